@@ -1,0 +1,29 @@
+#include "app/mainwindow.h"
+#include "app/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The names come first: the theme's setting and the database path derive from them.
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane \u2013 T/S Parameter Manager"));
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setOrganizationDomain(QStringLiteral("orvane.local"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->applyTo(&app);
+
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    font.setPointSize(10);
+    QApplication::setFont(font);
+
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

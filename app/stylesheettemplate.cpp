@@ -1,0 +1,6 @@
+#include "app/stylesheettemplate.h"
+
+const char *styleSheetTemplate()
+{
+    return "";
+}

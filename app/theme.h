@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QApplication;
+
+// A colour as "#rrggbb" in lower case.
+inline QString hexColor(const QColor &c) { return c.name(QColor::HexRgb); }
+
+// The program's single authority for colour: the current mode (dark or light,
+// kept in the setting "ui/themeMode"), each colour role of that mode, the model
+// palette, the application style sheet and the token substitution of widget styles.
+class Theme : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { Dark = 0, Light = 1 };
+
+    static Theme *instance();
+
+    Mode mode() const;
+    void setMode(Mode m);
+    void saveMode() const;
+
+    QColor pageBg() const;
+    QColor panelBg() const;
+    QColor sunkenBg() const;
+    QColor inputBg() const;
+    QColor inputBgFocus() const;
+    QColor statusbarBg() const;
+    QColor plotBg() const;
+    QColor sidebarBg() const;
+    QColor border() const;
+    QColor borderStrong() const;
+    QColor grid() const;
+    QColor textPrimary() const;
+    QColor textSecondary() const;
+    QColor textMuted() const;
+    QColor textDisabled() const;
+    QColor textUnit() const;
+    QColor accent() const;
+    QColor accentHover() const;
+    QColor accentLight() const;
+    QColor accentPressed() const;
+    QColor error() const;
+    QColor warning() const;
+    QColor textOnAccent() const;
+    QColor plotText() const;
+    QColor plotAxisText() const;
+    QColor plotAxis() const;
+    QColor tooltipBg() const;
+
+    QList<QColor> plotPalette() const;
+
+    QString styleSheet() const;
+    void applyTo(QApplication *app) const;
+
+    // The style string with the widget colour tokens ("%text%", "%border2%", …)
+    // replaced by the current mode's colours.
+    static QString themed(const QString &style);
+
+signals:
+    void themeChanged();
+
+private:
+    Theme();
+    void loadMode();
+
+    Mode currentMode = Dark;
+};

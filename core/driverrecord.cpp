@@ -1,0 +1,99 @@
+#include "core/driverrecord.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586;
+constexpr double pi = 3.141592653589793;
+
+// Assigns value to member only when it is a finite number, so that readings that are
+// negative or not numbers never leave NaN or infinity in the record.
+void assignFinite(double &member, double value)
+{
+    if (std::isfinite(value))
+        member = value;
+}
+
+} // namespace
+
+bool DriverRecord::isValid() const { return !make.isEmpty() && !model.isEmpty() && fs > 0; }
+
+bool DriverRecord::hasEnclosureParams() const { return Qts > 0 && Vas > 0; }
+
+void DriverRecord::compute()
+{
+    // Impedance at the side frequencies f1, f2 (the -3 dB points of the resonance peak).
+    assignFinite(Z12, std::sqrt(Re * Zmax));
+    if (f1 > 0 && f2 > 0)
+        assignFinite(fs_verify, std::sqrt(f1 * f2));
+    assignFinite(R0, Re > 0 ? Zmax / Re : 0.0);
+
+    const double d = f2 - f1;
+    if (d > 0 && R0 > 0)
+        assignFinite(Qms, std::sqrt(R0) * (fs / d));
+    if (R0 > 1 && Qms > 0)
+        assignFinite(Qes, Qms / (R0 - 1));
+    if (Qes + Qms > 0)
+        assignFinite(Qts, Qes * Qms / (Qes + Qms));
+
+    // Added-mass rule: delta_m lowers the resonance from fs to fo.
+    if (fo > 0 && fs > 0) {
+        const double k = (fs / fo) * (fs / fo) - 1.0;
+        if (k > 0)
+            assignFinite(mms, delta_m / k);
+    }
+    if (Qms > 0 && mms > 0)
+        assignFinite(Rms, mms * (twoPi * fs) / Qms);
+    if (Zmax > Re && Rms > 0)
+        assignFinite(BL, std::sqrt((Zmax - Re) * Rms));
+    if (mms > 0 && fs > 0)
+        assignFinite(Cms, 1.0 / ((twoPi * fs) * (twoPi * fs) * mms));
+
+    assignFinite(Sd, pi * (Dd / 2.0) * (Dd / 2.0));
+    if (Cms > 0 && Sd > 0)
+        assignFinite(Vas, Sd * Cms * airDensity * defaultSpeedOfSound * defaultSpeedOfSound * Sd);
+
+    // At f3 the coil's reactance is taken to equal Re; 25 µH is added for the pole piece.
+    if (f3 > 0 && Re > 0)
+        assignFinite(Le, 0.001 * (0.5 + 20000.0 * Re / (twoPi * f3)) / 20.0);
+}
+
+bool DriverRecord::validate(QString &errorMsg) const
+{
+    struct Check {
+        bool fails;
+        const char *message;
+    };
+    const Check checks[] = {
+        {Re <= 0, "Re must be > 0 \u03A9"},
+        {fs <= 0, "fs must be > 0 Hz"},
+        {Re >= Zmax, "Zmax must be > Re"},
+        {f1 <= 0, "f1 must be > 0 Hz"},
+        {f2 <= 0, "f2 must be > 0 Hz"},
+        {f1 >= f2, "f1 must be < f2"},
+        {fs <= f1 || fs >= f2, "fs must be between f1 and f2"},
+        {delta_m <= 0, "Added mass (\u0394m) must be > 0 g"},
+        {fo <= 0, "fo must be > 0 Hz"},
+        {fs <= fo, "fo must be < fs (mass shifts resonance down)"},
+        {Dd <= 0, "Piston diameter Dd must be > 0 mm"},
+        {Zmin <= 0, "Zmin must be > 0 \u03A9"},
+        {f3 <= 0, "f3 must be > 0 Hz"},
+        {fs >= f3, "f3 must be > fs (it is above resonance)"},
+    };
+    for (const Check &c : checks) {
+        if (c.fails) {
+            errorMsg = QString::fromUtf8(c.message);
+            return false;
+        }
+    }
+    return true;
+}
+
+double driverVoltage(double vApplied, double rSeries, double impedance)
+{
+    const double s = rSeries + impedance;
+    if (s <= 0)
+        return 0;
+    return vApplied * impedance / s;
+}
