@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlQuery;
+
 // The SQLite store of driver records, one row per record in table "drivers",
 // on the single named connection "orvane_conn". Never shows anything: failures
 // return false and leave their text for lastError().
@@ -38,6 +40,9 @@ public:
 
 private:
     bool createSchema();
+    bool requireOpen();
+    static void bindRecord(QSqlQuery &query, const DriverRecord &record);
+    static DriverRecord fromQuery(const QSqlQuery &query);
 
     QString filePath;
     QSqlDatabase db;

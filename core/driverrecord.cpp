@@ -54,7 +54,7 @@ void DriverRecord::compute()
     if (Cms > 0 && Sd > 0)
         assignFinite(Vas, Sd * Cms * airDensity * defaultSpeedOfSound * defaultSpeedOfSound * Sd);
 
-    // At f3 the coil's reactance is taken to equal Re; 25 µH is added for the pole piece.
+    // At f3 the coil's reactance is taken to equal Re; a fixed 25 µH is added.
     if (f3 > 0 && Re > 0)
         assignFinite(Le, 0.001 * (0.5 + 20000.0 * Re / (twoPi * f3)) / 20.0);
 }

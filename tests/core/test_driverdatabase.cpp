@@ -1,0 +1,806 @@
+#include "core/driverdatabase.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+const QString fixtureConnection = QStringLiteral("fixture");
+
+// Runs statements on a file through a connection of its own, closed again afterwards.
+bool runOnFile(const QString &file, const QStringList &statements, QString *error = nullptr)
+{
+    bool ok = true;
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fixtureConnection);
+        f.setDatabaseName(file);
+        ok = f.open();
+        QSqlQuery q(f);
+        for (const QString &s : statements) {
+            if (!ok)
+                break;
+            ok = q.exec(s);
+            if (!ok && error)
+                *error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(fixtureConnection);
+    return ok;
+}
+
+// All rows of a query, each as a list of its values.
+QList<QVariantList> queryFile(const QString &file, const QString &sql)
+{
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fixtureConnection);
+        f.setDatabaseName(file);
+        if (f.open()) {
+            QSqlQuery q(f);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row.append(q.value(i));
+                    rows.append(row);
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(fixtureConnection);
+    return rows;
+}
+
+// "name type notnull default pk" per column, as SQLite reports the table.
+QStringList tableShape(const QString &file)
+{
+    QStringList shape;
+    for (const QVariantList &c : queryFile(file, QStringLiteral("PRAGMA table_info(drivers)"))) {
+        const QString dflt = c.at(4).isNull() ? QStringLiteral("NULL") : c.at(4).toString();
+        shape << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(c.at(1).toString(), c.at(2).toString(), c.at(3).toString(), dflt,
+                          c.at(5).toString());
+    }
+    return shape;
+}
+
+const QStringList currentShape = {
+    "id INTEGER 0 NULL 1",        "make TEXT 1 NULL 0",         "model TEXT 1 NULL 0",
+    "date_measured TEXT 0 NULL 0", "v_meas REAL 0 1.0 0",        "r_series REAL 0 50.0 0",
+    "voltage_mode INTEGER 0 0 0", "measured_by TEXT 0 NULL 0",  "notes TEXT 0 NULL 0",
+    "Re REAL 0 NULL 0",           "fs REAL 0 NULL 0",           "Zmax REAL 0 NULL 0",
+    "f1 REAL 0 NULL 0",           "f2 REAL 0 NULL 0",           "delta_m REAL 0 NULL 0",
+    "fo REAL 0 NULL 0",           "Dd REAL 0 NULL 0",           "Zmin REAL 0 NULL 0",
+    "f3 REAL 0 NULL 0",           "Z12 REAL 0 NULL 0",          "fs_verify REAL 0 NULL 0",
+    "R0 REAL 0 NULL 0",           "Qms REAL 0 NULL 0",          "Qes REAL 0 NULL 0",
+    "Qts REAL 0 NULL 0",          "mms REAL 0 NULL 0",          "Rms REAL 0 NULL 0",
+    "BL REAL 0 NULL 0",           "Cms REAL 0 NULL 0",          "Sd REAL 0 NULL 0",
+    "Vas REAL 0 NULL 0",          "Le REAL 0 NULL 0",           "Znom REAL 0 0 0",
+    "fLe REAL 0 0 0",             "KLe REAL 0 0 0",             "Xmax REAL 0 0 0",
+    "Xlim REAL 0 0 0",            "Pe REAL 0 0 0",              "Hg REAL 0 0 0",
+    "Vd REAL 0 0 0",              "is_dvc INTEGER 0 0 0",       "dvc_wiring INTEGER 0 0 0",
+    "field_origins INTEGER 0 0 0", "user_entered_fields INTEGER 0 0 0", "spl REAL 0 0 0",
+};
+
+// The table as the first released version wrote it: the 29 columns before the migrations.
+const QString olderTableSql = QStringLiteral(
+    "CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, "
+    "model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, notes TEXT, "
+    "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, fo REAL, Dd REAL, "
+    "Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
+    "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL)");
+
+const QStringList migratedShape = {
+    "v_meas REAL 0 1.0 0",         "r_series REAL 0 50.0 0",     "voltage_mode INTEGER 0 0 0",
+    "Znom REAL 0 0 0",             "fLe REAL 0 0 0",             "KLe REAL 0 0 0",
+    "Xmax REAL 0 0 0",             "Xlim REAL 0 0 0",            "Pe REAL 0 0 0",
+    "Hg REAL 0 0 0",               "Vd REAL 0 0 0",              "is_dvc INTEGER 0 0 0",
+    "dvc_wiring INTEGER 0 0 0",    "field_origins INTEGER 0 0 0",
+    "user_entered_fields INTEGER 0 0 0", "spl REAL 0 0 0",
+};
+
+// A record with a distinct value in every member.
+DriverRecord fullRecord()
+{
+    DriverRecord r;
+    r.make = QStringLiteral("Acme %1 \"Audio\"");
+    r.model = QStringLiteral(u"W10 \u03A9-Line");
+    r.date_measured = QDate(2024, 3, 17);
+    r.measured_by = QStringLiteral("O'Neil");
+    r.notes = QStringLiteral("line one\nline two; DROP TABLE drivers; --");
+    r.v_meas = 2.5;
+    r.r_series = 100.0;
+    r.voltage_mode = 1;
+    double v = 1.25;
+    for (double *m : {&r.Re, &r.fs, &r.Zmax, &r.f1, &r.f2, &r.delta_m, &r.fo, &r.Dd, &r.Zmin, &r.f3,
+                      &r.Z12, &r.fs_verify, &r.R0, &r.Qms, &r.Qes, &r.Qts, &r.mms, &r.Rms, &r.BL,
+                      &r.Cms, &r.Sd, &r.Vas, &r.Le, &r.Znom, &r.fLe, &r.KLe, &r.Xmax, &r.Xlim, &r.Pe,
+                      &r.Hg, &r.Vd, &r.spl}) {
+        *m = v;
+        v = v * 1.5 + 0.1;
+    }
+    r.is_dvc = true;
+    r.dvc_wiring = 1;
+    r.field_origins = (qint64(1) << 40) | 1534;
+    r.user_entered_fields = std::numeric_limits<qint64>::min() | (qint64(1) << 62) | 1;
+    return r;
+}
+
+DriverRecord named(const QString &make, const QString &model, const QDate &date = QDate())
+{
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.date_measured = date;
+    r.fs = 30.0;
+    return r;
+}
+
+void compareRecords(const DriverRecord &a, const DriverRecord &b)
+{
+    QCOMPARE(a.id, b.id);
+    QCOMPARE(a.make, b.make);
+    QCOMPARE(a.model, b.model);
+    QCOMPARE(a.date_measured, b.date_measured);
+    QCOMPARE(a.measured_by, b.measured_by);
+    QCOMPARE(a.notes, b.notes);
+    QCOMPARE(a.v_meas, b.v_meas);
+    QCOMPARE(a.r_series, b.r_series);
+    QCOMPARE(a.voltage_mode, b.voltage_mode);
+    QCOMPARE(a.Re, b.Re);
+    QCOMPARE(a.fs, b.fs);
+    QCOMPARE(a.Zmax, b.Zmax);
+    QCOMPARE(a.f1, b.f1);
+    QCOMPARE(a.f2, b.f2);
+    QCOMPARE(a.delta_m, b.delta_m);
+    QCOMPARE(a.fo, b.fo);
+    QCOMPARE(a.Dd, b.Dd);
+    QCOMPARE(a.Zmin, b.Zmin);
+    QCOMPARE(a.f3, b.f3);
+    QCOMPARE(a.Z12, b.Z12);
+    QCOMPARE(a.fs_verify, b.fs_verify);
+    QCOMPARE(a.R0, b.R0);
+    QCOMPARE(a.Qms, b.Qms);
+    QCOMPARE(a.Qes, b.Qes);
+    QCOMPARE(a.Qts, b.Qts);
+    QCOMPARE(a.mms, b.mms);
+    QCOMPARE(a.Rms, b.Rms);
+    QCOMPARE(a.BL, b.BL);
+    QCOMPARE(a.Cms, b.Cms);
+    QCOMPARE(a.Sd, b.Sd);
+    QCOMPARE(a.Vas, b.Vas);
+    QCOMPARE(a.Le, b.Le);
+    QCOMPARE(a.Znom, b.Znom);
+    QCOMPARE(a.fLe, b.fLe);
+    QCOMPARE(a.KLe, b.KLe);
+    QCOMPARE(a.Xmax, b.Xmax);
+    QCOMPARE(a.Xlim, b.Xlim);
+    QCOMPARE(a.Pe, b.Pe);
+    QCOMPARE(a.Hg, b.Hg);
+    QCOMPARE(a.Vd, b.Vd);
+    QCOMPARE(a.spl, b.spl);
+    QCOMPARE(a.is_dvc, b.is_dvc);
+    QCOMPARE(a.dvc_wiring, b.dvc_wiring);
+    QCOMPARE(a.field_origins, b.field_origins);
+    QCOMPARE(a.user_entered_fields, b.user_entered_fields);
+}
+
+QList<int> idsOf(const QList<DriverRecord> &records)
+{
+    QList<int> ids;
+    for (const DriverRecord &r : records)
+        ids << r.id;
+    return ids;
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDriverDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void defaultPath();
+    void createsCurrentSchema();
+    void currentFileReopensWithoutError();
+    void migratesOlderFile();
+    void migratesOnlyMissingColumns();
+    void failedMigrationFailsOpen();
+    void extraUnknownColumns();
+    void tableMissingOtherColumns();
+    void fileThatIsNotSqlite();
+    void badLocation_data();
+    void badLocation();
+
+    void roundTripEveryColumn();
+    void nullDateAndStringsStoreNull();
+    void insertThenUpdate();
+    void updateOfMissingIdFails();
+    void removeAndUnknownIds();
+    void removeAllRestartsIds();
+    void allDriversOrder();
+    void search_data();
+    void search();
+    void closedDatabase();
+
+    void insertAllAppends();
+    void insertAllReplaces();
+    void insertAllRollsBack_data();
+    void insertAllRollsBack();
+
+private:
+    QTemporaryDir tmp;
+    int fileNo = 0;
+    QString newFile() { return tmp.filePath(QStringLiteral("db%1.sqlite").arg(++fileNo)); }
+};
+
+void TestDriverDatabase::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(tmp.isValid());
+}
+
+void TestDriverDatabase::defaultPath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(dir).removeRecursively();
+    DriverDatabase db;
+    QCOMPARE(db.path(), dir + QStringLiteral("/orvane_drivers.db"));
+    QVERIFY(QFileInfo(dir).isDir());
+    QVERIFY(db.open());
+    QVERIFY(QFileInfo::exists(db.path()));
+    db.close();
+    QDir(dir).removeRecursively();
+}
+
+void TestDriverDatabase::createsCurrentSchema()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QCOMPARE(db.path(), file);
+    QVERIFY(!db.isOpen());
+    QVERIFY(db.open());
+    QVERIFY(db.isOpen());
+    QVERIFY(db.lastError().isEmpty());
+    QVERIFY(QSqlDatabase::connectionNames().contains(QStringLiteral("orvane_conn")));
+    QCOMPARE(tableShape(file), currentShape);
+    QCOMPARE(db.count(), 0);
+    db.close();
+    QVERIFY(!db.isOpen());
+    QVERIFY(!QSqlDatabase::connectionNames().contains(QStringLiteral("orvane_conn")));
+}
+
+void TestDriverDatabase::currentFileReopensWithoutError()
+{
+    const QString file = newFile();
+    DriverRecord r = fullRecord();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        QVERIFY(db.save(r));
+    }
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+    QCOMPARE(tableShape(file), currentShape);
+    QCOMPARE(db.count(), 1);
+    compareRecords(db.getDriver(r.id), r);
+}
+
+void TestDriverDatabase::migratesOlderFile()
+{
+    const QString file = newFile();
+    QString error;
+    QVERIFY2(runOnFile(file,
+                       {olderTableSql,
+                        QStringLiteral("INSERT INTO drivers (make, model, date_measured, Re, fs, Qts, Vas) "
+                                       "VALUES ('Old', 'One', '2019-05-04', 5.5, 40, 0.4, 0.05)")},
+                       &error),
+             qPrintable(error));
+
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+    const QStringList shape = tableShape(file);
+    QCOMPARE(shape.size(), 45);
+    QCOMPARE(shape.mid(29), migratedShape);
+
+    const DriverRecord old = db.getDriver(1);
+    QCOMPARE(old.id, 1);
+    QCOMPARE(old.make, QStringLiteral("Old"));
+    QCOMPARE(old.date_measured, QDate(2019, 5, 4));
+    QCOMPARE(old.Re, 5.5);
+    QCOMPARE(old.Qts, 0.4);
+    QCOMPARE(old.v_meas, 1.0);
+    QCOMPARE(old.r_series, 50.0);
+    QCOMPARE(old.voltage_mode, 0);
+    QCOMPARE(old.Znom, 0.0);
+    QCOMPARE(old.spl, 0.0);
+    QCOMPARE(old.is_dvc, false);
+    QCOMPARE(old.field_origins, qint64(0));
+    QVERIFY(old.isValid() && old.hasEnclosureParams());
+
+    // Columns are read by name, so a full record survives the migrated column order.
+    DriverRecord r = fullRecord();
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    QCOMPARE(r.id, 2);
+    compareRecords(db.getDriver(2), r);
+}
+
+void TestDriverDatabase::migratesOnlyMissingColumns()
+{
+    const QString file = newFile();
+    QString error;
+    QVERIFY2(runOnFile(file,
+                       {olderTableSql,
+                        QStringLiteral("ALTER TABLE drivers ADD COLUMN v_meas REAL DEFAULT 1.0"),
+                        QStringLiteral("ALTER TABLE drivers ADD COLUMN r_series REAL DEFAULT 50.0"),
+                        QStringLiteral("INSERT INTO drivers (make, model, v_meas, r_series) "
+                                       "VALUES ('Half', 'Way', 2.0, 8.2)")},
+                       &error),
+             qPrintable(error));
+
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+    const QStringList shape = tableShape(file);
+    QCOMPARE(shape.size(), 45);
+    QCOMPARE(shape.mid(31), migratedShape.mid(2));
+    const DriverRecord r = db.getDriver(1);
+    QCOMPARE(r.v_meas, 2.0);
+    QCOMPARE(r.r_series, 8.2);
+    QCOMPARE(r.user_entered_fields, qint64(0));
+}
+
+void TestDriverDatabase::failedMigrationFailsOpen()
+{
+    // "drivers" is a view here: CREATE ... IF NOT EXISTS leaves it, and adding a column fails.
+    const QString file = newFile();
+    QVERIFY(runOnFile(file, {QStringLiteral("CREATE TABLE legacy (id INTEGER PRIMARY KEY, make TEXT, model TEXT)"),
+                             QStringLiteral("INSERT INTO legacy VALUES (1, 'A', 'B')"),
+                             QStringLiteral("CREATE VIEW drivers AS SELECT * FROM legacy")}));
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QVERIFY2(db.lastError().contains(QLatin1String("view"), Qt::CaseInsensitive), qPrintable(db.lastError()));
+    QCOMPARE(db.count(), 0);
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT * FROM legacy")),
+             (QList<QVariantList>{{1, QStringLiteral("A"), QStringLiteral("B")}}));
+}
+
+void TestDriverDatabase::extraUnknownColumns()
+{
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+    }
+    QString error;
+    QVERIFY2(runOnFile(file,
+                       {QStringLiteral("ALTER TABLE drivers ADD COLUMN rating INTEGER NOT NULL DEFAULT 3"),
+                        QStringLiteral("ALTER TABLE drivers ADD COLUMN colour TEXT"),
+                        QStringLiteral("INSERT INTO drivers (make, model, fs, Zmax, rating, colour) "
+                                       "VALUES ('Extra', 'Cols', 33, 12, 5, 'red')")},
+                       &error),
+             qPrintable(error));
+
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+    const DriverRecord old = db.getDriver(1);
+    QCOMPARE(old.make, QStringLiteral("Extra"));
+    QCOMPARE(old.fs, 33.0);
+    QCOMPARE(old.Zmax, 12.0);
+    QCOMPARE(old.v_meas, 1.0);
+
+    DriverRecord r = fullRecord();
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    QCOMPARE(r.id, 2);
+    compareRecords(db.getDriver(2), r);
+    DriverRecord edited = old;
+    edited.notes = QStringLiteral("edited");
+    QVERIFY(db.save(edited));
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT rating, colour, colour IS NULL, notes FROM drivers ORDER BY id")),
+             (QList<QVariantList>{{5, QStringLiteral("red"), 0, QStringLiteral("edited")},
+                                  {3, QString(), 1, r.notes}}));
+}
+
+void TestDriverDatabase::tableMissingOtherColumns()
+{
+    // A damaged table without some columns the program always had: rows still read (the
+    // missing values as 0), writes fail with SQLite's text and change nothing.
+    const QString file = newFile();
+    QString error;
+    QVERIFY2(runOnFile(file,
+                       {QStringLiteral("CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, "
+                                       "fs REAL, Qts REAL)"),
+                        QStringLiteral("INSERT INTO drivers (make, model, fs, Qts) VALUES ('Thin', 'Table', 33, 0.4)")},
+                       &error),
+             qPrintable(error));
+
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    const DriverRecord old = db.getDriver(1);
+    QCOMPARE(old.make, QStringLiteral("Thin"));
+    QCOMPARE(old.Qts, 0.4);
+    QCOMPARE(old.Zmax, 0.0);
+    QCOMPARE(old.r_series, 50.0);
+    QCOMPARE(db.allDrivers().size(), 1);
+    QCOMPARE(db.search(QStringLiteral("thin")).size(), 1);
+
+    DriverRecord edited = old;
+    edited.fs = 40.0;
+    QVERIFY(!db.save(edited));
+    QVERIFY2(db.lastError().contains(QLatin1String("column"), Qt::CaseInsensitive), qPrintable(db.lastError()));
+    QCOMPARE(db.getDriver(1).fs, 33.0);
+}
+
+void TestDriverDatabase::fileThatIsNotSqlite()
+{
+    const QString file = newFile();
+    QByteArray junk;
+    for (int i = 0; i < 200; ++i)
+        junk += "make,model,fs\nAcme,W10,30\n";
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QVERIFY(!db.lastError().isEmpty());
+    QCOMPARE(db.count(), 0);
+    QVERIFY(db.allDrivers().isEmpty());
+    DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(!db.save(r));
+    QCOMPARE(db.lastError(), QStringLiteral("Database is not open"));
+    QCOMPARE(readAll(file), junk);
+}
+
+void TestDriverDatabase::badLocation_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing directory") << "missing";
+    QTest::newRow("path is a directory") << "directory";
+    QTest::newRow("read-only directory") << "readonly";
+}
+
+void TestDriverDatabase::badLocation()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString file;
+    if (kind == QLatin1String("missing")) {
+        file = dir.filePath(QStringLiteral("no/such/dir/drivers.db"));
+    } else if (kind == QLatin1String("directory")) {
+        file = dir.filePath(QStringLiteral("adir"));
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        const QString ro = dir.filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(ro));
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(ro + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into read-only directories");
+        }
+        file = ro + QStringLiteral("/drivers.db");
+    }
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QVERIFY(!db.lastError().isEmpty());
+    QCOMPARE(db.count(), 0);
+    DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(!db.save(r));
+    QCOMPARE(r.id, -1);
+    QVERIFY(!QFileInfo(file).isFile());
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestDriverDatabase::roundTripEveryColumn()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord r = fullRecord();
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    QCOMPARE(r.id, 1);
+    compareRecords(db.getDriver(1), r);
+    compareRecords(db.allDrivers().value(0), r);
+
+    // Masks are stored as 64-bit integers, dates as ISO text, the flag as 1.
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT typeof(field_origins), field_origins, user_entered_fields, "
+                                            "date_measured, is_dvc FROM drivers")),
+             (QList<QVariantList>{{QStringLiteral("integer"), qlonglong(r.field_origins),
+                                   qlonglong(r.user_entered_fields), QStringLiteral("2024-03-17"), 1}}));
+}
+
+void TestDriverDatabase::nullDateAndStringsStoreNull()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord r = named(QStringLiteral("Acme"), QStringLiteral("W10"));
+    r.notes = QStringLiteral("");
+    QVERIFY(db.save(r));
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT date_measured IS NULL, measured_by IS NULL, notes IS NULL, "
+                                            "notes = '' FROM drivers")),
+             (QList<QVariantList>{{1, 1, 0, 1}}));
+    const DriverRecord back = db.getDriver(r.id);
+    QVERIFY(back.date_measured.isNull());
+    QVERIFY(back.measured_by.isEmpty());
+}
+
+void TestDriverDatabase::insertThenUpdate()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    DriverRecord r = fullRecord();
+    QVERIFY(db.save(r));
+    QCOMPARE(r.id, 1);
+    r.model = QStringLiteral("W10 mk2");
+    r.Qts = 0.33;
+    r.date_measured = QDate();
+    QVERIFY(db.save(r));
+    QCOMPARE(r.id, 1);
+    QCOMPARE(db.count(), 1);
+    compareRecords(db.getDriver(1), r);
+}
+
+void TestDriverDatabase::updateOfMissingIdFails()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    DriverRecord r = named(QStringLiteral("Acme"), QStringLiteral("W10"));
+    QVERIFY(db.save(r));
+    QVERIFY(db.remove(r.id));
+    r.notes = QStringLiteral("edited after the row was deleted");
+    QVERIFY(!db.save(r));
+    QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 1)"));
+    QCOMPARE(r.id, 1);
+    QCOMPARE(db.count(), 0);
+
+    // A later success does not clear the text.
+    DriverRecord fresh = named(QStringLiteral("B"), QStringLiteral("C"));
+    QVERIFY(db.save(fresh));
+    QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 1)"));
+}
+
+void TestDriverDatabase::removeAndUnknownIds()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("A"), QStringLiteral("1"));
+    DriverRecord b = named(QStringLiteral("B"), QStringLiteral("2"));
+    QVERIFY(db.save(a) && db.save(b));
+    QVERIFY(db.remove(a.id));
+    QVERIFY(db.remove(999));
+    QCOMPARE(db.count(), 1);
+    QCOMPARE(db.getDriver(b.id).make, QStringLiteral("B"));
+    const DriverRecord unknown = db.getDriver(a.id);
+    QCOMPARE(unknown.id, -1);
+    QCOMPARE(unknown.v_meas, 1.0);
+    QCOMPARE(unknown.r_series, 50.0);
+    QVERIFY(!unknown.isValid());
+}
+
+void TestDriverDatabase::removeAllRestartsIds()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    for (int i = 0; i < 3; ++i) {
+        DriverRecord r = named(QStringLiteral("A"), QString::number(i));
+        QVERIFY(db.save(r));
+    }
+    QVERIFY(db.removeAll());
+    QCOMPARE(db.count(), 0);
+    DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
+    QVERIFY(db.save(r));
+    QCOMPARE(r.id, 1);
+}
+
+void TestDriverDatabase::allDriversOrder()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    QList<DriverRecord> rows = {
+        named(QStringLiteral("b"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 1
+        named(QStringLiteral("Zed"), QStringLiteral("x")),                      // 2, no date
+        named(QStringLiteral("a"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 3
+        named(QStringLiteral("A"), QStringLiteral("y"), QDate(2024, 1, 1)),     // 4
+        named(QStringLiteral("A"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 5
+        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2025, 12, 31)),   // 6
+        named(QStringLiteral("Alpha"), QStringLiteral("x")),                    // 7, no date
+        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2023, 6, 30)),    // 8
+    };
+    for (DriverRecord &r : rows)
+        QVERIFY(db.save(r));
+    // Newest first; the same day by make then model, byte-wise ("A" < "a" < "b"); undated last.
+    QCOMPARE(idsOf(db.allDrivers()), (QList<int>{6, 5, 4, 3, 1, 8, 7, 2}));
+}
+
+void TestDriverDatabase::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("ids");
+    // Rows (id: make / model / measured_by / date): 1 Acme / W10 / lab / 2021;
+    // 2 O'Brien / Tweeter 1 / NULL / 2024; 3 Zeta / 50_50 / Bob / 2023; 4 "" / "" / "" / 2022.
+    QTest::newRow("empty text") << "" << QList<int>{2, 3, 4, 1};
+    QTest::newRow("percent is a wildcard") << "%" << QList<int>{2, 3, 4, 1};
+    QTest::newRow("underscore needs one character") << "_" << QList<int>{2, 3, 1};
+    QTest::newRow("ASCII case ignored") << "aCmE" << QList<int>{1};
+    QTest::newRow("measured by") << "bob" << QList<int>{3};
+    QTest::newRow("quote") << "'" << QList<int>{2};
+    QTest::newRow("quoted make") << "O'Br" << QList<int>{2};
+    QTest::newRow("injection attempt") << "' OR '1'='1" << QList<int>{};
+    QTest::newRow("statement attempt") << "x'); DELETE FROM drivers; --" << QList<int>{};
+    QTest::newRow("double quote") << "\"" << QList<int>{};
+    QTest::newRow("no match") << "Nothing" << QList<int>{};
+}
+
+void TestDriverDatabase::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, ids);
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Acme"), QStringLiteral("W10"), QDate(2021, 2, 3));
+    a.measured_by = QStringLiteral("lab");
+    DriverRecord b = named(QStringLiteral("O'Brien"), QStringLiteral("Tweeter 1"), QDate(2024, 2, 3));
+    DriverRecord c = named(QStringLiteral("Zeta"), QStringLiteral("50_50"), QDate(2023, 2, 3));
+    c.measured_by = QStringLiteral("Bob");
+    DriverRecord d = named(QStringLiteral(""), QStringLiteral(""), QDate(2022, 2, 3));
+    d.measured_by = QStringLiteral("");
+    QVERIFY(db.save(a) && db.save(b) && db.save(c) && db.save(d));
+
+    QCOMPARE(idsOf(db.search(text)), ids);
+    QCOMPARE(db.count(), 4);
+    QCOMPARE(db.getDriver(2).make, QStringLiteral("O'Brien"));
+}
+
+void TestDriverDatabase::closedDatabase()
+{
+    const QString file = newFile();
+    DriverDatabase never(file);
+    DriverDatabase closed(file);
+    QVERIFY(closed.open());
+    DriverRecord stored = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+    QVERIFY(closed.save(stored));
+    closed.close();
+
+    for (DriverDatabase *db : {&never, &closed}) {
+        QVERIFY(!db->isOpen());
+        DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+        QVERIFY(!db->save(r));
+        QCOMPARE(db->lastError(), QStringLiteral("Database is not open"));
+        QCOMPARE(r.id, -1);
+        DriverRecord update = stored;
+        QVERIFY(!db->save(update));
+        QVERIFY(!db->remove(stored.id));
+        QVERIFY(!db->removeAll());
+        QList<DriverRecord> list = {r};
+        QVERIFY(!db->insertAll(list, true));
+        QCOMPARE(db->lastError(), QStringLiteral("Database is not open"));
+        QCOMPARE(db->count(), 0);
+        QVERIFY(db->allDrivers().isEmpty());
+        QVERIFY(db->search(QString()).isEmpty());
+        QCOMPARE(db->getDriver(stored.id).id, -1);
+    }
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT id, make FROM drivers")),
+             (QList<QVariantList>{{1, QStringLiteral("Kept")}}));
+}
+
+void TestDriverDatabase::insertAllAppends()
+{
+    DriverDatabase db(newFile());
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Old"), QStringLiteral("1"));
+    DriverRecord b = named(QStringLiteral("Old"), QStringLiteral("2"));
+    QVERIFY(db.save(a) && db.save(b));
+
+    QList<DriverRecord> batch = {fullRecord(), named(QStringLiteral("New"), QStringLiteral("2")),
+                                 named(QStringLiteral("New"), QStringLiteral("3"))};
+    QVERIFY2(db.insertAll(batch, false), qPrintable(db.lastError()));
+    QCOMPARE(idsOf(batch), (QList<int>{3, 4, 5}));
+    QCOMPARE(db.count(), 5);
+    compareRecords(db.getDriver(3), batch.at(0));
+    QCOMPARE(db.getDriver(1).make, QStringLiteral("Old"));
+
+    QList<DriverRecord> none;
+    QVERIFY(db.insertAll(none, false));
+    QCOMPARE(db.count(), 5);
+}
+
+void TestDriverDatabase::insertAllReplaces()
+{
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        for (int i = 0; i < 4; ++i) {
+            DriverRecord r = named(QStringLiteral("Old"), QString::number(i));
+            QVERIFY(db.save(r));
+        }
+        QList<DriverRecord> batch = {named(QStringLiteral("New"), QStringLiteral("1")), fullRecord()};
+        batch[0].id = 77; // ids of the input are not used
+        QVERIFY2(db.insertAll(batch, true), qPrintable(db.lastError()));
+        QCOMPARE(idsOf(batch), (QList<int>{1, 2}));
+    }
+    // The transaction is committed: a new connection sees the new rows only.
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QCOMPARE(db.count(), 2);
+    QCOMPARE(db.getDriver(1).make, QStringLiteral("New"));
+    DriverRecord expected = fullRecord();
+    expected.id = 2;
+    compareRecords(db.getDriver(2), expected);
+}
+
+void TestDriverDatabase::insertAllRollsBack_data()
+{
+    QTest::addColumn<bool>("replaceExisting");
+    QTest::newRow("append") << false;
+    QTest::newRow("replace") << true;
+}
+
+void TestDriverDatabase::insertAllRollsBack()
+{
+    QFETCH(bool, replaceExisting);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = fullRecord();
+        DriverRecord b = named(QStringLiteral("Old"), QStringLiteral("2"), QDate(2020, 1, 1));
+        QVERIFY(db.save(a) && db.save(b));
+        const QList<DriverRecord> before = db.allDrivers();
+
+        // The second record has a make that was never assigned: NOT NULL stops the batch midway.
+        DriverRecord broken;
+        broken.model = QStringLiteral("No make");
+        QList<DriverRecord> batch = {named(QStringLiteral("New"), QStringLiteral("1")), broken,
+                                     named(QStringLiteral("New"), QStringLiteral("3"))};
+        QVERIFY(!db.insertAll(batch, replaceExisting));
+        QVERIFY2(db.lastError().contains(QLatin1String("NOT NULL")), qPrintable(db.lastError()));
+        QCOMPARE(idsOf(batch), (QList<int>{-1, -1, -1}));
+
+        const QList<DriverRecord> after = db.allDrivers();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            compareRecords(after.at(i), before.at(i));
+
+        // The id counter is untouched and no transaction is left open.
+        DriverRecord next = named(QStringLiteral("Next"), QStringLiteral("One"));
+        QVERIFY(db.save(next));
+        QCOMPARE(next.id, 3);
+    }
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QCOMPARE(db.count(), 3);
+    QCOMPARE(db.getDriver(3).make, QStringLiteral("Next"));
+}
+
+QTEST_GUILESS_MAIN(TestDriverDatabase)
+#include "test_driverdatabase.moc"
