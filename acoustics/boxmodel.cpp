@@ -1,0 +1,723 @@
+#include "acoustics/boxmodel.h"
+
+#include "app/theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double twoPi = 6.283185307179586;
+constexpr double fourPi = 12.566370614359172;
+constexpr double twoPiSquared = 39.47841760435743;
+constexpr double pi = 3.141592653589793;
+constexpr double sqrt2 = 1.4142135623730951;
+constexpr double log10Of500 = 2.6989700043360187;
+
+constexpr int wiringParallel = 1;
+constexpr int wiringSeparate = 2;
+
+// A value that can stand for a physical size: above 0 and finite.
+bool positive(double x) { return x > 0 && std::isfinite(x); }
+
+bool finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
+
+Complex finiteOrZero(Complex z) { return finite(z) ? z : Complex(); }
+
+// Number of drivers as used by every formula; a count below 1 counts as one driver.
+double driverCount(const BoxModel &m) { return double(std::max(1, m.numDrivers)); }
+
+bool drivesCircuit(const BoxModel &m)
+{
+    return positive(m.fs) && positive(m.Qms) && positive(m.Re) && positive(m.mms_g) && positive(m.BL)
+        && positive(m.Sd_cm2);
+}
+
+// Separate channels: the equivalent circuit stands for N drivers in parallel, each channel
+// sees one of them, N times the equivalent impedance.
+double channelScale(const BoxModel &m) { return m.wiringMode == wiringSeparate ? driverCount(m) : 1.0; }
+
+// Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²).
+double airCompliance(double volumeM3, double c) { return volumeM3 / ((c * airDensity) * c); }
+
+// Mechanical impedance of the array's suspension (N·s/m): Rms + j(ωM − 1/(ωCms)),
+// with Cms = 1/((2π·fs)²·M) and Rms = 2π·fs·M/Qms.
+Complex suspensionImpedance(const BoxModel &m, double massKg, double omega)
+{
+    const double cms = 1.0 / (m.fs * (m.fs * twoPiSquared) * massKg);
+    const double rms = twoPi * m.fs * massKg / m.Qms;
+    return Complex(rms, omega * massKg - 1.0 / (omega * cms));
+}
+
+// ---- vented circuit at an explicit speed of sound --------------------------------------
+
+struct VentedCircuit {
+    bool ok = false;
+    double B = 0, R = 0, S = 0;
+    Complex zm, zbox, zp;
+};
+
+VentedCircuit ventedCircuit(const BoxModel &m, double f, double c)
+{
+    VentedCircuit k;
+    if (!m.canModelVented() || !positive(f) || !positive(c))
+        return k;
+    const DriverEquivalent eq = driverEquivalent(m);
+    const double omega = twoPi * f;
+    const double omegaB = twoPi * m.fb;
+    const double cab = airCompliance(0.001 * m.volumeL, c);
+    const double map = 1.0 / (omegaB * omegaB * cab);
+    const double rap = omegaB * map / m.QL;
+    const Complex zc(0.0, -1.0 / (omega * cab));
+    k.zp = Complex(rap, omega * map);
+    k.zbox = zc * k.zp / (zc + k.zp);
+    k.zm = suspensionImpedance(m, eq.mms_kg, omega);
+    k.B = eq.BL;
+    k.R = eq.Re;
+    k.S = eq.Sd_m2;
+    k.ok = finite(k.zm) && finite(k.zbox) && finite(k.zp);
+    return k;
+}
+
+VentedFlows ventedFlowsAt(const BoxModel &m, double f, double c)
+{
+    const VentedCircuit k = ventedCircuit(m, f, c);
+    if (!k.ok)
+        return {};
+    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zbox);
+    if (std::abs(d) < 1e-100)
+        return {};
+    const Complex u = k.B / d;
+    VentedFlows flows;
+    flows.cone = k.S * u;
+    flows.port = flows.cone * k.zbox / k.zp;
+    if (!finite(flows.cone) || !finite(flows.port))
+        return {};
+    return flows;
+}
+
+double ventedResponseAt(const BoxModel &m, double f, double c)
+{
+    const VentedFlows flows = ventedFlowsAt(m, f, c);
+    return finiteOrZero(twoPi * f * std::abs(flows.cone - flows.port));
+}
+
+double ventedF3At(const BoxModel &m, double c)
+{
+    if (!m.canModelVented())
+        return 0;
+    const double ref = ventedResponseAt(m, 1000, c);
+    if (!(ref > 0))
+        return 0;
+    const double thr = minus3dBRatio * ref;
+    if (ventedResponseAt(m, 500, c) < thr)
+        return 0;
+    double lo = 1, hi = 500;
+    for (int i = 0; i < 64; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        if (ventedResponseAt(m, mid, c) < thr)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+// ---- bandpass circuit at an explicit speed of sound ------------------------------------
+
+struct Chamber {
+    Complex zc, zp;
+    bool ported = false;
+};
+
+Chamber chamber(double V, double fb, double QL, double omega, double c)
+{
+    Chamber ch;
+    const double cab = airCompliance(0.001 * V, c);
+    ch.zc = Complex(0.0, -1.0 / (omega * cab));
+    if (fb > 0) {
+        const double omegaB = twoPi * fb;
+        const double map = 1.0 / (omegaB * omegaB * cab);
+        const double rp = omegaB * map / std::max(QL, 0.1);
+        ch.zp = Complex(rp, omega * map);
+        ch.ported = true;
+    }
+    return ch;
+}
+
+Complex chamberImpedanceAt(double V, double fb, double QL, double omega, double c)
+{
+    if (!positive(V) || !positive(omega) || !positive(c) || std::isnan(fb) || std::isnan(QL))
+        return {};
+    const Chamber ch = chamber(V, fb, QL, omega, c);
+    if (!ch.ported)
+        return finiteOrZero(ch.zc);
+    return finiteOrZero(ch.zc * ch.zp / (ch.zc + ch.zp));
+}
+
+Complex chamberPortFlowAt(Complex U, double V, double fb, double QL, double omega, double c)
+{
+    if (!positive(fb) || !positive(V) || !positive(omega) || !positive(c) || std::isnan(QL))
+        return {};
+    const Chamber ch = chamber(V, fb, QL, omega, c);
+    return finiteOrZero((U * (ch.zc * ch.zp / (ch.zc + ch.zp))) / ch.zp);
+}
+
+bool canModelOrder(const BoxModel &m, bool sixth) { return sixth ? m.canModelBandpass6() : m.canModelBandpass4(); }
+
+struct BandpassCircuit {
+    bool ok = false;
+    double B = 0, R = 0, S = 0;
+    double fbRear = 0, qlRear = 0, omega = 0;
+    Complex zm, zs;
+};
+
+BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth, double c)
+{
+    BandpassCircuit k;
+    if (!canModelOrder(m, sixth) || !positive(f) || !positive(c))
+        return k;
+    const DriverEquivalent eq = driverEquivalent(m);
+    k.omega = twoPi * f;
+    k.zm = suspensionImpedance(m, eq.mms_kg, k.omega);
+    k.fbRear = sixth ? m.fb : 0.0;
+    k.qlRear = sixth ? m.QL : 0.0;
+    const Complex zRear = chamberImpedanceAt(m.volumeL, k.fbRear, k.qlRear, k.omega, c);
+    const Complex zFront = chamberImpedanceAt(m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
+    k.zs = zRear + zFront;
+    k.B = eq.BL;
+    k.R = eq.Re;
+    k.S = eq.Sd_m2;
+    k.ok = finite(k.zm) && finite(k.zs) && std::abs(zRear) > 0 && std::abs(zFront) > 0;
+    return k;
+}
+
+BandpassFlows bandpassFlowsAt(const BoxModel &m, double f, bool sixth, double c)
+{
+    const BandpassCircuit k = bandpassCircuit(m, f, sixth, c);
+    if (!k.ok)
+        return {};
+    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zs);
+    if (std::abs(d) < 1e-100)
+        return {};
+    const Complex u = k.B / d;
+    BandpassFlows flows;
+    flows.cone = k.S * u;
+    flows.rearPort = chamberPortFlowAt(flows.cone, m.volumeL, k.fbRear, k.qlRear, k.omega, c);
+    flows.frontPort = chamberPortFlowAt(flows.cone, m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
+    if (!finite(flows.cone))
+        return {};
+    return flows;
+}
+
+Complex bandpassNetAt(const BoxModel &m, double f, double c)
+{
+    const bool sixth = m.isBandpass6();
+    const BandpassFlows flows = bandpassFlowsAt(m, f, sixth, c);
+    return finiteOrZero(sixth ? flows.frontPort - flows.rearPort : flows.frontPort);
+}
+
+double bandpassResponseAt(const BoxModel &m, double f, double c)
+{
+    return finiteOrZero(twoPi * f * std::abs(bandpassNetAt(m, f, c)));
+}
+
+PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
+{
+    PassbandResult r;
+    if (!m.canModelBandpass() || !positive(c))
+        return r;
+    double peak = 0, fPeak = 1;
+    for (int i = 0; i < 400; ++i) {
+        const double f = std::pow(10.0, i / 399.0 * log10Of500);
+        const double v = bandpassResponseAt(m, f, c);
+        if (v > peak) {
+            peak = v;
+            fPeak = f;
+        }
+    }
+    if (!(peak > 0))
+        return r;
+    r.peakDb = 20.0 * std::log10(peak);
+    const double thr = minus3dBRatio * peak;
+
+    if (bandpassResponseAt(m, 1, c) >= thr) {
+        r.fLow = 1;
+    } else {
+        double lo = 1, hi = fPeak;
+        for (int i = 0; i < 64; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            if (bandpassResponseAt(m, mid, c) < thr)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        r.fLow = std::sqrt(lo * hi);
+    }
+
+    if (bandpassResponseAt(m, 500, c) >= thr) {
+        r.fHigh = 500;
+    } else {
+        double lo = fPeak, hi = 500;
+        for (int i = 0; i < 64; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            if (bandpassResponseAt(m, mid, c) >= thr)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        r.fHigh = std::sqrt(lo * hi);
+    }
+
+    if (r.fLow > 0 && r.fHigh > r.fLow) {
+        const double a = std::log10(r.fLow), b = std::log10(r.fHigh);
+        double smallest = 1e30, largest = 0;
+        for (int l = 0; l < 400; ++l) {
+            const double v = bandpassResponseAt(m, std::pow(10.0, a + l / 399.0 * (b - a)), c);
+            if (v > 0) {
+                smallest = std::min(smallest, v);
+                largest = std::max(largest, v);
+            }
+        }
+        if (smallest > 0 && largest > 0 && smallest < 1e30)
+            r.rippleDb = 20.0 * std::log10(largest / smallest);
+    }
+    return r;
+}
+
+// Group delay (ms) of a transfer function by the central difference of its phase.
+template <typename Net>
+double groupDelayOf(Net net, double f)
+{
+    if (!std::isfinite(f))
+        return 0;
+    const double df = std::max(0.002 * f, 0.02);
+    const Complex hPlus = net(f + df);
+    const Complex hMinus = net(f - df);
+    if (std::abs(hPlus) < 1e-100 || std::abs(hMinus) < 1e-100)
+        return 0;
+    return finiteOrZero(-std::arg(std::conj(hMinus) * hPlus) / (fourPi * df) * 1000.0);
+}
+
+// Closed-form one-driver mechanics of a sealed box or infinite baffle at f:
+// ωc = 2π·fc, M = 0.001·mms_g, q = 1 (infinite baffle) or √(alpha + 1),
+// Rm = ωc·M/(q·Qms), Cmc = 1/(ωc²·M), X = ωM − 1/(ωCmc).
+struct ClosedMechanics {
+    double rm = 0, x = 0, omega = 0;
+};
+
+ClosedMechanics closedMechanics(const BoxModel &m, double f)
+{
+    ClosedMechanics k;
+    const double omegaC = twoPi * m.fc;
+    const double mass = 0.001 * m.mms_g;
+    const double q = m.isInfiniteBaffle() ? 1.0 : std::sqrt(m.alpha + 1.0);
+    k.omega = twoPi * f;
+    k.rm = omegaC * mass / (q * m.Qms);
+    const double cmc = 1.0 / (omegaC * omegaC * mass);
+    k.x = k.omega * mass - 1.0 / (k.omega * cmc);
+    return k;
+}
+
+// One driver's |Z| (Ω) in a sealed box or infinite baffle:
+// Z1 = Re + BL²·Rm/h − j·BL²·X/h, h = X² + Rm².
+double closedDriverImpedance(const BoxModel &m, const ClosedMechanics &k)
+{
+    const double h = k.x * k.x + k.rm * k.rm;
+    const double bl2 = m.BL * m.BL;
+    const double re = m.Re + bl2 * k.rm / h;
+    const double im = -bl2 * k.x / h;
+    return finiteOrZero(std::sqrt(re * re + im * im));
+}
+
+// RMS voltage (V) on each channel of the amplifier for the power P (W) into the whole model,
+// with z the impedance that channel sees: √(P·z), or √((P/N)·z) for separate wiring.
+double driveVoltage(const BoxModel &m, double P, double z)
+{
+    const double perChannel = m.wiringMode == wiringSeparate ? P / driverCount(m) : P;
+    return std::sqrt(perChannel * z);
+}
+
+} // namespace
+
+// ---- BoxModel members ------------------------------------------------------------------
+
+bool BoxModel::canModelVented() const
+{
+    return drivesCircuit(*this) && positive(volumeL) && positive(fb) && positive(QL);
+}
+
+bool BoxModel::canModelBandpass4() const
+{
+    return drivesCircuit(*this) && positive(volumeL) && positive(volumeFront_L) && positive(fbFront)
+        && positive(QLFront);
+}
+
+bool BoxModel::canModelBandpass6() const { return canModelBandpass4() && positive(fb) && positive(QL); }
+
+bool BoxModel::canModelBandpass() const { return isBandpass6() ? canModelBandpass6() : canModelBandpass4(); }
+
+bool BoxModel::canModelClosedBox() const { return positive(fc) && positive(qtc); }
+
+bool BoxModel::canComputeImpedance() const
+{
+    if (isVented())
+        return canModelVented();
+    if (isBandpass4())
+        return canModelBandpass4();
+    if (isBandpass6())
+        return canModelBandpass6();
+    const bool base = positive(Re) && positive(BL) && positive(mms_g) && positive(Qms) && positive(fc);
+    if (isInfiniteBaffle())
+        return base;
+    return base && positive(alpha);
+}
+
+double BoxModel::impedance(double f) const
+{
+    if (isVented())
+        return ventedImpedance(*this, f);
+    if (isBandpass())
+        return bandpassImpedance(*this, f);
+    if (!canComputeImpedance() || !positive(f))
+        return 0;
+    const double z1 = closedDriverImpedance(*this, closedMechanics(*this, f));
+    const double n = driverCount(*this);
+    if (wiringMode == wiringParallel)
+        return finiteOrZero(z1 / n);
+    if (wiringMode == wiringSeparate)
+        return z1;
+    return finiteOrZero(z1 * n);
+}
+
+bool BoxModel::canComputeExcursion() const { return canComputeImpedance(); }
+
+double BoxModel::coneExcursion(double f, double P) const
+{
+    if (!positive(P) || !positive(f))
+        return 0;
+    const double omega = twoPi * f;
+    if (omega < 1e-10)
+        return 0;
+
+    if (isVented() || isBandpass()) {
+        double coneFlow = 0;
+        double z = 0;
+        if (isVented()) {
+            if (!canModelVented())
+                return 0;
+            coneFlow = std::abs(ventedVolumeVelocities(*this, f).cone);
+            z = ventedImpedance(*this, f);
+        } else {
+            if (!canModelBandpass())
+                return 0;
+            coneFlow = std::abs(bandpassVolumeVelocities(*this, f, isBandpass6()).cone);
+            z = bandpassImpedance(*this, f);
+        }
+        if (!(z > 0))
+            return 0;
+        // Each cone's velocity per volt on the equivalent circuit, times the drive voltage.
+        const double v = coneFlow / driverEquivalent(*this).Sd_m2;
+        return finiteOrZero(sqrt2 * driveVoltage(*this, P, z) * v / omega * 1000.0);
+    }
+
+    if (!canComputeImpedance())
+        return 0;
+    const ClosedMechanics k = closedMechanics(*this, f);
+    const double zm = std::sqrt(k.rm * k.rm + k.x * k.x);
+    const double z1 = closedDriverImpedance(*this, k);
+    if (!(z1 > 0) || !(zm > 0))
+        return 0;
+    // Current through one voice coil: the array current in series, the array current / N in
+    // parallel, √((P/N)/Z1) on separate channels; in all three each coil takes P/N.
+    const double n = driverCount(*this);
+    double coilCurrent = 0;
+    if (wiringMode == wiringParallel)
+        coilCurrent = std::sqrt(P / (z1 / n)) / n;
+    else if (wiringMode == wiringSeparate)
+        coilCurrent = std::sqrt((P / n) / z1);
+    else
+        coilCurrent = std::sqrt(P / (z1 * n));
+    return finiteOrZero(sqrt2 * coilCurrent * BL / (zm * omega) * 1000.0);
+}
+
+double BoxModel::portArea() const
+{
+    double area = 0;
+    if (portShape != 0) {
+        area = (portWidth_mm / 1000.0) * (portHeight_mm / 1000.0);
+        if (!positive(portWidth_mm) || !positive(portHeight_mm))
+            return 0;
+    } else {
+        if (!positive(portWidth_mm))
+            return 0;
+        const double r = portWidth_mm / 1000.0 / 2.0;
+        area = (r * pi) * r;
+    }
+    return finiteOrZero(area);
+}
+
+bool BoxModel::canComputePortVelocity() const
+{
+    return isVented() && canModelVented() && positive(Re) && portArea() > 0;
+}
+
+double BoxModel::portVelocity(double f, double P) const
+{
+    if (!canModelVented() || !positive(Re) || !positive(P))
+        return 0;
+    const double area = portArea();
+    if (!(area > 0))
+        return 0;
+    const double n = double(std::max(1, numPorts));
+    const double z = ventedImpedance(*this, f);
+    if (!(z > 0))
+        return 0;
+    const double portFlow = std::abs(ventedVolumeVelocities(*this, f).port);
+    return finiteOrZero(sqrt2 * portFlow * driveVoltage(*this, P, z) / (n * area));
+}
+
+// ---- type helpers ----------------------------------------------------------------------
+
+BoxModel effectiveModel(BoxModel m)
+{
+    if (m.addedMass_g > 0 && m.mms_g > 0 && std::isfinite(m.addedMass_g) && std::isfinite(m.mms_g)) {
+        const double k = std::sqrt((m.addedMass_g + m.mms_g) / m.mms_g);
+        if (m.fs > 0)
+            m.fs = m.fs / k;
+        if (m.Qms > 0)
+            m.Qms = m.Qms * k;
+        if (m.Qes > 0)
+            m.Qes = m.Qes * k;
+        m.mms_g = m.addedMass_g + m.mms_g;
+        if (m.Qms > 0 && m.Qes > 0)
+            m.Qts = m.Qes * m.Qms / (m.Qes + m.Qms);
+    }
+    m.addedMass_g = 0;
+    return m;
+}
+
+DriverEquivalent driverEquivalent(const BoxModel &m)
+{
+    const double n = driverCount(m);
+    DriverEquivalent eq;
+    if (m.wiringMode == wiringParallel || m.wiringMode == wiringSeparate) {
+        eq.BL = m.BL;
+        eq.Re = m.Re / n;
+    } else {
+        eq.BL = n * m.BL;
+        eq.Re = n * m.Re;
+    }
+    eq.mms_kg = 0.001 * m.mms_g * n;
+    eq.Sd_m2 = 1e-4 * m.Sd_cm2 * n;
+    return eq;
+}
+
+QColor modelColor(int index)
+{
+    const QList<QColor> palette = Theme::instance()->plotPalette();
+    if (palette.isEmpty())
+        return QColor(QStringLiteral("#D97706"));
+    const int n = int(palette.size());
+    return palette.at(((index % n) + n) % n);
+}
+
+int modelColorCount()
+{
+    const int n = int(Theme::instance()->plotPalette().size());
+    return n > 0 ? n : 1;
+}
+
+// ---- vented ----------------------------------------------------------------------------
+
+VentedFlows ventedVolumeVelocities(const BoxModel &m, double f) { return ventedFlowsAt(m, f, enclosureSpeedOfSound); }
+
+std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f)
+{
+    const VentedFlows flows = ventedVolumeVelocities(m, f);
+    return finiteOrZero(flows.cone - flows.port);
+}
+
+double ventedResponse(const BoxModel &m, double f) { return ventedResponseAt(m, f, enclosureSpeedOfSound); }
+
+double ventedConeResponse(const BoxModel &m, double f)
+{
+    return finiteOrZero(twoPi * f * std::abs(ventedVolumeVelocities(m, f).cone));
+}
+
+double ventedPortResponse(const BoxModel &m, double f)
+{
+    return finiteOrZero(twoPi * f * std::abs(ventedVolumeVelocities(m, f).port));
+}
+
+double ventedGroupDelay(const BoxModel &m, double f)
+{
+    return groupDelayOf([&m](double x) { return ventedNetVolumeVelocity(m, x); }, f);
+}
+
+double ventedImpedance(const BoxModel &m, double f)
+{
+    const VentedCircuit k = ventedCircuit(m, f, enclosureSpeedOfSound);
+    if (!k.ok)
+        return 0;
+    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zbox);
+    return finiteOrZero(std::abs(z) * channelScale(m));
+}
+
+double ventedF3(const BoxModel &m) { return ventedF3At(m, enclosureSpeedOfSound); }
+
+// ---- closed box ------------------------------------------------------------------------
+
+double closedBoxLevelDb(const BoxModel &m, double f)
+{
+    if (!m.canModelClosedBox() || !positive(f))
+        return 0;
+    const double x = f / m.fc;
+    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    if (!(d > 0))
+        return 0;
+    const double ratio = x * x * x * x / d;
+    if (!(ratio > 0))
+        return 0;
+    return finiteOrZero(10.0 * std::log10(ratio));
+}
+
+double closedBoxGroupDelay(const BoxModel &m, double f)
+{
+    if (!m.canModelClosedBox() || !(f >= 0) || !std::isfinite(f))
+        return 0;
+    const double x = f / m.fc;
+    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    if (!(d > 0))
+        return 0;
+    const double omegaC = twoPi * m.fc;
+    return finiteOrZero((1 + x * x) * (1000.0 / omegaC * 1.0 / m.qtc) / d);
+}
+
+double closedBoxF3(double fc, double qtc)
+{
+    if (!positive(fc) || !positive(qtc))
+        return 0;
+    const double b = 1.0 / (qtc * qtc) - 2.0;
+    const double x = (b + std::sqrt(b * b + 4.0)) / 2.0;
+    if (!(x > 0))
+        return 0;
+    return finiteOrZero(fc * std::sqrt(x));
+}
+
+// ---- bandpass --------------------------------------------------------------------------
+
+std::complex<double> chamberImpedance(double V, double fb, double QL, double omega)
+{
+    return chamberImpedanceAt(V, fb, QL, omega, enclosureSpeedOfSound);
+}
+
+std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL,
+                                               double omega)
+{
+    return chamberPortFlowAt(U, V, fb, QL, omega, enclosureSpeedOfSound);
+}
+
+BandpassFlows bandpassVolumeVelocities(const BoxModel &m, double f, bool sixth)
+{
+    return bandpassFlowsAt(m, f, sixth, enclosureSpeedOfSound);
+}
+
+std::complex<double> bandpassNetVolumeVelocity(const BoxModel &m, double f)
+{
+    return bandpassNetAt(m, f, enclosureSpeedOfSound);
+}
+
+double bandpassResponse(const BoxModel &m, double f) { return bandpassResponseAt(m, f, enclosureSpeedOfSound); }
+
+double bandpassRearPortResponse(const BoxModel &m, double f)
+{
+    return finiteOrZero(twoPi * f * std::abs(bandpassVolumeVelocities(m, f, m.isBandpass6()).rearPort));
+}
+
+double bandpassFrontPortResponse(const BoxModel &m, double f)
+{
+    return finiteOrZero(twoPi * f * std::abs(bandpassVolumeVelocities(m, f, m.isBandpass6()).frontPort));
+}
+
+double bandpassGroupDelay(const BoxModel &m, double f)
+{
+    return groupDelayOf([&m](double x) { return bandpassNetVolumeVelocity(m, x); }, f);
+}
+
+double bandpassImpedance(const BoxModel &m, double f)
+{
+    const BandpassCircuit k = bandpassCircuit(m, f, m.isBandpass6(), enclosureSpeedOfSound);
+    if (!k.ok)
+        return 0;
+    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zs);
+    return finiteOrZero(std::abs(z) * channelScale(m));
+}
+
+PassbandResult bandpassPassband(const BoxModel &m) { return bandpassPassbandAt(m, enclosureSpeedOfSound); }
+
+// ---- results ---------------------------------------------------------------------------
+
+BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
+{
+    BoxModel out = m;
+    const BoxModel e = effectiveModel(m);
+    const double c = speedOfSound;
+    const double n = driverCount(e);
+    const double vas1 = 0.001 * e.Vas_L;
+    const double vasT = vas1 * n;
+    const double vb = 0.001 * e.volumeL;
+
+    const bool valid = positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(vas1) && positive(vasT)
+        && positive(c) && (e.isInfiniteBaffle() || positive(vb));
+    out.alpha = out.fc = out.qtc = out.f3 = out.eta0 = out.spl = 0;
+    if (!valid)
+        return out;
+
+    // Reference efficiency η0 = 4π²·fs³·VasT / (Qes·c³) and the 1 W / 1 m sensitivity.
+    const double eta0 = twoPiSquared * e.fs * e.fs * e.fs * vasT / (e.Qes * c * c * c);
+    if (!std::isfinite(eta0))
+        return out;
+    const double spl = 112.02 + 10.0 * std::log10(std::max(eta0, 1e-30));
+    out.eta0 = eta0;
+    out.spl = spl;
+
+    if (e.isInfiniteBaffle()) {
+        out.alpha = 0;
+        out.fc = e.fs;
+        out.qtc = e.Qts;
+        out.f3 = closedBoxF3(out.fc, out.qtc);
+    } else if (e.isVented()) {
+        out.alpha = finiteOrZero(vasT / vb);
+        out.fc = finiteOrZero(e.fb);
+        out.qtc = 0;
+        out.f3 = ventedF3At(e, c);
+    } else if (e.isBandpass()) {
+        out.alpha = 0;
+        out.fc = finiteOrZero(e.fbFront);
+        out.qtc = 0;
+        const PassbandResult r = bandpassPassbandAt(e, c);
+        out.bpLow = r.fLow;
+        out.bpHigh = r.fHigh;
+        out.bpRipple = r.rippleDb;
+        out.bpPeak = 0;
+        // The per-volt level S·B/(R·M) reached above resonance is where spl sits; the passband
+        // peak above that level moves spl to the bandpass curve's own peak.
+        const DriverEquivalent eq = driverEquivalent(e);
+        const double aboveResonance = eq.Sd_m2 * eq.BL / (eq.Re * eq.mms_kg);
+        if (e.canModelBandpass() && r.fLow > 0 && positive(aboveResonance))
+            out.bpPeak = finiteOrZero(spl + r.peakDb - 20.0 * std::log10(aboveResonance));
+        out.f3 = r.fLow;
+    } else {
+        const double s = std::sqrt(vasT / vb + 1.0);
+        out.alpha = finiteOrZero(vasT / vb);
+        out.fc = finiteOrZero(e.fs * s);
+        out.qtc = finiteOrZero(e.Qts * s);
+        out.f3 = closedBoxF3(out.fc, out.qtc);
+    }
+    return out;
+}

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "core/driverrecord.h"
+
+#include <QColor>
+#include <QString>
+
+#include <complex>
+
+// Small-signal model of a driver array in one of five enclosure types.
+//
+// Conventions of every function below:
+// - The model is expected to have passed through effectiveModel (added mass folded in).
+// - Driver members are one driver's values in display units (Hz, L, Ω, g, T·m, cm²);
+//   the functions convert to SI themselves.
+// - Circuits are lumped, without voice-coil inductance and without radiation load.
+//   Volume velocities are in m³/s per volt at the terminals of the array's equivalent circuit.
+// - c is enclosureSpeedOfSound (m/s), ρ is airDensity (1.2 kg/m³); a chamber of V m³ has
+//   the acoustic compliance V / (ρ·c²).
+// - Bad input (a member or argument at 0, negative, NaN or infinite where a value above 0
+//   is needed) gives the function's "cannot compute" value, stated with each function;
+//   no function returns NaN or infinity.
+
+// Speed of sound c (m/s) of every acoustic computation of the enclosure side. Starts at
+// defaultSpeedOfSound; only the enclosure page's speed-of-sound setting changes it.
+inline double enclosureSpeedOfSound = defaultSpeedOfSound;
+
+// 10^(−3/20): the amplitude ratio of a −3 dB point.
+inline constexpr double minus3dBRatio = 0.7079457843841379;
+
+// One enclosure model: one driver (or an array of identical drivers) in one enclosure,
+// with its ports, wiring, plot colour and the results the enclosure page caches for it.
+struct BoxModel {
+    QString name;
+    bool autoName = true;
+    int driverId = -1;
+
+    // one driver, display units
+    double fs = 0;     // Hz
+    double Vas_L = 0;  // L
+    double Qts = 0;
+    double Qes = 0;
+    double Qms = 0;
+    double Re = 0;     // Ω
+    double mms_g = 0;  // g
+    double BL = 0;     // T·m
+    double Sd_cm2 = 0; // cm²
+
+    // 0 sealed, 1 vented, 2 infinite baffle, 3 bandpass 4th order, 4 bandpass 6th order
+    int encType = 0;
+
+    // box, or the rear chamber of a bandpass
+    double volumeL = 40; // L
+    double fb = 35;      // Hz
+    double QL = 7;
+
+    // bandpass front chamber
+    double volumeFront_L = 40; // L
+    double fbFront = 60;       // Hz
+    double QLFront = 7;
+
+    // second (front) port
+    int portFrontShape = 0; // 0 round, 1 rectangular
+    double portFrontWidth_mm = 75;
+    double portFrontHeight_mm = 50;
+    int portFrontWalls = 0;
+    int numPortsFront = 1;
+    double portFrontWallThick_mm = 3;
+    double portFrontInsertDepth_mm = 0;
+    double portFrontExtraSurfArea_cm2 = 0;
+    int portFrontFlare = 0;
+
+    // main port
+    int portShape = 0; // 0 round, any other value rectangular
+    double portWidth_mm = 75;
+    double portHeight_mm = 50;
+    int portWalls = 0;
+    int numPorts = 1;
+    double portWallThick_mm = 3;
+    double portInsertDepth_mm = 0;
+    double portExtraSurfArea_cm2 = 0;
+    int portFlare = 0;
+
+    int numDrivers = 1;
+    int wiringMode = 0; // 0 series, 1 parallel, 2 separate amplifier channels
+    bool isDVC = false;
+    int dvcWiring = 0;  // 0 series, 1 parallel
+    double xmax_mm = 0;
+    double xlim_mm = 0;
+    double addedMass_g = 0; // per cone
+
+    // cached results, written by computeModelResults (and portHarmonic2 by the port calculator)
+    double alpha = 0;
+    double fc = 0;  // Hz
+    double qtc = 0;
+    double f3 = 0;  // Hz
+    double eta0 = 0; // fraction
+    double spl = 0;  // dB, 1 W at 1 m
+    double portHarmonic2 = 0; // Hz
+    double bpLow = 0;    // Hz
+    double bpHigh = 0;   // Hz
+    double bpRipple = 0; // dB
+    double bpPeak = 0;   // dB, absolute peak level on the scale of spl
+
+    QColor color;
+    bool visible = true;
+
+    // Enclosure-type tests.
+    bool isSealed() const { return encType == 0; }
+    bool isVented() const { return encType == 1; }
+    bool isInfiniteBaffle() const { return encType == 2; }
+    bool isBandpass4() const { return encType == 3; }
+    bool isBandpass6() const { return encType == 4; }
+    bool isBandpass() const { return isBandpass4() || isBandpass6(); }
+    bool hasPort() const { return isVented() || isBandpass(); }
+
+    // Vented circuit can be evaluated: fs, Qms, Re, mms_g, BL, Sd_cm2, volumeL, fb and QL
+    // all above 0 (and finite). Qes, Qts and Vas_L are not used by the circuit.
+    bool canModelVented() const;
+    // 4th-order bandpass circuit: fs, Qms, Re, mms_g, BL, Sd_cm2, volumeL, volumeFront_L,
+    // fbFront and QLFront above 0. fb and QL are not used.
+    bool canModelBandpass4() const;
+    // 6th-order bandpass circuit: canModelBandpass4 and fb, QL above 0.
+    bool canModelBandpass6() const;
+    // The bandpass test of this model's order: canModelBandpass6 for isBandpass6, else canModelBandpass4.
+    bool canModelBandpass() const;
+    // Sealed / infinite-baffle closed forms apply: cached fc and qtc above 0.
+    bool canModelClosedBox() const;
+
+    // Electrical impedance can be evaluated: vented, bandpass 4 and 6 by their circuit tests;
+    // infinite baffle needs Re, BL, mms_g, Qms and fc above 0; sealed (and every other type
+    // value) also alpha above 0.
+    bool canComputeImpedance() const;
+    // |Z| in Ω at f (Hz) that the amplifier sees: the whole array for series and parallel
+    // wiring, one channel (one driver) for separate wiring. Sealed and infinite baffle from
+    // the cached fc and alpha in closed form. 0 when it cannot be computed (also f ≤ 0).
+    double impedance(double f) const;
+
+    // Same test as canComputeImpedance.
+    bool canComputeExcursion() const;
+    // Peak displacement of each cone in mm at f (Hz) for the electrical power P (W) into the
+    // whole model (P/N per channel for separate wiring): √2 × the displacement at the RMS
+    // drive voltage. 0 when it cannot be computed (also P ≤ 0, f ≤ 0).
+    double coneExcursion(double f, double P) const;
+
+    // Cross-section of one main port in m²: (w/1000)·(h/1000) when portShape is not 0,
+    // π·(w/2000)² for a round port. 0 for a non-positive or non-finite size.
+    double portArea() const;
+    // isVented, canModelVented, Re > 0 and portArea > 0.
+    bool canComputePortVelocity() const;
+    // Peak air velocity in each main port in m/s at f (Hz) for the power P (W): the port volume
+    // velocity at the drive voltage, shared by max(1, numPorts) ports, × √2. 0 when it cannot
+    // be computed. Does not test the type (callers use canComputePortVelocity).
+    double portVelocity(double f, double P) const;
+};
+
+// The array seen as one driver in the circuits (SI units).
+struct DriverEquivalent {
+    double BL = 0;     // T·m
+    double Re = 0;     // Ω
+    double mms_kg = 0; // kg
+    double Sd_m2 = 0;  // m²
+};
+
+// Complex volume velocities of the vented circuit, m³/s per volt.
+struct VentedFlows {
+    std::complex<double> cone; // all cones together
+    std::complex<double> port; // from the box into the port branch
+};
+
+// Complex volume velocities of the bandpass circuit, m³/s per volt.
+struct BandpassFlows {
+    std::complex<double> cone;      // all cones together
+    std::complex<double> rearPort;  // rear chamber port; 0 in the 4th order
+    std::complex<double> frontPort; // front chamber port
+};
+
+// Passband of a bandpass model; all 0 when the model cannot be evaluated.
+struct PassbandResult {
+    double fLow = 0;     // Hz, lower −3 dB edge
+    double fHigh = 0;    // Hz, upper −3 dB edge
+    double peakDb = 0;   // dB, 20·log10 of the highest bandpassResponse (relative, per volt)
+    double rippleDb = 0; // dB, 20·log10(largest / smallest response between the edges)
+};
+
+// ---- Part of the type --------------------------------------------------------------------
+
+// The model with the added mass folded in: k = √((addedMass_g + mms_g) / mms_g) when both are
+// above 0; fs / k, Qms·k, Qes·k (each when above 0), mms_g + addedMass_g, and
+// Qts = Qes·Qms / (Qes + Qms) when both Q are above 0. addedMass_g becomes 0 in every case.
+BoxModel effectiveModel(BoxModel m);
+
+// Array equivalent with N = max(1, numDrivers): series (N·BL, N·Re), parallel (BL, Re/N),
+// separate channels at equal voltage act as parallel (BL, Re/N); mass N × 0.001·mms_g kg,
+// area N × 1e-4·Sd_cm2 m².
+DriverEquivalent driverEquivalent(const BoxModel &m);
+
+// Model colour i (0 or more) of the current theme mode's palette, cycling; "#D97706" when the
+// palette is empty.
+QColor modelColor(int index);
+// Size of the model palette, at least 1.
+int modelColorCount();
+
+// ---- Vented box --------------------------------------------------------------------------
+
+// Cone and port volume velocities at f (Hz) for 1 V on the array's equivalent circuit:
+//   Cms = 1/((2π·fs)²·M), Rms = 2π·fs·M/Qms, Zm = Rms + j(ωM − 1/(ωCms)),
+//   Cab = Vb/(ρc²), Map = 1/(ωb²·Cab), Rap = ωb·Map/QL, Zbox = Zc ∥ (Rap + jωMap),
+//   u = B / (R·Zm + B² + R·S²·Zbox), cone = S·u, port = cone·Zbox/Zp.
+// Both 0 when canModelVented fails or f is not above 0.
+VentedFlows ventedVolumeVelocities(const BoxModel &m, double f);
+// Radiated volume velocity cone − port (m³/s per V); 0 when it cannot be computed.
+std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f);
+// Relative far-field pressure 2π·f·|net| (m³/s² per V); 0 when it cannot be computed.
+double ventedResponse(const BoxModel &m, double f);
+// 2π·f·|cone|; 0 when it cannot be computed.
+double ventedConeResponse(const BoxModel &m, double f);
+// 2π·f·|port|; 0 when it cannot be computed.
+double ventedPortResponse(const BoxModel &m, double f);
+// Group delay of the net volume velocity in ms, central phase difference with
+// df = max(0.002·f, 0.02 Hz); 0 when it cannot be computed.
+double ventedGroupDelay(const BoxModel &m, double f);
+// |Z| in Ω of |R + B²/(Zm + S²·Zbox)|: the array for series and parallel, one channel
+// (N × the equivalent circuit's) for separate wiring. 0 when canModelVented fails.
+double ventedImpedance(const BoxModel &m, double f);
+// −3 dB frequency (Hz) against the response at 1000 Hz, bisected between 1 and 500 Hz;
+// 0 when there is none or the model cannot be evaluated.
+double ventedF3(const BoxModel &m);
+
+// ---- Sealed box and infinite baffle (closed forms from the cached fc and qtc) ------------
+
+// Relative level in dB (0 at high frequencies) of the second-order high-pass:
+// x = f/fc, d = (x/qtc)² + (1 − x²)², 10·log10(x⁴/d). 0 when canModelClosedBox fails or f ≤ 0.
+double closedBoxLevelDb(const BoxModel &m, double f);
+// Group delay in ms: (1 + x²)·(1000/(2π·fc·qtc)) / d; tends to 1000/(2π·fc·qtc) at f → 0.
+// 0 when canModelClosedBox fails or f < 0.
+double closedBoxGroupDelay(const BoxModel &m, double f);
+// −3 dB frequency (Hz) of the closed box: b = 1/qtc² − 2, x = (b + √(b² + 4))/2, fc·√x;
+// 0 when fc or qtc is not above 0.
+double closedBoxF3(double fc, double qtc);
+
+// ---- Bandpass ----------------------------------------------------------------------------
+
+// Acoustic impedance (Pa·s/m³) of a chamber of V litres: Zc = −j/(ω·Cab), in parallel with
+// the port branch Rp + jωMap when fb > 0 (Map = 1/(ωb²·Cab), Rp = ωb·Map/max(QL, 0.1)).
+// 0 when V or ω is not above 0.
+std::complex<double> chamberImpedance(double V, double fb, double QL, double omega);
+// Volume velocity through the chamber's port when U flows into the chamber:
+// U·(Zc ∥ Zp)/Zp. 0 when fb or V is not above 0 (a sealed chamber).
+std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL,
+                                               double omega);
+// Flows at f (Hz) for 1 V: the cone works into the rear and front chambers in series,
+// u = B / (R·Zm + B² + R·S²·(Zrear + Zfront)). The rear chamber is sealed unless sixth.
+// All 0 when the order's test fails or f is not above 0.
+BandpassFlows bandpassVolumeVelocities(const BoxModel &m, double f, bool sixth);
+// Radiated volume velocity: frontPort − rearPort (6th order), frontPort (4th order).
+std::complex<double> bandpassNetVolumeVelocity(const BoxModel &m, double f);
+// 2π·f·|net|; 0 when it cannot be computed.
+double bandpassResponse(const BoxModel &m, double f);
+// 2π·f·|rearPort|; 0 when it cannot be computed (always 0 in the 4th order).
+double bandpassRearPortResponse(const BoxModel &m, double f);
+// 2π·f·|frontPort|; 0 when it cannot be computed.
+double bandpassFrontPortResponse(const BoxModel &m, double f);
+// Group delay of the net volume velocity in ms, as ventedGroupDelay.
+double bandpassGroupDelay(const BoxModel &m, double f);
+// |Z| in Ω of |R + B²/(Zm + S²·(Zrear + Zfront))|, per channel for separate wiring as
+// ventedImpedance. 0 when the model's bandpass test fails.
+double bandpassImpedance(const BoxModel &m, double f);
+// Passband: peak of a 400-point log sweep 1–500 Hz, −3 dB edges by bisection, ripple over a
+// 400-point sweep between the edges. All 0 when the model's bandpass test fails.
+PassbandResult bandpassPassband(const BoxModel &m);
+
+// ---- Results -----------------------------------------------------------------------------
+
+// m with its cached results alpha, fc, qtc, f3, eta0, spl (and for bandpass types bpLow,
+// bpHigh, bpPeak, bpRipple) computed from effectiveModel(m) at the speed of sound c (m/s):
+//   eta0 = 4π²·fs³·VasT / (Qes·c³), spl = 112.02 + 10·log10(max(eta0, 1e-30)) dB (1 W, 1 m);
+//   sealed (and every unknown type value) alpha = VasT/Vb, fc = fs·√(1+alpha),
+//   qtc = Qts·√(1+alpha), f3 closed box;
+//   infinite baffle alpha 0, fc = fs, qtc = Qts; vented alpha = VasT/Vb, fc = fb, qtc 0,
+//   f3 = ventedF3; bandpass alpha 0, fc = fbFront, qtc 0, f3 = fLow, and
+//   bpPeak = spl + peakDb − 20·log10(S·B/(R·M)), an absolute level on the scale of spl.
+// Needs fs, Qts, Qes, Vas_L above 0, volumeL above 0 except for the infinite baffle, and
+// c above 0; otherwise alpha … spl are 0 and the bandpass results keep their values.
+// Every other member (the driver values included, not the effective ones) is returned as given.
+BoxModel computeModelResults(const BoxModel &m, double speedOfSound);
