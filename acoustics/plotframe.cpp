@@ -1,0 +1,623 @@
+#include "acoustics/plots.h"
+
+#include "app/theme.h"
+
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Margins of the plot rectangle (pixels).
+constexpr double marginLeft = 58;
+constexpr double marginTop = 16;
+constexpr double marginRight = 16;
+constexpr double marginBottom = 42;
+
+// No grid has more lines than this; a range that asks for more is drawn without its grid.
+constexpr int maxGridLines = 400;
+
+// Points further than this outside the plot rectangle are not drawn: the raster engine's
+// fixed-point coordinates would overflow long before such a curve could matter inside the clip.
+constexpr double maxOffPlot = 1e5;
+
+const double gridFrequencies[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
+
+// ceil that ignores the rounding noise of a quotient meant to be whole (2/0.4 = 5.000…01).
+double ceilWhole(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))); }
+
+} // namespace
+
+// ---- Axis and tick rules -----------------------------------------------------------------
+
+double linearAxisStep(double span)
+{
+    if (!std::isfinite(span))
+        return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(std::max(span, 1e-9))));
+    return ceilWhole(std::max(span, 1e-9) / p) * p;
+}
+
+QList<double> gridValues(double min, double max, double step, double tolerance)
+{
+    QList<double> values;
+    if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step) || step <= 0 || max < min)
+        return values;
+    if (!std::isfinite(tolerance) || (max + tolerance - min) / step > maxGridLines)
+        return values;
+    for (int k = 0; k <= maxGridLines; ++k) {
+        const double v = min + k * step;
+        if (v > max + tolerance)
+            break;
+        values.append(v);
+    }
+    return values;
+}
+
+bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max)
+{
+    return min && max && std::isfinite(*min) && std::isfinite(*max) && *min < *max;
+}
+
+YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::optional<double> &fixedMin,
+                   const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    a.step = 5;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        return a;
+    }
+    if (!anyDrawable || !std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) {
+        highest = 100;
+        lowest = 70;
+    }
+    a.max = std::ceil((highest + 3) / 5) * 5;
+    a.min = std::floor((lowest - 3) / 5) * 5;
+    if (a.max - a.min < 10)
+        a.max = a.min + 10;
+    return a;
+}
+
+YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        a.step = linearAxisStep((a.max - a.min) / 5);
+        return a;
+    }
+    a.min = 0;
+    a.max = 1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 10.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+    } else {
+        a.min = 0;
+        a.max = ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 5.0) / 5) * 5;
+    }
+    a.step = a.max > 50 ? 10 : a.max > 20 ? 5 : 2;
+    return a;
+}
+
+YAxis currentAxis(double largest)
+{
+    YAxis a;
+    a.min = 0;
+    a.max = std::max(ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 0.5) * 4) / 4, 0.5);
+    a.step = a.max > 20 ? 5 : a.max > 8 ? 2 : a.max > 4 ? 1 : a.max > 2 ? 0.5 : a.max > 1 ? 0.25 : 0.1;
+    return a;
+}
+
+YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        a.step = linearAxisStep((a.max - a.min) / 5);
+        return a;
+    }
+    a.min = 0;
+    a.max = std::max(std::ceil(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0)), 1.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+YAxis portVelocityAxis(double largest)
+{
+    YAxis a;
+    a.min = 0;
+    a.max = std::max(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0), 1.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+QString frequencyTickLabel(double f)
+{
+    if (f >= 1000)
+        return QStringLiteral("%1k").arg(f / 1000, 0, 'f', 0);
+    return QString::number(f, 'f', 0);
+}
+
+QString hoverHeader(double f)
+{
+    if (f >= 1000)
+        return QStringLiteral("f = %1 kHz").arg(f / 1000, 0, 'f', 2);
+    return QStringLiteral("f = %1 Hz").arg(f, 0, 'f', 1);
+}
+
+QString formatCurrentTick(double i)
+{
+    if (i < 1)
+        return QString::number(i, 'f', 2);
+    if (i < 10)
+        return QString::number(i, 'f', 1);
+    return QString::number(std::round(i), 'f', 0);
+}
+
+// ---- Shared frame pieces -----------------------------------------------------------------
+
+void updateHoverFrequency(QWidget *widget, QMouseEvent *event, const QRectF &rect, double &hoverFreq)
+{
+    const QPointF pos = event->position();
+    if (rect.contains(pos) && rect.width() > 0) {
+        const double t = (pos.x() - rect.left()) / rect.width();
+        const double f = std::pow(10.0, std::clamp(1 + 2 * t, 1.0, 3.0));
+        if (std::fabs(f - hoverFreq) > 0.05) {
+            hoverFreq = f;
+            widget->update();
+        }
+    } else if (hoverFreq >= 0) {
+        hoverFreq = -1;
+        widget->update();
+    }
+}
+
+void drawHoverReadout(QPainter &p, const QRectF &r, double x, double f, const QList<HoverEntry> &entries)
+{
+    if (x < r.left() || x > r.right())
+        return;
+    const Theme *theme = Theme::instance();
+    p.save();
+
+    QColor cursor = theme->accent();
+    cursor.setAlpha(160);
+    p.setPen(QPen(cursor, 1, Qt::DashLine));
+    p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+
+    for (const HoverEntry &e : entries) {
+        if (e.y < r.top() || e.y > r.bottom())
+            continue;
+        p.setPen(QPen(theme->pageBg(), 1));
+        p.setBrush(e.color);
+        p.drawEllipse(QPointF(x, e.y), 4, 4);
+    }
+
+    QFont font(QStringLiteral("IBM Plex Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(8);
+    QFont bold = font;
+    bold.setBold(true);
+
+    const QString header = hoverHeader(f);
+    QStringList lines;
+    for (const HoverEntry &e : entries)
+        lines.append(QStringLiteral("  %1: %2").arg(e.label, e.text));
+
+    p.setFont(bold);
+    double widest = p.fontMetrics().horizontalAdvance(header);
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    for (const QString &line : lines)
+        widest = std::max<double>(widest, fm.horizontalAdvance(line));
+    const int w = int(widest) + 16;
+    const int lineHeight = fm.height() + 2;
+    const int h = int(lines.size() + 1) * lineHeight + 10;
+    int bx = int(x) + 10;
+    if (bx + w >= int(r.right()) - 1)
+        bx = int(x) - w - 10;
+    const int by = int(r.top()) + 8;
+
+    QColor fill = theme->tooltipBg();
+    fill.setAlpha(230);
+    p.setPen(QPen(theme->borderStrong(), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(bx, by, w, h), 1, 1, Qt::AbsoluteSize);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme->accent());
+    p.drawRect(QRectF(bx, by, 2, h));
+
+    p.setBrush(Qt::NoBrush);
+    p.setFont(bold);
+    p.setPen(theme->accentLight());
+    p.drawText(QPointF(bx + 10, by + fm.ascent() + 6), header);
+    p.setFont(font);
+    for (int j = 0; j < lines.size(); ++j) {
+        p.setPen(entries[j].color);
+        p.drawText(QPointF(bx + 10, by + fm.ascent() + (j + 1) * lineHeight + 6), lines[j]);
+    }
+    p.restore();
+}
+
+// ---- PlotFrame ---------------------------------------------------------------------------
+
+PlotFrame::PlotFrame(double defaultPower, int minimumHeight, QWidget *parent) : QWidget(parent), power(defaultPower)
+{
+    setMinimumSize(400, minimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMouseTracking(true);
+    connect(Theme::instance(), &Theme::themeChanged, this, &PlotFrame::invalidateLayer);
+}
+
+double PlotFrame::curveFrequency(int i)
+{
+    static const std::array<double, curvePoints> table = [] {
+        std::array<double, curvePoints> t{};
+        for (int k = 0; k < curvePoints; ++k)
+            t[k] = std::pow(10.0, 1 + 2.0 * k / (curvePoints - 1));
+        return t;
+    }();
+    return table[std::clamp(i, 0, curvePoints - 1)];
+}
+
+bool PlotFrame::positive(double v) { return std::isfinite(v) && v > 0; }
+
+double PlotFrame::sweepFrequency(int i, int count) { return std::pow(10.0, 1 + 2.0 * i / (count - 1)); }
+
+QSize PlotFrame::sizeHint() const { return QSize(640, 320); }
+
+void PlotFrame::setModels(const QList<BoxModel> &list, int index)
+{
+    models = list;
+    highlightIndex = index;
+    invalidateData();
+}
+
+void PlotFrame::setPower(double watts)
+{
+    power = watts;
+    invalidateData();
+}
+
+void PlotFrame::setPowerPerDriver(bool perDriver)
+{
+    powerPerDriver = perDriver;
+    invalidateData();
+}
+
+void PlotFrame::setYRange(double min, double max)
+{
+    yMin = min;
+    yMax = max;
+    invalidateData();
+}
+
+void PlotFrame::clearYRange()
+{
+    yMin.reset();
+    yMax.reset();
+    invalidateData();
+}
+
+double PlotFrame::totalPower(const BoxModel &m) const
+{
+    return powerPerDriver ? power * std::max(1, m.numDrivers) : power;
+}
+
+void PlotFrame::invalidateData()
+{
+    dataDirty = true;
+    entriesDirty = true;
+    layerDirty = true;
+    update();
+}
+
+void PlotFrame::invalidateLayer()
+{
+    layerDirty = true;
+    entriesDirty = true;
+    update();
+}
+
+void PlotFrame::ensureData()
+{
+    if (!dataDirty)
+        return;
+    data = PlotData();
+    computePlot(data);
+    dataDirty = false;
+}
+
+QRectF PlotFrame::plotRect() const
+{
+    return QRectF(marginLeft, marginTop, width() - marginLeft - marginRight, height() - marginTop - marginBottom);
+}
+
+int PlotFrame::legendLeft(const QRectF &r) const { return int(r.right()) - 180; }
+int PlotFrame::legendTextWidth() const { return 150; }
+double PlotFrame::secondaryToY(double value) const { return valueToY(value); }
+void PlotFrame::drawAfterLabels(QPainter &) const {}
+void PlotFrame::drawBeforeCurves(QPainter &) const {}
+void PlotFrame::drawAfterLegend(QPainter &) const {}
+void PlotFrame::drawSecondaryAxis(QPainter &) const {}
+
+bool PlotFrame::isHighlighted(int index) const { return index >= 0 && index == highlighted(); }
+
+int PlotFrame::highlighted() const
+{
+    return highlightIndex >= 0 && highlightIndex < models.size() ? highlightIndex : -1;
+}
+
+QColor PlotFrame::modelPenColor(int index) const
+{
+    const QColor c = models[index].color;
+    return c.isValid() ? c : modelColor(index);
+}
+
+PlotFrame::Curve PlotFrame::mainCurve(int index) const
+{
+    Curve c;
+    c.model = index;
+    const bool h = isHighlighted(index);
+    c.color = modelPenColor(index);
+    if (!h)
+        c.color.setAlpha(100);
+    c.width = h ? 3.0 : 1.8;
+    return c;
+}
+
+void PlotFrame::appendModelCurves(PlotData &d, const QList<QList<Curve>> &perModel) const
+{
+    const int h = highlighted();
+    for (int i = 0; i < perModel.size(); ++i)
+        if (i != h)
+            d.curves.append(perModel[i]);
+    if (h >= 0 && h < perModel.size())
+        d.curves.append(perModel[h]);
+}
+
+double PlotFrame::frequencyToX(double f) const
+{
+    const QRectF r = plotRect();
+    return r.left() + r.width() * (std::log10(f) - 1) / 2;
+}
+
+double PlotFrame::valueToY(double v) const
+{
+    const QRectF r = plotRect();
+    return r.top() + r.height() * (data.axis.max - v) / (data.axis.max - data.axis.min);
+}
+
+const PlotFrame::PlotData &PlotFrame::plotData() const { return data; }
+
+bool PlotFrame::hasFixedRange() const { return fixedRangeUsable(yMin, yMax); }
+
+double PlotFrame::hoverFrequency() const { return hoverFreq; }
+
+const QImage &PlotFrame::staticLayer() const { return layer; }
+
+const QList<HoverEntry> &PlotFrame::currentHoverEntries()
+{
+    ensureData();
+    if (entriesDirty || entriesFreq != hoverFreq || entriesSize != size()) {
+        entries = (data.drawable && hoverFreq > 0) ? hoverEntries(hoverFreq) : QList<HoverEntry>();
+        entriesFreq = hoverFreq;
+        entriesSize = size();
+        entriesDirty = false;
+    }
+    return entries;
+}
+
+void PlotFrame::paintStatic(QPainter &p) const
+{
+    const Theme *theme = Theme::instance();
+    const QRectF r = plotRect();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRectF(0, 0, width(), height()), theme->pageBg());
+    p.fillRect(r, theme->plotBg());
+
+    QFont font;
+    font.setPointSize(8);
+    p.setFont(font);
+
+    // Grid.
+    p.setPen(QPen(theme->grid(), 1, Qt::SolidLine));
+    for (double f : gridFrequencies) {
+        const double x = frequencyToX(f);
+        p.drawLine(QPointF(x, r.bottom()), QPointF(x, r.top()));
+    }
+    for (double v : data.yTicks) {
+        const double y = valueToY(v);
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    }
+
+    // Tick labels.
+    p.setPen(theme->plotAxisText());
+    for (double f : gridFrequencies) {
+        const double x = frequencyToX(f);
+        p.drawText(QRectF(x - 20, r.bottom() + 2, 40, 14), Qt::AlignHCenter | Qt::AlignVCenter,
+                   frequencyTickLabel(f));
+    }
+    for (int k = 0; k < data.yTicks.size() && k < data.yLabels.size(); ++k) {
+        const double y = valueToY(data.yTicks[k]);
+        p.drawText(QRectF(0, y - 8, r.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter, data.yLabels[k]);
+    }
+
+    drawAfterLabels(p);
+
+    // Titles.
+    p.setPen(theme->plotText());
+    p.save();
+    p.translate(14, r.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-r.height() / 2, -14, r.height(), 28), Qt::AlignCenter, yTitle());
+    p.restore();
+    p.drawText(QRectF(r.left(), r.bottom() + 20, r.width(), 16), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("Frequency (Hz)"));
+
+    // Axes.
+    p.setPen(QPen(theme->plotText(), 1.5));
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    drawSecondaryAxis(p);
+
+    if (data.drawable) {
+        drawBeforeCurves(p);
+        p.save();
+        p.setClipRect(r);
+        drawCurves(p);
+        p.restore();
+        drawLegend(p);
+        drawAfterLegend(p);
+    } else {
+        QFont big;
+        big.setPointSize(12);
+        big.setItalic(true);
+        p.setFont(big);
+        p.setPen(theme->plotAxis());
+        p.drawText(r, Qt::AlignCenter, emptyMessage());
+    }
+    p.restore();
+}
+
+void PlotFrame::drawCurves(QPainter &p) const
+{
+    const QRectF r = plotRect();
+    const double xScale = r.width() / (curvePoints - 1);
+    const double lowest = r.top() - maxOffPlot;
+    const double highest = r.bottom() + maxOffPlot;
+    p.setBrush(Qt::NoBrush);
+    QPolygonF line;
+    line.reserve(curvePoints);
+    for (const Curve &c : data.curves) {
+        line.clear();
+        for (int i = 0; i < c.values.size() && i < curvePoints; ++i) {
+            const double v = c.values[i];
+            if (!std::isfinite(v))
+                continue;
+            const double y = c.axis == Axis::Primary ? valueToY(v) : secondaryToY(v);
+            if (!(y >= lowest && y <= highest))
+                continue;
+            line.append(QPointF(r.left() + i * xScale, y));
+        }
+        if (line.size() < 2)
+            continue;
+        p.setPen(QPen(c.color, c.width, c.style));
+        p.drawPolyline(line);
+    }
+}
+
+void PlotFrame::drawLegend(QPainter &p) const
+{
+    const Theme *theme = Theme::instance();
+    const QRectF r = plotRect();
+    const int lx = legendLeft(r);
+    int ly = int(r.top()) + 8;
+    const int w = legendTextWidth();
+    for (const LegendItem &item : data.legend) {
+        const bool h = isHighlighted(item.model);
+        QColor c = modelPenColor(item.model);
+        QFont font;
+        if (!item.subLine) {
+            if (!h)
+                c.setAlpha(140);
+            p.setPen(QPen(c, h ? 2.5 : 1.5));
+            p.drawLine(QPointF(lx + 20, ly + 6), QPointF(lx, ly + 6));
+            font.setPointSize(8);
+            font.setBold(h);
+            p.setFont(font);
+            p.setPen(h ? theme->plotText() : theme->plotAxisText());
+            p.drawText(QRect(lx + 24, ly, w, 14), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+            ly += 16;
+        } else {
+            c.setAlpha(h ? 160 : 90);
+            p.setPen(QPen(c, h ? 1.6 : 1.1, item.style));
+            p.drawLine(QPointF(lx + 24, ly + 5), QPointF(lx + 8, ly + 5));
+            font.setPointSize(7);
+            p.setFont(font);
+            p.setPen(h ? theme->plotAxisText() : theme->plotAxis());
+            p.drawText(QRect(lx + 28, ly, 140, 12), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+            ly += 13;
+        }
+    }
+}
+
+void PlotFrame::paintOverlay(QPainter &p)
+{
+    if (!data.drawable || hoverFreq <= 0)
+        return;
+    const QList<HoverEntry> &list = currentHoverEntries();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    drawHoverReadout(p, plotRect(), frequencyToX(hoverFreq), hoverFreq, list);
+    p.restore();
+}
+
+void PlotFrame::paintDirect(QPainter &p)
+{
+    ensureData();
+    paintStatic(p);
+    paintOverlay(p);
+}
+
+void PlotFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    ensureData();
+    // The cached layer is a pixel copy: used only for raster targets without scaling, so printing
+    // and scaled rendering draw everything directly at full quality.
+    const QTransform &t = p.deviceTransform();
+    const bool pixelCopy = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster &&
+                           t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                           t.dy() == std::round(t.dy());
+    if (!pixelCopy) {
+        paintDirect(p);
+        return;
+    }
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const int dpi = p.device()->logicalDpiX();
+    if (layerDirty || layer.size() != pixels || layer.devicePixelRatio() != dpr || layerDpi != dpi) {
+        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        // Same logical DPI as the target, so fonts have the same pixel size in both paths.
+        layer.setDotsPerMeterX(qRound(p.device()->logicalDpiX() / 0.0254));
+        layer.setDotsPerMeterY(qRound(p.device()->logicalDpiY() / 0.0254));
+        QPainter lp(&layer);
+        paintStatic(lp);
+        lp.end();
+        layerDirty = false;
+        layerDpi = dpi;
+    }
+    p.drawImage(QPointF(0, 0), layer);
+    paintOverlay(p);
+}
+
+void PlotFrame::mouseMoveEvent(QMouseEvent *event) { updateHoverFrequency(this, event, plotRect(), hoverFreq); }
+
+void PlotFrame::leaveEvent(QEvent *)
+{
+    hoverFreq = -1;
+    update();
+}
+
+void PlotFrame::resizeEvent(QResizeEvent *) { invalidateLayer(); }

@@ -1,0 +1,91 @@
+#include "acoustics/plots.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int rangeSweep = 201;
+
+} // namespace
+
+GroupDelayPlot::GroupDelayPlot(QWidget *parent) : PlotFrame(1.0, 280, parent) {}
+
+bool GroupDelayPlot::hasDelay(const BoxModel &m) const
+{
+    if (m.isVented())
+        return m.canModelVented();
+    if (m.isBandpass())
+        return m.canModelBandpass();
+    return m.canModelClosedBox();
+}
+
+double GroupDelayPlot::delay(const BoxModel &m, double f) const
+{
+    if (!hasDelay(m))
+        return std::nan("");
+    if (m.isVented())
+        return ventedGroupDelay(m, f);
+    if (m.isBandpass())
+        return bandpassGroupDelay(m, f);
+    return closedBoxGroupDelay(m, f);
+}
+
+void GroupDelayPlot::computePlot(PlotData &d) const
+{
+    double largest = 10;
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const BoxModel &m = models[idx];
+        if (!hasDelay(m))
+            continue;
+        d.drawable = true;
+        d.shown.append(idx);
+        // A closed box's delay at 0 Hz, and the curve's own maximum: above Qtc 0.577 the delay
+        // peaks near fc, higher than at 0 Hz.
+        if (!m.isVented() && !m.isBandpass())
+            largest = std::max(largest, 1000 / (m.fc * 6.283185307179586 * m.qtc));
+        for (int l = 0; l < rangeSweep; ++l) {
+            const double t = delay(m, sweepFrequency(l, rangeSweep));
+            if (std::isfinite(t) && t > 0)
+                largest = std::max(largest, t);
+        }
+    }
+
+    d.axis = groupDelayAxis(largest, yMin, yMax);
+    d.yTicks = gridValues(d.axis.min, d.axis.max, d.axis.step, 0.01);
+    for (double v : d.yTicks)
+        d.yLabels.append(QString::number(v, 'f', d.axis.step < 1 ? 1 : 0));
+
+    QList<QList<Curve>> perModel;
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const BoxModel &m = models[idx];
+        QList<Curve> curves;
+        if (hasDelay(m)) {
+            Curve c = mainCurve(idx);
+            c.values.resize(curvePoints);
+            for (int i = 0; i < curvePoints; ++i) {
+                const double t = delay(m, curveFrequency(i));
+                c.values[i] = (t >= 0 && t <= 2 * d.axis.max) ? t : std::nan("");
+            }
+            curves << c;
+            d.legend.append({idx, m.name, false, Qt::SolidLine});
+        }
+        perModel.append(curves);
+    }
+    appendModelCurves(d, perModel);
+}
+
+QString GroupDelayPlot::yTitle() const { return QStringLiteral("Group Delay  (ms)"); }
+
+QString GroupDelayPlot::emptyMessage() const { return QStringLiteral("Add a model to see group delay."); }
+
+QList<HoverEntry> GroupDelayPlot::hoverEntries(double f) const
+{
+    QList<HoverEntry> list;
+    for (int idx : plotData().shown) {
+        const double t = delay(models[idx], f);
+        if (std::isfinite(t) && t >= 0)
+            list.append({modelPenColor(idx), isHighlighted(idx), models[idx].name, valueToY(t),
+                         QStringLiteral("%1 ms").arg(t, 0, 'f', 2)});
+    }
+    return list;
+}

@@ -1,0 +1,311 @@
+#pragma once
+
+#include "acoustics/boxmodel.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <optional>
+
+class QMouseEvent;
+class QPainter;
+
+// One line of the hover read-out.
+struct HoverEntry {
+    QColor color;             // text and dot colour
+    bool highlighted = false; // belongs to the emphasised model
+    QString label;            // left part of the line
+    double y = 0;             // pixel row of the curve at the hover frequency
+    QString text;             // value text
+};
+
+// A settled linear Y axis: its bounds and the grid step.
+struct YAxis {
+    double min = 0;
+    double max = 1;
+    double step = 1;
+};
+
+// ---- Axis and tick rules -----------------------------------------------------------------
+
+// Step of a linear axis for the span s: p = 10^floor(log10(max(s, 1e-9))), step = ceil(s/p)·p,
+// 1 to 10 times a power of ten (2.3 → 3, 0.46 → 0.5, 12 → 20). 1 for a span that is not finite.
+double linearAxisStep(double span);
+
+// Grid values min, min + step, … while not above max + tolerance. Empty when the bounds or the
+// step are not finite or the step is not above 0; never more than a few hundred values.
+QList<double> gridValues(double min, double max, double step, double tolerance);
+
+// A fixed range applies when both bounds are set, finite and min < max; otherwise the plot
+// scales automatically.
+bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max);
+
+// Response axis (dB) from the extremes of the drawn levels; 70–100 dB before rounding when
+// nothing was drawable; rounded out to 5 dB with 3 dB of headroom, at least 10 dB tall.
+YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::optional<double> &fixedMin,
+                   const std::optional<double> &fixedMax);
+// Group-delay axis (ms) from 0 to the largest delay (at least 10 ms) with 15 % headroom.
+YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
+// Voltage axis (V) from 0 to the largest voltage (at least 5 V) + 10 %, rounded up to 5 V;
+// step 10 V above 50 V, 5 V above 20 V, else 2 V.
+YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
+// Current axis (A), always from 0: the largest current (at least 0.5 A) + 10 %, rounded up to
+// 0.25 A and at least 0.5 A; label step 5, 2, 1, 0.5, 0.25 or 0.1 A.
+YAxis currentAxis(double largest);
+// Excursion axis (mm) from 0 to the largest value (at least 1 mm), ×1.15 rounded up to 1 mm.
+YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
+// Port-velocity axis (m/s) from 0 to the largest value (at least 1 m/s) × 1.15.
+YAxis portVelocityAxis(double largest);
+
+// Label under a grid frequency: "1k" from 1000 Hz, otherwise the whole number ("20").
+QString frequencyTickLabel(double f);
+// Read-out header: "f = 1.00 kHz" from 1000 Hz, otherwise "f = 42.5 Hz".
+QString hoverHeader(double f);
+// Current-axis label: 2 decimals below 1, 1 decimal below 10, otherwise a whole number.
+QString formatCurrentTick(double i);
+
+// ---- Shared frame pieces -----------------------------------------------------------------
+
+// Hover hit test over the plot rectangle: the frequency under the mouse (10^(1 + 2t), clamped to
+// 10–1000 Hz) is stored and the widget repainted when it moved more than 0.05 Hz; outside the
+// rectangle the hover ends (hoverFreq −1).
+void updateHoverFrequency(QWidget *widget, QMouseEvent *event, const QRectF &rect, double &hoverFreq);
+// The dashed cursor line at x, a dot on each curve inside the rectangle and the read-out box
+// (frequency header and one line per entry) beside the cursor.
+void drawHoverReadout(QPainter &painter, const QRectF &rect, double x, double f, const QList<HoverEntry> &entries);
+
+// Common frame of the five plots: log frequency axis 10 Hz–1000 Hz, linear Y axis, grid,
+// labels, titles, curves, legend, empty state and the hover read-out. A plot computes its
+// curves and Y range once per change (computePlot); the grid, curves and legend are kept as an
+// image, so a hover move paints that image, the cursor and the read-out only.
+class PlotFrame : public QWidget {
+    Q_OBJECT
+public:
+    void setModels(const QList<BoxModel> &models, int highlightIndex);
+    QSize sizeHint() const override;
+
+    // Curve sample frequencies: 501 points on the axis decades, f = 10^(1 + 2·i/500).
+    static constexpr int curvePoints = 501;
+    static double curveFrequency(int i);
+
+protected:
+    PlotFrame(double defaultPower, int minimumHeight, QWidget *parent);
+
+    // Setters that the plots with a power or a fixed Y range make public.
+    void setPower(double watts);
+    void setPowerPerDriver(bool perDriver);
+    void setYRange(double min, double max);
+    void clearYRange();
+
+    // power × max(1, numDrivers) when the power is per driver, otherwise power.
+    double totalPower(const BoxModel &m) const;
+
+    enum class Axis { Primary, Secondary };
+
+    // One curve over the 501 curve points; NaN marks a point that is not drawn.
+    struct Curve {
+        int model = -1;
+        QVector<double> values;
+        Axis axis = Axis::Primary;
+        QColor color;
+        double width = 1.8;
+        Qt::PenStyle style = Qt::SolidLine;
+    };
+
+    // One legend line: a model's entry, or a sub-line for one of its extra curves.
+    struct LegendItem {
+        int model = -1;
+        QString text;
+        bool subLine = false;
+        Qt::PenStyle style = Qt::SolidLine; // sub-lines only
+    };
+
+    // What a plot computes once per change.
+    struct PlotData {
+        bool drawable = false;
+        YAxis axis;
+        QList<double> yTicks;
+        QStringList yLabels;
+        YAxis secondary; // current axis of the voltage plot
+        QList<int> shown; // models that are drawn, in list order
+        QVector<double> reference; // per model: the level reference its curves were scaled to
+        QList<Curve> curves; // in drawing order
+        QList<LegendItem> legend;
+    };
+
+    // Hooks of the plots.
+    virtual void computePlot(PlotData &data) const = 0;
+    virtual QString yTitle() const = 0;
+    virtual QString emptyMessage() const = 0;
+    virtual QList<HoverEntry> hoverEntries(double f) const = 0;
+    virtual QRectF plotRect() const;
+    virtual int legendLeft(const QRectF &r) const;
+    virtual int legendTextWidth() const;
+    virtual double secondaryToY(double value) const;
+    virtual void drawAfterLabels(QPainter &p) const;
+    virtual void drawBeforeCurves(QPainter &p) const;
+    virtual void drawAfterLegend(QPainter &p) const;
+    virtual void drawSecondaryAxis(QPainter &p) const;
+
+    // Helpers for the plots.
+    static bool positive(double v); // finite and above 0
+    static double sweepFrequency(int i, int count); // 10^(1 + 2·i/(count − 1))
+    bool isHighlighted(int index) const;
+    int highlighted() const; // valid position or −1
+    QColor modelPenColor(int index) const;
+    Curve mainCurve(int index) const; // pen of a model's main curve, no values yet
+    void appendModelCurves(PlotData &data, const QList<QList<Curve>> &perModel) const;
+    double frequencyToX(double f) const;
+    double valueToY(double value) const;
+    const PlotData &plotData() const;
+    bool hasFixedRange() const;
+
+    // Full picture painted directly: the static layer, then cursor and read-out.
+    void paintDirect(QPainter &p);
+    double hoverFrequency() const;
+    const QList<HoverEntry> &currentHoverEntries();
+    const QImage &staticLayer() const;
+
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    QList<BoxModel> models;
+    int highlightIndex = -1;
+    double power = 1.0;
+    bool powerPerDriver = false;
+    double hoverFreq = -1;
+    std::optional<double> yMin;
+    std::optional<double> yMax;
+
+private:
+    void invalidateData();
+    void invalidateLayer();
+    void ensureData();
+    void paintStatic(QPainter &p) const;
+    void paintOverlay(QPainter &p);
+    void drawCurves(QPainter &p) const;
+    void drawLegend(QPainter &p) const;
+
+    PlotData data;
+    bool dataDirty = true;
+    QImage layer;
+    int layerDpi = 0;
+    bool layerDirty = true;
+    QList<HoverEntry> entries;
+    double entriesFreq = -1;
+    QSize entriesSize;
+    bool entriesDirty = true;
+};
+
+// Sound pressure level of every model for the applied power, with cone and port curves,
+// tuning, −3 dB, pipe-harmonic and reference markers of the emphasised model.
+class ResponsePlot : public PlotFrame {
+    Q_OBJECT
+public:
+    explicit ResponsePlot(QWidget *parent = nullptr);
+    using PlotFrame::clearYRange;
+    using PlotFrame::setPower;
+    using PlotFrame::setPowerPerDriver;
+    using PlotFrame::setYRange;
+
+protected:
+    void computePlot(PlotData &data) const override;
+    QString yTitle() const override;
+    QString emptyMessage() const override;
+    QList<HoverEntry> hoverEntries(double f) const override;
+    void drawAfterLegend(QPainter &p) const override;
+
+private:
+    double powerDb(const BoxModel &m) const;
+    double bandpassBase(const BoxModel &m) const;
+    double bandpassCurvePeak(const BoxModel &m) const;
+    bool listed(const BoxModel &m) const;
+};
+
+// Group delay of every model in ms.
+class GroupDelayPlot : public PlotFrame {
+    Q_OBJECT
+public:
+    explicit GroupDelayPlot(QWidget *parent = nullptr);
+    using PlotFrame::clearYRange;
+    using PlotFrame::setYRange;
+
+protected:
+    void computePlot(PlotData &data) const override;
+    QString yTitle() const override;
+    QString emptyMessage() const override;
+    QList<HoverEntry> hoverEntries(double f) const override;
+
+private:
+    bool hasDelay(const BoxModel &m) const;
+    double delay(const BoxModel &m, double f) const; // NaN where undefined
+};
+
+// RMS voltage (left axis, solid) and current (right axis, dashed) demand of every model.
+class VoltagePlot : public PlotFrame {
+    Q_OBJECT
+public:
+    explicit VoltagePlot(QWidget *parent = nullptr);
+    using PlotFrame::clearYRange;
+    using PlotFrame::setPower;
+    using PlotFrame::setPowerPerDriver;
+    using PlotFrame::setYRange;
+
+protected:
+    void computePlot(PlotData &data) const override;
+    QString yTitle() const override;
+    QString emptyMessage() const override;
+    QList<HoverEntry> hoverEntries(double f) const override;
+    QRectF plotRect() const override;
+    int legendLeft(const QRectF &r) const override;
+    int legendTextWidth() const override;
+    double secondaryToY(double value) const override;
+    void drawSecondaryAxis(QPainter &p) const override;
+
+private:
+    double drivePower(const BoxModel &m) const;
+};
+
+// Peak cone displacement of every model in mm, with each model's Xmax and Xlim lines.
+class ExcursionPlot : public PlotFrame {
+    Q_OBJECT
+public:
+    explicit ExcursionPlot(QWidget *parent = nullptr);
+    using PlotFrame::clearYRange;
+    using PlotFrame::setPower;
+    using PlotFrame::setPowerPerDriver;
+    using PlotFrame::setYRange;
+
+protected:
+    void computePlot(PlotData &data) const override;
+    QString yTitle() const override;
+    QString emptyMessage() const override;
+    QList<HoverEntry> hoverEntries(double f) const override;
+    int legendLeft(const QRectF &r) const override;
+    int legendTextWidth() const override;
+    void drawBeforeCurves(QPainter &p) const override;
+};
+
+// Peak air velocity in the main port of every vented model in m/s, with the 17 m/s limit.
+class PortVelocityPlot : public PlotFrame {
+    Q_OBJECT
+public:
+    explicit PortVelocityPlot(QWidget *parent = nullptr);
+    using PlotFrame::setPower;
+    using PlotFrame::setPowerPerDriver;
+
+protected:
+    void computePlot(PlotData &data) const override;
+    QString yTitle() const override;
+    QString emptyMessage() const override;
+    QList<HoverEntry> hoverEntries(double f) const override;
+    void drawAfterLabels(QPainter &p) const override;
+};

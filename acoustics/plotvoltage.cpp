@@ -1,0 +1,151 @@
+#include "acoustics/plots.h"
+
+#include "app/theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int rangeSweep = 61;
+constexpr double voltageMarginRight = 54;
+
+} // namespace
+
+VoltagePlot::VoltagePlot(QWidget *parent) : PlotFrame(1.0, 280, parent) {}
+
+// Separate wiring gives each driver its own amplifier channel; the plot shows one channel.
+double VoltagePlot::drivePower(const BoxModel &m) const
+{
+    const double p = totalPower(m);
+    return m.wiringMode == 2 ? p / std::max(1, m.numDrivers) : p;
+}
+
+QRectF VoltagePlot::plotRect() const
+{
+    const QRectF r = PlotFrame::plotRect();
+    return QRectF(r.left(), r.top(), width() - r.left() - voltageMarginRight, r.height());
+}
+
+int VoltagePlot::legendLeft(const QRectF &r) const { return int(r.left()) + 8; }
+
+int VoltagePlot::legendTextWidth() const { return 160; }
+
+double VoltagePlot::secondaryToY(double value) const
+{
+    const QRectF r = plotRect();
+    const YAxis &a = plotData().secondary;
+    return r.top() + r.height() * (a.max - value) / a.max;
+}
+
+void VoltagePlot::computePlot(PlotData &d) const
+{
+    double vMax = 5;
+    double iMax = 0.5;
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const BoxModel &m = models[idx];
+        if (!m.canComputeImpedance())
+            continue;
+        d.drawable = true;
+        d.shown.append(idx);
+        const double p = drivePower(m);
+        for (int l = 0; l < rangeSweep; ++l) {
+            const double z = m.impedance(sweepFrequency(l, rangeSweep));
+            if (!positive(z))
+                continue;
+            const double v = std::sqrt(p * z);
+            const double i = std::sqrt(p / z);
+            if (std::isfinite(v))
+                vMax = std::max(vMax, v);
+            if (std::isfinite(i))
+                iMax = std::max(iMax, i);
+        }
+    }
+
+    d.axis = voltageAxis(vMax, yMin, yMax);
+    d.secondary = currentAxis(iMax);
+    d.yTicks = gridValues(d.axis.min, d.axis.max, d.axis.step, 0.01);
+    for (double v : d.yTicks)
+        d.yLabels.append(QString::number(std::trunc(v) + 0.0, 'f', 0));
+
+    QList<QList<Curve>> perModel;
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const BoxModel &m = models[idx];
+        QList<Curve> curves;
+        if (m.canComputeImpedance()) {
+            const bool h = isHighlighted(idx);
+            const double p = drivePower(m);
+            Curve voltage = mainCurve(idx);
+            Curve current = voltage;
+            current.axis = Axis::Secondary;
+            current.width = h ? 2.0 : 1.2;
+            current.style = Qt::DashLine;
+            voltage.values.fill(std::nan(""), curvePoints);
+            current.values.fill(std::nan(""), curvePoints);
+            for (int i = 0; i < curvePoints; ++i) {
+                const double z = m.impedance(curveFrequency(i));
+                if (!positive(z))
+                    continue;
+                const double v = std::sqrt(p * z);
+                const double a = std::sqrt(p / z);
+                if (v <= 1.5 * d.axis.max)
+                    voltage.values[i] = v;
+                if (a <= 1.5 * d.secondary.max)
+                    current.values[i] = a;
+            }
+            curves << voltage << current;
+            d.legend.append({idx, m.name, false, Qt::SolidLine});
+        }
+        perModel.append(curves);
+    }
+    appendModelCurves(d, perModel);
+}
+
+QString VoltagePlot::yTitle() const { return QStringLiteral("Voltage  (V RMS)"); }
+
+QString VoltagePlot::emptyMessage() const
+{
+    return QStringLiteral("Set R\u2091, BL, mms, and Qms to see voltage demand.");
+}
+
+void VoltagePlot::drawSecondaryAxis(QPainter &p) const
+{
+    const Theme *theme = Theme::instance();
+    const QRectF r = plotRect();
+    const YAxis &a = plotData().secondary;
+    p.save();
+    p.setPen(theme->plotAxisText());
+    for (double i : gridValues(0, a.max, a.step, 1e-6)) {
+        const double y = secondaryToY(i);
+        p.drawText(QRectF(r.right() + 4, y - 8, 46, 16), Qt::AlignLeft | Qt::AlignVCenter, formatCurrentTick(i));
+    }
+    p.setPen(theme->plotText());
+    p.save();
+    p.translate(width() - 12, r.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-r.height() / 2, -14, r.height(), 28), Qt::AlignCenter, QStringLiteral("Current  (A RMS)"));
+    p.restore();
+    p.setPen(QPen(theme->plotText(), 1.5));
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.restore();
+}
+
+QList<HoverEntry> VoltagePlot::hoverEntries(double f) const
+{
+    QList<HoverEntry> list;
+    for (int idx : plotData().shown) {
+        const BoxModel &m = models[idx];
+        const double z = m.impedance(f);
+        if (!positive(z))
+            continue;
+        const double p = drivePower(m);
+        const double v = std::sqrt(p * z);
+        const double i = std::sqrt(p / z);
+        const QString ohms = z < 10 ? QString::number(z, 'f', 1) : QString::number(std::round(z), 'f', 0);
+        list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(v),
+                     QStringLiteral("%1 V  |  %2 A  |  %3 \u03A9")
+                         .arg(QString::number(v, 'f', 2), QString::number(i, 'f', 2), ohms)});
+    }
+    return list;
+}

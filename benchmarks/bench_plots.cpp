@@ -1,0 +1,180 @@
+// Response plot at 1000 × 600 with 10 vented models: a full repaint (grid, labels, curves, legend,
+// markers and read-out), a hover repaint (cached layer, cursor and read-out) and, as the floor,
+// a bare QPainter drawing the same curve points as antialiased polylines with the same pens.
+// Prints full / bare and hover / full at the end.
+#include "acoustics/plots.h"
+#include "app/theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+class BenchResponsePlot : public ResponsePlot {
+public:
+    using ResponsePlot::frequencyToX;
+    using ResponsePlot::paintDirect;
+    using ResponsePlot::plotData;
+    using ResponsePlot::plotRect;
+    using ResponsePlot::valueToY;
+};
+
+QList<BoxModel> tenVented()
+{
+    QList<BoxModel> list;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m;
+        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
+        m.fs = 30;
+        m.Qms = 4;
+        m.Qes = 0.4;
+        m.Qts = 4 * 0.4 / 4.4;
+        m.Re = 6;
+        m.mms_g = 50;
+        m.BL = 10;
+        m.Sd_cm2 = 330;
+        m.Vas_L = 87;
+        m.encType = 1;
+        m.volumeL = 30 + 10 * i;
+        m.fb = 25 + 2 * i;
+        m.QL = 7;
+        m.portHarmonic2 = 400;
+        m = computeModelResults(m, 344);
+        m.color = modelColor(i);
+        list.append(m);
+    }
+    return list;
+}
+
+struct Fixture {
+    BenchResponsePlot plot;
+    QImage image{1000, 600, QImage::Format_ARGB32_Premultiplied};
+    Fixture()
+    {
+        plot.resize(1000, 600);
+        plot.setModels(tenVented(), 3);
+        plot.render(&image); // settle data and layer
+        moveTo(60);
+    }
+    void moveTo(double f)
+    {
+        const QPointF pos(plot.frequencyToX(f), plot.plotRect().center().y());
+        QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&plot, &ev);
+    }
+};
+
+Fixture *fixture = nullptr;
+
+void fullRepaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QPainter p(&fixture->image);
+        fixture->plot.paintDirect(p);
+        p.end();
+        benchmark::DoNotOptimize(fixture->image.constBits());
+    }
+}
+
+void hoverRepaint(benchmark::State &state)
+{
+    int k = 0;
+    for (auto _ : state) {
+        fixture->moveTo(++k % 2 ? 60 : 80);
+        fixture->plot.render(&fixture->image);
+        benchmark::DoNotOptimize(fixture->image.constBits());
+    }
+}
+
+void setterRepaint(benchmark::State &state)
+{
+    const QList<BoxModel> models = tenVented();
+    for (auto _ : state) {
+        fixture->plot.setModels(models, 3);
+        fixture->plot.render(&fixture->image);
+        benchmark::DoNotOptimize(fixture->image.constBits());
+    }
+}
+
+void bareCurves(benchmark::State &state)
+{
+    // The plot's own curves, mapped to pixels once, drawn with the same pens.
+    const QRectF r = fixture->plot.plotRect();
+    QList<QPolygonF> lines;
+    QList<QPen> pens;
+    qint64 points = 0;
+    for (const auto &c : fixture->plot.plotData().curves) {
+        QPolygonF line;
+        for (int i = 0; i < c.values.size(); ++i)
+            if (std::isfinite(c.values[i]))
+                line.append(QPointF(r.left() + i * r.width() / (PlotFrame::curvePoints - 1),
+                                    fixture->plot.valueToY(c.values[i])));
+        points += line.size();
+        lines.append(line);
+        pens.append(QPen(c.color, c.width, c.style));
+    }
+    for (auto _ : state) {
+        QPainter p(&fixture->image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        for (int i = 0; i < lines.size(); ++i) {
+            p.setPen(pens[i]);
+            p.drawPolyline(lines[i]);
+        }
+        p.end();
+        benchmark::DoNotOptimize(fixture->image.constBits());
+    }
+    state.counters["curves"] = double(lines.size());
+    state.counters["points"] = double(points);
+}
+
+// Console output plus the mean time per iteration of each benchmark, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::instance()->setMode(Theme::Dark);
+    Fixture f;
+    fixture = &f;
+
+    benchmark::RegisterBenchmark("ResponsePlot/fullRepaint", fullRepaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ResponsePlot/hoverRepaint", hoverRepaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ResponsePlot/setModelsAndRepaint", setterRepaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QPainter/bareCurves", bareCurves)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double full = reporter.seconds["ResponsePlot/fullRepaint"];
+    const double hover = reporter.seconds["ResponsePlot/hoverRepaint"];
+    const double bare = reporter.seconds["QPainter/bareCurves"];
+    if (full > 0 && bare > 0)
+        std::printf("full / bare  = %.3f (aim <= 1.5)\n", full / bare);
+    if (full > 0 && hover > 0)
+        std::printf("hover / full = %.3f (aim <= 0.1)\n", hover / full);
+    benchmark::Shutdown();
+    return 0;
+}

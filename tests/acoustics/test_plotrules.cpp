@@ -1,0 +1,297 @@
+// Axis, step and tick-label rules of the plots. Expected values are worked by hand from the
+// rules: step = ceil(s/p)·p with p the power of ten at or below s.
+#include "acoustics/plots.h"
+#include "testsupport.h"
+
+#include <limits>
+
+namespace {
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+std::optional<double> none;
+} // namespace
+
+class TestPlotRules : public QObject {
+    Q_OBJECT
+private slots:
+    void linearStep_data();
+    void linearStep();
+    void grid_data();
+    void grid();
+    void fixedRange_data();
+    void fixedRange();
+    void response_data();
+    void response();
+    void groupDelay_data();
+    void groupDelay();
+    void voltageAndCurrent_data();
+    void voltageAndCurrent();
+    void excursionAndPort_data();
+    void excursionAndPort();
+    void labels();
+};
+
+void TestPlotRules::linearStep_data()
+{
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("step");
+    QTest::newRow("2.3 -> 3") << 2.3 << 3.0;
+    QTest::newRow("0.46 -> 0.5") << 0.46 << 0.5;
+    QTest::newRow("12 -> 20") << 12.0 << 20.0;
+    QTest::newRow("exact 0.8 stays") << 0.8 << 0.8;  // 4 ms fixed range / 5
+    QTest::newRow("exact 4 stays") << 4.0 << 4.0;    // 5..25 ms / 5
+    QTest::newRow("exact 0.4 stays") << 0.4 << 0.4;  // 2 mm / 5
+    QTest::newRow("power of ten") << 100.0 << 100.0;
+    QTest::newRow("0.23 -> 0.3") << 0.23 << 0.3;
+    QTest::newRow("3.77 -> 4") << 3.77 << 4.0;
+    QTest::newRow("zero span uses 1e-9") << 0.0 << 1e-9;
+    QTest::newRow("negative span uses 1e-9") << -5.0 << 1e-9;
+    QTest::newRow("NaN span") << notANumber << 1.0;
+    QTest::newRow("infinite span") << infinity << 1.0;
+}
+
+void TestPlotRules::linearStep()
+{
+    QFETCH(double, span);
+    QFETCH(double, step);
+    QCOMPARE_REL(linearAxisStep(span), step, 1e-12);
+}
+
+void TestPlotRules::grid_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("tol");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("0..4 by 0.8") << 0.0 << 4.0 << 0.8 << 0.01 << QList<double>{0, 0.8, 1.6, 2.4, 3.2, 4.0};
+    QTest::newRow("5..25 by 4") << 5.0 << 25.0 << 4.0 << 0.01 << QList<double>{5, 9, 13, 17, 21, 25};
+    QTest::newRow("2..10 by 2") << 2.0 << 10.0 << 2.0 << 1e-9 << QList<double>{2, 4, 6, 8, 10};
+    QTest::newRow("max below a step") << 0.0 << 0.75 << 0.1 << 1e-6
+                                      << QList<double>{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+    // A fixed range with min >= max or a step of 0 must not loop forever.
+    QTest::newRow("min above max") << 10.0 << 5.0 << 5.0 << 0.01 << QList<double>{};
+    QTest::newRow("min equals max, step from the rule") << 4.0 << 4.0 << 1e-9 << 0.01 << QList<double>{};
+    QTest::newRow("zero step") << 0.0 << 10.0 << 0.0 << 0.01 << QList<double>{};
+    QTest::newRow("negative step") << 0.0 << 10.0 << -1.0 << 0.01 << QList<double>{};
+    QTest::newRow("NaN bound") << notANumber << 10.0 << 1.0 << 0.01 << QList<double>{};
+    QTest::newRow("infinite bound") << 0.0 << infinity << 1.0 << 0.01 << QList<double>{};
+    QTest::newRow("step too small for the span") << 0.0 << 1e12 << 5.0 << 0.01 << QList<double>{};
+}
+
+void TestPlotRules::grid()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(double, tol);
+    QFETCH(QList<double>, values);
+    const QList<double> got = gridValues(min, max, step, tol);
+    QCOMPARE(got.size(), values.size());
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE_REL(got[i], values[i], 1e-12);
+}
+
+void TestPlotRules::fixedRange_data()
+{
+    QTest::addColumn<std::optional<double>>("min");
+    QTest::addColumn<std::optional<double>>("max");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("both set") << std::optional<double>(60) << std::optional<double>(100) << true;
+    QTest::newRow("only min") << std::optional<double>(60) << none << false;
+    QTest::newRow("only max") << none << std::optional<double>(100) << false;
+    QTest::newRow("min equals max") << std::optional<double>(80) << std::optional<double>(80) << false;
+    QTest::newRow("min above max") << std::optional<double>(100) << std::optional<double>(60) << false;
+    QTest::newRow("NaN") << std::optional<double>(notANumber) << std::optional<double>(100) << false;
+    QTest::newRow("infinite") << std::optional<double>(0) << std::optional<double>(infinity) << false;
+}
+
+void TestPlotRules::fixedRange()
+{
+    QFETCH(std::optional<double>, min);
+    QFETCH(std::optional<double>, max);
+    QFETCH(bool, usable);
+    QCOMPARE(fixedRangeUsable(min, max), usable);
+}
+
+void TestPlotRules::response_data()
+{
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<bool>("any");
+    QTest::addColumn<std::optional<double>>("fixedMin");
+    QTest::addColumn<std::optional<double>>("fixedMax");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    // nothing drawable: 70..100 → floor(67/5)·5 = 65, ceil(103/5)·5 = 105
+    QTest::newRow("empty") << 1e9 << -1e9 << false << none << none << 65.0 << 105.0;
+    // levels 51.21..90.03 dB: floor(48.21/5)·5 = 45, ceil(93.03/5)·5 = 95
+    QTest::newRow("vented example") << 51.21 << 90.03 << true << none << none << 45.0 << 95.0;
+    // flat 88 dB: 85..95 is 10 dB, kept
+    QTest::newRow("flat") << 88.0 << 88.0 << true << none << none << 85.0 << 95.0;
+    // 88..89: floor(85/5)·5 = 85, ceil(92/5)·5 = 95
+    QTest::newRow("narrow") << 88.0 << 89.0 << true << none << none << 85.0 << 95.0;
+    // 90.5..91: 85..95 after rounding → ok; 91.9..92: floor(88.9/5)=85, ceil(95/5)=95
+    QTest::newRow("just under a multiple") << 91.9 << 92.0 << true << none << none << 85.0 << 95.0;
+    QTest::newRow("fixed") << 50.0 << 90.0 << true << std::optional<double>(60) << std::optional<double>(100) << 60.0
+                           << 100.0;
+    QTest::newRow("fixed min = max falls back") << 51.21 << 90.03 << true << std::optional<double>(80)
+                                                << std::optional<double>(80) << 45.0 << 95.0;
+    QTest::newRow("fixed min > max falls back") << 51.21 << 90.03 << true << std::optional<double>(100)
+                                                << std::optional<double>(60) << 45.0 << 95.0;
+}
+
+void TestPlotRules::response()
+{
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(bool, any);
+    QFETCH(std::optional<double>, fixedMin);
+    QFETCH(std::optional<double>, fixedMax);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    const YAxis a = responseAxis(lowest, highest, any, fixedMin, fixedMax);
+    QCOMPARE(a.min, min);
+    QCOMPARE(a.max, max);
+    QCOMPARE(a.step, 5.0);
+}
+
+void TestPlotRules::groupDelay_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<std::optional<double>>("fixedMin");
+    QTest::addColumn<std::optional<double>>("fixedMax");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    // 10 → 11.5, step(2.3) = 3, ceil(11.5/3)·3 = 12
+    QTest::newRow("small delays") << 4.5 << none << none << 12.0 << 3.0;
+    // 17.12 → 19.69, step(3.94) = 4, 20
+    QTest::newRow("vented example") << 17.12 << none << none << 20.0 << 4.0;
+    // 16.40 → 18.86, step(3.77) = 4, 20
+    QTest::newRow("closed box Qtc 1.5") << 16.40 << none << none << 20.0 << 4.0;
+    QTest::newRow("fixed 0..4") << 1.0 << std::optional<double>(0) << std::optional<double>(4) << 4.0 << 0.8;
+    QTest::newRow("fixed 5..25") << 1.0 << std::optional<double>(5) << std::optional<double>(25) << 25.0 << 4.0;
+    QTest::newRow("fixed 4..4 falls back") << 17.12 << std::optional<double>(4) << std::optional<double>(4) << 20.0
+                                           << 4.0;
+    QTest::newRow("NaN largest counts as none") << notANumber << none << none << 12.0 << 3.0;
+}
+
+void TestPlotRules::groupDelay()
+{
+    QFETCH(double, largest);
+    QFETCH(std::optional<double>, fixedMin);
+    QFETCH(std::optional<double>, fixedMax);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    const YAxis a = groupDelayAxis(largest, fixedMin, fixedMax);
+    QCOMPARE_REL(a.max, max, 1e-12);
+    QCOMPARE_REL(a.step, step, 1e-12);
+}
+
+void TestPlotRules::voltageAndCurrent_data()
+{
+    QTest::addColumn<double>("vLargest");
+    QTest::addColumn<std::optional<double>>("fixedMin");
+    QTest::addColumn<std::optional<double>>("fixedMax");
+    QTest::addColumn<double>("vMin");
+    QTest::addColumn<double>("vMax");
+    QTest::addColumn<double>("vStep");
+    QTest::addColumn<double>("iLargest");
+    QTest::addColumn<double>("iMax");
+    QTest::addColumn<double>("iStep");
+    // 5 V → ceil(5.5/5)·5 = 10, step 2; 0.5 A → ceil(2.2)/4 = 0.75, step 0.1
+    QTest::newRow("empty") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 0.5 << 0.75 << 0.1;
+    // 6.96 V → ceil(7.656/5)·5 = 10; 0.30 A → still 0.75 from the 0.5 start
+    QTest::newRow("sealed example") << 6.96 << none << none << 0.0 << 10.0 << 2.0 << 0.30 << 0.75 << 0.1;
+    // 40 V → ceil(8.8)·5 = 45, step 5; 3 A → ceil(13.2)/4 = 3.5, step 0.5
+    QTest::newRow("loud") << 40.0 << none << none << 0.0 << 45.0 << 5.0 << 3.0 << 3.5 << 0.5;
+    // 60 V → ceil(13.2)·5 = 70, step 10; 10 A → ceil(44)/4 = 11, step 2
+    QTest::newRow("very loud") << 60.0 << none << none << 0.0 << 70.0 << 10.0 << 10.0 << 11.0 << 2.0;
+    // 25 A → ceil(110)/4 = 27.5, step 5; 5 A → ceil(22)/4 = 5.5, step 1; 1.5 A → ceil(6.6)/4 = 1.75, 0.25
+    QTest::newRow("current steps 5") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 25.0 << 27.5 << 5.0;
+    QTest::newRow("current steps 1") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 5.0 << 5.5 << 1.0;
+    QTest::newRow("current steps 0.25") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 1.5 << 1.75 << 0.25;
+    QTest::newRow("fixed 10..40") << 6.96 << std::optional<double>(10) << std::optional<double>(40) << 10.0 << 40.0
+                                  << 5.0 << 0.3 << 0.75 << 0.1;
+    QTest::newRow("fixed 40..10 falls back") << 6.96 << std::optional<double>(40) << std::optional<double>(10) << 0.0
+                                             << 10.0 << 2.0 << 0.3 << 0.75 << 0.1;
+}
+
+void TestPlotRules::voltageAndCurrent()
+{
+    QFETCH(double, vLargest);
+    QFETCH(std::optional<double>, fixedMin);
+    QFETCH(std::optional<double>, fixedMax);
+    QFETCH(double, vMin);
+    QFETCH(double, vMax);
+    QFETCH(double, vStep);
+    QFETCH(double, iLargest);
+    QFETCH(double, iMax);
+    QFETCH(double, iStep);
+    const YAxis v = voltageAxis(vLargest, fixedMin, fixedMax);
+    QCOMPARE(v.min, vMin);
+    QCOMPARE(v.max, vMax);
+    QCOMPARE(v.step, vStep);
+    const YAxis i = currentAxis(iLargest);
+    QCOMPARE(i.min, 0.0);
+    QCOMPARE(i.max, iMax);
+    QCOMPARE(i.step, iStep);
+}
+
+void TestPlotRules::excursionAndPort_data()
+{
+    QTest::addColumn<bool>("port");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<std::optional<double>>("fixedMin");
+    QTest::addColumn<std::optional<double>>("fixedMax");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    // 1 → ceil(1.15) = 2, step(0.4) = 0.4
+    QTest::newRow("excursion below 1 mm") << false << 0.3 << none << none << 0.0 << 2.0 << 0.4;
+    // Xmax 5 → ceil(5.75) = 6, step(1.2) = 2
+    QTest::newRow("excursion Xmax 5") << false << 5.0 << none << none << 0.0 << 6.0 << 2.0;
+    // peak 4.61 mm → ceil(5.30) = 6, step 2
+    QTest::newRow("excursion vented example") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
+    QTest::newRow("excursion fixed 2..10") << false << 4.61 << std::optional<double>(2) << std::optional<double>(10)
+                                           << 2.0 << 10.0 << 2.0;
+    QTest::newRow("excursion fixed 10..2 falls back") << false << 4.61 << std::optional<double>(10)
+                                                      << std::optional<double>(2) << 0.0 << 6.0 << 2.0;
+    // 1 → 1.15, step(0.23) = 0.3, ceil(3.83)·0.3 = 1.2
+    QTest::newRow("port below 1 m/s") << true << 0.5 << none << none << 0.0 << 1.2 << 0.3;
+    // 35.98 → 41.38, step(8.28) = 9, 45
+    QTest::newRow("port 35.98") << true << 35.98 << none << none << 0.0 << 45.0 << 9.0;
+    // 50.88 → 58.51, step(11.70) = 20, 60
+    QTest::newRow("port 50.88") << true << 50.88 << none << none << 0.0 << 60.0 << 20.0;
+}
+
+void TestPlotRules::excursionAndPort()
+{
+    QFETCH(bool, port);
+    QFETCH(double, largest);
+    QFETCH(std::optional<double>, fixedMin);
+    QFETCH(std::optional<double>, fixedMax);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    const YAxis a = port ? portVelocityAxis(largest) : excursionAxis(largest, fixedMin, fixedMax);
+    QCOMPARE_REL(a.min, min, 1e-12);
+    QCOMPARE_REL(a.max, max, 1e-12);
+    QCOMPARE_REL(a.step, step, 1e-12);
+}
+
+void TestPlotRules::labels()
+{
+    QCOMPARE(frequencyTickLabel(20), QStringLiteral("20"));
+    QCOMPARE(frequencyTickLabel(700), QStringLiteral("700"));
+    QCOMPARE(frequencyTickLabel(1000), QStringLiteral("1k"));
+    QCOMPARE(hoverHeader(1000), QStringLiteral("f = 1.00 kHz"));
+    QCOMPARE(hoverHeader(10), QStringLiteral("f = 10.0 Hz"));
+    QCOMPARE(hoverHeader(42.46), QStringLiteral("f = 42.5 Hz"));
+    QCOMPARE(formatCurrentTick(0.7), QStringLiteral("0.70"));
+    QCOMPARE(formatCurrentTick(2.5), QStringLiteral("2.5"));
+    QCOMPARE(formatCurrentTick(12.4), QStringLiteral("12"));
+}
+
+QTEST_APPLESS_MAIN(TestPlotRules)
+#include "test_plotrules.moc"

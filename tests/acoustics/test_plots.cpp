@@ -1,0 +1,820 @@
+// The five plot widgets: ranges, curves, legends, highlight, hover read-out, empty state,
+// bad models, and the cached static layer against a full repaint.
+//
+// Expected numbers are worked by hand from the axis rules, and the circuit values were computed
+// with a separate python script of the textbook circuits (vented: u = B / (R·Zm + B² + R·S²·(Zc ∥ Zp));
+// sealed: the closed-form one-driver impedance), not with this code:
+//   vented example (fs 30, Qms 4, Re 6, 50 g, BL 10, 330 cm², 60 L, fb 30, QL 7), spl 88 dB, 1 W:
+//     levels over the 301-point sweep 51.21 … 90.03 dB → axis 45 … 95 dB
+//     group delay maximum over 201 points 17.12 ms → axis 0 … 20 ms, step 4
+//     peak excursion over 81 points 4.612 mm (√2 × RMS) → axis 0 … 6 mm, step 2
+//     peak port velocity at 100 W over 81 points 50.88 m/s → axis 0 … 60 m/s, step 20
+//   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
+//   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
+#include "acoustics/plots.h"
+#include "app/theme.h"
+#include "testsupport.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+// Opens the protected state of a plot to the test.
+template <class P> class Probe : public P {
+public:
+    using P::currentHoverEntries;
+    using P::frequencyToX;
+    using P::hoverFrequency;
+    using P::paintDirect;
+    using P::plotRect;
+    using P::staticLayer;
+    using P::valueToY;
+    using P::yTitle;
+    const auto &data()
+    {
+        this->currentHoverEntries();
+        return this->plotData();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        ++paints;
+        P::paintEvent(e);
+    }
+};
+
+BoxModel exampleDriver(int type)
+{
+    BoxModel m;
+    m.name = QStringLiteral("type %1").arg(type);
+    m.fs = 30;
+    m.Qms = 4;
+    m.Qes = 0.4;
+    m.Qts = 4 * 0.4 / 4.4;
+    m.Re = 6;
+    m.mms_g = 50;
+    m.BL = 10;
+    m.Sd_cm2 = 330;
+    m.Vas_L = 87;
+    m.encType = type;
+    m.volumeL = type == 1 ? 60 : 30;
+    m.fb = 30;
+    m.QL = 7;
+    m.volumeFront_L = 20;
+    m.fbFront = 60;
+    m.color = QColor(QStringLiteral("#5EEAD4"));
+    return m;
+}
+
+// A model with its results computed as the enclosure page does.
+BoxModel computed(int type, const QString &name, const QColor &color)
+{
+    BoxModel m = computeModelResults(exampleDriver(type), 344);
+    m.name = name;
+    m.color = color;
+    return m;
+}
+
+QList<BoxModel> fourKinds()
+{
+    return {computed(0, QStringLiteral("Sealed"), QColor(QStringLiteral("#F59E0B"))),
+            computed(1, QStringLiteral("Vented"), QColor(QStringLiteral("#5EEAD4"))),
+            computed(3, QStringLiteral("Bandpass 4"), QColor(QStringLiteral("#F472B6"))),
+            computed(2, QStringLiteral("Baffle"), QColor(QStringLiteral("#A3E635"))),
+            computed(4, QStringLiteral("Bandpass 6"), QColor(QStringLiteral("#7DD3FC")))};
+}
+
+void hover(QWidget *w, double x, double y)
+{
+    QMouseEvent ev(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &ev);
+}
+
+template <class P> void hoverAt(Probe<P> &p, double f) { hover(&p, p.frequencyToX(f), p.plotRect().center().y()); }
+
+template <class D> QStringList legendOf(const D &d)
+{
+    QStringList out;
+    for (const auto &item : d.legend)
+        out << item.text;
+    return out;
+}
+
+template <class D> QList<int> curveModels(const D &d)
+{
+    QList<int> out;
+    for (const auto &c : d.curves)
+        out << c.model;
+    return out;
+}
+
+QImage renderCached(QWidget *w)
+{
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    w->render(&img);
+    return img;
+}
+
+template <class P> QImage renderDirect(Probe<P> &p)
+{
+    QImage img(p.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter painter(&img);
+    p.paintDirect(painter);
+    return img;
+}
+
+} // namespace
+
+class TestPlots : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void responseRange_data();
+    void responseRange();
+    void responsePowerPerDriver();
+    void responseBandpassWithoutPeakLevel();
+    void responseSealedWithoutLevel();
+    void responseLegendAndHover();
+    void groupDelayRange_data();
+    void groupDelayRange();
+    void voltageReadout();
+    void voltageSeparateChannels();
+    void excursionRangeLegendAndLimits();
+    void portVelocity();
+    void highlight();
+    void hoverEdgesAndThreshold();
+    void readoutPlacementAndDots();
+    void fixedRangeNotBelowMaximum();
+    void emptyStates();
+    void badModelsLeftOut_data();
+    void badModelsLeftOut();
+    void cachedLayerMatchesFullRepaint_data();
+    void cachedLayerMatchesFullRepaint();
+};
+
+void TestPlots::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void TestPlots::init()
+{
+    Theme::instance()->setMode(Theme::Dark);
+    enclosureSpeedOfSound = 344;
+}
+
+void TestPlots::responseRange_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+
+    BoxModel vented = exampleDriver(1);
+    vented.spl = 88;
+    QTest::newRow("vented example") << vented << 45.0 << 95.0;
+
+    // 10 Hz: x = 0.1925, 10·log10(x⁴/d) = −28.64 dB → 59.36; no peak for Qtc < 0.707 → 88
+    BoxModel sealed = exampleDriver(0);
+    sealed.fc = 51.96;
+    sealed.qtc = 0.693;
+    sealed.spl = 88;
+    QTest::newRow("sealed fc 51.96 Qtc 0.693") << sealed << 55.0 << 95.0;
+}
+
+void TestPlots::responseRange()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    plot.setModels({model}, -1);
+    const auto &d = plot.data();
+    QVERIFY(d.drawable);
+    QCOMPARE(d.axis.min, min);
+    QCOMPARE(d.axis.max, max);
+    QCOMPARE(d.yTicks.first(), min);
+    QCOMPARE(d.yTicks.last(), max);
+    QCOMPARE(d.yLabels.first(), QString::number(min));
+    // The main curve ends at the reference level at 1000 Hz.
+    QCOMPARE_REL(d.curves.first().values.last(), 88.0, model.isVented() ? 1e-12 : 1e-3);
+}
+
+void TestPlots::responsePowerPerDriver()
+{
+    BoxModel m = computed(1, QStringLiteral("Two"), Qt::red);
+    m.numDrivers = 2;
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    plot.setModels({m}, -1);
+    const QVector<double> oneWatt = plot.data().curves.first().values;
+    plot.setPower(2);
+    plot.setPowerPerDriver(true);
+    const auto &d = plot.data();
+    // 2 W per driver × 2 drivers = 4 W: +10·log10 4 = 6.0206 dB on every point
+    for (int i = 0; i < PlotFrame::curvePoints; i += 50)
+        QCOMPARE_REL(d.curves.first().values[i] - oneWatt[i], 6.020599913279624, 1e-9);
+    QCOMPARE(plot.yTitle(), QStringLiteral("SPL  (dB, 2 W/driver / 1 m)"));
+    plot.setPowerPerDriver(false);
+    QCOMPARE(plot.yTitle(), QStringLiteral("SPL  (dB, 2 W / 1 m)"));
+}
+
+void TestPlots::responseBandpassWithoutPeakLevel()
+{
+    BoxModel bp = computed(3, QStringLiteral("BP"), Qt::green);
+    bp.bpPeak = 0;
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    plot.setPower(10);
+    plot.setModels({bp}, -1);
+    const auto &d = plot.data();
+    QVERIFY(d.drawable);
+    QVERIFY(d.legend.isEmpty());
+    const QVector<double> &v = d.curves.first().values;
+    QCOMPARE_REL(*std::max_element(v.cbegin(), v.cend()), 110.0, 1e-12); // 100 dB + 10 dB for 10 W
+}
+
+void TestPlots::responseSealedWithoutLevel()
+{
+    BoxModel quiet = computed(0, QStringLiteral("No level"), Qt::blue);
+    quiet.spl = 0;
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    plot.setModels({quiet}, -1);
+    QVERIFY(!plot.data().drawable);
+    QCOMPARE(plot.data().axis.min, 65.0);
+
+    BoxModel loud = computed(1, QStringLiteral("Vented"), Qt::red);
+    plot.setModels({quiet, loud}, -1);
+    const auto &d = plot.data();
+    QVERIFY(d.drawable);
+    QCOMPARE(legendOf(d), (QStringList{QStringLiteral("No level"), QStringLiteral("Vented"), QStringLiteral("Cone"),
+                                       QStringLiteral("Port")}));
+    QVERIFY(curveModels(d).contains(0));
+    QVERIFY(d.axis.min > 40); // the 0 dB curve does not stretch the range
+}
+
+void TestPlots::responseLegendAndHover()
+{
+    const QList<BoxModel> models = fourKinds();
+    Probe<ResponsePlot> plot;
+    plot.resize(1000, 600);
+    plot.setModels(models, -1);
+    const auto &d = plot.data();
+    QCOMPARE(legendOf(d), (QStringList{QStringLiteral("Sealed"), QStringLiteral("Vented"), QStringLiteral("Cone"),
+                                       QStringLiteral("Port"), QStringLiteral("Bandpass 4"), QStringLiteral("Baffle"),
+                                       QStringLiteral("Bandpass 6")}));
+    // Vented: main, cone, port; 6th-order bandpass: main, front port, rear port.
+    QCOMPARE(curveModels(d), (QList<int>{0, 1, 1, 1, 2, 3, 4, 4, 4}));
+
+    hoverAt(plot, 1000);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QStringList labels;
+    for (const HoverEntry &e : entries)
+        labels << e.label;
+    QCOMPARE(labels, (QStringList{QStringLiteral("Sealed"), QStringLiteral("Vented (total)"), QStringLiteral("  cone"),
+                                  QStringLiteral("  port"), QStringLiteral("Bandpass 4"), QStringLiteral("Baffle"),
+                                  QStringLiteral("Bandpass 6")}));
+    // At 1000 Hz the vented total is its reference level spl.
+    QCOMPARE(entries[1].text, QStringLiteral("%1 dB").arg(models[1].spl, 0, 'f', 1));
+    QCOMPARE_REL(entries[1].y, plot.valueToY(models[1].spl), 1e-9);
+    QCOMPARE(entries[2].color.alpha(), 120);
+    QVERIFY(!entries[2].highlighted);
+}
+
+void TestPlots::groupDelayRange_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("curveMax"); // independent maximum of the delay
+
+    QTest::newRow("vented example") << exampleDriver(1) << 20.0 << 4.0 << 17.12;
+    BoxModel butterworth = exampleDriver(0);
+    butterworth.fc = 50;
+    butterworth.qtc = 0.707;
+    QTest::newRow("closed box Qtc 0.707") << butterworth << 12.0 << 3.0 << 5.434;
+    // The delay peaks near fc at 16.40 ms, far above its 0 Hz value of 3.54 ms.
+    BoxModel peaky = exampleDriver(0);
+    peaky.fc = 30;
+    peaky.qtc = 1.5;
+    QTest::newRow("closed box Qtc 1.5") << peaky << 20.0 << 4.0 << 16.40;
+}
+
+void TestPlots::groupDelayRange()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(double, curveMax);
+    Probe<GroupDelayPlot> plot;
+    plot.resize(800, 500);
+    plot.setModels({model}, 0);
+    const auto &d = plot.data();
+    QCOMPARE_REL(d.axis.max, max, 1e-12);
+    QCOMPARE_REL(d.axis.step, step, 1e-12);
+    const QVector<double> &v = d.curves.first().values;
+    const double drawnMax = *std::max_element(v.cbegin(), v.cend());
+    QCOMPARE_REL(drawnMax, curveMax, 2e-3);
+    QVERIFY(drawnMax <= d.axis.max);
+    QCOMPARE(std::count_if(v.cbegin(), v.cend(), [](double x) { return std::isnan(x); }), 0);
+
+    plot.setYRange(0, 4);
+    QCOMPARE(plot.data().yLabels, (QStringList{"0.0", "0.8", "1.6", "2.4", "3.2", "4.0"}));
+    plot.setYRange(5, 25);
+    QCOMPARE(plot.data().yLabels, (QStringList{"5", "9", "13", "17", "21", "25"}));
+}
+
+void TestPlots::voltageReadout()
+{
+    BoxModel sealed = exampleDriver(0);
+    sealed.alpha = 2;
+    sealed.fc = 30 * std::sqrt(3.0);
+    sealed.qtc = 0.5;
+    Probe<VoltagePlot> plot;
+    plot.resize(900, 500);
+    plot.setModels({sealed}, -1);
+    const auto &d = plot.data();
+    QCOMPARE(d.axis.max, 10.0);
+    QCOMPARE(d.secondary.max, 0.75);
+    QCOMPARE(plot.plotRect(), QRectF(58, 16, 900 - 112, 500 - 58));
+    hoverAt(plot, sealed.fc);
+    QCOMPARE_REL(plot.hoverFrequency(), sealed.fc, 1e-9);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].text, QStringLiteral("6.96 V  |  0.14 A  |  48 \u03A9"));
+    QCOMPARE_REL(entries[0].y, plot.valueToY(6.95998), 1e-4);
+
+    plot.setYRange(10, 40);
+    QCOMPARE(plot.data().yLabels, (QStringList{"10", "15", "20", "25", "30", "35", "40"}));
+    QCOMPARE(plot.data().secondary.max, 0.75);
+}
+
+void TestPlots::voltageSeparateChannels()
+{
+    BoxModel m = computed(1, QStringLiteral("Pair"), Qt::red);
+    m.numDrivers = 2;
+    m.wiringMode = 2;
+    m.volumeL *= 2;
+    Probe<VoltagePlot> plot;
+    plot.resize(900, 500);
+    plot.setPower(1);
+    plot.setPowerPerDriver(true); // 2 W in total, 1 W per channel
+    plot.setModels({m}, -1);
+    hoverAt(plot, 100);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 1);
+    const QStringList parts = entries[0].text.split(QStringLiteral("  |  "));
+    const double v = parts[0].chopped(2).toDouble();
+    const double z = m.impedance(plot.hoverFrequency());
+    QCOMPARE_REL(v, std::sqrt(1.0 * z), 0.002); // the read-out is rounded to 2 decimals
+}
+
+void TestPlots::excursionRangeLegendAndLimits()
+{
+    Probe<ExcursionPlot> plot;
+    plot.resize(900, 500);
+
+    // Small excursions, no limits: 0 … 2 mm in 0.4 mm steps.
+    BoxModel quiet = computed(0, QStringLiteral("Quiet"), Qt::red);
+    plot.setPower(0.01);
+    plot.setModels({quiet}, -1);
+    QCOMPARE(plot.data().axis.max, 2.0);
+    QCOMPARE(plot.data().yLabels, (QStringList{"0.0", "0.4", "0.8", "1.2", "1.6", "2.0"}));
+
+    quiet.xmax_mm = 5;
+    plot.setModels({quiet}, -1);
+    QCOMPARE(plot.data().axis.max, 6.0);
+    QCOMPARE(plot.data().axis.step, 2.0);
+    QCOMPARE(legendOf(plot.data()), QStringList{QStringLiteral("Quiet  [Xmax 5.0 mm]")});
+
+    quiet.xlim_mm = 9.25;
+    plot.setModels({quiet}, -1);
+    QCOMPARE(legendOf(plot.data()), QStringList{QStringLiteral("Quiet  [Xmax 5.0 / Xlim 9.3 mm]")});
+    QCOMPARE(plot.data().axis.max, 12.0); // ceil(1.15·9.25) = 11, step(2.2) = 3, 12
+
+    // Vented example at 1 W: peak 4.612 mm in the sweep.
+    plot.setPower(1);
+    BoxModel vented = exampleDriver(1);
+    vented.name = QStringLiteral("V");
+    plot.setModels({vented}, -1);
+    QCOMPARE(plot.data().axis.max, 6.0);
+
+    // Read-out percentages: find where the displacement is known and hover there.
+    vented.xmax_mm = 2 * vented.coneExcursion(100, 1);
+    vented.xlim_mm = 4 * vented.coneExcursion(100, 1);
+    plot.setModels({vented}, -1);
+    hoverAt(plot, 100);
+    const double x = vented.coneExcursion(plot.hoverFrequency(), 1);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].text, QStringLiteral("%1 mm  (50% Xmax)  (25% Xlim)").arg(x, 0, 'f', 2));
+
+    // A fixed range starts its grid at its minimum.
+    plot.setYRange(2, 10);
+    QCOMPARE(plot.data().yTicks, (QList<double>{2, 4, 6, 8, 10}));
+}
+
+void TestPlots::portVelocity()
+{
+    Probe<PortVelocityPlot> plot;
+    plot.resize(900, 500);
+    BoxModel vented = exampleDriver(1);
+    plot.setModels({vented}, -1); // 100 W by default
+    QCOMPARE(plot.data().axis.max, 60.0);
+    QCOMPARE(plot.data().axis.step, 20.0);
+
+    plot.setPower(0.01);
+    QCOMPARE_REL(plot.data().axis.max, 1.2, 1e-12);
+    QCOMPARE_REL(plot.data().axis.step, 0.3, 1e-12);
+
+    // Sealed and bandpass models have no port velocity.
+    plot.setModels({computed(0, QStringLiteral("S"), Qt::red), computed(3, QStringLiteral("B"), Qt::red)}, -1);
+    QVERIFY(!plot.data().drawable);
+}
+
+void TestPlots::highlight()
+{
+    const QList<BoxModel> models = fourKinds();
+    Probe<GroupDelayPlot> plot;
+    plot.resize(800, 500);
+    plot.setModels(models, 1);
+    const auto &d = plot.data();
+    QCOMPARE(curveModels(d), (QList<int>{0, 2, 3, 4, 1})); // the emphasised model is drawn last
+    QCOMPARE(d.curves.last().width, 3.0);
+    QCOMPARE(d.curves.last().color.alpha(), 255);
+    QCOMPARE(d.curves.first().width, 1.8);
+    QCOMPARE(d.curves.first().color.alpha(), 100);
+
+    for (int none : {-1, 5, 99}) {
+        plot.setModels(models, none);
+        QCOMPARE(curveModels(plot.data()), (QList<int>{0, 1, 2, 3, 4}));
+        for (const auto &c : plot.data().curves)
+            QCOMPARE(c.width, 1.8);
+    }
+
+    // The response plot's emphasised extra curves.
+    Probe<ResponsePlot> response;
+    response.resize(800, 500);
+    response.setModels(models, 1);
+    const auto &r = response.data();
+    QCOMPARE(r.curves.last().model, 1);
+    QCOMPARE(r.curves.last().style, Qt::DotLine); // port
+    QCOMPARE(r.curves.last().color.alpha(), 160);
+    QCOMPARE(r.curves.last().width, 1.8);
+}
+
+void TestPlots::hoverEdgesAndThreshold()
+{
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    plot.setModels(fourKinds(), -1);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QRectF r = plot.plotRect();
+
+    hover(&plot, r.right(), r.center().y());
+    QCOMPARE_REL(plot.hoverFrequency(), 1000.0, 1e-6);
+    QCOMPARE(hoverHeader(plot.hoverFrequency()), QStringLiteral("f = 1.00 kHz"));
+    hover(&plot, r.left(), r.center().y());
+    QCOMPARE(plot.hoverFrequency(), 10.0);
+    QCOMPARE(hoverHeader(plot.hoverFrequency()), QStringLiteral("f = 10.0 Hz"));
+
+    hoverAt(plot, 100);
+    QCoreApplication::processEvents();
+    const int before = plot.paints;
+    const double f = plot.hoverFrequency();
+    // 100 Hz moves by 0.0023 Hz per 0.01 pixel here: within 0.05 Hz nothing changes.
+    hover(&plot, plot.frequencyToX(100) + 0.01, r.center().y());
+    QCoreApplication::processEvents();
+    QCOMPARE(plot.hoverFrequency(), f);
+    QCOMPARE(plot.paints, before);
+
+    hover(&plot, plot.frequencyToX(120), r.center().y());
+    QCoreApplication::processEvents();
+    QVERIFY(plot.paints > before);
+
+    // Outside the rectangle, then leaving the widget, end the hover.
+    hover(&plot, r.left() - 5, r.center().y());
+    QCOMPARE(plot.hoverFrequency(), -1.0);
+    hoverAt(plot, 100);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&plot, &leave);
+    QCOMPARE(plot.hoverFrequency(), -1.0);
+    QVERIFY(plot.currentHoverEntries().isEmpty());
+}
+
+void TestPlots::readoutPlacementAndDots()
+{
+    Probe<ResponsePlot> plot;
+    plot.resize(900, 500);
+    const BoxModel vented = computed(1, QStringLiteral("Vented"), QColor(QStringLiteral("#5EEAD4")));
+    plot.setModels({vented}, -1);
+    const QRectF r = plot.plotRect();
+    const QRgb accent = Theme::instance()->accent().rgb();
+    const int row = int(r.top()) + 8 + 5; // inside the read-out box, on its accent bar
+    auto barColumns = [&](const QImage &img) {
+        QList<int> xs;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, row) == accent)
+                xs << x;
+        return xs;
+    };
+
+    hoverAt(plot, 20);
+    double x = plot.frequencyToX(plot.hoverFrequency());
+    QList<int> bar = barColumns(renderCached(&plot));
+    QVERIFY(!bar.isEmpty());
+    QVERIFY(bar.first() > x); // right of the cursor
+
+    hoverAt(plot, 900);
+    x = plot.frequencyToX(plot.hoverFrequency());
+    bar = barColumns(renderCached(&plot));
+    QVERIFY(!bar.isEmpty());
+    QVERIFY(bar.last() < x); // near the right edge the box moves to the left of the cursor
+
+    // A fixed range just above the port level: the port line stays in the box without a dot.
+    hoverAt(plot, 150);
+    const QList<HoverEntry> all = plot.currentHoverEntries();
+    QCOMPARE(all.size(), 3);
+    const double portLevel = all[2].text.chopped(3).toDouble();
+    plot.setYRange(portLevel + 1, portLevel + 41);
+    hoverAt(plot, 150);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 3);
+    QVERIFY(entries[2].y > r.bottom() && entries[2].y < r.bottom() + 20);
+    x = plot.frequencyToX(plot.hoverFrequency());
+    auto dotPixelChanged = [&](double y) {
+        const QRgb with = renderCached(&plot).pixel(int(x + 2.5), int(y)); // beside the cursor line, inside a dot
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&plot, &leave);
+        const QRgb without = renderCached(&plot).pixel(int(x + 2.5), int(y));
+        hoverAt(plot, 150);
+        return with != without;
+    };
+    QVERIFY(!dotPixelChanged(entries[2].y));
+    plot.clearYRange();
+    const double y = plot.currentHoverEntries()[2].y;
+    QVERIFY(y > r.top() && y < r.bottom());
+    QVERIFY(dotPixelChanged(y)); // in range the dot is drawn
+}
+
+void TestPlots::fixedRangeNotBelowMaximum()
+{
+    // A fixed range with min >= max must neither hang nor divide by zero: it scales automatically.
+    const QList<BoxModel> models = fourKinds();
+    Probe<ResponsePlot> response;
+    Probe<GroupDelayPlot> delay;
+    Probe<VoltagePlot> voltage;
+    Probe<ExcursionPlot> excursion;
+    response.resize(700, 400);
+    delay.resize(700, 400);
+    voltage.resize(700, 400);
+    excursion.resize(700, 400);
+    response.setModels(models, 0);
+    delay.setModels(models, 0);
+    voltage.setModels(models, 0);
+    excursion.setModels(models, 0);
+    const YAxis autoResponse = response.data().axis;
+    const YAxis autoDelay = delay.data().axis;
+    const YAxis autoVoltage = voltage.data().axis;
+    const YAxis autoExcursion = excursion.data().axis;
+    for (auto [lo, hi] : {std::pair{80.0, 80.0}, std::pair{100.0, 60.0}, std::pair{notANumber, 5.0}}) {
+        response.setYRange(lo, hi);
+        delay.setYRange(lo, hi);
+        voltage.setYRange(lo, hi);
+        excursion.setYRange(lo, hi);
+        QCOMPARE(response.data().axis.max, autoResponse.max);
+        QCOMPARE(delay.data().axis.max, autoDelay.max);
+        QCOMPARE(voltage.data().axis.max, autoVoltage.max);
+        QCOMPARE(excursion.data().axis.max, autoExcursion.max);
+        QVERIFY(!renderCached(&response).isNull());
+        QVERIFY(!renderCached(&delay).isNull());
+        QVERIFY(!renderCached(&voltage).isNull());
+        QVERIFY(!renderCached(&excursion).isNull());
+    }
+    response.setYRange(60, 100);
+    QCOMPARE(response.data().yTicks, (QList<double>{60, 65, 70, 75, 80, 85, 90, 95, 100}));
+    response.clearYRange();
+    QCOMPARE(response.data().axis.max, autoResponse.max);
+}
+
+void TestPlots::emptyStates()
+{
+    Probe<ResponsePlot> response;
+    Probe<GroupDelayPlot> delay;
+    Probe<VoltagePlot> voltage;
+    Probe<ExcursionPlot> excursion;
+    Probe<PortVelocityPlot> port;
+    QCOMPARE(response.data().axis.min, 65.0);
+    QCOMPARE(response.data().axis.max, 105.0);
+    QCOMPARE(delay.data().axis.max, 12.0);
+    QCOMPARE(voltage.data().axis.max, 10.0);
+    QCOMPARE(voltage.data().secondary.max, 0.75);
+    QCOMPARE(excursion.data().axis.max, 2.0);
+    QCOMPARE_REL(port.data().axis.max, 1.2, 1e-12);
+    for (PlotFrame *p : std::initializer_list<PlotFrame *>{&response, &delay, &voltage, &excursion, &port}) {
+        QCOMPARE(p->minimumWidth(), 400);
+        QCOMPARE(p->sizeHint(), QSize(640, 320));
+        QVERIFY(p->hasMouseTracking());
+    }
+    QCOMPARE(response.minimumHeight(), 300);
+    QCOMPARE(delay.minimumHeight(), 280);
+    QVERIFY(!response.data().drawable && !delay.data().drawable && !voltage.data().drawable &&
+            !excursion.data().drawable && !port.data().drawable);
+
+    // A sealed model whose results were never computed is not drawable anywhere.
+    const QList<BoxModel> raw{exampleDriver(0)};
+    response.setModels(raw, 0);
+    delay.setModels(raw, 0);
+    voltage.setModels(raw, 0);
+    excursion.setModels(raw, 0);
+    port.setModels(raw, 0);
+    QVERIFY(!response.data().drawable && !delay.data().drawable && !voltage.data().drawable &&
+            !excursion.data().drawable && !port.data().drawable);
+
+    // The empty message is drawn in the plot's axis colour in the middle of the rectangle.
+    response.resize(700, 400);
+    const QImage img = renderCached(&response);
+    const QColor axis = Theme::instance()->plotAxis();
+    bool found = false;
+    const QRect middle = response.plotRect().toRect().adjusted(100, 150, -100, -150);
+    for (int y = middle.top(); y < middle.bottom() && !found; ++y)
+        for (int x = middle.left(); x < middle.right() && !found; ++x)
+            found = img.pixelColor(x, y).rgb() == axis.rgb();
+    QVERIFY(found);
+}
+
+void TestPlots::badModelsLeftOut_data()
+{
+    QTest::addColumn<BoxModel>("bad");
+    auto spoil = [](int type, auto change) {
+        BoxModel m = computed(type, QStringLiteral("Bad"), Qt::magenta);
+        change(m);
+        return m;
+    };
+    QTest::newRow("vented fs 0") << spoil(1, [](BoxModel &m) { m.fs = 0; });
+    QTest::newRow("vented volume 0") << spoil(1, [](BoxModel &m) { m.volumeL = 0; });
+    QTest::newRow("vented tuning 0") << spoil(1, [](BoxModel &m) { m.fb = 0; });
+    QTest::newRow("vented BL NaN") << spoil(1, [](BoxModel &m) { m.BL = notANumber; });
+    QTest::newRow("vented Re infinite") << spoil(1, [](BoxModel &m) { m.Re = infinity; });
+    QTest::newRow("vented mms negative") << spoil(1, [](BoxModel &m) { m.mms_g = -50; });
+    QTest::newRow("sealed fc NaN") << spoil(0, [](BoxModel &m) { m.fc = notANumber; });
+    // Each sealed row spoils what the response and delay need (fc, qtc) and what the impedance
+    // needs (alpha, Re, BL, mms, Qms).
+    QTest::newRow("sealed qtc infinite, alpha 0") << spoil(0, [](BoxModel &m) {
+        m.qtc = infinity;
+        m.alpha = 0;
+    });
+    QTest::newRow("sealed qtc NaN, Qms 0") << spoil(0, [](BoxModel &m) {
+        m.qtc = notANumber;
+        m.Qms = 0;
+    });
+    QTest::newRow("sealed fc negative") << spoil(0, [](BoxModel &m) { m.fc = -50; });
+    QTest::newRow("bandpass front volume 0") << spoil(3, [](BoxModel &m) { m.volumeFront_L = 0; });
+    QTest::newRow("bandpass 6 rear tuning 0") << spoil(4, [](BoxModel &m) { m.fb = 0; });
+    QTest::newRow("baffle fc infinite, Re 0") << spoil(2, [](BoxModel &m) {
+        m.fc = infinity;
+        m.Re = 0;
+    });
+    QTest::newRow("driver missing") << [] {
+        BoxModel m;
+        m.encType = 1;
+        m.name = QStringLiteral("Bad");
+        return m;
+    }();
+}
+
+void TestPlots::badModelsLeftOut()
+{
+    QFETCH(BoxModel, bad);
+    // Only the physical test is of interest: the plots must draw the good model exactly as alone.
+    const BoxModel good = computed(1, QStringLiteral("Good"), Qt::cyan);
+    auto check = [&](auto &plot) {
+        plot.resize(800, 450);
+        plot.setModels({good}, 0);
+        const YAxis alone = plot.data().axis;
+        const QStringList legendAlone = legendOf(plot.data());
+        plot.setModels({bad, good}, 1);
+        const auto &d = plot.data();
+        QCOMPARE(d.axis.max, alone.max);
+        QCOMPARE(d.axis.min, alone.min);
+        QCOMPARE(legendOf(d), legendAlone);
+        QVERIFY(!curveModels(d).contains(0));
+        hoverAt(plot, 50);
+        for (const HoverEntry &e : plot.currentHoverEntries())
+            QVERIFY(!e.label.startsWith(QLatin1String("Bad")));
+        plot.setModels({bad}, 0);
+        QVERIFY(!plot.data().drawable);
+        QVERIFY(!renderCached(&plot).isNull());
+    };
+    Probe<ResponsePlot> response;
+    check(response);
+    Probe<GroupDelayPlot> delay;
+    check(delay);
+    Probe<VoltagePlot> voltage;
+    check(voltage);
+    Probe<ExcursionPlot> excursion;
+    check(excursion);
+    Probe<PortVelocityPlot> port;
+    check(port);
+}
+
+void TestPlots::cachedLayerMatchesFullRepaint_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mode");
+    const char *names[] = {"response", "group delay", "voltage", "excursion", "port velocity"};
+    for (int k = 0; k < 5; ++k)
+        for (int mode = 0; mode < 2; ++mode)
+            QTest::addRow("%s %s", names[k], mode ? "light" : "dark") << k << mode;
+}
+
+void TestPlots::cachedLayerMatchesFullRepaint()
+{
+    QFETCH(int, kind);
+    QFETCH(int, mode);
+    auto check = [&](auto &plot) {
+        QList<BoxModel> models = fourKinds();
+        models[1].xmax_mm = 4;
+        models[1].xlim_mm = 8;
+        models[1].portHarmonic2 = 400;
+        plot.resize(900, 520);
+        plot.setModels(models, 1);
+        Theme::instance()->setMode(mode ? Theme::Light : Theme::Dark);
+
+        QImage first = renderCached(&plot);
+        const qint64 layerKey = plot.staticLayer().cacheKey();
+        QVERIFY(!plot.staticLayer().isNull());
+        QCOMPARE(first, renderDirect(plot));
+
+        // Hover moves reuse the layer and still give the picture of a full repaint.
+        for (double f : {20.0, 61.0, 240.0, 990.0}) {
+            hoverAt(plot, f);
+            const QImage cached = renderCached(&plot);
+            QCOMPARE(plot.staticLayer().cacheKey(), layerKey);
+            QCOMPARE(cached, renderDirect(plot));
+            QVERIFY(cached != first);
+        }
+
+        // A theme change redraws the layer in the new colours.
+        Theme::instance()->setMode(mode ? Theme::Dark : Theme::Light);
+        const QImage switched = renderCached(&plot);
+        QVERIFY(plot.staticLayer().cacheKey() != layerKey);
+        QCOMPARE(switched.pixelColor(1, 1).rgb(), Theme::instance()->pageBg().rgb());
+        QCOMPARE(switched, renderDirect(plot));
+
+        // So do a setter and a resize.
+        qint64 key = plot.staticLayer().cacheKey();
+        plot.setModels(models.mid(0, 2), 0);
+        QCOMPARE(renderCached(&plot), renderDirect(plot));
+        QVERIFY(plot.staticLayer().cacheKey() != key);
+        key = plot.staticLayer().cacheKey();
+        plot.resize(700, 420);
+        QCOMPARE(renderCached(&plot), renderDirect(plot));
+        QVERIFY(plot.staticLayer().cacheKey() != key);
+    };
+    switch (kind) {
+    case 0: {
+        Probe<ResponsePlot> p;
+        check(p);
+        break;
+    }
+    case 1: {
+        Probe<GroupDelayPlot> p;
+        check(p);
+        break;
+    }
+    case 2: {
+        Probe<VoltagePlot> p;
+        check(p);
+        break;
+    }
+    case 3: {
+        Probe<ExcursionPlot> p;
+        p.setPower(10);
+        check(p);
+        break;
+    }
+    default: {
+        Probe<PortVelocityPlot> p;
+        check(p);
+        break;
+    }
+    }
+}
+
+QTEST_MAIN(TestPlots)
+#include "test_plots.moc"
