@@ -1,6 +1,649 @@
 #include "entry/datasheetentrywidget.h"
 
-DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *db, QWidget *parent) : QWidget(parent), db(db) {}
+#include "app/spinboxes.h"
+#include "app/theme.h"
+#include "core/driverdatabase.h"
+#include "entry/datasheethints.h"
+#include "entry/formhelpers.h"
 
-void DatasheetEntryWidget::clearForm() {}
-void DatasheetEntryWidget::loadRecord(const DriverRecord &) {}
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+const char *const hintButtonStyle =
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
+    "border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }QPushButton:pressed{ "
+    "background:#4a1a2e; }QPushButton:disabled{  background:#e8e8e8; color:#aaa; font-weight:normal;}";
+const char *const splButtonStyle =
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#1a6080; color:white;  "
+    "border:none; border-radius:3px;}QPushButton:hover  { background:#2a80a0; }QPushButton:pressed{ "
+    "background:#0a4060; }QPushButton:disabled{  background:#e8e8e8; color:#aaa; font-weight:normal;}";
+const char *const radioStyle =
+    "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
+
+QPushButton *makeHintButton(const char *style)
+{
+    auto *button = new QPushButton(QStringLiteral("—"));
+    button->setEnabled(false);
+    button->setMinimumWidth(80);
+    button->setStyleSheet(QString::fromLatin1(style));
+    return button;
+}
+
+QWidget *makeHintRow(QWidget *field, const QString &formula, QPushButton *&button, QLabel *&label)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    button = makeHintButton(hintButtonStyle);
+    label = new QLabel(formula);
+    label->setStyleSheet(QStringLiteral("color:#777; font-size:8.5pt; font-style:italic;"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    layout->addWidget(label);
+    layout->addStretch();
+    return row;
+}
+
+QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &fromSplText, QPushButton *&button,
+                         QLabel *&label, QPushButton *&splButton, QLabel *&splLabel)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    button = makeHintButton(hintButtonStyle);
+    label = new QLabel(formula);
+    label->setStyleSheet(QStringLiteral("color:#777; font-size:8.5pt; font-style:italic;"));
+    splButton = makeHintButton(splButtonStyle);
+    splLabel = new QLabel(fromSplText);
+    splLabel->setStyleSheet(QStringLiteral("color:#1a6080; font-size:8.5pt; font-style:italic;"));
+    layout->addWidget(field);
+    layout->addWidget(button);
+    layout->addWidget(label);
+    layout->addWidget(splButton);
+    layout->addWidget(splLabel);
+    layout->addStretch();
+    return row;
+}
+
+QFormLayout *makeGroupForm(QGroupBox *group)
+{
+    auto *form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight);
+    form->setSpacing(8);
+    return form;
+}
+
+void addNoteRow(QFormLayout *form, const QString &text, bool wrap = false)
+{
+    QLabel *note = makeFormLabel(text);
+    note->setStyleSheet(QString::fromLatin1(noteStyle));
+    note->setWordWrap(wrap);
+    form->addRow(note);
+}
+
+template<typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
+    : QWidget(parent), database(database)
+{
+    buildUi();
+}
+
+DatasheetEntryWidget::~DatasheetEntryWidget() = default;
+
+void DatasheetEntryWidget::buildUi()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setSpacing(10);
+    layout->setContentsMargins(16, 16, 16, 16);
+
+    auto *title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
+    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    layout->addWidget(title);
+    auto *intro = new QLabel(QStringLiteral(
+        "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value can be "
+        "cross-computed from other fields, a button appears inline — click it to apply the calculated value. "
+        "Use <b>Integrity Check</b> to verify all values are self-consistent before saving."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
+    layout->addWidget(intro);
+
+    auto *idGroup = new QGroupBox(QStringLiteral("Driver Identification"));
+    QFormLayout *idForm = makeGroupForm(idGroup);
+    makeEdit = named(new QLineEdit, "makeEdit");
+    modelEdit = named(new QLineEdit, "modelEdit");
+    sourceEdit = named(new QLineEdit, "sourceEdit");
+    sourceEdit->setPlaceholderText(QStringLiteral("e.g. manufacturer datasheet rev 1.2, or your name"));
+    dateEdit = named(new QDateEdit(QDate::currentDate()), "dateEdit");
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    addFormRow(idForm, QStringLiteral("Manufacturer / Make:"), makeEdit);
+    addFormRow(idForm, QStringLiteral("Model:"), modelEdit);
+    addFormRow(idForm, QStringLiteral("Date entered:"), dateEdit);
+    addFormRow(idForm, QStringLiteral("Source:"), sourceEdit);
+    layout->addWidget(idGroup);
+
+    auto *electricalGroup = new QGroupBox(QStringLiteral("Electrical Parameters"));
+    QFormLayout *electricalForm = makeGroupForm(electricalGroup);
+    reSpin = named(makeSpinBox(0.1, 200, 3, 0.01, QStringLiteral(" Ω")), "reSpin");
+    leSpin = named(makeSpinBox(0, 100, 3, 0.01, QStringLiteral(" mH")), "leSpin");
+    addFormRow(electricalForm, QStringLiteral("Rₑ – DC resistance:"),
+               makeHintRow(reSpin, QStringLiteral("= BL²·Qes / (2π·fₛ·mms)"), reHintButton, reHintLabel));
+    addFormRow(electricalForm, QStringLiteral("Lₑ – voice-coil inductance:"), leSpin);
+    layout->addWidget(electricalGroup);
+
+    auto *coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto *coilLayout = new QVBoxLayout(coilGroup);
+    coilLayout->setSpacing(6);
+    svcRadio = named(new QRadioButton(QStringLiteral("SVC – Single Voice Coil")), "svcRadio");
+    dvcRadio = named(new QRadioButton(QStringLiteral("DVC – Dual Voice Coil")), "dvcRadio");
+    svcRadio->setChecked(true);
+    auto *coilCount = new QButtonGroup(this);
+    coilCount->setExclusive(true);
+    coilCount->addButton(svcRadio, 0);
+    coilCount->addButton(dvcRadio, 1);
+    coilLayout->addWidget(svcRadio);
+    coilLayout->addWidget(dvcRadio);
+    dvcPanel = named(new QWidget, "dvcPanel");
+    auto *panelLayout = new QVBoxLayout(dvcPanel);
+    panelLayout->setContentsMargins(18, 0, 0, 0);
+    panelLayout->setSpacing(4);
+    auto *wiringRow = new QHBoxLayout;
+    wiringRow->setSpacing(8);
+    seriesRadio = named(new QRadioButton(QStringLiteral("Series   (Reff = 2·Rvc)")), "seriesRadio");
+    parallelRadio = named(new QRadioButton(QStringLiteral("Parallel  (Reff = Rvc/2)")), "parallelRadio");
+    seriesRadio->setChecked(true);
+    auto *wiring = new QButtonGroup(this);
+    wiring->setExclusive(true);
+    wiring->addButton(seriesRadio, 0);
+    wiring->addButton(parallelRadio, 1);
+    wiringRow->addWidget(seriesRadio);
+    wiringRow->addWidget(parallelRadio);
+    wiringRow->addStretch();
+    panelLayout->addLayout(wiringRow);
+    perCoilLabel = named(new QLabel(QStringLiteral("Per-coil Rvc: —")), "perCoilLabel");
+    perCoilLabel->setStyleSheet(QStringLiteral("color:#555; font-size:9pt; padding-left:4px;"));
+    panelLayout->addWidget(perCoilLabel);
+    coilLayout->addWidget(dvcPanel);
+    dvcPanel->hide();
+    for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
+        radio->setStyleSheet(QString::fromLatin1(radioStyle));
+    layout->addWidget(coilGroup);
+
+    // A doubled ampersand shows one instead of a shortcut mark.
+    auto *resonanceGroup = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
+    QFormLayout *resonanceForm = makeGroupForm(resonanceGroup);
+    fsSpin = named(makeSpinBox(1, 2000, 2, 0.1, QStringLiteral(" Hz")), "fsSpin");
+    qmsSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qmsSpin");
+    qesSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qesSpin");
+    qtsSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qtsSpin");
+    addFormRow(resonanceForm, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
+    addFormRow(resonanceForm, QStringLiteral("Qms – mechanical Q-factor:"),
+               makeHintRow(qmsSpin, QStringLiteral("= Qts·Qes / (Qes−Qts)"), qmsHintButton, qmsHintLabel));
+    addFormRow(resonanceForm, QStringLiteral("Qes – electrical Q-factor:"),
+               makeDualHintRow(qesSpin, QStringLiteral("= Qts·Qms / (Qms−Qts)"), QStringLiteral("← from SPL+fs+Vas"),
+                               qesHintButton, qesHintLabel, qesFromSplButton, qesFromSplLabel));
+    addFormRow(resonanceForm, QStringLiteral("Qts – total Q-factor:"),
+               makeHintRow(qtsSpin, QStringLiteral("= Qms·Qes / (Qms+Qes)"), qtsHintButton, qtsHintLabel));
+    layout->addWidget(resonanceGroup);
+
+    auto *mechanicalGroup = new QGroupBox(QStringLiteral("Mechanical Parameters"));
+    QFormLayout *mechanicalForm = makeGroupForm(mechanicalGroup);
+    mmsSpin = named(makeSpinBox(0, 2000, 3, 0.1, QStringLiteral(" g")), "mmsSpin");
+    cmsSpin = named(makeSpinBox(0, 10000, 3, 0.1, QStringLiteral(" mm/N")), "cmsSpin");
+    rmsSpin = named(makeSpinBox(0, 100, 4, 0.0001, QStringLiteral(" kg/s")), "rmsSpin");
+    addFormRow(mechanicalForm, QStringLiteral("mms – moving mass (incl. air):"),
+               makeHintRow(mmsSpin, QStringLiteral("= 1 / (4π²·fs²·Cms)"), mmsHintButton, mmsHintLabel));
+    addFormRow(mechanicalForm, QStringLiteral("Cms – suspension compliance:"),
+               makeHintRow(cmsSpin, QStringLiteral("= 1 / (4π²·fs²·mms)"), cmsHintButton, cmsHintLabel));
+    addFormRow(mechanicalForm, QStringLiteral("Rms – mechanical resistance:"),
+               makeHintRow(rmsSpin, QStringLiteral("= 2π·fs·mms / Qms"), rmsHintButton, rmsHintLabel));
+    layout->addWidget(mechanicalGroup);
+
+    auto *forceGroup = new QGroupBox(QStringLiteral("Force Factor"));
+    QFormLayout *forceForm = makeGroupForm(forceGroup);
+    blSpin = named(makeSpinBox(0, 500, 3, 0.01, QStringLiteral(" Tm")), "blSpin");
+    addFormRow(forceForm, QStringLiteral("BL – force factor:"),
+               makeDualHintRow(blSpin, QStringLiteral("= √(2π·fs·mms·Re / Qes)"), QStringLiteral("← from SPL+Re+mms+Sd"),
+                               blHintButton, blHintLabel, blFromSplButton, blFromSplLabel));
+    layout->addWidget(forceGroup);
+
+    auto *geometryGroup = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
+    QFormLayout *geometryForm = makeGroupForm(geometryGroup);
+    ddSpin = named(makeSpinBox(0, 800, 1, 0.5, QStringLiteral(" mm")), "ddSpin");
+    sdSpin = named(makeSpinBox(0, 5000, 2, 0.5, QStringLiteral(" cm²")), "sdSpin");
+    vasSpin = named(makeSpinBox(0, 99999, 3, 0.001, QStringLiteral(" L")), "vasSpin");
+    addFormRow(geometryForm, QStringLiteral("Dᵈ – effective piston diameter:"),
+               makeHintRow(ddSpin, QStringLiteral("= 2·√(Sd/π)"), ddHintButton, ddHintLabel));
+    addFormRow(geometryForm, QStringLiteral("Sᵈ – effective piston area:"),
+               makeHintRow(sdSpin, QStringLiteral("= π·(Dd/2)²"), sdHintButton, sdHintLabel));
+    addFormRow(geometryForm, QStringLiteral("Vas – equivalent air volume:"),
+               makeDualHintRow(vasSpin, QStringLiteral("= Cms·ρ·c²·Sd²"), QStringLiteral("← from SPL+fs+Qes"),
+                               vasHintButton, vasHintLabel, vasFromSplButton, vasFromSplLabel));
+    addNoteRow(geometryForm, QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically."));
+    layout->addWidget(geometryGroup);
+
+    auto *sensitivityGroup = new QGroupBox(QStringLiteral("Sensitivity"));
+    QFormLayout *sensitivityForm = makeGroupForm(sensitivityGroup);
+    splSpin = named(makeSpinBox(0, 200, 1, 0.1, QStringLiteral(" dB")), "splSpin");
+    addFormRow(sensitivityForm, QStringLiteral("SPL – reference sensitivity:"),
+               makeHintRow(splSpin, QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))"), splHintButton,
+                           splHintLabel));
+    addNoteRow(sensitivityForm,
+               QStringLiteral("1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
+                              "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL."),
+               true);
+    layout->addWidget(sensitivityGroup);
+
+    auto *linearGroup = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
+    QFormLayout *linearForm = makeGroupForm(linearGroup);
+    znomSpin = named(makeSpinBox(0, 1000, 1, 0.5, QStringLiteral(" Ω")), "znomSpin");
+    fLeSpin = named(makeSpinBox(0, 100000, 1, 10, QStringLiteral(" Hz")), "fLeSpin");
+    kLeSpin = named(makeSpinBox(0, 100, 5, 0.0001, QStringLiteral(" H·s^(1-n)")), "kLeSpin");
+    addFormRow(linearForm, QStringLiteral("Znom – nominal impedance:"), znomSpin);
+    addFormRow(linearForm, QStringLiteral("fLe  – Le measurement frequency:"), fLeSpin);
+    addFormRow(linearForm, QStringLiteral("KLe  – semi-inductance coeff.:"), kLeSpin);
+    layout->addWidget(linearGroup);
+
+    auto *largeGroup = new QGroupBox(QStringLiteral("Large Signal Parameters"));
+    QFormLayout *largeForm = makeGroupForm(largeGroup);
+    xmaxSpin = named(makeSpinBox(0, 200, 2, 0.1, QStringLiteral(" mm")), "xmaxSpin");
+    xlimSpin = named(makeSpinBox(0, 200, 2, 0.1, QStringLiteral(" mm")), "xlimSpin");
+    peSpin = named(makeSpinBox(0, 10000, 1, 1, QStringLiteral(" W")), "peSpin");
+    hgSpin = named(makeSpinBox(0, 50, 2, 0.1, QStringLiteral(" mm")), "hgSpin");
+    addFormRow(largeForm, QStringLiteral("Xmax – peak linear excursion:"), xmaxSpin);
+    addFormRow(largeForm, QStringLiteral("Xlim – mechanical travel limit:"), xlimSpin);
+    addFormRow(largeForm, QStringLiteral("Pₑ   – rated continuous power:"), peSpin);
+    addFormRow(largeForm, QStringLiteral("Hg   – magnetic gap height:"), hgSpin);
+    vdLabel = named(new QLabel(vdPromptText()), "vdLabel");
+    vdLabel->setWordWrap(true);
+    vdLabel->setTextFormat(Qt::RichText);
+    vdLabel->setStyleSheet(QStringLiteral("color:#555; font-size:8.5pt; font-style:italic;"));
+    addFormRow(largeForm, QStringLiteral("Vd  – peak volume displacement (auto):"), vdLabel);
+    layout->addWidget(largeGroup);
+
+    auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
+    auto *notesLayout = new QVBoxLayout(notesGroup);
+    notesEdit = named(new QTextEdit, "notesEdit");
+    notesEdit->setFixedHeight(80);
+    notesEdit->setPlaceholderText(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
+    notesLayout->addWidget(notesEdit);
+    layout->addWidget(notesGroup);
+
+    auto *buttonRow = new QHBoxLayout;
+    auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
+    checkButton->setStyleSheet(Theme::themed(QStringLiteral(
+        "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
+    saveButton->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
+    saveAsNewButton->setStyleSheet(QStringLiteral(
+        "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    saveAsNewButton->hide();
+    auto *clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
+    clearButton->setStyleSheet(Theme::themed(
+        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    buttonRow->addWidget(checkButton);
+    buttonRow->addWidget(saveButton);
+    buttonRow->addWidget(saveAsNewButton);
+    buttonRow->addWidget(clearButton);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    // Plain text: the status line repeats the make and model as typed.
+    statusLabel = named(new QLabel, "statusLabel");
+    statusLabel->setWordWrap(true);
+    statusLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(statusLabel);
+
+    resultsGroup = named(new QGroupBox(QStringLiteral("Integrity Check Results")), "resultsGroup");
+    auto *resultsLayout = new QVBoxLayout(resultsGroup);
+    resultsLabel = named(new QLabel, "resultsLabel");
+    resultsLabel->setWordWrap(true);
+    resultsLabel->setTextFormat(Qt::RichText);
+    resultsLabel->setStyleSheet(QStringLiteral("font-size:9.5pt; padding:4px;"));
+    resultsLayout->addWidget(resultsLabel);
+    resultsGroup->hide();
+    layout->addWidget(resultsGroup);
+    layout->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    named(reHintButton, "reHintButton");
+    named(qtsHintButton, "qtsHintButton");
+    named(qmsHintButton, "qmsHintButton");
+    named(qesHintButton, "qesHintButton");
+    named(mmsHintButton, "mmsHintButton");
+    named(cmsHintButton, "cmsHintButton");
+    named(rmsHintButton, "rmsHintButton");
+    named(blHintButton, "blHintButton");
+    named(sdHintButton, "sdHintButton");
+    named(ddHintButton, "ddHintButton");
+    named(vasHintButton, "vasHintButton");
+    named(splHintButton, "splHintButton");
+    named(qesFromSplButton, "qesFromSplButton");
+    named(vasFromSplButton, "vasFromSplButton");
+    named(blFromSplButton, "blFromSplButton");
+
+    using Spin = QDoubleSpinBox;
+    auto hintsAndMark = [this](NoScrollSpinBox *box, DriverFieldBit bit) {
+        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateHints);
+        connect(box, &Spin::valueChanged, this, [this, box, bit] { markEdited(box, bit); });
+    };
+    auto hintsAndColors = [this](NoScrollSpinBox *box) {
+        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateHints);
+        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
+    };
+    auto apply = [this](QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit) {
+        connect(button, &QPushButton::clicked, this, [this, button, target, bit] { applyHint(button, target, bit); });
+    };
+
+    hintsAndMark(reSpin, FieldRe);
+    hintsAndColors(leSpin);
+    hintsAndColors(fsSpin);
+    hintsAndMark(qmsSpin, FieldQms);
+    hintsAndMark(qesSpin, FieldQes);
+    hintsAndMark(qtsSpin, FieldQts);
+    hintsAndMark(mmsSpin, FieldMms);
+    hintsAndMark(cmsSpin, FieldCms);
+    hintsAndMark(rmsSpin, FieldRms);
+    hintsAndMark(blSpin, FieldBL);
+    hintsAndMark(ddSpin, FieldDd);
+    hintsAndMark(sdSpin, FieldSd);
+    hintsAndMark(vasSpin, FieldVas);
+    hintsAndMark(splSpin, FieldSpl);
+    for (NoScrollSpinBox *box : {znomSpin, fLeSpin, kLeSpin, peSpin, hgSpin})
+        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
+    hintsAndColors(xmaxSpin);
+    hintsAndColors(xlimSpin);
+    connect(dvcRadio, &QRadioButton::toggled, dvcPanel, &QWidget::setVisible);
+    connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+    connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+
+    apply(reHintButton, reSpin, FieldRe);
+    apply(qtsHintButton, qtsSpin, FieldQts);
+    apply(qmsHintButton, qmsSpin, FieldQms);
+    apply(qesHintButton, qesSpin, FieldQes);
+    apply(qesFromSplButton, qesSpin, FieldQes);
+    apply(mmsHintButton, mmsSpin, FieldMms);
+    apply(cmsHintButton, cmsSpin, FieldCms);
+    apply(rmsHintButton, rmsSpin, FieldRms);
+    apply(blHintButton, blSpin, FieldBL);
+    apply(blFromSplButton, blSpin, FieldBL);
+    apply(ddHintButton, ddSpin, FieldDd);
+    apply(sdHintButton, sdSpin, FieldSd);
+    apply(vasHintButton, vasSpin, FieldVas);
+    apply(vasFromSplButton, vasSpin, FieldVas);
+    apply(splHintButton, splSpin, FieldSpl);
+
+    connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
+    connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
+    connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clearForm);
+}
+
+void DatasheetEntryWidget::clearForm()
+{
+    makeEdit->clear();
+    modelEdit->clear();
+    sourceEdit->clear();
+    dateEdit->setDate(QDate::currentDate());
+    notesEdit->clear();
+
+    for (NoScrollSpinBox *box : {reSpin,  leSpin,   fsSpin,   qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
+                                 cmsSpin, rmsSpin,  blSpin,   ddSpin,   sdSpin,   vasSpin, splSpin,
+                                 znomSpin, fLeSpin, kLeSpin,  xmaxSpin, xlimSpin, peSpin,  hgSpin})
+        box->setValue(0);
+
+    for (QPushButton *button : {reHintButton, qtsHintButton, qmsHintButton, qesHintButton, mmsHintButton,
+                                cmsHintButton, rmsHintButton, blHintButton, sdHintButton, ddHintButton,
+                                vasHintButton, splHintButton, qesFromSplButton, vasFromSplButton,
+                                blFromSplButton}) {
+        button->setText(QStringLiteral("—"));
+        button->setEnabled(false);
+    }
+
+    computedMask = 0;
+    enteredMask = 0;
+    updateOriginColors();
+
+    svcRadio->setChecked(true);
+    seriesRadio->setChecked(true);
+
+    vdLabel->setText(vdPromptText());
+    resultsGroup->hide();
+    statusLabel->clear();
+
+    editId = -1;
+    loadedRecord = DriverRecord();
+    loadedShown.clear();
+    recordLoaded = false;
+    saveAsNewButton->hide();
+}
+
+void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
+{
+    clearForm();
+    editId = record.id;
+    loadedRecord = record;
+
+    applyingComputed = true;
+    computedMask = quint64(record.field_origins);
+    enteredMask = quint64(record.user_entered_fields);
+
+    makeEdit->setText(record.make);
+    modelEdit->setText(record.model);
+    if (record.date_measured.isValid())
+        dateEdit->setDate(record.date_measured);
+    sourceEdit->setText(record.measured_by);
+    notesEdit->setPlainText(record.notes);
+
+    reSpin->setValue(record.Re);
+    leSpin->setValue(record.Le * 1000.0);
+    fsSpin->setValue(record.fs);
+    qmsSpin->setValue(record.Qms);
+    qesSpin->setValue(record.Qes);
+    qtsSpin->setValue(record.Qts);
+    mmsSpin->setValue(record.mms * 1000.0);
+    cmsSpin->setValue(record.Cms * 1000.0);
+    rmsSpin->setValue(record.Rms);
+    blSpin->setValue(record.BL);
+    ddSpin->setValue(record.Dd * 1000.0);
+    sdSpin->setValue(record.Sd * 10000.0);
+    vasSpin->setValue(record.Vas * 1000.0);
+    znomSpin->setValue(record.Znom);
+    fLeSpin->setValue(record.fLe);
+    kLeSpin->setValue(record.KLe);
+    xmaxSpin->setValue(record.Xmax);
+    xlimSpin->setValue(record.Xlim);
+    peSpin->setValue(record.Pe);
+    hgSpin->setValue(record.Hg);
+    splSpin->setValue(record.spl);
+
+    if (record.is_dvc)
+        dvcRadio->setChecked(true);
+    else
+        svcRadio->setChecked(true);
+    if (record.dvc_wiring == 1)
+        parallelRadio->setChecked(true);
+    else
+        seriesRadio->setChecked(true);
+
+    applyingComputed = false;
+
+    // The boxes round and clamp; remember what they show so that a field the user leaves
+    // alone is saved with the record's exact value.
+    for (const NoScrollSpinBox *box : {reSpin,  leSpin,   fsSpin,   qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
+                                       cmsSpin, rmsSpin,  blSpin,   ddSpin,   sdSpin,   vasSpin, splSpin,
+                                       znomSpin, fLeSpin, kLeSpin,  xmaxSpin, xlimSpin, peSpin,  hgSpin})
+        loadedShown.insert(box, box->value());
+    loadedDateShown = dateEdit->date();
+    recordLoaded = true;
+
+    saveAsNewButton->setVisible(record.id >= 0);
+    updateOriginColors();
+    updateHints();
+}
+
+bool DatasheetEntryWidget::untouched(const NoScrollSpinBox *box) const
+{
+    const auto it = loadedShown.constFind(box);
+    return it != loadedShown.constEnd() && it.value() == box->value();
+}
+
+double DatasheetEntryWidget::valueFor(const NoScrollSpinBox *box, double loadedValue, double scale) const
+{
+    return untouched(box) ? loadedValue : box->value() * scale;
+}
+
+DriverRecord DatasheetEntryWidget::buildRecord() const
+{
+    const DriverRecord &l = loadedRecord;
+    DriverRecord r;
+    r.id = editId;
+    r.make = makeEdit->text().trimmed();
+    r.model = modelEdit->text().trimmed();
+    r.measured_by = sourceEdit->text().trimmed();
+    r.date_measured = (recordLoaded && dateEdit->date() == loadedDateShown) ? l.date_measured : dateEdit->date();
+    r.notes = notesEdit->toPlainText();
+
+    r.Re = valueFor(reSpin, l.Re, 1);
+    r.fs = valueFor(fsSpin, l.fs, 1);
+    r.Qms = valueFor(qmsSpin, l.Qms, 1);
+    r.Qes = valueFor(qesSpin, l.Qes, 1);
+    r.Qts = valueFor(qtsSpin, l.Qts, 1);
+    r.Rms = valueFor(rmsSpin, l.Rms, 1);
+    r.BL = valueFor(blSpin, l.BL, 1);
+    r.Le = valueFor(leSpin, l.Le, 0.001);
+    r.mms = valueFor(mmsSpin, l.mms, 0.001);
+    r.Cms = valueFor(cmsSpin, l.Cms, 0.001);
+    r.Vas = valueFor(vasSpin, l.Vas, 0.001);
+    r.Znom = valueFor(znomSpin, l.Znom, 1);
+    r.fLe = valueFor(fLeSpin, l.fLe, 1);
+    r.KLe = valueFor(kLeSpin, l.KLe, 1);
+    r.Xmax = valueFor(xmaxSpin, l.Xmax, 1);
+    r.Xlim = valueFor(xlimSpin, l.Xlim, 1);
+    r.Pe = valueFor(peSpin, l.Pe, 1);
+    r.Hg = valueFor(hgSpin, l.Hg, 1);
+    r.spl = valueFor(splSpin, l.spl, 1);
+
+    const double d = valueFor(ddSpin, l.Dd, 0.001);
+    const double a = valueFor(sdSpin, l.Sd, 0.0001);
+    const bool geometryUntouched = untouched(ddSpin) && untouched(sdSpin);
+    if (!geometryUntouched && d > 0 && a <= 0) {
+        r.Dd = d;
+        r.Sd = pi * (d / 2) * (d / 2);
+    } else if (!geometryUntouched && a > 0 && d <= 0) {
+        r.Sd = a;
+        r.Dd = 2 * std::sqrt(a / pi);
+    } else {
+        r.Dd = d;
+        r.Sd = a;
+    }
+
+    if (geometryUntouched && untouched(xmaxSpin)) {
+        // Kept as stored, also where the form could not recompute it.
+        r.Vd = l.Vd;
+    } else {
+        double s = r.Sd;
+        if (s <= 0 && r.Dd > 0)
+            s = pi * (r.Dd / 2) * (r.Dd / 2);
+        const double x = r.Xmax * 0.001;
+        r.Vd = (s > 0 && x > 0) ? s * x * 1e6 : 0;
+    }
+
+    r.is_dvc = dvcRadio->isChecked();
+    r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
+    r.field_origins = qint64(computedMask);
+    r.user_entered_fields = qint64(enteredMask);
+
+    r.v_meas = l.v_meas;
+    r.r_series = l.r_series;
+    r.voltage_mode = l.voltage_mode;
+    r.Zmax = l.Zmax;
+    r.f1 = l.f1;
+    r.f2 = l.f2;
+    r.delta_m = l.delta_m;
+    r.fo = l.fo;
+    r.Zmin = l.Zmin;
+    r.f3 = l.f3;
+    r.Z12 = l.Z12;
+    r.fs_verify = l.fs_verify;
+    r.R0 = l.R0;
+    return r;
+}
+
+bool DatasheetEntryWidget::saveRecord(DriverRecord &record)
+{
+    if (record.make.isEmpty() || record.model.isEmpty()) {
+        statusLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%error%;")));
+        statusLabel->setText(QStringLiteral("Manufacturer and Model are required."));
+        return false;
+    }
+    const bool ok = database && database->save(record);
+    if (!ok) {
+        const QString reason = database ? database->lastError() : QStringLiteral("No database is open.");
+        QMessageBox::critical(this, QStringLiteral("Database error"), QStringLiteral("Could not save:\n") + reason);
+    }
+    return ok;
+}
+
+void DatasheetEntryWidget::onSave()
+{
+    DriverRecord r = buildRecord();
+    if (!saveRecord(r))
+        return;
+    editId = r.id;
+    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60; font-weight:bold;"));
+    statusLabel->setText(QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    emit driverSaved(r.id);
+}
+
+void DatasheetEntryWidget::onSaveAsNew()
+{
+    DriverRecord r = buildRecord();
+    r.id = -1;
+    if (!saveRecord(r))
+        return;
+    editId = r.id;
+    loadedRecord.id = r.id;
+    statusLabel->setStyleSheet(QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    emit driverSaved(r.id);
+}

@@ -2,15 +2,28 @@
 
 #include "core/driverrecord.h"
 
+#include <QHash>
 #include <QWidget>
 
 class DriverDatabase;
+class NoScrollSpinBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+struct DatasheetInputs;
 
-// Datasheet entry form: typed and cross-computed values, saved to the database.
+// The datasheet form: published Thiele/Small parameters typed, cross-computed from one
+// another, checked for consistency, marked by origin and saved. Measured records from
+// the two measurement forms are reviewed and saved here too.
 class DatasheetEntryWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit DatasheetEntryWidget(DriverDatabase *db, QWidget *parent = nullptr);
+    explicit DatasheetEntryWidget(DriverDatabase *database, QWidget *parent = nullptr);
+    ~DatasheetEntryWidget() override;
 
 public slots:
     void clearForm();
@@ -19,6 +32,112 @@ public slots:
 signals:
     void driverSaved(int id);
 
+private slots:
+    void onSave();
+    void onSaveAsNew();
+    void onIntegrityCheck();
+    void updateHints();
+    void updateOriginColors();
+
 private:
-    DriverDatabase *db;
+    void buildUi();
+    DriverRecord buildRecord() const;
+    bool saveRecord(DriverRecord &record);
+    DatasheetInputs currentInputs() const;
+    void applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit);
+    void markEdited(NoScrollSpinBox *box, DriverFieldBit bit);
+    // The loaded record's exact value while the box still shows what loading put there,
+    // else the shown value converted by scale to the record's unit.
+    double valueFor(const NoScrollSpinBox *box, double loadedValue, double scale) const;
+    bool untouched(const NoScrollSpinBox *box) const;
+    static QString vdPromptText();
+
+    DriverDatabase *database;
+    int editId = -1;
+    DriverRecord loadedRecord;
+    // What each box showed right after loadRecord; empty for a new entry.
+    QHash<const NoScrollSpinBox *, double> loadedShown;
+    bool recordLoaded = false;
+    QDate loadedDateShown;
+
+    QLineEdit *makeEdit = nullptr;
+    QLineEdit *modelEdit = nullptr;
+    QLineEdit *sourceEdit = nullptr;
+    QDateEdit *dateEdit = nullptr;
+
+    NoScrollSpinBox *reSpin = nullptr;
+    QPushButton *reHintButton = nullptr;
+    QLabel *reHintLabel = nullptr;
+    NoScrollSpinBox *leSpin = nullptr;
+
+    QRadioButton *svcRadio = nullptr;
+    QRadioButton *dvcRadio = nullptr;
+    QRadioButton *seriesRadio = nullptr;
+    QRadioButton *parallelRadio = nullptr;
+    QWidget *dvcPanel = nullptr;
+    QLabel *perCoilLabel = nullptr;
+
+    quint64 computedMask = 0;
+    quint64 enteredMask = 0;
+    bool applyingComputed = false;
+
+    NoScrollSpinBox *fsSpin = nullptr;
+    NoScrollSpinBox *qmsSpin = nullptr;
+    NoScrollSpinBox *qesSpin = nullptr;
+    NoScrollSpinBox *qtsSpin = nullptr;
+    QPushButton *qtsHintButton = nullptr;
+    QPushButton *qmsHintButton = nullptr;
+    QPushButton *qesHintButton = nullptr;
+    QLabel *qtsHintLabel = nullptr;
+    QLabel *qmsHintLabel = nullptr;
+    QLabel *qesHintLabel = nullptr;
+
+    NoScrollSpinBox *mmsSpin = nullptr;
+    NoScrollSpinBox *cmsSpin = nullptr;
+    NoScrollSpinBox *rmsSpin = nullptr;
+    QPushButton *mmsHintButton = nullptr;
+    QPushButton *cmsHintButton = nullptr;
+    QPushButton *rmsHintButton = nullptr;
+    QLabel *mmsHintLabel = nullptr;
+    QLabel *cmsHintLabel = nullptr;
+    QLabel *rmsHintLabel = nullptr;
+
+    NoScrollSpinBox *blSpin = nullptr;
+    QPushButton *blHintButton = nullptr;
+    QLabel *blHintLabel = nullptr;
+
+    NoScrollSpinBox *ddSpin = nullptr;
+    NoScrollSpinBox *sdSpin = nullptr;
+    NoScrollSpinBox *vasSpin = nullptr;
+    QPushButton *sdHintButton = nullptr;
+    QPushButton *ddHintButton = nullptr;
+    QPushButton *vasHintButton = nullptr;
+    QLabel *sdHintLabel = nullptr;
+    QLabel *ddHintLabel = nullptr;
+    QLabel *vasHintLabel = nullptr;
+
+    NoScrollSpinBox *splSpin = nullptr;
+    QPushButton *splHintButton = nullptr;
+    QLabel *splHintLabel = nullptr;
+    QPushButton *qesFromSplButton = nullptr;
+    QLabel *qesFromSplLabel = nullptr;
+    QPushButton *vasFromSplButton = nullptr;
+    QLabel *vasFromSplLabel = nullptr;
+    QPushButton *blFromSplButton = nullptr;
+    QLabel *blFromSplLabel = nullptr;
+
+    NoScrollSpinBox *znomSpin = nullptr;
+    NoScrollSpinBox *fLeSpin = nullptr;
+    NoScrollSpinBox *kLeSpin = nullptr;
+    NoScrollSpinBox *xmaxSpin = nullptr;
+    NoScrollSpinBox *xlimSpin = nullptr;
+    NoScrollSpinBox *peSpin = nullptr;
+    NoScrollSpinBox *hgSpin = nullptr;
+    QLabel *vdLabel = nullptr;
+
+    QTextEdit *notesEdit = nullptr;
+    QPushButton *saveAsNewButton = nullptr;
+    QLabel *statusLabel = nullptr;
+    QGroupBox *resultsGroup = nullptr;
+    QLabel *resultsLabel = nullptr;
 };

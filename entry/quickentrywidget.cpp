@@ -1,5 +1,542 @@
 #include "entry/quickentrywidget.h"
 
-QuickEntryWidget::QuickEntryWidget(DriverDatabase *db, QWidget *parent) : QWidget(parent), db(db) {}
+#include "app/spinboxes.h"
+#include "app/theme.h"
+#include "entry/formhelpers.h"
 
-void QuickEntryWidget::clearForm() {}
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const char *const formatRadioStyle =
+    "QRadioButton { color:#3a3a3a; padding:4px 8px; border-radius:4px; }"
+    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const coilRadioStyle =
+    "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
+
+QLabel *makeHintLabel()
+{
+    auto *label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(Theme::themed(QStringLiteral(
+        "QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px 10px;"
+        "border-radius:3px;color:%accent%;}")));
+    label->hide();
+    return label;
+}
+
+QLabel *makeValueLabel()
+{
+    auto *label = new QLabel(QStringLiteral("–"));
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(
+        Theme::themed(QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;")));
+    return label;
+}
+
+QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
+                        const QString &unit)
+{
+    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
+    symbolLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%;")));
+    auto *descriptionLabel = new QLabel(description);
+    descriptionLabel->setStyleSheet(QStringLiteral("color:#555;"));
+    QLabel *value = makeValueLabel();
+    auto *unitLabel = new QLabel(unit);
+    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
+    grid->addWidget(symbolLabel, row, 0);
+    grid->addWidget(descriptionLabel, row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(unitLabel, row, 3);
+    ++row;
+    return value;
+}
+
+void addHeaderCell(QGridLayout *grid, int column, const QString &text)
+{
+    auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
+    label->setStyleSheet(QStringLiteral("color:#777;font-size:8pt;"));
+    grid->addWidget(label, 0, column);
+}
+
+QString formatFixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+void addNoteRow(QFormLayout *form, const QString &text)
+{
+    QLabel *note = makeFormLabel(text);
+    note->setStyleSheet(QString::fromLatin1(noteStyle));
+    form->addRow(note);
+}
+
+QFormLayout *makeGroupForm(QGroupBox *group, bool spaced = true)
+{
+    auto *form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight);
+    if (spaced)
+        form->setSpacing(8);
+    return form;
+}
+
+NoScrollSpinBox *namedBox(MeasurementBox box, const char *name)
+{
+    NoScrollSpinBox *spin = makeMeasurementSpinBox(box);
+    spin->setObjectName(QString::fromLatin1(name));
+    return spin;
+}
+
+} // namespace
+
+QuickEntryWidget::QuickEntryWidget(DriverDatabase *database, QWidget *parent)
+    : QWidget(parent), database(database)
+{
+    setupUi();
+}
+
+QuickEntryWidget::~QuickEntryWidget() = default;
+
+void QuickEntryWidget::setupUi()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setSpacing(10);
+    layout->setContentsMargins(16, 16, 16, 16);
+
+    auto *title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
+    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    layout->addWidget(title);
+
+    auto *intro = new QLabel(QStringLiteral(
+        "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
+        "then <b>Save</b>."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
+    layout->addWidget(intro);
+
+    // Driver identification
+    auto *idGroup = new QGroupBox(QStringLiteral("Driver Identification"));
+    QFormLayout *idForm = makeGroupForm(idGroup);
+    makeEdit = new QLineEdit;
+    makeEdit->setObjectName(QStringLiteral("makeEdit"));
+    modelEdit = new QLineEdit;
+    modelEdit->setObjectName(QStringLiteral("modelEdit"));
+    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit->setObjectName(QStringLiteral("dateEdit"));
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    measuredByEdit = new QLineEdit;
+    measuredByEdit->setObjectName(QStringLiteral("measuredByEdit"));
+    addFormRow(idForm, QStringLiteral("Manufacturer / Make:"), makeEdit);
+    addFormRow(idForm, QStringLiteral("Model:"), modelEdit);
+    addFormRow(idForm, QStringLiteral("Date measured:"), dateEdit);
+    addFormRow(idForm, QStringLiteral("Measured by:"), measuredByEdit);
+    layout->addWidget(idGroup);
+
+    // Measurement set-up
+    auto *setupGroup =
+        new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
+    QFormLayout *setupForm = makeGroupForm(setupGroup);
+    rSeriesSpin = namedBox(MeasurementBox::RSeries, "rSeriesSpin");
+    vMeasSpin = namedBox(MeasurementBox::VMeas, "vMeasSpin");
+    addFormRow(setupForm, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
+    addFormRow(setupForm, QStringLiteral("Applied voltage V:"), vMeasSpin);
+    auto *formatBox = new QVBoxLayout;
+    auto *formatCaption = new QLabel(QStringLiteral(
+        "<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your instrument:</span>"));
+    formatBox->addWidget(formatCaption);
+    rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
+    rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
+    ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
+    ppRadio->setObjectName(QStringLiteral("ppRadio"));
+    rmsRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
+    ppRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
+    rmsRadio->setChecked(true);
+    auto *formatGroup = new QButtonGroup(this);
+    formatGroup->setExclusive(true);
+    formatGroup->addButton(rmsRadio, 0);
+    formatGroup->addButton(ppRadio, 1);
+    formatBox->addWidget(rmsRadio);
+    formatBox->addWidget(ppRadio);
+    setupForm->addRow(formatBox);
+    layout->addWidget(setupGroup);
+
+    // Voice-coil configuration
+    auto *coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto *coilLayout = new QVBoxLayout(coilGroup);
+    coilLayout->setSpacing(6);
+    svcRadio = new QRadioButton(QStringLiteral("SVC – Single Voice Coil"));
+    svcRadio->setObjectName(QStringLiteral("svcRadio"));
+    dvcRadio = new QRadioButton(QStringLiteral("DVC – Dual Voice Coil"));
+    dvcRadio->setObjectName(QStringLiteral("dvcRadio"));
+    svcRadio->setChecked(true);
+    auto *coilCountGroup = new QButtonGroup(this);
+    coilCountGroup->setExclusive(true);
+    coilCountGroup->addButton(svcRadio, 0);
+    coilCountGroup->addButton(dvcRadio, 1);
+    wiringPanel = new QWidget;
+    wiringPanel->setObjectName(QStringLiteral("wiringPanel"));
+    auto *wiringLayout = new QHBoxLayout(wiringPanel);
+    wiringLayout->setContentsMargins(18, 0, 0, 0);
+    wiringLayout->setSpacing(8);
+    seriesRadio = new QRadioButton(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"));
+    seriesRadio->setObjectName(QStringLiteral("seriesRadio"));
+    parallelRadio = new QRadioButton(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"));
+    parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
+    seriesRadio->setChecked(true);
+    auto *wiringGroup = new QButtonGroup(this);
+    wiringGroup->setExclusive(true);
+    wiringGroup->addButton(seriesRadio, 0);
+    wiringGroup->addButton(parallelRadio, 1);
+    wiringLayout->addWidget(seriesRadio);
+    wiringLayout->addWidget(parallelRadio);
+    wiringLayout->addStretch();
+    for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
+        radio->setStyleSheet(QString::fromLatin1(coilRadioStyle));
+    coilLayout->addWidget(svcRadio);
+    coilLayout->addWidget(dvcRadio);
+    coilLayout->addWidget(wiringPanel);
+    wiringPanel->hide();
+
+    // Step 1
+    auto *step1Group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
+    QFormLayout *step1Form = makeGroupForm(step1Group, false);
+    reSpin = namedBox(MeasurementBox::Re, "reSpin");
+    addFormRow(step1Form, QStringLiteral("Rₑ – voice coil DC resistance:"), reSpin);
+    addNoteRow(step1Form, QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better."));
+
+    // Step 2
+    auto *step2Group = new QGroupBox(QStringLiteral("Step 2 – Free-Air Impedance Curve"));
+    QFormLayout *step2Form = makeGroupForm(step2Group);
+    fsSpin = namedBox(MeasurementBox::Fs, "fsSpin");
+    vPeakSpin = namedBox(MeasurementBox::VPeak, "vPeakSpin");
+    f1Spin = namedBox(MeasurementBox::F1, "f1Spin");
+    f2Spin = namedBox(MeasurementBox::F2, "f2Spin");
+    zmaxHintLabel = makeHintLabel();
+    zmaxHintLabel->setObjectName(QStringLiteral("zmaxHintLabel"));
+    f12TargetHintLabel = makeHintLabel();
+    f12TargetHintLabel->setObjectName(QStringLiteral("f12TargetHintLabel"));
+    addFormRow(step2Form, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
+    addFormRow(step2Form, QStringLiteral("V at peak (voltage across driver at fₛ):"), vPeakSpin);
+    step2Form->addRow(zmaxHintLabel);
+    step2Form->addRow(f12TargetHintLabel);
+    addFormRow(step2Form, QStringLiteral("f₁  – lower side frequency (Z = Z₁):"), f1Spin);
+    addFormRow(step2Form, QStringLiteral("f₂  – upper side frequency (Z = Z₂):"), f2Spin);
+    addNoteRow(step2Form, QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ."));
+
+    // Step 3
+    auto *step3Group = new QGroupBox(QStringLiteral("Step 3 – Delta Mass (Δm)"));
+    QFormLayout *step3Form = makeGroupForm(step3Group);
+    deltaMSpin = namedBox(MeasurementBox::DeltaM, "deltaMSpin");
+    foSpin = namedBox(MeasurementBox::Fo, "foSpin");
+    addFormRow(step3Form, QStringLiteral("Δm  – added mass (plasticine):"), deltaMSpin);
+    addFormRow(step3Form, QStringLiteral("f₀  – resonance with mass:"), foSpin);
+    addNoteRow(step3Form, QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ."));
+
+    // Step 4 (a doubled ampersand shows one instead of a shortcut mark)
+    auto *step4Group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
+    QFormLayout *step4Form = makeGroupForm(step4Group);
+    ddSpin = namedBox(MeasurementBox::Dd, "ddSpin");
+    vZminSpin = namedBox(MeasurementBox::VZmin, "vZminSpin");
+    f3Spin = namedBox(MeasurementBox::F3, "f3Spin");
+    zminHintLabel = makeHintLabel();
+    zminHintLabel->setObjectName(QStringLiteral("zminHintLabel"));
+    f3TargetHintLabel = makeHintLabel();
+    f3TargetHintLabel->setObjectName(QStringLiteral("f3TargetHintLabel"));
+    addFormRow(step4Form, QStringLiteral("Dᵈ  – piston diameter (mid-surround):"), ddSpin);
+    addFormRow(step4Form, QStringLiteral("V at Zmin – voltage at impedance minimum:"), vZminSpin);
+    step4Form->addRow(zminHintLabel);
+    step4Form->addRow(f3TargetHintLabel);
+    addFormRow(step4Form, QStringLiteral("f₃  – frequency at Zmin + 3 dB:"), f3Spin);
+    addNoteRow(step4Form, QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
+                                         "Zmin and target voltage for f₃ are calculated automatically."));
+
+    // Notes
+    auto *notesGroup = new QGroupBox(QStringLiteral("Measurement Notes"));
+    auto *notesLayout = new QVBoxLayout(notesGroup);
+    notesEdit = new QTextEdit;
+    notesEdit->setObjectName(QStringLiteral("notesEdit"));
+    notesEdit->setPlaceholderText(
+        QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
+    notesEdit->setFixedHeight(80);
+    notesLayout->addWidget(notesEdit);
+
+    layout->addWidget(coilGroup);
+    layout->addWidget(step1Group);
+    layout->addWidget(step2Group);
+    layout->addWidget(step3Group);
+    layout->addWidget(step4Group);
+    layout->addWidget(notesGroup);
+
+    auto *buttonRow = new QHBoxLayout;
+    auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
+    calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    calculateButton->setStyleSheet(Theme::themed(QStringLiteral(
+        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    auto *clearButton = new QPushButton(QStringLiteral("Clear"));
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    clearButton->setStyleSheet(Theme::themed(
+        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    buttonRow->addWidget(calculateButton);
+    buttonRow->addWidget(clearButton);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setWordWrap(true);
+    layout->addWidget(statusLabel);
+
+    resultsGroup = buildResultsGroup();
+    resultsGroup->hide();
+    layout->addWidget(resultsGroup);
+    layout->addStretch();
+
+    scroll->setWidget(content);
+
+    connect(vMeasSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vMeasSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(rSeriesSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(rSeriesSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(ppRadio, &QRadioButton::toggled, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(ppRadio, &QRadioButton::toggled, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(dvcRadio, &QRadioButton::toggled, wiringPanel, &QWidget::setVisible);
+    connect(reSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vPeakSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(vZminSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(calculateButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clearForm);
+}
+
+QGroupBox *QuickEntryWidget::buildResultsGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Calculated Thiele/Small Parameters"));
+    group->setObjectName(QStringLiteral("resultsGroup"));
+    auto *grid = new QGridLayout(group);
+    grid->setSpacing(4);
+    grid->setColumnStretch(1, 2);
+    addHeaderCell(grid, 0, QStringLiteral("Sym"));
+    addHeaderCell(grid, 1, QStringLiteral("Parameter"));
+    addHeaderCell(grid, 2, QStringLiteral("Value"));
+    addHeaderCell(grid, 3, QStringLiteral("Unit"));
+    int row = 1;
+    reValue = addParameterRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"));
+    fsValue = addParameterRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"));
+    qmsValue = addParameterRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"));
+    qesValue = addParameterRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"));
+    qtsValue = addParameterRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"));
+    mmsValue = addParameterRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"));
+    cmsValue = addParameterRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"));
+    rmsValue = addParameterRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"));
+    blValue = addParameterRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"));
+    sdValue = addParameterRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"));
+    vasValue = addParameterRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"));
+    leValue = addParameterRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"));
+    const QList<QLabel *> values = {reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue,
+                                    cmsValue, rmsValue, blValue, sdValue, vasValue, leValue};
+    static const char *const names[] = {"reValue",  "fsValue",  "qmsValue", "qesValue",
+                                        "qtsValue", "mmsValue", "cmsValue", "rmsValue",
+                                        "blValue",  "sdValue",  "vasValue", "leValue"};
+    for (int i = 0; i < values.size(); ++i)
+        values[i]->setObjectName(QString::fromLatin1(names[i]));
+
+    grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
+    verifyLabel = new QLabel(QStringLiteral("–"));
+    verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
+    verifyLabel->setTextFormat(Qt::RichText);
+    grid->addWidget(verifyLabel, row, 2, 1, 2);
+    return group;
+}
+
+QString QuickEntryWidget::voltageUnit() const
+{
+    return ppRadio->isChecked() ? QStringLiteral("V pp") : QStringLiteral("V rms");
+}
+
+void QuickEntryWidget::updateFreeAirHints()
+{
+    const double re = reSpin->value();
+    const double vPeak = vPeakSpin->value();
+    const double vApplied = vMeasSpin->value();
+    const double rSeries = rSeriesSpin->value();
+    const QString unit = voltageUnit();
+
+    if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rSeries > 0) {
+        const double zmax = impedanceFromVoltage(vApplied, rSeries, vPeak);
+        const double z12 = std::sqrt(re * zmax);
+        zmaxHintLabel->setText(
+            QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
+                .arg(formatFixed(zmax, 2), formatFixed(z12, 3)));
+        zmaxHintLabel->show();
+        const double target = driverVoltage(vApplied, rSeries, z12);
+        f12TargetHintLabel->setText(
+            QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  "
+                           "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either side of "
+                           "the resonance peak and mark the two frequencies where your meter reads this value.")
+                .arg(formatFixed(target, 4), unit));
+        f12TargetHintLabel->show();
+    } else {
+        zmaxHintLabel->hide();
+        f12TargetHintLabel->hide();
+    }
+}
+
+void QuickEntryWidget::updatePhysicalHints()
+{
+    const double vZ = vZminSpin->value();
+    const double vApplied = vMeasSpin->value();
+    const double rSeries = rSeriesSpin->value();
+    const QString unit = voltageUnit();
+
+    vZminSpin->setSuffix(QLatin1Char(' ') + unit);
+
+    if (vZ > 0 && vApplied - vZ > 0 && vApplied > 0 && rSeries > 0) {
+        const double zmin = impedanceFromVoltage(vApplied, rSeries, vZ);
+        const double zf3 = 1.4142135623730951 * zmin;
+        const double target = driverVoltage(vApplied, rSeries, zf3);
+        zminHintLabel->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
+                                   .arg(formatFixed(zmin, 3)));
+        zminHintLabel->show();
+        f3TargetHintLabel->setText(
+            QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
+                           "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  "
+                           "Scan above the resonance peak until you first reach this voltage.")
+                .arg(formatFixed(target, 4), unit, formatFixed(zmin, 3), formatFixed(zf3, 3)));
+        f3TargetHintLabel->show();
+    } else {
+        zminHintLabel->hide();
+        f3TargetHintLabel->hide();
+    }
+}
+
+DriverRecord QuickEntryWidget::buildRecord() const
+{
+    DriverRecord r;
+    r.id = -1;
+    r.make = makeEdit->text().trimmed();
+    r.model = modelEdit->text().trimmed();
+    r.measured_by = measuredByEdit->text().trimmed();
+    r.date_measured = dateEdit->date();
+    r.notes = notesEdit->toPlainText();
+
+    const double vApplied = vMeasSpin->value();
+    const double rSeries = rSeriesSpin->value();
+    r.v_meas = vApplied;
+    r.r_series = rSeries;
+    r.voltage_mode = ppRadio->isChecked() ? 1 : 0;
+
+    r.Re = reSpin->value();
+    r.fs = fsSpin->value();
+    r.f1 = f1Spin->value();
+    r.f2 = f2Spin->value();
+    r.fo = foSpin->value();
+    r.f3 = f3Spin->value();
+
+    const double vPeak = vPeakSpin->value();
+    r.Zmax = vApplied - vPeak > 0 ? impedanceFromVoltage(vApplied, rSeries, vPeak) : 0;
+    r.delta_m = deltaMSpin->value() / 1000.0;
+    r.Dd = ddSpin->value() / 1000.0;
+    const double vZ = vZminSpin->value();
+    r.Zmin = (vZ > 0 && vApplied - vZ > 0) ? impedanceFromVoltage(vApplied, rSeries, vZ) : 0;
+
+    r.is_dvc = dvcRadio->isChecked();
+    r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
+    return r;
+}
+
+void QuickEntryWidget::onCalculate()
+{
+    statusLabel->clear();
+    DriverRecord r = buildRecord();
+    QString message;
+    if (!r.validate(message)) {
+        statusLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%error%;")));
+        statusLabel->setText(QStringLiteral("Validation error: ") + message);
+        return;
+    }
+    r.compute();
+    // Derived values are computed; Re and Dd are measured and stay unmarked.
+    r.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes)
+                      | fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms)
+                      | fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
+    showResults(r);
+    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
+    emit recordCalculated(r);
+}
+
+void QuickEntryWidget::showResults(const DriverRecord &record)
+{
+    reValue->setText(formatFixed(record.Re, 3));
+    fsValue->setText(formatFixed(record.fs, 2));
+    qmsValue->setText(formatFixed(record.Qms, 3));
+    qesValue->setText(formatFixed(record.Qes, 3));
+    qtsValue->setText(formatFixed(record.Qts, 3));
+    mmsValue->setText(formatFixed(record.mms * 1000.0, 3));
+    cmsValue->setText(formatFixed(record.Cms * 1000.0, 3));
+    rmsValue->setText(formatFixed(record.Rms, 4));
+    blValue->setText(formatFixed(record.BL, 3));
+    sdValue->setText(formatFixed(record.Sd * 10000.0, 2));
+    vasValue->setText(formatFixed(record.Vas * 1000.0, 3));
+    leValue->setText(formatFixed(record.Le * 1000.0, 4));
+
+    const double d = resonanceDeviationPercent(record.fs_verify, record.fs);
+    verifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                             .arg(resonanceDeviationColor(d), formatFixed(record.fs_verify, 2),
+                                  d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
+    resultsGroup->show();
+}
+
+void QuickEntryWidget::clearForm()
+{
+    makeEdit->clear();
+    modelEdit->clear();
+    measuredByEdit->clear();
+    dateEdit->setDate(QDate::currentDate());
+    notesEdit->clear();
+
+    vMeasSpin->setValue(1);
+    rSeriesSpin->setValue(50);
+    rmsRadio->setChecked(true);
+
+    for (NoScrollSpinBox *box : {reSpin, fsSpin, vPeakSpin, f1Spin, f2Spin, deltaMSpin, foSpin, ddSpin,
+                                 vZminSpin, f3Spin})
+        box->setValue(0);
+
+    resultsGroup->hide();
+    statusLabel->clear();
+
+    zmaxHintLabel->hide();
+    f12TargetHintLabel->hide();
+    zminHintLabel->hide();
+    f3TargetHintLabel->hide();
+
+    svcRadio->setChecked(true);
+    seriesRadio->setChecked(true);
+}

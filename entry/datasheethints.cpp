@@ -1,0 +1,200 @@
+#include "entry/datasheethints.h"
+
+#include "app/spinboxes.h"
+#include "core/driverrecord.h"
+#include "entry/datasheetentrywidget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double rho = airDensity;
+constexpr double c = defaultSpeedOfSound;
+
+HintValue hint(double value)
+{
+    return HintValue{true, value};
+}
+
+const char *const vdPrompt = "<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
+
+} // namespace
+
+double effectiveArea(const DatasheetInputs &in)
+{
+    if (in.sd > 0)
+        return in.sd;
+    if (in.dd > 0)
+        return pi * (in.dd / 2) * (in.dd / 2);
+    return in.sd;
+}
+
+double complianceFromVas(const DatasheetInputs &in)
+{
+    const double se = effectiveArea(in);
+    if (in.vas > 0 && se > 0)
+        return in.vas / (rho * c * c * se * se);
+    return 0;
+}
+
+DatasheetHints computeDatasheetHints(const DatasheetInputs &in)
+{
+    DatasheetHints h;
+    const double se = effectiveArea(in);
+    const double cv = complianceFromVas(in);
+    const double w = 2 * pi * in.fs;
+
+    if (in.qms > 0 && in.qes > 0)
+        h.qts = hint(in.qms * in.qes / (in.qms + in.qes));
+    if (in.qts > 0 && in.qes > 0 && in.qes - in.qts > 1e-9)
+        h.qms = hint(in.qts * in.qes / (in.qes - in.qts));
+    if (in.qts > 0 && in.qms > 0 && in.qms - in.qts > 1e-9)
+        h.qes = hint(in.qts * in.qms / (in.qms - in.qts));
+
+    // Mass and compliance from the resonance; the compliance that Vas implies stands in
+    // for a missing Cms.
+    if (in.fs > 0 && in.cms > 0)
+        h.mms = hint(1000.0 / (w * w * in.cms));
+    else if (in.fs > 0 && cv > 0)
+        h.mms = hint(1000.0 / (w * w * cv));
+
+    if (in.mms > 0 && in.fs > 0)
+        h.cms = hint(1000.0 / (w * w * in.mms));
+    else if (cv > 0)
+        h.cms = hint(1000.0 * cv);
+
+    if (in.mms > 0 && in.fs > 0 && in.qms > 0)
+        h.rms = hint(w * in.mms / in.qms);
+    else if (cv > 0 && in.fs > 0 && in.qms > 0)
+        h.rms = hint(w * (1.0 / (w * w * cv)) / in.qms);
+
+    if (in.bl > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0)
+        h.re = hint(in.bl * in.bl * in.qes / (w * in.mms));
+    // Series coils add up to twice one coil, parallel ones halve it.
+    if (h.re.ok && in.dvc)
+        h.perCoil = hint(in.parallel ? h.re.value * 2 : h.re.value / 2);
+
+    if (in.re > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0)
+        h.bl = hint(std::sqrt(w * in.mms * in.re / in.qes));
+
+    if (in.dd > 0)
+        h.sd = hint(pi * (in.dd / 2) * (in.dd / 2) * 10000.0);
+    if (in.sd > 0)
+        h.dd = hint(2 * std::sqrt(in.sd / pi) * 1000.0);
+
+    if (in.cms > 0 && se > 0)
+        h.vas = hint(in.cms * rho * c * c * se * se * 1000.0);
+    if (se > 0 && in.xmax > 0)
+        h.vd = hint(se * in.xmax * 1e6);
+
+    // Reference efficiency: from fs, Vas and Qes when all three are there, else from the
+    // motor and the moving mass.
+    double eta = 0;
+    if (in.fs > 0 && in.vas > 0 && in.qes > 0)
+        eta = 4 * pi * pi * std::pow(in.fs, 3) * in.vas / (std::pow(c, 3) * in.qes);
+    else if (in.bl > 0 && in.re > 0 && in.mms > 0 && in.sd > 0)
+        eta = rho * in.bl * in.bl * in.sd * in.sd / (2 * pi * c * in.mms * in.mms * in.re);
+    if (eta > 0)
+        h.spl = hint(sensitivityConstant + 10 * std::log10(eta));
+
+    if (in.spl > 0) {
+        const double etaS = std::pow(10.0, (in.spl - sensitivityConstant) / 10.0);
+        if (in.fs > 0 && in.vas > 0)
+            h.qesFromSpl = hint(4 * pi * pi * std::pow(in.fs, 3) * in.vas / (std::pow(c, 3) * etaS));
+        if (in.fs > 0 && in.qes > 0)
+            h.vasFromSpl = hint(etaS * std::pow(c, 3) * in.qes / (4 * pi * pi * std::pow(in.fs, 3)) * 1000.0);
+        if (in.re > 0 && in.mms > 0 && in.sd > 0)
+            h.blFromSpl =
+                hint(std::sqrt(etaS * 2 * pi * c * in.mms * in.mms * in.re / (rho * in.sd * in.sd)));
+    }
+    return h;
+}
+
+void setHintButton(QPushButton *button, double value, double current, int precision, const QString &text)
+{
+    button->setProperty("cv", QVariant(value));
+    button->setText(text);
+    button->setEnabled(std::fabs(value - current) > 0.5 * std::pow(10.0, -precision));
+}
+
+DatasheetInputs DatasheetEntryWidget::currentInputs() const
+{
+    DatasheetInputs in;
+    in.re = reSpin->value();
+    in.fs = fsSpin->value();
+    in.qms = qmsSpin->value();
+    in.qes = qesSpin->value();
+    in.qts = qtsSpin->value();
+    in.mms = mmsSpin->value() / 1000.0;
+    in.cms = cmsSpin->value() * 0.001;
+    in.rms = rmsSpin->value();
+    in.bl = blSpin->value();
+    in.dd = ddSpin->value() / 1000.0;
+    in.sd = sdSpin->value() * 0.0001;
+    in.vas = vasSpin->value() * 0.001;
+    in.spl = splSpin->value();
+    in.xmax = xmaxSpin->value() * 0.001;
+    in.dvc = dvcRadio->isChecked();
+    in.parallel = parallelRadio->isChecked();
+    return in;
+}
+
+void DatasheetEntryWidget::updateHints()
+{
+    const DatasheetHints h = computeDatasheetHints(currentInputs());
+
+    auto show = [](QPushButton *button, const HintValue &v, const NoScrollSpinBox *target, int textDecimals,
+                   const QString &unit) {
+        if (!v.ok) {
+            button->setText(QStringLiteral("—"));
+            button->setEnabled(false);
+            return;
+        }
+        QString text = QString::number(v.value, 'f', textDecimals);
+        if (!unit.isEmpty())
+            text += QLatin1Char(' ') + unit;
+        setHintButton(button, v.value, target->value(), target->decimals(), text);
+    };
+
+    show(qtsHintButton, h.qts, qtsSpin, 4, QString());
+    show(qmsHintButton, h.qms, qmsSpin, 4, QString());
+    show(qesHintButton, h.qes, qesSpin, 4, QString());
+    show(mmsHintButton, h.mms, mmsSpin, 3, QStringLiteral("g"));
+    show(cmsHintButton, h.cms, cmsSpin, 4, QStringLiteral("mm/N"));
+    show(rmsHintButton, h.rms, rmsSpin, 5, QStringLiteral("kg/s"));
+    show(reHintButton, h.re, reSpin, 3, QStringLiteral("Ω"));
+    perCoilLabel->setText(h.perCoil.ok
+                              ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(h.perCoil.value, 'f', 3))
+                              : QStringLiteral("Per-coil Rvc: —"));
+    show(blHintButton, h.bl, blSpin, 3, QStringLiteral("Tm"));
+    show(sdHintButton, h.sd, sdSpin, 2, QStringLiteral("cm²"));
+    show(ddHintButton, h.dd, ddSpin, 1, QStringLiteral("mm"));
+    show(vasHintButton, h.vas, vasSpin, 3, QStringLiteral("L"));
+    vdLabel->setText(h.vd.ok ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
+                             : QString::fromUtf8(vdPrompt));
+    show(splHintButton, h.spl, splSpin, 1, QStringLiteral("dB"));
+    show(qesFromSplButton, h.qesFromSpl, qesSpin, 3, QString());
+    show(vasFromSplButton, h.vasFromSpl, vasSpin, 3, QStringLiteral("L"));
+    show(blFromSplButton, h.blFromSpl, blSpin, 3, QStringLiteral("Tm"));
+}
+
+void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)
+{
+    applyingComputed = true;
+    target->setValue(button->property("cv").toDouble());
+    computedMask |= quint64(fieldBitMask(bit));
+    enteredMask &= ~quint64(fieldBitMask(bit));
+    applyingComputed = false;
+    updateOriginColors();
+}
+
+QString DatasheetEntryWidget::vdPromptText()
+{
+    return QString::fromUtf8(vdPrompt);
+}

@@ -1,0 +1,59 @@
+#include "entry/datasheetentrywidget.h"
+
+#include "app/spinboxes.h"
+
+namespace {
+
+const char *const computedStyle = "QDoubleSpinBox { color:#1a7db5; }";
+const char *const enteredStyle = "QDoubleSpinBox { color:#2e7d32; }";
+
+// Computed wins over typed when a loaded record has both bits.
+void colorByOrigin(NoScrollSpinBox *box, DriverFieldBit bit, quint64 computedMask, quint64 enteredMask)
+{
+    const quint64 mask = quint64(fieldBitMask(bit));
+    if (computedMask & mask)
+        box->setStyleSheet(QString::fromLatin1(computedStyle));
+    else if (enteredMask & mask)
+        box->setStyleSheet(QString::fromLatin1(enteredStyle));
+    else
+        box->setStyleSheet(QString());
+}
+
+void colorIfPositive(NoScrollSpinBox *box)
+{
+    box->setStyleSheet(box->value() > 0 ? QString::fromLatin1(enteredStyle) : QString());
+}
+
+} // namespace
+
+void DatasheetEntryWidget::markEdited(NoScrollSpinBox *box, DriverFieldBit bit)
+{
+    if (applyingComputed)
+        return;
+    const quint64 mask = quint64(fieldBitMask(bit));
+    computedMask &= ~mask;
+    if (box->value() > 0)
+        enteredMask |= mask;
+    else
+        enteredMask &= ~mask;
+    updateOriginColors();
+}
+
+void DatasheetEntryWidget::updateOriginColors()
+{
+    colorByOrigin(reSpin, FieldRe, computedMask, enteredMask);
+    colorByOrigin(qtsSpin, FieldQts, computedMask, enteredMask);
+    colorByOrigin(qmsSpin, FieldQms, computedMask, enteredMask);
+    colorByOrigin(qesSpin, FieldQes, computedMask, enteredMask);
+    colorByOrigin(mmsSpin, FieldMms, computedMask, enteredMask);
+    colorByOrigin(cmsSpin, FieldCms, computedMask, enteredMask);
+    colorByOrigin(rmsSpin, FieldRms, computedMask, enteredMask);
+    colorByOrigin(blSpin, FieldBL, computedMask, enteredMask);
+    colorByOrigin(sdSpin, FieldSd, computedMask, enteredMask);
+    colorByOrigin(ddSpin, FieldDd, computedMask, enteredMask);
+    colorByOrigin(vasSpin, FieldVas, computedMask, enteredMask);
+    colorByOrigin(splSpin, FieldSpl, computedMask, enteredMask);
+
+    for (NoScrollSpinBox *box : {fsSpin, leSpin, znomSpin, fLeSpin, kLeSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
+        colorIfPositive(box);
+}

@@ -1,0 +1,218 @@
+// The wizard's final page: the record assembled from the fields, its derived
+// parameters, the notes and the check before the wizard may finish.
+#include "entry/tswizard.h"
+
+#include "app/theme.h"
+#include "entry/formhelpers.h"
+#include "entry/wizardhelpers.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+
+using WizardUi::formatFixed;
+
+namespace {
+
+void addHeaderCell(QGridLayout *grid, int column, const QString &text)
+{
+    auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
+    label->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
+    grid->addWidget(label, 0, column);
+}
+
+// Symbol, description, value and unit in columns 0 to 3 of the current row; returns the value label.
+QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
+                        const QString &unit)
+{
+    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
+    symbolLabel->setMinimumWidth(40);
+    auto *descriptionLabel = new QLabel(description);
+    descriptionLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%;")));
+    auto *valueLabel = new QLabel(QStringLiteral("–"));
+    valueLabel->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;")));
+    auto *unitLabel = new QLabel(unit);
+    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
+    grid->addWidget(symbolLabel, row, 0);
+    grid->addWidget(descriptionLabel, row, 1);
+    grid->addWidget(valueLabel, row, 2);
+    grid->addWidget(unitLabel, row, 3);
+    ++row;
+    return valueLabel;
+}
+
+} // namespace
+
+ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
+{
+    setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
+    setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
+    setFinalPage(true);
+
+    notesEdit = new QTextEdit;
+    notesEdit->setPlaceholderText(QStringLiteral("Measurement notes, setup details, condition of driver…"));
+    notesEdit->setFixedHeight(64);
+    notesEdit->setObjectName(QStringLiteral("notesEdit"));
+
+    // The panel colour, not a fixed white: the values and captions take the theme's text
+    // colours, which would vanish on white in the dark mode.
+    const QString groupStyle = Theme::themed(QStringLiteral(
+        "QGroupBox{font-weight:bold;border:1px solid #ddd;border-radius:5px;margin-top:16px;"
+        "padding:12px 6px 6px 6px;background:%panel%;}"
+        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}"));
+    auto *parametersGroup = new QGroupBox(QStringLiteral("Calculated Parameters"));
+    parametersGroup->setStyleSheet(groupStyle);
+    auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
+    notesGroup->setStyleSheet(groupStyle);
+
+    auto *grid = new QGridLayout(parametersGroup);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(8);
+    addHeaderCell(grid, 0, QStringLiteral("Sym"));
+    addHeaderCell(grid, 1, QStringLiteral("Parameter"));
+    addHeaderCell(grid, 2, QStringLiteral("Value"));
+    addHeaderCell(grid, 3, QStringLiteral("Unit"));
+    const struct {
+        QLabel **value;
+        const char *symbol;
+        const char *description;
+        const char *unit;
+    } rows[] = {
+        {&reLabel, "Rₑ", "DC resistance", "Ω"},
+        {&fsLabel, "fₛ", "Free-air resonance", "Hz"},
+        {&qmsLabel, "Qms", "Mechanical Q", "–"},
+        {&qesLabel, "Qes", "Electrical Q", "–"},
+        {&qtsLabel, "Qts", "Total Q", "–"},
+        {&mmsLabel, "mms", "Moving mass (incl. air)", "g"},
+        {&cmsLabel, "Cms", "Compliance", "mm/N"},
+        {&rmsLabel, "Rms", "Mech. resistance", "kg/s"},
+        {&blLabel, "BL", "Force factor", "Tm"},
+        {&sdLabel, "Sᵈ", "Piston area", "cm²"},
+        {&vasLabel, "Vas", "Equivalent volume", "L"},
+        {&leLabel, "Lₑ", "Voice-coil inductance", "mH"},
+    };
+    int row = 1;
+    for (const auto &r : rows)
+        *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
+                                   QString::fromUtf8(r.unit));
+
+    grid->addWidget(new QLabel(QStringLiteral("<span style='color:#888;font-size:8pt;'><b>√(f₁·f₂)</b></span>")),
+                    row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
+    verifyLabel = new QLabel;
+    verifyLabel->setTextFormat(Qt::RichText);
+    grid->addWidget(verifyLabel, row, 2, 1, 2);
+    reLabel->setObjectName(QStringLiteral("reLabel"));
+    fsLabel->setObjectName(QStringLiteral("fsLabel"));
+    qmsLabel->setObjectName(QStringLiteral("qmsLabel"));
+    qesLabel->setObjectName(QStringLiteral("qesLabel"));
+    qtsLabel->setObjectName(QStringLiteral("qtsLabel"));
+    mmsLabel->setObjectName(QStringLiteral("mmsLabel"));
+    cmsLabel->setObjectName(QStringLiteral("cmsLabel"));
+    rmsLabel->setObjectName(QStringLiteral("rmsLabel"));
+    blLabel->setObjectName(QStringLiteral("blLabel"));
+    sdLabel->setObjectName(QStringLiteral("sdLabel"));
+    vasLabel->setObjectName(QStringLiteral("vasLabel"));
+    leLabel->setObjectName(QStringLiteral("leLabel"));
+    verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
+
+    auto *notesLayout = new QVBoxLayout(notesGroup);
+    notesLayout->setContentsMargins(4, 2, 4, 4);
+    notesLayout->addWidget(notesEdit);
+
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 4, 4);
+    contentLayout->setSpacing(6);
+    contentLayout->addWidget(parametersGroup);
+    contentLayout->addWidget(notesGroup);
+    contentLayout->addStretch();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll);
+}
+
+ResultsPage::~ResultsPage() = default;
+
+void ResultsPage::initializePage()
+{
+    // Rebuilt on every entry, so nothing of an earlier visit survives.
+    pageRecord = DriverRecord();
+    DriverRecord &r = pageRecord;
+
+    r.make = field(QStringLiteral("make")).toString();
+    r.model = field(QStringLiteral("model")).toString();
+    r.date_measured = field(QStringLiteral("dateMeasured")).toDate();
+    r.measured_by = field(QStringLiteral("measuredBy")).toString();
+    r.v_meas = field(QStringLiteral("vmeas")).toDouble();
+    r.r_series = field(QStringLiteral("rs")).toDouble();
+    r.voltage_mode = int(field(QStringLiteral("voltageMode")).toDouble());
+    r.Re = field(QStringLiteral("Re")).toDouble();
+    r.fs = field(QStringLiteral("fs")).toDouble();
+
+    const double vPeak = field(QStringLiteral("Vpeak")).toDouble();
+    r.Zmax = r.v_meas - vPeak > 0 ? impedanceFromVoltage(r.v_meas, r.r_series, vPeak) : 0.0;
+
+    r.f1 = field(QStringLiteral("f1")).toDouble();
+    r.f2 = field(QStringLiteral("f2")).toDouble();
+    r.delta_m = field(QStringLiteral("deltaM_g")).toDouble() / 1000.0;
+    r.fo = field(QStringLiteral("fo")).toDouble();
+    r.Dd = field(QStringLiteral("Dd_mm")).toDouble() / 1000.0;
+
+    // The field "Zmin" holds the voltage read at the impedance minimum, not an impedance.
+    const double vZmin = field(QStringLiteral("Zmin")).toDouble();
+    r.Zmin = vZmin > 0 && r.v_meas - vZmin > 0 ? impedanceFromVoltage(r.v_meas, r.r_series, vZmin) : 0.0;
+
+    r.f3 = field(QStringLiteral("f3")).toDouble();
+
+    r.compute();
+    showResults(r);
+}
+
+bool ResultsPage::validatePage()
+{
+    pageRecord.notes = notesEdit->toPlainText();
+    QString message;
+    if (pageRecord.validate(message))
+        return true;
+    QMessageBox::critical(this, QStringLiteral("Validation error"), message, QMessageBox::Ok);
+    return false;
+}
+
+void ResultsPage::showResults(const DriverRecord &rec)
+{
+    reLabel->setText(formatFixed(rec.Re, 3));
+    fsLabel->setText(formatFixed(rec.fs, 2));
+    qmsLabel->setText(formatFixed(rec.Qms, 3));
+    qesLabel->setText(formatFixed(rec.Qes, 3));
+    qtsLabel->setText(formatFixed(rec.Qts, 3));
+    mmsLabel->setText(formatFixed(rec.mms * 1000.0, 3));
+    cmsLabel->setText(formatFixed(rec.Cms * 1000.0, 3));
+    rmsLabel->setText(formatFixed(rec.Rms, 4));
+    blLabel->setText(formatFixed(rec.BL, 3));
+    sdLabel->setText(formatFixed(rec.Sd * 10000.0, 2));
+    vasLabel->setText(formatFixed(rec.Vas * 1000.0, 3));
+    leLabel->setText(formatFixed(rec.Le * 1000.0, 4));
+
+    const double deviation = resonanceDeviationPercent(rec.fs_verify, rec.fs);
+    verifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                             .arg(resonanceDeviationColor(deviation), formatFixed(rec.fs_verify, 2),
+                                  deviation >= 0 ? QStringLiteral("+") : QString(), formatFixed(deviation, 2)));
+}

@@ -1,0 +1,120 @@
+// The impedance illustration: its size rules, where its marks land and that it looks
+// the same in both theme modes.
+#include "entry/tswizard.h"
+
+#include "app/theme.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+namespace {
+
+// Pixel of plot point (u, v) for a widget of w × h: plot rectangle (44, 8, w − 54, h − 30).
+QPoint plotPixel(int w, int h, double u, double v)
+{
+    return QPoint(int(44 + u * (w - 54)), int(8 + v * (h - 30)));
+}
+
+bool closeTo(QColor actual, QColor expected, int tol = 12)
+{
+    return qAbs(actual.red() - expected.red()) <= tol && qAbs(actual.green() - expected.green()) <= tol
+           && qAbs(actual.blue() - expected.blue()) <= tol;
+}
+
+QImage render(int w, int h)
+{
+    ImpedanceDiagram diagram;
+    diagram.resize(w, h);
+    return diagram.grab().toImage();
+}
+
+} // namespace
+
+class TestImpedanceDiagram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sizeRules();
+    void heightOnFreeAirPage();
+    void marksAtTheirPoints_data();
+    void marksAtTheirPoints();
+    void sameInBothModes();
+};
+
+void TestImpedanceDiagram::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->applyTo(qApp);
+}
+
+void TestImpedanceDiagram::sizeRules()
+{
+    ImpedanceDiagram diagram;
+    QCOMPARE(diagram.minimumSize(), QSize(250, 155));
+    QCOMPARE(diagram.maximumHeight(), 180);
+    QCOMPARE(diagram.sizeHint(), QSize(460, 210));
+}
+
+void TestImpedanceDiagram::heightOnFreeAirPage()
+{
+    TSWizard wiz;
+    wiz.show();
+    for (int i = 0; i < 4; ++i)
+        wiz.next();
+    QVERIFY(qobject_cast<FreeAirPage *>(wiz.currentPage()));
+    auto *diagram = wiz.currentPage()->findChild<ImpedanceDiagram *>();
+    QVERIFY(diagram);
+    for (int height : {620, 900}) {
+        wiz.resize(900, height);
+        QApplication::processEvents();
+        QCOMPARE(diagram->height(), 180);
+    }
+}
+
+void TestImpedanceDiagram::marksAtTheirPoints_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("minimum-250x155") << 250 << 155;
+    QTest::newRow("page-600x180") << 600 << 180;
+}
+
+void TestImpedanceDiagram::marksAtTheirPoints()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    const QImage img = render(w, h);
+    QCOMPARE(img.size(), QSize(w, h));
+
+    QVERIFY(closeTo(img.pixelColor(1, 1), QColor("#fafafa"), 1));
+    QVERIFY(closeTo(img.pixelColor(plotPixel(w, h, 0.95, 0.2)), Qt::white, 1));
+    // Dots of radius 4: resonance red, side frequencies orange, +3 dB teal.
+    QVERIFY(closeTo(img.pixelColor(plotPixel(w, h, 0.36, 0.02)), QColor("#c0392b")));
+    QVERIFY(closeTo(img.pixelColor(plotPixel(w, h, 0.295, 0.40)), QColor("#e67e22")));
+    QVERIFY(closeTo(img.pixelColor(plotPixel(w, h, 0.425, 0.40)), QColor("#e67e22")));
+    QVERIFY(closeTo(img.pixelColor(plotPixel(w, h, 0.80, 0.88)), QColor("#16a085")));
+    // The curve's broad minimum above resonance, near v 0.95 at u 0.64.
+    const QPoint low = plotPixel(w, h, 0.64, 0.945);
+    bool curveFound = false;
+    for (int dy = -3; dy <= 3; ++dy)
+        curveFound |= closeTo(img.pixelColor(low.x(), low.y() + dy), QColor("#8b3a50"), 30);
+    QVERIFY(curveFound);
+    // The vertical axis at the plot's left edge.
+    QVERIFY(closeTo(img.pixelColor(44, 8 + (h - 30) / 2 + 20), QColor("#333333"), 40));
+}
+
+void TestImpedanceDiagram::sameInBothModes()
+{
+    Theme::instance()->setMode(Theme::Dark);
+    const QImage dark = render(460, 180);
+    Theme::instance()->setMode(Theme::Light);
+    const QImage light = render(460, 180);
+    QVERIFY(dark == light);
+}
+
+QTEST_MAIN(TestImpedanceDiagram)
+#include "test_impedancediagram.moc"
