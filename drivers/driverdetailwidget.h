@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 // Read-only view of one driver with its measured and derived parameters.
 class DriverDetailWidget : public QWidget {
     Q_OBJECT
@@ -15,6 +17,58 @@ public:
 
 signals:
     void editRequested(int id);
-    void useRequested(int id);
     void deleteRequested(int id);
+    void useRequested(int id);
+
+private:
+    void setupUi();
+
+    // Identity
+    QLabel *makeLabel = nullptr;
+    QLabel *modelLabel = nullptr;
+    QLabel *dateLabel = nullptr;
+    QLabel *measuredByLabel = nullptr;
+    QLabel *notesLabel = nullptr;
+    // Measurement Setup
+    QLabel *vMeasLabel = nullptr;
+    QLabel *rSeriesLabel = nullptr;
+    QLabel *voltageModeLabel = nullptr;
+    // Raw Measurements
+    QLabel *reLabel = nullptr;
+    QLabel *fsLabel = nullptr;
+    QLabel *zmaxLabel = nullptr;
+    QLabel *f1Label = nullptr;
+    QLabel *f2Label = nullptr;
+    QLabel *deltaMLabel = nullptr;
+    QLabel *foLabel = nullptr;
+    QLabel *ddLabel = nullptr;
+    QLabel *zminLabel = nullptr;
+    QLabel *f3Label = nullptr;
+    // Thiele/Small
+    QLabel *z12Label = nullptr;
+    QLabel *r0Label = nullptr;
+    QLabel *fsVerifyLabel = nullptr;
+    QLabel *qmsLabel = nullptr;
+    QLabel *qesLabel = nullptr;
+    QLabel *qtsLabel = nullptr;
+    QLabel *mmsLabel = nullptr;
+    QLabel *cmsLabel = nullptr;
+    QLabel *rmsLabel = nullptr;
+    QLabel *blLabel = nullptr;
+    QLabel *sdLabel = nullptr;
+    QLabel *vasLabel = nullptr;
+    QLabel *splLabel = nullptr;
+    QLabel *leLabel = nullptr;
+    // Additional Linear
+    QLabel *znomLabel = nullptr;
+    QLabel *fLeLabel = nullptr;
+    QLabel *kLeLabel = nullptr;
+    // Large Signal
+    QLabel *xmaxLabel = nullptr;
+    QLabel *xlimLabel = nullptr;
+    QLabel *peLabel = nullptr;
+    QLabel *hgLabel = nullptr;
+    QLabel *vdLabel = nullptr;
+
+    int currentId = -1;
 };

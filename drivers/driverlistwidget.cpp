@@ -1,5 +1,426 @@
 #include "drivers/driverlistwidget.h"
 
-DriverListWidget::DriverListWidget(DriverDatabase *db, QWidget *parent) : QWidget(parent), db(db) {}
+#include "app/theme.h"
+#include "core/driverdatabase.h"
+#include "drivers/drivercsv.h"
 
-void DriverListWidget::refresh() {}
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList driverTableHeaders = {
+    QStringLiteral("Make"),
+    QStringLiteral("Model"),
+    QStringLiteral("Date"),
+    QStringLiteral("Measured By"),
+    QStringLiteral("f\u209B (Hz)"),
+    QStringLiteral("Qts"),
+    QStringLiteral("Vas (L)"),
+    QStringLiteral("BL (Tm)"),
+    QStringLiteral("R\u2091 (\u03A9)"),
+};
+
+constexpr int numberValueRole = Qt::UserRole + 1;
+
+// Number cells sort by their value, not by their text (25.3 before 100.0).
+class NumberItem : public QTableWidgetItem {
+public:
+    explicit NumberItem(const QString &text) : QTableWidgetItem(text) {}
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        return data(numberValueRole).toDouble() < other.data(numberValueRole).toDouble();
+    }
+};
+
+// Paints a cell's own text colour. The application style sheet gives every cell of the
+// driver table one text colour, which would hide the value-origin colours of the
+// number cells; the cell background and selection still come from the style.
+class OriginColorDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (!foreground.canConvert<QBrush>() || (option.state & QStyle::State_Selected)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        // The same text margin as the style's own item text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textRect =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+        painter->save();
+        painter->setPen(foreground.value<QBrush>().color());
+        painter->setFont(opt.font);
+        painter->drawText(textRect, int(opt.displayAlignment),
+                          opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+        painter->restore();
+    }
+};
+
+QString plural(qsizetype n)
+{
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+const QColor &computedColor()
+{
+    static const QColor c = QColor::fromString(QLatin1String(computedValueColor));
+    return c;
+}
+
+const QColor &enteredColor()
+{
+    static const QColor c = QColor::fromString(QLatin1String(enteredValueColor));
+    return c;
+}
+
+// A message box whose text is shown as typed: paths, database errors and driver
+// names may contain '<' or '&', which must not be taken for markup.
+int plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
+QPushButton *makeButton(const QString &text, const QString &style)
+{
+    auto *b = new QPushButton(text);
+    b->setStyleSheet(Theme::themed(style));
+    return b;
+}
+
+} // namespace
+
+DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : QWidget(parent), database(database)
+{
+    auto *toolbar = new QHBoxLayout;
+
+    searchEdit = new QLineEdit;
+    searchEdit->setPlaceholderText(QStringLiteral("Search make, model, serial, measured by\u2026"));
+    searchEdit->setClearButtonEnabled(true);
+    searchEdit->setMinimumWidth(280);
+
+    auto *refreshButton = makeButton(
+        QStringLiteral("Refresh"),
+        QStringLiteral("QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%accentLt%;}"));
+    useButton = makeButton(
+        QStringLiteral("Use for Enclosure"),
+        QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:#1e8449;}QPushButton:disabled{background:#b0d9c0;color:#aaa;}"));
+    editButton = makeButton(
+        QStringLiteral("Edit"),
+        QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:#e67e22;}QPushButton:disabled{background:#e0d0b0;color:#aaa;}"));
+    deleteButton = makeButton(
+        QStringLiteral("Delete"),
+        QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%error%;}QPushButton:disabled{background:#e0c0c0;color:#aaa;}"));
+    const QString greyStyle = QStringLiteral("QPushButton{background:#95a5a6;color:white;border-radius:4px;padding:5px 14px;}"
+                                             "QPushButton:hover{background:#7f8c8d;}");
+    auto *importButton = makeButton(QStringLiteral("Import CSV"), greyStyle);
+    auto *exportButton = makeButton(QStringLiteral("Export CSV"), greyStyle);
+    useButton->setEnabled(false);
+    editButton->setEnabled(false);
+    deleteButton->setEnabled(false);
+
+    countLabel = new QLabel;
+    countLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%muted%;")));
+
+    toolbar->addWidget(searchEdit);
+    toolbar->addWidget(refreshButton);
+    toolbar->addWidget(useButton);
+    toolbar->addWidget(editButton);
+    toolbar->addWidget(deleteButton);
+    toolbar->addWidget(importButton);
+    toolbar->addWidget(exportButton);
+    toolbar->addStretch();
+    toolbar->addWidget(countLabel);
+
+    table = new QTableWidget(0, driverTableHeaders.size());
+    table->setHorizontalHeaderLabels(driverTableHeaders);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->setSortingEnabled(true);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setShowGrid(false);
+    table->setObjectName(QStringLiteral("driverTable"));
+    table->setItemDelegate(new OriginColorDelegate(table));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Driver Database"));
+    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    layout->addWidget(title);
+    layout->addLayout(toolbar);
+    layout->addWidget(table);
+
+    connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
+    connect(table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
+    connect(table, &QTableWidget::itemSelectionChanged, this, &DriverListWidget::onSelectionChanged);
+    connect(refreshButton, &QAbstractButton::clicked, this, &DriverListWidget::refresh);
+    connect(useButton, &QAbstractButton::clicked, this, &DriverListWidget::onUseClicked);
+    connect(editButton, &QAbstractButton::clicked, this, &DriverListWidget::onEditClicked);
+    connect(deleteButton, &QAbstractButton::clicked, this, &DriverListWidget::onDeleteClicked);
+    connect(importButton, &QAbstractButton::clicked, this, &DriverListWidget::onImportCsv);
+    connect(exportButton, &QAbstractButton::clicked, this, &DriverListWidget::onExportCsv);
+
+    refresh();
+}
+
+void DriverListWidget::refresh()
+{
+    const QString text = searchEdit->text().trimmed();
+    populateTable(text.isEmpty() ? database->allDrivers() : database->search(text));
+}
+
+void DriverListWidget::onSearch(const QString &)
+{
+    refresh();
+}
+
+void DriverListWidget::populateTable(const QList<DriverRecord> &list)
+{
+    const auto makeTextItem = [this](int row, int col, const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        table->setItem(row, col, item);
+        return item;
+    };
+    const auto makeNumberItem = [this](int row, int col, double value, int decimals, bool computed, bool entered) {
+        auto *item = new NumberItem(QString::number(value, 'f', decimals));
+        item->setData(numberValueRole, value);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Only a positive value carries its origin; computed wins over typed.
+        if (value > 0) {
+            if (computed)
+                item->setForeground(QBrush(computedColor()));
+            else if (entered)
+                item->setForeground(QBrush(enteredColor()));
+        }
+        table->setItem(row, col, item);
+    };
+    const auto bitOf = [](qint64 mask, DriverFieldBit bit) { return (mask & fieldBitMask(bit)) != 0; };
+
+    table->setSortingEnabled(false);
+    table->setRowCount(int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i) {
+        const DriverRecord &r = list.at(i);
+        QTableWidgetItem *first = makeTextItem(i, 0, r.make);
+        first->setData(Qt::UserRole, r.id);
+        makeTextItem(i, 1, r.model);
+        makeTextItem(i, 2, r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        makeTextItem(i, 3, r.measured_by);
+        makeNumberItem(i, 4, r.fs, 1, false, r.fs > 0);
+        makeNumberItem(i, 5, r.Qts, 3, bitOf(r.field_origins, FieldQts), bitOf(r.user_entered_fields, FieldQts));
+        makeNumberItem(i, 6, r.Vas * 1000.0, 2, bitOf(r.field_origins, FieldVas),
+                       bitOf(r.user_entered_fields, FieldVas));
+        makeNumberItem(i, 7, r.BL, 2, bitOf(r.field_origins, FieldBL), bitOf(r.user_entered_fields, FieldBL));
+        makeNumberItem(i, 8, r.Re, 2, bitOf(r.field_origins, FieldRe), bitOf(r.user_entered_fields, FieldRe));
+    }
+    table->setSortingEnabled(true);
+    table->resizeColumnsToContents();
+
+    table->clearSelection();
+    useButton->setEnabled(false);
+    editButton->setEnabled(false);
+    deleteButton->setEnabled(false);
+
+    countLabel->setText(QStringLiteral("%1 driver%2").arg(QString::number(list.size()), plural(list.size())));
+}
+
+int DriverListWidget::selectedDriverId() const
+{
+    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const QTableWidgetItem *first = table->item(selected.first()->row(), 0);
+    return first ? first->data(Qt::UserRole).toInt() : -1;
+}
+
+void DriverListWidget::onSelectionChanged()
+{
+    const bool any = !table->selectedItems().isEmpty();
+    useButton->setEnabled(any);
+    editButton->setEnabled(any);
+    deleteButton->setEnabled(any);
+}
+
+void DriverListWidget::onRowDoubleClicked(int row, int)
+{
+    if (const QTableWidgetItem *first = table->item(row, 0))
+        emit driverSelected(first->data(Qt::UserRole).toInt());
+}
+
+void DriverListWidget::onEditClicked()
+{
+    const int id = selectedDriverId();
+    if (id >= 0)
+        emit editRequested(id);
+}
+
+void DriverListWidget::onUseClicked()
+{
+    const int id = selectedDriverId();
+    if (id >= 0)
+        emit useRequested(id);
+}
+
+void DriverListWidget::onDeleteClicked()
+{
+    const int id = selectedDriverId();
+    if (id < 0)
+        return;
+    const DriverRecord record = database->getDriver(id);
+    const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
+                                 .arg(record.make, record.model, QString::number(id));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete driver"), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    if (!database->remove(id)) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+                 QStringLiteral("Could not delete the driver:\n") + database->lastError());
+        return;
+    }
+    emit deleteRequested(id);
+    refresh();
+}
+
+void DriverListWidget::onExportCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export to CSV"),
+                                                      QDir::homePath() + QStringLiteral("/drivers.csv"),
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    exportCsvTo(path);
+}
+
+void DriverListWidget::exportCsvTo(const QString &path)
+{
+    const QList<DriverRecord> records = database->allDrivers();
+    QString reason;
+    switch (writeDriverCsv(path, records, &reason)) {
+    case CsvWriteResult::OpenFailed:
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"), QStringLiteral("Cannot open file for writing."));
+        return;
+    case CsvWriteResult::WriteFailed:
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
+                 QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2").arg(path, reason));
+        return;
+    case CsvWriteResult::Ok:
+        break;
+    }
+    plainBox(this, QMessageBox::Information, QStringLiteral("Export complete"),
+             QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(records.size()), path));
+}
+
+void DriverListWidget::onImportCsv()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import CSV"), QDir::homePath(),
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    importCsvFrom(path);
+}
+
+void DriverListWidget::importCsvFrom(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+        return;
+    }
+    file.close();
+
+    DriverCsvParseResult parsed = parseDriverCsv(decodeCsvBytes(bytes));
+    if (!parsed.missingColumn.isEmpty()) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+                 QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
+                     .arg(parsed.missingColumn));
+        return;
+    }
+    if (parsed.records.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Import"), QStringLiteral("No valid driver rows found in the file."),
+                             QMessageBox::Ok);
+        return;
+    }
+
+    const qsizetype n = parsed.records.size();
+    const int c = database->count();
+    QMessageBox choice(this);
+    choice.setWindowTitle(QStringLiteral("Import CSV"));
+    choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
+                       .arg(QString::number(n), plural(n)));
+    choice.setInformativeText(
+        QStringLiteral("The database currently has <b>%1 driver%2</b>.").arg(QString::number(c), plural(c)));
+    QPushButton *addButton = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
+    QPushButton *overwriteButton = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
+    choice.addButton(QMessageBox::Cancel);
+    choice.setDefaultButton(addButton);
+    choice.exec();
+
+    const QAbstractButton *clicked = choice.clickedButton();
+    const bool overwrite = clicked == overwriteButton;
+    if (!overwrite && clicked != addButton)
+        return;
+    if (overwrite) {
+        const QString text = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace them "
+                                            "with the %3 imported driver%4.\n\nThis cannot be undone. Proceed?")
+                                 .arg(QString::number(c), plural(c), QString::number(n), plural(n));
+        if (QMessageBox::warning(this, QStringLiteral("Confirm overwrite"), text,
+                                 QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            return;
+    }
+
+    // One transaction: on any failure nothing is written and an overwrite keeps the old drivers.
+    if (!database->insertAll(parsed.records, overwrite)) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+                 QStringLiteral("The drivers could not be saved; the database was left as it was:\n")
+                     + database->lastError());
+        return;
+    }
+
+    refresh();
+    emit deleteRequested(-1);
+    QMessageBox::information(this, QStringLiteral("Import complete"),
+                             QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(n), plural(n)),
+                             QMessageBox::Ok);
+}

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "core/driverrecord.h"
+
+#include <QList>
 #include <QWidget>
 
 class DriverDatabase;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 // The driver list page: search, table of stored drivers, edit / use / delete, CSV exchange.
 class DriverListWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit DriverListWidget(DriverDatabase *db, QWidget *parent = nullptr);
+    explicit DriverListWidget(DriverDatabase *database, QWidget *parent = nullptr);
+
+    // The two halves of the CSV slots after their file dialog: every message box of
+    // the exchange, for a path already chosen.
+    void exportCsvTo(const QString &path);
+    void importCsvFrom(const QString &path);
 
 public slots:
     void refresh();
@@ -19,6 +31,25 @@ signals:
     void deleteRequested(int id);
     void useRequested(int id);
 
+private slots:
+    void onSearch(const QString &text);
+    void onRowDoubleClicked(int row, int col);
+    void onSelectionChanged();
+    void onEditClicked();
+    void onDeleteClicked();
+    void onUseClicked();
+    void onExportCsv();
+    void onImportCsv();
+
 private:
-    DriverDatabase *db;
+    void populateTable(const QList<DriverRecord> &list);
+    int selectedDriverId() const;
+
+    DriverDatabase *database;
+    QTableWidget *table = nullptr;
+    QLineEdit *searchEdit = nullptr;
+    QLabel *countLabel = nullptr;
+    QPushButton *editButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *useButton = nullptr;
 };

@@ -1,0 +1,187 @@
+// Import of a 10,000-driver CSV file: the program's import (read, decode, parse, one
+// transaction with one prepared INSERT) against the sqlite3 shell's ".import" of the
+// same file into a table of the file's 36 columns. Prints the ratio of the medians.
+#include "core/driverdatabase.h"
+#include "drivers/drivercsv.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int driverCount = 10000;
+
+QTemporaryDir *workDir = nullptr;
+QString csvPath;
+QString sqlite3Path;
+std::vector<double> orvaneSeconds, shellSeconds, shellStartSeconds;
+int runCounter = 0;
+
+QString freshDbPath()
+{
+    return workDir->filePath(QStringLiteral("run%1.db").arg(++runCounter));
+}
+
+void removeDb(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A file as the export writes it, with varied realistic values.
+bool writeSampleFile()
+{
+    QList<DriverRecord> records;
+    records.reserve(driverCount);
+    for (int i = 0; i < driverCount; ++i) {
+        DriverRecord r;
+        r.id = i + 1;
+        r.make = QStringLiteral("Maker %1").arg(i % 97);
+        r.model = QStringLiteral("W%1-\"%2\"").arg(i).arg(i % 13);
+        r.date_measured = QDate(2020, 1, 1).addDays(i % 1500);
+        r.measured_by = QStringLiteral("Tester, %1").arg(i % 7);
+        r.notes = QStringLiteral("Measured on the bench, cone %1 g, note %2").arg(10 + i % 40).arg(i);
+        const double k = 1.0 + (i % 1000) / 1000.0;
+        r.Re = 5.6 * k; r.fs = 28.36 * k; r.Zmax = 48.2 * k; r.f1 = 20.1 * k; r.f2 = 40.2 * k;
+        r.delta_m = 0.0105 * k; r.fo = 22.3 * k; r.Dd = 0.132 * k; r.Zmin = 6.1 * k; r.f3 = 1234.56 * k;
+        r.Z12 = 16.43 * k; r.R0 = 8.607 * k; r.Qms = 4.5 * k; r.Qes = 0.41 * k; r.Qts = 0.376 * k;
+        r.mms = 0.0251 * k; r.Rms = 0.9941 * k; r.BL = 7.62 * k; r.Cms = 0.00081 * k; r.Sd = 0.0133 * k;
+        r.Vas = 0.0456 * k; r.Le = 0.00045 * k; r.Znom = 8; r.fLe = 1000; r.KLe = 0.0123 * k;
+        r.Xmax = 6.5 * k; r.Xlim = 12 * k; r.Pe = 80; r.Hg = 6; r.Vd = 86.45 * k;
+        records.append(r);
+    }
+    return writeDriverCsv(csvPath, records) == CsvWriteResult::Ok;
+}
+
+QString shellTableSql()
+{
+    QStringList columns;
+    for (const QString &name : driverCsvHeader) {
+        const bool text = name == QLatin1String("make") || name == QLatin1String("model") || name == QLatin1String("date")
+            || name == QLatin1String("measured_by") || name == QLatin1String("notes");
+        columns << name + (name == QLatin1String("id") ? QStringLiteral(" INTEGER")
+                                                      : text ? QStringLiteral(" TEXT") : QStringLiteral(" REAL"));
+    }
+    return QStringLiteral("CREATE TABLE drivers(%1)").arg(columns.join(QStringLiteral(", ")));
+}
+
+bool runShell(const QString &dbPath, bool withImport)
+{
+    QStringList args{dbPath, QStringLiteral("-cmd"), shellTableSql()};
+    args << (withImport ? QStringLiteral(".import --csv --skip 1 %1 drivers").arg(csvPath) : QStringLiteral("SELECT 1"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(sqlite3Path, args);
+    return p.waitForFinished(120000) && p.exitCode() == 0 && p.readAll().trimmed().size() < 8;
+}
+
+void BM_OrvaneImport(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString dbPath = freshDbPath();
+        auto *db = new DriverDatabase(dbPath);
+        if (!db->open()) {
+            state.SkipWithError("cannot open the database");
+            delete db;
+            break;
+        }
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(csvPath);
+        file.open(QIODevice::ReadOnly);
+        DriverCsvParseResult parsed = parseDriverCsv(decodeCsvBytes(file.readAll()));
+        const bool ok = parsed.records.size() == driverCount && db->insertAll(parsed.records, true);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (!ok || db->count() != driverCount) {
+            state.SkipWithError("import failed");
+            delete db;
+            break;
+        }
+        orvaneSeconds.push_back(seconds);
+        delete db;
+        removeDb(dbPath);
+        state.ResumeTiming();
+    }
+}
+
+void shellRun(benchmark::State &state, bool withImport, std::vector<double> &times)
+{
+    if (sqlite3Path.isEmpty()) {
+        state.SkipWithError("sqlite3 not installed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString dbPath = freshDbPath();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = runShell(dbPath, withImport);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError("sqlite3 failed");
+            break;
+        }
+        times.push_back(seconds);
+        removeDb(dbPath);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Sqlite3ShellImport(benchmark::State &state) { shellRun(state, true, shellSeconds); }
+// The same process without the import: start-up, open and CREATE TABLE only.
+void BM_Sqlite3ShellStartOnly(benchmark::State &state) { shellRun(state, false, shellStartSeconds); }
+
+BENCHMARK(BM_OrvaneImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_Sqlite3ShellStartOnly)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    workDir = &dir;
+    csvPath = dir.filePath(QStringLiteral("drivers10k.csv"));
+    sqlite3Path = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!writeSampleFile()) {
+        std::fprintf(stderr, "cannot write the sample file\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double ours = median(orvaneSeconds), shell = median(shellSeconds), start = median(shellStartSeconds);
+    if (ours > 0 && shell > 0) {
+        std::printf("\nmedian import of %d drivers (%lld bytes): Orvane %.1f ms, sqlite3 .import %.1f ms "
+                    "(of which %.1f ms process start and CREATE TABLE)\n",
+                    driverCount, static_cast<long long>(QFile(csvPath).size()), ours * 1e3, shell * 1e3, start * 1e3);
+        std::printf("ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
+                    ours / shell, shell > start ? ours / (shell - start) : 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,360 @@
+#include "drivers/drivercsv.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+const QStringList driverCsvHeader = {
+    QStringLiteral("id"),      QStringLiteral("make"),      QStringLiteral("model"),   QStringLiteral("date"),
+    QStringLiteral("measured_by"), QStringLiteral("Re"),    QStringLiteral("fs"),      QStringLiteral("Zmax"),
+    QStringLiteral("f1"),      QStringLiteral("f2"),        QStringLiteral("deltaM_kg"), QStringLiteral("fo"),
+    QStringLiteral("Dd_m"),    QStringLiteral("Zmin"),      QStringLiteral("f3"),      QStringLiteral("Z12"),
+    QStringLiteral("R0"),      QStringLiteral("Qms"),       QStringLiteral("Qes"),     QStringLiteral("Qts"),
+    QStringLiteral("mms_kg"),  QStringLiteral("Rms"),       QStringLiteral("BL"),      QStringLiteral("Cms"),
+    QStringLiteral("Sd_m2"),   QStringLiteral("Vas_m3"),    QStringLiteral("Le"),      QStringLiteral("Znom"),
+    QStringLiteral("fLe"),     QStringLiteral("KLe"),       QStringLiteral("Xmax_mm"), QStringLiteral("Xlim_mm"),
+    QStringLiteral("Pe"),      QStringLiteral("Hg_mm"),     QStringLiteral("Vd_cm3"),  QStringLiteral("notes"),
+};
+
+const QStringList requiredCsvColumns = {
+    QStringLiteral("make"), QStringLiteral("model"), QStringLiteral("re"), QStringLiteral("fs"), QStringLiteral("qts"),
+};
+
+namespace {
+
+struct NumberColumn {
+    const char *key; // lower-case header name
+    double DriverRecord::*member;
+};
+
+// The 30 numeric columns in file order (fields 6 to 35), stored without conversion.
+const NumberColumn numberColumns[] = {
+    {"re", &DriverRecord::Re},         {"fs", &DriverRecord::fs},         {"zmax", &DriverRecord::Zmax},
+    {"f1", &DriverRecord::f1},         {"f2", &DriverRecord::f2},         {"deltam_kg", &DriverRecord::delta_m},
+    {"fo", &DriverRecord::fo},         {"dd_m", &DriverRecord::Dd},       {"zmin", &DriverRecord::Zmin},
+    {"f3", &DriverRecord::f3},         {"z12", &DriverRecord::Z12},       {"r0", &DriverRecord::R0},
+    {"qms", &DriverRecord::Qms},       {"qes", &DriverRecord::Qes},       {"qts", &DriverRecord::Qts},
+    {"mms_kg", &DriverRecord::mms},    {"rms", &DriverRecord::Rms},       {"bl", &DriverRecord::BL},
+    {"cms", &DriverRecord::Cms},       {"sd_m2", &DriverRecord::Sd},      {"vas_m3", &DriverRecord::Vas},
+    {"le", &DriverRecord::Le},         {"znom", &DriverRecord::Znom},     {"fle", &DriverRecord::fLe},
+    {"kle", &DriverRecord::KLe},       {"xmax_mm", &DriverRecord::Xmax},  {"xlim_mm", &DriverRecord::Xlim},
+    {"pe", &DriverRecord::Pe},         {"hg_mm", &DriverRecord::Hg},      {"vd_cm3", &DriverRecord::Vd},
+};
+
+QString quotedText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString quotedNotes(const QString &notes)
+{
+    QString out = notes;
+    out.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+// Never a null string: the database refuses NULL for make and model.
+QString nonNull(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+QString driverCsvHeaderLine()
+{
+    return driverCsvHeader.join(QLatin1Char(','));
+}
+
+QString csvNumberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString driverCsvLine(const DriverRecord &r)
+{
+    QStringList f;
+    f.reserve(driverCsvHeader.size());
+    f << QString::number(r.id) << quotedText(r.make) << quotedText(r.model)
+      << (r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString())
+      << quotedText(r.measured_by);
+    for (const NumberColumn &c : numberColumns)
+        f << csvNumberText(r.*c.member);
+    f << quotedNotes(r.notes);
+    return f.join(QLatin1Char(','));
+}
+
+namespace {
+
+// One field of a record: a view into the record, or its own text once quotes were taken out.
+struct CsvField {
+    QStringView view;
+    QString own;
+    bool owned = false;
+    QStringView text() const { return owned ? QStringView(own) : view; }
+};
+
+// The field rule of splitCsvLine, without copying fields that hold no quote.
+void splitFields(QStringView line, QList<CsvField> &fields)
+{
+    fields.clear();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        const qsizetype start = i;
+        while (i < n && line[i] != u',' && line[i] != u'"')
+            ++i;
+        if (i >= n || line[i] == u',') {
+            fields.append(CsvField{line.sliced(start, i - start), QString(), false});
+        } else {
+            // A quote: quotes are dropped, a doubled quote inside quotes is one quote,
+            // and only commas outside quotes end the field.
+            CsvField f;
+            f.owned = true;
+            f.own = line.sliced(start, i - start).toString();
+            bool inQuotes = false;
+            while (i < n) {
+                if (inQuotes) {
+                    const qsizetype q = line.indexOf(u'"', i);
+                    if (q < 0) {
+                        f.own += line.sliced(i);
+                        i = n;
+                        break;
+                    }
+                    f.own += line.sliced(i, q - i);
+                    if (q + 1 < n && line[q + 1] == u'"') {
+                        f.own += u'"';
+                        i = q + 2;
+                    } else {
+                        inQuotes = false;
+                        i = q + 1;
+                    }
+                } else {
+                    const qsizetype from = i;
+                    while (i < n && line[i] != u',' && line[i] != u'"')
+                        ++i;
+                    f.own += line.sliced(from, i - from);
+                    if (i >= n || line[i] == u',')
+                        break;
+                    inQuotes = true;
+                    ++i;
+                }
+            }
+            fields.append(std::move(f));
+        }
+        if (i >= n)
+            return;
+        ++i; // past the comma
+    }
+}
+
+// Record boundaries of splitCsvRecords, as views into text (already with LF line ends).
+void splitRecordViews(QStringView text, QList<QStringView> &records)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    bool inQuotes = false;
+    while (true) {
+        for (; i < n; ++i) {
+            const QChar c = text[i];
+            // A doubled quote toggles twice, so the parity of quotes is the quote state.
+            if (c == u'"') {
+                inQuotes = !inQuotes;
+            } else if (c == u'\n' && !inQuotes) {
+                records.append(text.sliced(start, i - start));
+                start = i + 1;
+            }
+        }
+        if (!inQuotes)
+            break;
+        // The text ends inside a quote: that quote was never closed. Its record ends at
+        // its own line end (the quote runs to the end of that line) and reading resumes
+        // on the next line; past that line the quote count is even, so this happens once.
+        const qsizetype lineEnd = text.indexOf(u'\n', start);
+        if (lineEnd < 0)
+            break;
+        records.append(text.sliced(start, lineEnd - start));
+        start = lineEnd + 1;
+        i = start;
+        inQuotes = false;
+    }
+    if (start < n)
+        records.append(text.sliced(start));
+}
+
+// Text read in text mode: CR LF becomes LF, also inside quoted fields.
+QString withLineFeeds(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return out;
+}
+
+// A date written "yyyy-MM-dd"; other forms give an invalid date. The common exact form
+// is read directly, as the format parser costs more than the rest of a row.
+QDate readDate(const QString &text)
+{
+    const auto digit = [&text](int i) { return text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; };
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const auto number = [&text](int from, int len) { return QStringView(text).sliced(from, len).toInt(); };
+        return QDate(number(0, 4), number(5, 2), number(8, 2));
+    }
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+// A number in the C locale, the whole text or nothing: 0 for anything else. "inf", "nan"
+// and overflowing values are no usable measurement and read as 0 too.
+double readNumber(QStringView text)
+{
+    char buffer[64];
+    qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buffer)) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        return (ok && std::isfinite(v)) ? v : 0.0;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return 0.0;
+        buffer[i] = char(c);
+    }
+    const char *first = buffer;
+    if (*first == '+' && n > 1 && buffer[1] != '-')
+        ++first;
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, buffer + n, v);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+} // namespace
+
+QStringList splitCsvLine(const QString &line)
+{
+    QList<CsvField> fields;
+    splitFields(line, fields);
+    QStringList out;
+    out.reserve(fields.size());
+    for (const CsvField &f : fields)
+        out.append(f.text().toString());
+    return out;
+}
+
+QStringList splitCsvRecords(const QString &input)
+{
+    const QString text = withLineFeeds(input);
+    QList<QStringView> views;
+    splitRecordViews(text, views);
+    QStringList out;
+    out.reserve(views.size());
+    for (QStringView v : views)
+        out.append(v.toString());
+    return out;
+}
+
+QString decodeCsvBytes(const QByteArray &data)
+{
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(bom.value_or(QStringConverter::Utf8));
+    return decoder.decode(data);
+}
+
+DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
+{
+    DriverCsvParseResult result;
+    const QString text = withLineFeeds(input);
+    QList<QStringView> lines;
+    splitRecordViews(text, lines);
+
+    QHash<QString, int> columns;
+    const QStringList header = splitCsvLine(lines.isEmpty() ? QString() : lines.first().toString());
+    for (int i = 0; i < header.size(); ++i)
+        columns.insert(header.at(i).trimmed().toLower(), i);
+
+    for (const QString &key : requiredCsvColumns) {
+        if (!columns.contains(key)) {
+            result.missingColumn = key;
+            return result;
+        }
+    }
+
+    const auto columnOf = [&columns](const QString &key) { return columns.value(key, -1); };
+    const int makeCol = columnOf(QStringLiteral("make"));
+    const int modelCol = columnOf(QStringLiteral("model"));
+    const int byCol = columnOf(QStringLiteral("measured_by"));
+    const int notesCol = columnOf(QStringLiteral("notes"));
+    const int dateCol = columnOf(QStringLiteral("date"));
+    int numberCols[std::size(numberColumns)];
+    for (size_t k = 0; k < std::size(numberColumns); ++k)
+        numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
+
+    QList<CsvField> fields;
+    result.records.reserve(lines.size() - 1);
+    for (qsizetype li = 1; li < lines.size(); ++li) {
+        const QStringView line = lines.at(li).trimmed();
+        if (line.isEmpty())
+            continue;
+        splitFields(line, fields);
+        const auto csvText = [&fields](int col) {
+            return (col >= 0 && col < fields.size()) ? nonNull(fields.at(col).text().trimmed().toString())
+                                                      : QStringLiteral("");
+        };
+        const auto csvNumber = [&fields](int col) {
+            if (col < 0 || col >= fields.size())
+                return 0.0;
+            return readNumber(fields.at(col).text().trimmed());
+        };
+
+        DriverRecord r;
+        r.make = csvText(makeCol);
+        r.model = csvText(modelCol);
+        if (r.make.isEmpty() && r.model.isEmpty())
+            continue;
+        r.measured_by = csvText(byCol);
+        r.notes = csvText(notesCol);
+        const QString date = csvText(dateCol);
+        r.date_measured = date.isEmpty() ? today : readDate(date);
+        for (size_t k = 0; k < std::size(numberColumns); ++k)
+            r.*numberColumns[k].member = csvNumber(numberCols[k]);
+        result.records.append(std::move(r));
+    }
+    return result;
+}
+
+CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return CsvWriteResult::OpenFailed;
+    }
+    const auto writeLine = [&file](const QString &line) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        return file.write(bytes) == bytes.size();
+    };
+    bool ok = writeLine(driverCsvHeaderLine());
+    for (qsizetype i = 0; ok && i < records.size(); ++i)
+        ok = writeLine(driverCsvLine(records.at(i)));
+    if (!ok || !file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+        return CsvWriteResult::WriteFailed;
+    }
+    return CsvWriteResult::Ok;
+}

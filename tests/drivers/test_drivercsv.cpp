@@ -1,0 +1,474 @@
+#include "drivers/drivercsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QString header = QStringLiteral(
+    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,mms_kg,Rms,BL,"
+    "Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+
+const QDate importDay(2026, 12, 15);
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A driver with every field the file carries set to a distinct value.
+DriverRecord fullRecord()
+{
+    DriverRecord r;
+    r.id = 12;
+    r.make = QStringLiteral("Sea\"Bass, Inc");
+    r.model = QStringLiteral("W18 Ω");
+    r.date_measured = QDate(2024, 3, 5);
+    r.measured_by = QStringLiteral("<b>lab</b> & co");
+    r.notes = QStringLiteral("line one\nsaid \"ok\", then left");
+    r.Re = 5.6; r.fs = 28.36; r.Zmax = 48.2; r.f1 = 20.1; r.f2 = 40.2; r.delta_m = 0.0105;
+    r.fo = 22.3; r.Dd = 0.132; r.Zmin = 6.1; r.f3 = 1234.56; r.Z12 = 16.43; r.R0 = 8.607;
+    r.Qms = 4.5; r.Qes = 0.41; r.Qts = 0.376; r.mms = 0.0251; r.Rms = 0.9941; r.BL = 7.62;
+    r.Cms = 0.00081; r.Sd = 0.0133; r.Vas = 0.0456; r.Le = 0.00045; r.Znom = 8; r.fLe = 1000;
+    r.KLe = 0.0123; r.Xmax = 6.5; r.Xlim = 12; r.Pe = 80; r.Hg = 6; r.Vd = 86.45;
+    return r;
+}
+
+} // namespace
+
+class TestDriverCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void headerLine();
+    void numberText_data();
+    void numberText();
+    void recordLine_data();
+    void recordLine();
+    void splitLine_data();
+    void splitLine();
+    void splitRecords_data();
+    void splitRecords();
+    void decode_data();
+    void decode();
+    void parseShape_data();
+    void parseShape();
+    void parseNumbers_data();
+    void parseNumbers();
+    void parseTextsAndDates();
+    void parseMultiLineNotes();
+    void parseBomAndCrLf();
+    void parseBinaryFile();
+    void parseVeryLongField();
+    void parseTenMegabytes();
+    void roundTripThroughFile();
+    void writeReplacesOnlyWhenComplete();
+    void writeOpenFailure();
+    void writeFailureLeavesOldFile();
+};
+
+void TestDriverCsv::headerLine()
+{
+    QCOMPARE(driverCsvHeader.size(), 36);
+    QCOMPARE(driverCsvHeaderLine(), header);
+    QCOMPARE(requiredCsvColumns, QStringList({"make", "model", "re", "fs", "qts"}));
+}
+
+void TestDriverCsv::numberText_data()
+{
+    // Expected texts: Python's '%.6g' % value (C printf rules).
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 8.0 << "8";
+    QTest::newRow("one decimal") << 6.4 << "6.4";
+    QTest::newRow("small fixed") << 0.000812 << "0.000812";
+    QTest::newRow("exponent -4 stays fixed") << 0.0001 << "0.0001";
+    QTest::newRow("exponent -5") << 0.0000455 << "4.55e-05";
+    QTest::newRow("million") << 1.5e6 << "1.5e+06";
+    QTest::newRow("exponent 5 stays fixed") << 100000.0 << "100000";
+    QTest::newRow("rounded to 6 digits") << 123456.7 << "123457";
+    QTest::newRow("rounded, exponent form") << 1234567.0 << "1.23457e+06";
+    QTest::newRow("third") << 1.0 / 3.0 << "0.333333";
+    QTest::newRow("negative") << -2.5 << "-2.5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestDriverCsv::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(csvNumberText(value), text);
+    // The same in a locale with a decimal comma.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(csvNumberText(value), text);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDriverCsv::recordLine_data()
+{
+    QTest::addColumn<DriverRecord>("record");
+    QTest::addColumn<QString>("line");
+
+    // Written by hand from the file rules.
+    QTest::newRow("full") << fullRecord()
+                          << QStringLiteral("12,\"Sea\"\"Bass, Inc\",\"W18 Ω\",2024-03-05,\"<b>lab</b> & co\",5.6,28.36,48.2,"
+                                            "20.1,40.2,0.0105,22.3,0.132,6.1,1234.56,16.43,8.607,4.5,0.41,0.376,0.0251,"
+                                            "0.9941,7.62,0.00081,0.0133,0.0456,0.00045,8,1000,0.0123,6.5,12,80,6,86.45,"
+                                            "\"line one\nsaid 'ok', then left\"");
+    DriverRecord empty;
+    QTest::newRow("default record, no date")
+        << empty << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
+}
+
+void TestDriverCsv::recordLine()
+{
+    QFETCH(DriverRecord, record);
+    QFETCH(QString, line);
+    QCOMPARE(driverCsvLine(record), line);
+}
+
+void TestDriverCsv::splitLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("empty line") << "" << QStringList{""};
+    QTest::newRow("plain") << "a,b,c" << QStringList{"a", "b", "c"};
+    QTest::newRow("empty fields") << "a,," << QStringList{"a", "", ""};
+    QTest::newRow("comma in quotes") << "\"a,b\",c" << QStringList{"a,b", "c"};
+    QTest::newRow("doubled quotes") << "\"he said \"\"x\"\"\",1" << QStringList{"he said \"x\"", "1"};
+    QTest::newRow("quotes inside a field") << "ab\"c,d\"e,f" << QStringList{"abc,de", "f"};
+    QTest::newRow("unclosed quote runs to the end") << "1,\"abc,def" << QStringList{"1", "abc,def"};
+    QTest::newRow("nothing trimmed") << " a , b " << QStringList{" a ", " b "};
+    QTest::newRow("line break in quotes") << "\"x\ny\",z" << QStringList{"x\ny", "z"};
+}
+
+void TestDriverCsv::splitLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QCOMPARE(splitCsvLine(line), fields);
+}
+
+void TestDriverCsv::splitRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("empty text") << "" << QStringList{};
+    QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("trailing LF") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("blank lines kept") << "a\n\n  \nb" << QStringList{"a", "", "  ", "b"};
+    QTest::newRow("line end in quotes") << "\"x\ny\",z\nw" << QStringList{"\"x\ny\",z", "w"};
+    QTest::newRow("CR LF in quotes becomes LF") << "\"x\r\ny\"\r\nw" << QStringList{"\"x\ny\"", "w"};
+    QTest::newRow("doubled quote keeps quote open") << "\"a\"\"\nb\",c\nd" << QStringList{"\"a\"\"\nb\",c", "d"};
+    QTest::newRow("unclosed quote ends at its line")
+        << "a,\"b\nc,d\ne" << QStringList{"a,\"b", "c,d", "e"};
+    QTest::newRow("unclosed quote, later lines balanced")
+        << "1,\"x\n2,\"y\"\n3" << QStringList{"1,\"x", "2,\"y\"", "3"};
+    QTest::newRow("unclosed quote on last line") << "a\nb,\"c" << QStringList{"a", "b,\"c"};
+}
+
+void TestDriverCsv::splitRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    QCOMPARE(splitCsvRecords(text), records);
+}
+
+void TestDriverCsv::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString sample = QStringLiteral("make,Ω");
+    QTest::newRow("UTF-8") << sample.toUtf8() << sample;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << sample;
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : sample) {
+        le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    QTest::newRow("UTF-16LE with BOM") << le << sample;
+    QTest::newRow("UTF-16BE with BOM") << be << sample;
+    QTest::newRow("invalid UTF-8") << QByteArray("a\xC3(b") << QStringLiteral("a\uFFFD(b");
+}
+
+void TestDriverCsv::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeCsvBytes(bytes), text);
+}
+
+void TestDriverCsv::parseShape_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("count");
+    const QString row = QStringLiteral("1,\"Acme\",\"W8\",2024-01-02,\"me\",6,30");
+    QTest::newRow("empty file") << "" << "make" << 0;
+    QTest::newRow("header only") << header << "" << 0;
+    QTest::newRow("header only with line end") << header + "\n" << "" << 0;
+    QTest::newRow("one row") << header + "\n" + row << "" << 1;
+    QTest::newRow("case and blanks in header") << " MAKE , Model ,rE,Fs  , qTs\nAcme,W8,6,30,0.4" << "" << 1;
+    QTest::newRow("no qts") << "make,model,re,fs\nAcme,W8,6,30" << "qts" << 0;
+    QTest::newRow("no make nor qts names make") << "model,re,fs\nW8,6,30" << "make" << 0;
+    QTest::newRow("required columns only, any order") << "qts,fs,re,model,make,extra\n0.4,30,6,W8,Acme,x" << "" << 1;
+    QTest::newRow("blank and white lines skipped") << header + "\n\n   \n" + row + "\n\t\n" << "" << 1;
+    QTest::newRow("make and model empty dropped") << header + "\n1,\"\",\"\",,\"x\",6,30\n" + row << "" << 1;
+    QTest::newRow("make alone kept") << "make,model,re,fs,qts\nAcme,,6,30,0.4" << "" << 1;
+    QTest::newRow("model alone kept") << "make,model,re,fs,qts\n,W8,6,30,0.4" << "" << 1;
+    QTest::newRow("short row") << header + "\n3,Acme" << "" << 1;
+    QTest::newRow("long row") << "make,model,re,fs,qts\nAcme,W8,6,30,0.4,9,9,9,9" << "" << 1;
+    QTest::newRow("unbalanced quote keeps later rows")
+        << "make,model,re,fs,qts\n\"Acme,W8,6,30,0.4\nBeta,B1,4,50,0.5\nGamma,G1,8,40,0.3" << "" << 3;
+}
+
+void TestDriverCsv::parseShape()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, missing);
+    QFETCH(int, count);
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.missingColumn, missing);
+    QCOMPARE(result.records.size(), count);
+    for (const DriverRecord &r : result.records) {
+        QCOMPARE(r.id, -1);
+        // The database refuses NULL texts, so an empty make or model is an empty string.
+        QVERIFY(!r.make.isNull());
+        QVERIFY(!r.model.isNull());
+    }
+}
+
+void TestDriverCsv::parseNumbers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "5.6" << 5.6;
+    QTest::newRow("blanks around") << "  8.5 " << 8.5;
+    QTest::newRow("exponent") << "4.55e-05" << 4.55e-05;
+    QTest::newRow("upper-case exponent") << "1.5E+06" << 1.5e6;
+    QTest::newRow("negative") << "-2" << -2.0;
+    QTest::newRow("decimal comma is no number") << "\"5,6\"" << 0.0;
+    QTest::newRow("text") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("inf") << "inf" << 0.0;
+    QTest::newRow("minus inf") << "-inf" << 0.0;
+    QTest::newRow("INF") << "INF" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("overflow") << "1e999" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
+    QTest::newRow("plus sign") << "+5" << 5.0;
+    QTest::newRow("no leading digit") << "-.5e-2" << -0.005;
+    QTest::newRow("leading zeros") << "00012" << 12.0;
+    QTest::newRow("two signs") << "+-5" << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << 0.0;
+    QTest::newRow("underflow") << "1e-400" << 0.0;
+    QTest::newRow("digits and units") << "28 Hz" << 0.0;
+    QTest::newRow("full-width digit") << "\uFF15" << 0.0;
+    QTest::newRow("seventy-one digits") << "1" + QString(70, QLatin1Char('0')) << 1e70;
+}
+
+void TestDriverCsv::parseNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    // The field under test goes into every numeric column, here through Re, Vas and Vd.
+    const QString text = QStringLiteral("make,model,re,fs,qts,vas_m3,vd_cm3\nAcme,W8,%1,30,0.4,%1,%1").arg(field);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(result.records.size(), 1);
+    const DriverRecord &r = result.records.first();
+    QCOMPARE(r.Re, value);
+    QCOMPARE(r.Vas, value);
+    QCOMPARE(r.Vd, value);
+    QCOMPARE(r.fs, 30.0);
+}
+
+void TestDriverCsv::parseTextsAndDates()
+{
+    const QString text = header
+        + QStringLiteral("\n7, \"Sea\"\"Bass, Inc\" ,\"W18\",2024-03-05,\"  Ann \",5.6,28.36,,,,,,,,,,,,,0.376,,,,,,0.0456,,,,,,,,,,\"n\"\n"
+                         "8,Plain,P2,,,1,2,,,,,,,,,,,,,0.5\n"
+                         "9,Dotted,D3,05.03.2024,,1,2,,,,,,,,,,,,,0.5\n");
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.records.size(), 3);
+    const DriverRecord &a = result.records.at(0);
+    QCOMPARE(a.make, QStringLiteral("Sea\"Bass, Inc"));
+    QCOMPARE(a.model, QStringLiteral("W18"));
+    QCOMPARE(a.measured_by, QStringLiteral("Ann"));
+    QCOMPARE(a.notes, QStringLiteral("n"));
+    QCOMPARE(a.date_measured, QDate(2024, 3, 5));
+    QCOMPARE(a.Qts, 0.376);
+    QCOMPARE(a.Vas, 0.0456);
+    QCOMPARE(a.id, -1); // the file's id is never used
+    // Members the file does not carry keep their defaults.
+    QCOMPARE(a.v_meas, 1.0);
+    QCOMPARE(a.r_series, 50.0);
+    QCOMPARE(a.field_origins, qint64(0));
+    // An empty date is the day of the import; another form stays invalid.
+    QCOMPARE(result.records.at(1).date_measured, importDay);
+    QCOMPARE(result.records.at(1).notes, QString());
+    QVERIFY(!result.records.at(2).date_measured.isValid());
+}
+
+void TestDriverCsv::parseMultiLineNotes()
+{
+    const QString text = QStringLiteral("make,model,re,fs,qts,notes\n"
+                                        "Acme,W8,6,30,0.4,\"first line\nsecond, with comma\n\nfourth\"\n"
+                                        "Beta,B1,4,50,0.5,\"one\"\n");
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.records.size(), 2);
+    QCOMPARE(result.records.at(0).notes, QStringLiteral("first line\nsecond, with comma\n\nfourth"));
+    QCOMPARE(result.records.at(1).make, QStringLiteral("Beta"));
+}
+
+void TestDriverCsv::parseBomAndCrLf()
+{
+    // A UTF-8 mark before the header and CR LF line ends, also inside a quoted note.
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + "make,model,re,fs,qts,notes\r\n"
+        + QStringLiteral("Müller,W8 Ω,6,30,0.4,\"a\r\nb\"\r\nBeta,B1,4,50,0.5,x\r\n").toUtf8();
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    QCOMPARE(result.missingColumn, QString());
+    QCOMPARE(result.records.size(), 2);
+    QCOMPARE(result.records.at(0).make, QStringLiteral("Müller"));
+    QCOMPARE(result.records.at(0).model, QStringLiteral("W8 Ω"));
+    QCOMPARE(result.records.at(0).notes, QStringLiteral("a\nb"));
+    QCOMPARE(result.records.at(1).notes, QStringLiteral("x"));
+}
+
+void TestDriverCsv::parseBinaryFile()
+{
+    QRandomGenerator gen(4711);
+    QByteArray bytes(256 * 1024, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(gen.bounded(256));
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    QCOMPARE(result.missingColumn, QStringLiteral("make"));
+    QVERIFY(result.records.isEmpty());
+}
+
+void TestDriverCsv::parseVeryLongField()
+{
+    const QString longText(4 * 1024 * 1024, QLatin1Char('x'));
+    const QString text = QStringLiteral("make,model,re,fs,qts,notes\nAcme,W8,6,30,0.4,\"%1\"").arg(longText);
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.records.size(), 1);
+    QCOMPARE(result.records.first().notes.size(), longText.size());
+}
+
+void TestDriverCsv::parseTenMegabytes()
+{
+    QList<DriverRecord> records;
+    QString text = driverCsvHeaderLine() + QLatin1Char('\n');
+    const QString line = driverCsvLine(fullRecord());
+    int lines = 0;
+    while (text.size() < 10 * 1024 * 1024) {
+        text += line + QLatin1Char('\n');
+        ++lines;
+    }
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.records.size(), lines);
+    QCOMPARE(result.records.last().notes, QStringLiteral("line one\nsaid 'ok', then left"));
+}
+
+void TestDriverCsv::roundTripThroughFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    DriverRecord undated = fullRecord();
+    undated.date_measured = QDate();
+    undated.Re = 1.0 / 3.0; // more digits than the file keeps
+    const QList<DriverRecord> records{fullRecord(), undated};
+    QCOMPARE(writeDriverCsv(path, records), CsvWriteResult::Ok);
+
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(readAll(path)), importDay);
+    QCOMPARE(result.records.size(), 2);
+    const DriverRecord &a = result.records.at(0);
+    const DriverRecord &e = records.at(0);
+    QCOMPARE(a.make, e.make);
+    QCOMPARE(a.model, e.model);
+    QCOMPARE(a.measured_by, e.measured_by);
+    QCOMPARE(a.notes, QStringLiteral("line one\nsaid 'ok', then left"));
+    QCOMPARE(a.date_measured, e.date_measured);
+    for (auto m : {&DriverRecord::Re, &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1, &DriverRecord::f2,
+                   &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd, &DriverRecord::Zmin, &DriverRecord::f3,
+                   &DriverRecord::Z12, &DriverRecord::R0, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts,
+                   &DriverRecord::mms, &DriverRecord::Rms, &DriverRecord::BL, &DriverRecord::Cms, &DriverRecord::Sd,
+                   &DriverRecord::Vas, &DriverRecord::Le, &DriverRecord::Znom, &DriverRecord::fLe, &DriverRecord::KLe,
+                   &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe, &DriverRecord::Hg, &DriverRecord::Vd})
+        QCOMPARE(a.*m, e.*m); // all values have at most 6 significant digits
+    QCOMPARE(result.records.at(1).date_measured, importDay);
+    QCOMPARE(result.records.at(1).Re, 0.333333);
+}
+
+void TestDriverCsv::writeReplacesOnlyWhenComplete()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    QVERIFY(writeBytes(path, "old content that is longer than the new file will be ........................"));
+    QCOMPARE(writeDriverCsv(path, {}), CsvWriteResult::Ok);
+    QCOMPARE(readAll(path), (header + QLatin1Char('\n')).toUtf8());
+}
+
+void TestDriverCsv::writeOpenFailure()
+{
+    QTemporaryDir dir;
+    QString reason;
+    QCOMPARE(writeDriverCsv(dir.filePath(QStringLiteral("no/such/dir/out.csv")), {fullRecord()}, &reason),
+             CsvWriteResult::OpenFailed);
+    QVERIFY(!reason.isEmpty());
+}
+
+void TestDriverCsv::writeFailureLeavesOldFile()
+{
+#ifdef Q_OS_UNIX
+    // A file-size limit makes the write fail half-way, as a full disk would (also for root).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    const QByteArray old("previous export\n");
+    QVERIFY(writeBytes(path, old));
+    QList<DriverRecord> records;
+    for (int i = 0; i < 2000; ++i)
+        records.append(fullRecord());
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString reason;
+    const CsvWriteResult result = writeDriverCsv(path, records, &reason);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(result, CsvWriteResult::WriteFailed);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"}); // no temporary file left
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestDriverCsv)
+#include "test_drivercsv.moc"

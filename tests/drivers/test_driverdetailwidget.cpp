@@ -1,0 +1,290 @@
+#include "drivers/driverdetailwidget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// The 40 value labels.
+const QStringList valueLabels = {
+    "makeLabel", "modelLabel", "dateLabel", "measuredByLabel", "notesLabel", "vMeasLabel", "rSeriesLabel",
+    "voltageModeLabel", "reLabel", "fsLabel", "zmaxLabel", "f1Label", "f2Label", "deltaMLabel", "foLabel", "ddLabel",
+    "zminLabel", "f3Label", "z12Label", "r0Label", "fsVerifyLabel", "qmsLabel", "qesLabel", "qtsLabel", "mmsLabel",
+    "cmsLabel", "rmsLabel", "blLabel", "sdLabel", "vasLabel", "splLabel", "leLabel", "znomLabel", "fLeLabel",
+    "kLeLabel", "xmaxLabel", "xlimLabel", "peLabel", "hgLabel", "vdLabel",
+};
+
+const QString dash = QStringLiteral("\u2013");
+
+// A measured driver with the values of the formatting cases.
+DriverRecord sample()
+{
+    DriverRecord r;
+    r.id = 7;
+    r.make = QStringLiteral("Acme");
+    r.model = QStringLiteral("W8");
+    r.date_measured = QDate(2024, 3, 5);
+    r.measured_by = QStringLiteral("Ann");
+    r.notes = QStringLiteral("Glued dust cap.");
+    r.v_meas = 2.0;
+    r.voltage_mode = 1;
+    r.r_series = 47.0;
+    r.Re = 0.0;
+    r.fs = 50.0;
+    r.Zmax = 48.4567;
+    r.f1 = 40.125;
+    r.f2 = 62.3;
+    r.delta_m = 0.0105;
+    r.fo = 38.2;
+    r.Dd = 0.13;
+    r.Zmin = 6.1234;
+    r.f3 = 1234.56;
+    r.Z12 = 16.4317;
+    r.R0 = 8.60714;
+    r.fs_verify = 51.45;
+    r.Qms = 4.5;
+    r.Qes = 0.41;
+    r.Qts = 0.376;
+    r.mms = 0.0251;
+    r.Cms = 0.00081;
+    r.Rms = 0.99414;
+    r.BL = 7.62;
+    r.Sd = 0.0133;
+    r.Vas = 0.0456;
+    r.spl = 88.3;
+    r.Le = 0.00045;
+    r.Znom = 0;
+    r.fLe = 1000;
+    r.KLe = 0.0123;
+    r.Xmax = 6.5;
+    r.Xlim = 0;
+    r.Pe = 80;
+    r.Hg = 6;
+    r.Vd = 86.45;
+    return r;
+}
+
+} // namespace
+
+class TestDriverDetailWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void emptyView();
+    void formats_data();
+    void formats();
+    void crossCheck_data();
+    void crossCheck();
+    void rmsAndEmptyTexts();
+    void outsideTextIsPlain();
+    void buttons();
+    void clearAndReplace();
+
+private:
+    QString text(DriverDetailWidget &w, const QString &name)
+    {
+        auto *label = w.findChild<QLabel *>(name);
+        return label ? label->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+    QPushButton *button(DriverDetailWidget &w, const QString &caption)
+    {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+};
+
+void TestDriverDetailWidget::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+}
+
+void TestDriverDetailWidget::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDriverDetailWidget::emptyView()
+{
+    DriverDetailWidget w;
+    for (const QString &name : valueLabels)
+        QCOMPARE(text(w, name), dash);
+    QSignalSpy edit(&w, &DriverDetailWidget::editRequested);
+    QSignalSpy del(&w, &DriverDetailWidget::deleteRequested);
+    QSignalSpy use(&w, &DriverDetailWidget::useRequested);
+    for (const char *caption : {"Edit", "Delete", "Use for Enclosure"}) {
+        QPushButton *b = button(w, QString::fromLatin1(caption));
+        QVERIFY(b && b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(edit.count() + del.count() + use.count(), 0);
+}
+
+void TestDriverDetailWidget::formats_data()
+{
+    // Expected texts by hand from the stored SI values and the unit of each row.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("make") << "makeLabel" << "Acme";
+    QTest::newRow("date in English") << "dateLabel" << "05 Mar 2024";
+    QTest::newRow("measured by") << "measuredByLabel" << "Ann";
+    QTest::newRow("notes") << "notesLabel" << "Glued dust cap.";
+    QTest::newRow("applied voltage, peak-to-peak") << "vMeasLabel" << "2.000 V  (Peak-to-peak)";
+    QTest::newRow("series resistor") << "rSeriesLabel" << "47.0 Ω";
+    QTest::newRow("voltage format") << "voltageModeLabel" << "Peak-to-peak";
+    QTest::newRow("Re 0 still written") << "reLabel" << "0.000 Ω";
+    QTest::newRow("fs") << "fsLabel" << "50.00 Hz";
+    QTest::newRow("Zmax") << "zmaxLabel" << "48.46 Ω";
+    QTest::newRow("f2") << "f2Label" << "62.30 Hz";
+    QTest::newRow("added mass in g") << "deltaMLabel" << "10.50 g";
+    QTest::newRow("fo") << "foLabel" << "38.20 Hz";
+    QTest::newRow("Dd in mm") << "ddLabel" << "130.0 mm";
+    QTest::newRow("Zmin") << "zminLabel" << "6.123 Ω";
+    QTest::newRow("f3 without decimals") << "f3Label" << "1235 Hz";
+    QTest::newRow("Z12") << "z12Label" << "16.432 Ω";
+    QTest::newRow("R0 without unit") << "r0Label" << "8.607";
+    QTest::newRow("Qms") << "qmsLabel" << "4.500";
+    QTest::newRow("Qts") << "qtsLabel" << "0.376";
+    QTest::newRow("mms in g") << "mmsLabel" << "25.100 g";
+    QTest::newRow("Cms in mm/N") << "cmsLabel" << "0.810 mm/N";
+    QTest::newRow("Rms") << "rmsLabel" << "0.9941 kg/s";
+    QTest::newRow("BL") << "blLabel" << "7.620 Tm";
+    QTest::newRow("Sd in cm²") << "sdLabel" << "133.00 cm²";
+    QTest::newRow("Vas in litres") << "vasLabel" << "45.600 L";
+    QTest::newRow("spl") << "splLabel" << "88.3 dB";
+    QTest::newRow("Le in mH") << "leLabel" << "0.4500 mH";
+    QTest::newRow("Znom 0 is a dash") << "znomLabel" << dash;
+    QTest::newRow("fLe") << "fLeLabel" << "1000.0 Hz";
+    QTest::newRow("KLe") << "kLeLabel" << "0.01230 H·s^(1-n)";
+    QTest::newRow("Xmax") << "xmaxLabel" << "6.50 mm";
+    QTest::newRow("Xlim 0 is a dash") << "xlimLabel" << dash;
+    QTest::newRow("Pe") << "peLabel" << "80.0 W";
+    QTest::newRow("Hg") << "hgLabel" << "6.00 mm";
+    QTest::newRow("Vd") << "vdLabel" << "86.45 cm³";
+}
+
+void TestDriverDetailWidget::formats()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, expected);
+    // A locale with a decimal comma and German month names changes nothing.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DriverDetailWidget w;
+    w.setDriver(sample());
+    QCOMPARE(text(w, label), expected);
+}
+
+void TestDriverDetailWidget::crossCheck_data()
+{
+    // deviation = 100·(fs_verify − fs)/fs, worked by hand; green below 3 %.
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("fsVerify");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("datasheet driver, no side frequencies")
+        << 40.0 << 0.0 << "<span style='color:#e74c3c'>0.00 Hz  (-100.00 %)</span>";
+    QTest::newRow("fs 0 gives 0") << 0.0 << 12.0 << "<span style='color:#27ae60'>12.00 Hz  (+0.00 %)</span>";
+    QTest::newRow("exactly 3 % is red") << 50.0 << 51.5 << "<span style='color:#e74c3c'>51.50 Hz  (+3.00 %)</span>";
+    QTest::newRow("2.9 % is green") << 50.0 << 51.45 << "<span style='color:#27ae60'>51.45 Hz  (+2.90 %)</span>";
+    QTest::newRow("negative, no plus") << 50.0 << 49.0 << "<span style='color:#27ae60'>49.00 Hz  (-2.00 %)</span>";
+    QTest::newRow("equal") << 50.0 << 50.0 << "<span style='color:#27ae60'>50.00 Hz  (+0.00 %)</span>";
+    QTest::newRow("-3 % is red") << 50.0 << 48.5 << "<span style='color:#e74c3c'>48.50 Hz  (-3.00 %)</span>";
+}
+
+void TestDriverDetailWidget::crossCheck()
+{
+    QFETCH(double, fs);
+    QFETCH(double, fsVerify);
+    QFETCH(QString, expected);
+    DriverRecord r = sample();
+    r.fs = fs;
+    r.fs_verify = fsVerify;
+    DriverDetailWidget w;
+    w.setDriver(r);
+    QCOMPARE(text(w, QStringLiteral("fsVerifyLabel")), expected);
+}
+
+void TestDriverDetailWidget::rmsAndEmptyTexts()
+{
+    DriverRecord r = sample();
+    r.voltage_mode = 2; // anything but 1 is RMS
+    r.v_meas = 1.0;
+    r.notes.clear();
+    r.date_measured = QDate();
+    DriverDetailWidget w;
+    w.setDriver(r);
+    QCOMPARE(text(w, QStringLiteral("vMeasLabel")), QStringLiteral("1.000 V  (RMS)"));
+    QCOMPARE(text(w, QStringLiteral("voltageModeLabel")), QStringLiteral("RMS"));
+    QCOMPARE(text(w, QStringLiteral("notesLabel")), QStringLiteral("(none)"));
+    QCOMPARE(text(w, QStringLiteral("dateLabel")), dash);
+}
+
+void TestDriverDetailWidget::outsideTextIsPlain()
+{
+    DriverRecord r = sample();
+    r.make = QStringLiteral("<b>Big</b> & Co");
+    r.model = QStringLiteral("<img src=x>");
+    r.measured_by = QStringLiteral("<a href='x'>me</a>");
+    r.notes = QStringLiteral("<i>line</i>\nsecond &amp; line");
+    DriverDetailWidget w;
+    w.setDriver(r);
+    for (const char *name : {"makeLabel", "modelLabel", "measuredByLabel", "notesLabel"}) {
+        auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(text(w, QStringLiteral("makeLabel")), r.make);
+    QCOMPARE(text(w, QStringLiteral("notesLabel")), r.notes);
+}
+
+void TestDriverDetailWidget::buttons()
+{
+    DriverDetailWidget w;
+    w.setDriver(sample());
+    QSignalSpy edit(&w, &DriverDetailWidget::editRequested);
+    QSignalSpy del(&w, &DriverDetailWidget::deleteRequested);
+    QSignalSpy use(&w, &DriverDetailWidget::useRequested);
+    QTest::mouseClick(button(w, QStringLiteral("Delete")), Qt::LeftButton);
+    QCOMPARE(del.count(), 1);
+    QCOMPARE(del.first().first().toInt(), 7);
+    QCOMPARE(text(w, QStringLiteral("makeLabel")), QStringLiteral("Acme")); // the owner acts, not the view
+    QTest::mouseClick(button(w, QStringLiteral("Edit")), Qt::LeftButton);
+    QTest::mouseClick(button(w, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(edit.first().first().toInt(), 7);
+    QCOMPARE(use.count(), 1);
+    QCOMPARE(use.first().first().toInt(), 7);
+}
+
+void TestDriverDetailWidget::clearAndReplace()
+{
+    DriverDetailWidget w;
+    w.setDriver(sample());
+    DriverRecord other;
+    other.id = 3;
+    other.make = QStringLiteral("Beta");
+    other.model = QStringLiteral("B1");
+    other.fs = 40;
+    w.setDriver(other);
+    QCOMPARE(text(w, QStringLiteral("makeLabel")), QStringLiteral("Beta"));
+    QCOMPARE(text(w, QStringLiteral("notesLabel")), QStringLiteral("(none)"));
+    QCOMPARE(text(w, QStringLiteral("splLabel")), dash);
+    QCOMPARE(text(w, QStringLiteral("vMeasLabel")), QStringLiteral("1.000 V  (RMS)"));
+    QCOMPARE(text(w, QStringLiteral("rSeriesLabel")), QStringLiteral("50.0 Ω"));
+
+    w.clear();
+    for (const QString &name : valueLabels)
+        QCOMPARE(text(w, name), dash);
+    QSignalSpy del(&w, &DriverDetailWidget::deleteRequested);
+    QTest::mouseClick(button(w, QStringLiteral("Delete")), Qt::LeftButton);
+    QCOMPARE(del.count(), 0);
+}
+
+QTEST_MAIN(TestDriverDetailWidget)
+#include "test_driverdetailwidget.moc"

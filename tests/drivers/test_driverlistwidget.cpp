@@ -1,0 +1,939 @@
+#include "drivers/driverlistwidget.h"
+
+#include "app/theme.h"
+#include "core/driverdatabase.h"
+#include "drivers/drivercsv.h"
+#include "modalanswerer.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QString header = QStringLiteral(
+    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,mms_kg,Rms,BL,"
+    "Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+
+const QString missingMake =
+    QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.");
+
+DriverRecord driver(const QString &make, const QString &model, double fs = 30.0)
+{
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.fs = fs;
+    r.Re = 6.0;
+    r.Qts = 0.4;
+    r.date_measured = QDate(2024, 1, 2);
+    return r;
+}
+
+// Runs one statement on a second connection to the same file: how the tests put a
+// refusing trigger into a real database.
+bool execOn(const QString &path, const QString &sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testSide"));
+        other.setDatabaseName(path);
+        if (other.open()) {
+            QSqlQuery q(other);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << q.lastError().text();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testSide"));
+    return ok;
+}
+
+// Every stored value of every row, and the id counter, read through a second connection.
+QStringList dumpTable(const QString &path)
+{
+    QStringList out;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testDump"));
+        other.setDatabaseName(path);
+        if (other.open()) {
+            QSqlQuery q(other);
+            q.exec(QStringLiteral("SELECT * FROM drivers ORDER BY id"));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                out << values.join(QLatin1Char('|'));
+            }
+            q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='drivers'"));
+            out << QStringLiteral("seq=") + (q.next() ? q.value(0).toString() : QStringLiteral("none"));
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testDump"));
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QPushButton *button(QWidget *page, const QString &text)
+{
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QString colorOf(const QTableWidgetItem *item)
+{
+    return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
+}
+
+// Waits until the answerer has used all its answers (the call under test has returned by then).
+#define RUN_WITH(answerer, call)                                                                        \
+    do {                                                                                                \
+        call;                                                                                           \
+        QVERIFY2((answerer).done(), "not every expected dialog was shown");                             \
+        QCOMPARE((answerer).unexpected, 0);                                                             \
+    } while (0)
+
+} // namespace
+
+class TestDriverListWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tableColumnsAndFormats();
+    void originColoursVisibleUnderStyleSheet();
+    void countLabel_data();
+    void countLabel();
+    void search();
+    void doubleClickAfterSorting();
+    void editAndUseButtons();
+    void deleteConfirmed();
+    void deleteDeclined_data();
+    void deleteDeclined();
+    void deleteFailureReported();
+    void deleteQuestionShowsNamesAsText();
+    void closedDatabase();
+
+    void exportOverwriteImportRoundTrip();
+    void importAdds();
+    void importCancelled_data();
+    void importCancelled();
+    void failedImportLeavesDatabaseAsItWas_data();
+    void failedImportLeavesDatabaseAsItWas();
+    void hostileFiles_data();
+    void hostileFiles();
+    void tenMegabyteFile();
+    void exportErrors();
+    void exportPathShownAsText();
+    void fileDialogs();
+
+private:
+    QTableWidget *tableOf(DriverListWidget &page) { return page.findChild<QTableWidget *>(QStringLiteral("driverTable")); }
+    int countStored() { return db->count(); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DriverDatabase> db;
+    QString dbPath;
+};
+
+void TestDriverListWidget::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+}
+
+void TestDriverListWidget::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    dbPath = dir->filePath(QStringLiteral("drivers.db"));
+    db = std::make_unique<DriverDatabase>(dbPath);
+    QVERIFY2(db->open(), qPrintable(db->lastError()));
+}
+
+void TestDriverListWidget::cleanup()
+{
+    db.reset();
+    dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDriverListWidget::tableColumnsAndFormats()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
+    a.Vas = 0.04567;
+    a.Qts = 0.4;
+    a.BL = 7.62;
+    a.Re = 5.6;
+    a.measured_by = QStringLiteral("Ann");
+    a.date_measured = QDate(2024, 3, 5);
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    b.Qts = 0.376;
+    b.Vas = 0.02;
+    b.BL = 5.0;
+    b.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldBL);
+    b.user_entered_fields = fieldBitMask(FieldQts) | fieldBitMask(FieldVas);
+    DriverRecord c = driver(QStringLiteral("Gamma"), QStringLiteral("G1"));
+    c.Qts = 0;
+    c.Re = 0;
+    c.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldRe);
+    c.user_entered_fields = fieldBitMask(FieldQts);
+    c.date_measured = QDate();
+    QVERIFY(db->save(a) && db->save(b) && db->save(c));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 9);
+    QStringList headers;
+    for (int i = 0; i < 9; ++i)
+        headers << table->horizontalHeaderItem(i)->text();
+    QCOMPARE(headers, QStringList({"Make", "Model", "Date", "Measured By", "f\u209B (Hz)", "Qts", "Vas (L)", "BL (Tm)",
+                                   "R\u2091 (\u03A9)"}));
+    QCOMPARE(table->rowCount(), 3);
+
+    // Initial order: the first column descending.
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Acme"));
+
+    const auto rowText = [table](int row) {
+        QStringList cells;
+        for (int col = 0; col < 9; ++col)
+            cells << table->item(row, col)->text();
+        return cells;
+    };
+    const auto rowColors = [table](int row) {
+        QStringList colors;
+        for (int col = 4; col < 9; ++col)
+            colors << colorOf(table->item(row, col));
+        return colors;
+    };
+    QCOMPARE(rowText(2), QStringList({"Acme", "W8", "2024-03-05", "Ann", "28.4", "0.400", "45.67", "7.62", "5.60"}));
+    QCOMPARE(rowColors(2), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+    QCOMPARE(rowText(1), QStringList({"Beta", "B1", "2024-01-02", "", "30.0", "0.376", "20.00", "5.00", "6.00"}));
+    QCOMPARE(rowColors(1), QStringList({"#2e7d32", "#1a7db5", "#2e7d32", "#1a7db5", "none"}));
+    QCOMPARE(rowText(0), QStringList({"Gamma", "G1", "", "", "30.0", "0.000", "0.00", "0.00", "0.00"}));
+    QCOMPARE(rowColors(0), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
+                 table->item(row, 0)->text() == QStringLiteral("Acme") ? a.id : table->item(row, 0)->text() == QStringLiteral("Beta") ? b.id : c.id);
+        for (int col = 0; col < 9; ++col)
+            QVERIFY(!(table->item(row, col)->flags() & Qt::ItemIsEditable));
+    }
+    QCOMPARE(table->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
+{
+    // The application style sheet gives driver-table cells one text colour; the
+    // origin colours must still reach the screen.
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
+    a.Qts = 0.376;
+    a.field_origins = fieldBitMask(FieldQts);
+    QVERIFY(db->save(a));
+    Theme::instance()->applyTo(qApp);
+    DriverListWidget page(db.get());
+    page.resize(1000, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableWidget *table = tableOf(page);
+    const QImage image = table->viewport()->grab().toImage();
+    const auto pixelsNear = [&image](const QRect &rect, const QColor &colour) {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue()) < 40;
+            }
+        return n;
+    };
+    const QColor green = QColor::fromString(QLatin1String(enteredValueColor));
+    const QColor blue = QColor::fromString(QLatin1String(computedValueColor));
+    const QRect fsCell = table->visualItemRect(table->item(0, 4));
+    const QRect qtsCell = table->visualItemRect(table->item(0, 5));
+    const QRect reCell = table->visualItemRect(table->item(0, 8));
+    qApp->setStyleSheet(QString());
+    QVERIFY(pixelsNear(fsCell, green) > 5);
+    QVERIFY(pixelsNear(qtsCell, blue) > 5);
+    QCOMPARE(pixelsNear(reCell, green) + pixelsNear(reCell, blue), 0);
+}
+
+void TestDriverListWidget::countLabel_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "0 drivers";
+    QTest::newRow("one") << 1 << "1 driver";
+    QTest::newRow("twelve") << 12 << "12 drivers";
+}
+
+void TestDriverListWidget::countLabel()
+{
+    QFETCH(int, drivers);
+    QFETCH(QString, text);
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord r = driver(QStringLiteral("M%1").arg(i), QStringLiteral("X"));
+        QVERIFY(db->save(r));
+    }
+    DriverListWidget page(db.get());
+    bool found = false;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        found = found || l->text() == text;
+    QVERIFY2(found, qPrintable(text));
+}
+
+void TestDriverListWidget::search()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("Acoustic 10"));
+    DriverRecord c = driver(QStringLiteral("Gamma"), QStringLiteral("G1"));
+    c.measured_by = QStringLiteral("acme lab");
+    DriverRecord d = driver(QStringLiteral("Delta"), QStringLiteral("D1"));
+    QVERIFY(db->save(a) && db->save(b) && db->save(c) && db->save(d));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    auto *edit = page.findChild<QLineEdit *>();
+    QVERIFY(edit);
+
+    QTest::keyClicks(edit, QStringLiteral("acme"));
+    QCOMPARE(table->rowCount(), 2); // make or measured by, case ignored
+    edit->clear();
+    QCOMPARE(table->rowCount(), 4);
+    QTest::keyClicks(edit, QStringLiteral("   "));
+    QCOMPARE(table->rowCount(), 4); // blanks only: everything
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("  Aco  "));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Beta"));
+    bool labelFound = false;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        labelFound = labelFound || l->text() == QStringLiteral("1 driver");
+    QVERIFY(labelFound);
+}
+
+void TestDriverListWidget::doubleClickAfterSorting()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 100.0);
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"), 25.3);
+    DriverRecord c = driver(QStringLiteral("Gamma"), QStringLiteral("G1"), 9.5);
+    QVERIFY(db->save(a) && db->save(b) && db->save(c));
+    DriverListWidget page(db.get());
+    page.resize(1000, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableWidget *table = tableOf(page);
+
+    // Sort by fs through the header: by value, so 9.5 < 25.3 < 100.0.
+    table->horizontalHeader()->setSortIndicator(4, Qt::AscendingOrder);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Acme"));
+
+    QSignalSpy selected(&page, &DriverListWidget::driverSelected);
+    const QRect cell = table->visualItemRect(table->item(2, 7));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.first().first().toInt(), a.id);
+
+    // The sort choice survives a refresh.
+    page.refresh();
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
+}
+
+void TestDriverListWidget::editAndUseButtons()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    QVERIFY(db->save(a) && db->save(b));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QPushButton *edit = button(&page, QStringLiteral("Edit"));
+    QPushButton *use = button(&page, QStringLiteral("Use for Enclosure"));
+    QPushButton *del = button(&page, QStringLiteral("Delete"));
+    QVERIFY(edit && use && del);
+    QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
+
+    QSignalSpy editSpy(&page, &DriverListWidget::editRequested);
+    QSignalSpy useSpy(&page, &DriverListWidget::useRequested);
+    const int row = table->item(0, 0)->text() == QStringLiteral("Beta") ? 0 : 1;
+    table->selectRow(row);
+    QVERIFY(edit->isEnabled() && use->isEnabled() && del->isEnabled());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::mouseClick(use, Qt::LeftButton);
+    QCOMPARE(editSpy.count(), 1);
+    QCOMPARE(editSpy.first().first().toInt(), b.id);
+    QCOMPARE(useSpy.count(), 1);
+    QCOMPARE(useSpy.first().first().toInt(), b.id);
+
+    QTest::mouseClick(button(&page, QStringLiteral("Refresh")), Qt::LeftButton);
+    QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
+    QVERIFY(table->selectedItems().isEmpty());
+}
+
+void TestDriverListWidget::deleteConfirmed()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    QVERIFY(db->save(a) && db->save(b));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    const int row = table->item(0, 0)->text() == QStringLiteral("Acme") ? 0 : 1;
+    table->selectRow(row);
+
+    int rowsWhenSignalled = -1;
+    connect(&page, &DriverListWidget::deleteRequested, this, [&] { rowsWhenSignalled = table->rowCount(); });
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Yes);
+    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Delete driver"));
+    QCOMPARE(answers.seen[0].text, QStringLiteral("Delete  Acme W8  (id=%1)?  This cannot be undone.").arg(a.id));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(answers.seen[0].buttons.size(), 2);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toInt(), a.id);
+    QCOMPARE(rowsWhenSignalled, 2); // signalled before the page's own refresh
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(countStored(), 1);
+    QCOMPARE(db->getDriver(a.id).id, -1);
+    QVERIFY(!button(&page, QStringLiteral("Delete"))->isEnabled());
+}
+
+void TestDriverListWidget::deleteDeclined_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("No") << false;
+    QTest::newRow("closed with Escape") << true;
+}
+
+void TestDriverListWidget::deleteDeclined()
+{
+    QFETCH(bool, escape);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    tableOf(page)->selectRow(0);
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    if (escape)
+        answers.escape();
+    else
+        answers.press(QMessageBox::No);
+    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(countStored(), 1);
+    QCOMPARE(tableOf(page)->rowCount(), 1);
+}
+
+void TestDriverListWidget::deleteFailureReported()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    QVERIFY(execOn(dbPath, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers "
+                                          "BEGIN SELECT RAISE(ABORT, 'driver is locked'); END")));
+    DriverListWidget page(db.get());
+    tableOf(page)->selectRow(0);
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+
+    QCOMPARE(answers.seen.size(), 2);
+    QCOMPARE(answers.seen[1].title, QStringLiteral("Database error"));
+    QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
+    QVERIFY2(answers.seen[1].text.contains(QStringLiteral("driver is locked")), qPrintable(answers.seen[1].text));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(countStored(), 1);
+    // No refresh: the row stays selected.
+    QVERIFY(button(&page, QStringLiteral("Delete"))->isEnabled());
+}
+
+void TestDriverListWidget::deleteQuestionShowsNamesAsText()
+{
+    DriverRecord a = driver(QStringLiteral("<b>Big</b> & Co"), QStringLiteral("<img src=x>"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    tableOf(page)->selectRow(0);
+    ModalAnswerer answers;
+    answers.press(QMessageBox::No);
+    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Delete  <b>Big</b> & Co <img src=x>  (id=%1)?  This cannot be undone.").arg(a.id));
+    QCOMPARE(tableOf(page)->item(0, 0)->text(), QStringLiteral("<b>Big</b> & Co"));
+}
+
+void TestDriverListWidget::closedDatabase()
+{
+    db->close();
+    DriverListWidget page(db.get());
+    QCOMPARE(tableOf(page)->rowCount(), 0);
+
+    const QString out = dir->filePath(QStringLiteral("empty.csv"));
+    ModalAnswerer exportAnswers;
+    exportAnswers.press(QMessageBox::Ok);
+    RUN_WITH(exportAnswers, page.exportCsvTo(out));
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export complete"));
+    QCOMPARE(exportAnswers.seen[0].text, QStringLiteral("Exported 0 drivers to:\n") + out);
+    QCOMPARE(readFile(out), (header + QLatin1Char('\n')).toUtf8());
+
+    // An import into a closed database fails as a whole and says so.
+    const QString in = dir->filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(in, "make,model,re,fs,qts\nAcme,W8,6,30,0.4\n"));
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer importAnswers;
+    importAnswers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(importAnswers, page.importCsvFrom(in));
+    QCOMPARE(importAnswers.seen.size(), 2);
+    QCOMPARE(importAnswers.seen[1].title, QStringLiteral("Import error"));
+    QCOMPARE(importAnswers.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestDriverListWidget::exportOverwriteImportRoundTrip()
+{
+    // Three drivers with every field the file carries, plus values it does not carry.
+    DriverRecord a = driver(QStringLiteral("Sea\"Bass, Inc"), QStringLiteral("W18 Ω"), 28.36);
+    a.date_measured = QDate(2024, 3, 5);
+    a.measured_by = QStringLiteral("<b>lab</b> & co");
+    a.notes = QStringLiteral("first line\nsaid \"ok\", then\r\nleft");
+    a.Re = 5.6; a.Zmax = 48.2; a.f1 = 20.1; a.f2 = 40.2; a.delta_m = 0.0105; a.fo = 22.3; a.Dd = 0.132;
+    a.Zmin = 6.1; a.f3 = 1234.56; a.Z12 = 16.4317; a.R0 = 8.60714; a.Qms = 4.5; a.Qes = 0.41; a.Qts = 0.376;
+    a.mms = 0.0251; a.Rms = 0.9941; a.BL = 7.62; a.Cms = 0.00081; a.Sd = 0.0133; a.Vas = 0.0456;
+    a.Le = 0.00045; a.Znom = 8; a.fLe = 1000; a.KLe = 0.0123; a.Xmax = 6.5; a.Xlim = 12; a.Pe = 80; a.Hg = 6;
+    a.Vd = 86.45; a.fs_verify = 28.4; a.v_meas = 2.0; a.r_series = 10.0; a.voltage_mode = 1; a.spl = 88.3;
+    a.is_dvc = true; a.dvc_wiring = 1; a.field_origins = 1534; a.user_entered_fields = 3;
+    DriverRecord b = driver(QStringLiteral("Müller"), QStringLiteral("Ünterwoofer"), 1.0 / 3.0);
+    b.Vas = 1.5e6;
+    b.Le = 4.55e-05;
+    b.Qts = 123456.7;
+    b.date_measured = QDate(2025, 11, 30);
+    DriverRecord c = driver(QStringLiteral("Undated"), QStringLiteral(""), 40.0);
+    c.date_measured = QDate();
+    QVERIFY(db->save(a) && db->save(b) && db->save(c));
+    const QList<DriverRecord> before = db->allDrivers();
+
+    DriverListWidget page(db.get());
+    const QString path = dir->filePath(QStringLiteral("drivers.csv"));
+    ModalAnswerer exportAnswers;
+    exportAnswers.press(QMessageBox::Ok);
+    RUN_WITH(exportAnswers, page.exportCsvTo(path));
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export complete"));
+    QCOMPARE(exportAnswers.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(exportAnswers.seen[0].text, QStringLiteral("Exported 3 drivers to:\n") + path);
+
+    // An independent reader: Python's csv module against the stored values.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        qWarning("python3 not found: the independent check of the file is skipped");
+    } else {
+        QJsonArray expected;
+        for (const DriverRecord &r : before) {
+            QJsonObject o;
+            o[QStringLiteral("id")] = r.id;
+            o[QStringLiteral("make")] = r.make;
+            o[QStringLiteral("model")] = r.model;
+            o[QStringLiteral("date")] = r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString();
+            o[QStringLiteral("measured_by")] = r.measured_by;
+            o[QStringLiteral("notes")] = r.notes;
+            const double numbers[] = {r.Re, r.fs, r.Zmax, r.f1, r.f2, r.delta_m, r.fo, r.Dd, r.Zmin, r.f3,
+                                      r.Z12, r.R0, r.Qms, r.Qes, r.Qts, r.mms, r.Rms, r.BL, r.Cms, r.Sd,
+                                      r.Vas, r.Le, r.Znom, r.fLe, r.KLe, r.Xmax, r.Xlim, r.Pe, r.Hg, r.Vd};
+            for (int i = 0; i < 30; ++i)
+                o[header.split(QLatin1Char(',')).at(5 + i)] = numbers[i];
+            expected.append(o);
+        }
+        const QString expectedPath = dir->filePath(QStringLiteral("expected.json"));
+        QVERIFY(writeFile(expectedPath, QJsonDocument(expected).toJson()));
+        QProcess proc;
+        proc.start(python, {QStringLiteral(DRIVER_CSV_CHECKER), path, expectedPath});
+        QVERIFY(proc.waitForFinished(30000));
+        const QString output = QString::fromUtf8(proc.readAllStandardOutput() + proc.readAllStandardError());
+        QVERIFY2(proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0, qPrintable(output));
+    }
+
+    // A fourth driver, so that the overwrite has something to remove.
+    DriverRecord extra = driver(QStringLiteral("Extra"), QStringLiteral("E1"));
+    QVERIFY(db->save(extra));
+
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    int boxesWhenSignalled = -1;
+    ModalAnswerer answers;
+    connect(&page, &DriverListWidget::deleteRequested, this, [&] { boxesWhenSignalled = int(answers.seen.size()); });
+    answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+
+    QCOMPARE(answers.seen.size(), 3);
+    const ModalAnswerer::Seen &choice = answers.seen[0];
+    QCOMPARE(choice.title, QStringLiteral("Import CSV"));
+    QCOMPARE(choice.text, QStringLiteral("Found <b>3 drivers</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(choice.informativeText, QStringLiteral("The database currently has <b>4 drivers</b>."));
+    QCOMPARE(choice.icon, QMessageBox::NoIcon);
+    QStringList choiceButtons = choice.buttons;
+    choiceButtons.sort();
+    QCOMPARE(choiceButtons, QStringList({"Add to database", "Cancel", "Overwrite database"}));
+    QCOMPARE(choice.defaultButton, QStringLiteral("Add to database"));
+    const ModalAnswerer::Seen &confirm = answers.seen[1];
+    QCOMPARE(confirm.title, QStringLiteral("Confirm overwrite"));
+    QCOMPARE(confirm.icon, QMessageBox::Warning);
+    QCOMPARE(confirm.text, QStringLiteral("This will permanently delete all 4 existing drivers and replace them with the "
+                                          "3 imported drivers.\n\nThis cannot be undone. Proceed?"));
+    QCOMPARE(confirm.defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(answers.seen[2].title, QStringLiteral("Import complete"));
+    QCOMPARE(answers.seen[2].icon, QMessageBox::Information);
+    QCOMPARE(answers.seen[2].text, QStringLiteral("Imported <b>3 drivers</b> successfully."));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toInt(), -1);
+    QCOMPARE(boxesWhenSignalled, 2); // before the final box
+    QCOMPARE(tableOf(page)->rowCount(), 3);
+
+    // Ids 1 to 3 in file order; every carried field back; the others at their defaults.
+    QCOMPARE(countStored(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const DriverRecord e = before.at(i);
+        const DriverRecord r = db->getDriver(i + 1);
+        QCOMPARE(r.id, i + 1);
+        QCOMPARE(r.make, e.make);
+        QCOMPARE(r.model, e.model);
+        QCOMPARE(r.measured_by, e.measured_by);
+        QCOMPARE(r.notes, QString(e.notes).replace(QLatin1Char('"'), QLatin1Char('\'')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(r.date_measured, e.date_measured.isValid() ? e.date_measured : QDate::currentDate());
+        for (auto m : {&DriverRecord::Re, &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1, &DriverRecord::f2,
+                       &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd, &DriverRecord::Zmin, &DriverRecord::f3,
+                       &DriverRecord::Z12, &DriverRecord::R0, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts,
+                       &DriverRecord::mms, &DriverRecord::Rms, &DriverRecord::BL, &DriverRecord::Cms, &DriverRecord::Sd,
+                       &DriverRecord::Vas, &DriverRecord::Le, &DriverRecord::Znom, &DriverRecord::fLe, &DriverRecord::KLe,
+                       &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe, &DriverRecord::Hg, &DriverRecord::Vd})
+            QVERIFY2(nearRel(r.*m, e.*m, 5e-6), qPrintable(QStringLiteral("%1 vs %2").arg(r.*m).arg(e.*m)));
+        QCOMPARE(r.fs_verify, 0.0);
+        QCOMPARE(r.v_meas, 1.0);
+        QCOMPARE(r.r_series, 50.0);
+        QCOMPARE(r.voltage_mode, 0);
+        QCOMPARE(r.spl, 0.0);
+        QCOMPARE(r.is_dvc, false);
+        QCOMPARE(r.dvc_wiring, 0);
+        QCOMPARE(r.field_origins, qint64(0));
+        QCOMPARE(r.user_entered_fields, qint64(0));
+    }
+    // The multi-line note came back as one driver with its whole text.
+    QCOMPARE(db->getDriver(2).notes, QStringLiteral("first line\nsaid 'ok', then\nleft"));
+}
+
+void TestDriverListWidget::importAdds()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    const QString path = dir->filePath(QStringLiteral("one.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nBeta,B1,4,50,0.5\n"));
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen[0].text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(answers.seen[0].informativeText, QStringLiteral("The database currently has <b>1 driver</b>."));
+    QCOMPARE(answers.seen[1].text, QStringLiteral("Imported <b>1 driver</b> successfully."));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(countStored(), 2);
+    QCOMPARE(db->getDriver(a.id).make, QStringLiteral("Acme"));
+    QCOMPARE(tableOf(page)->rowCount(), 2);
+
+    // The same file again: stored twice, with new ids.
+    ModalAnswerer again;
+    again.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(again, page.importCsvFrom(path));
+    QCOMPARE(countStored(), 3);
+}
+
+void TestDriverListWidget::importCancelled_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("overwrite, then Cancel") << 2;
+}
+
+void TestDriverListWidget::importCancelled()
+{
+    QFETCH(int, how);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    DriverListWidget page(db.get());
+    const QString path = dir->filePath(QStringLiteral("two.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nBeta,B1,4,50,0.5\nGamma,G1,4,50,0.5\n"));
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    if (how == 0)
+        answers.press(QMessageBox::Cancel);
+    else if (how == 1)
+        answers.escape();
+    else
+        answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Cancel);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+}
+
+void TestDriverListWidget::failedImportLeavesDatabaseAsItWas_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwrite") << true;
+    QTest::newRow("add") << false;
+}
+
+void TestDriverListWidget::failedImportLeavesDatabaseAsItWas()
+{
+    QFETCH(bool, overwrite);
+    for (const char *make : {"Acme", "Beta", "Gamma"}) {
+        DriverRecord r = driver(QString::fromLatin1(make), QStringLiteral("X"));
+        r.notes = QStringLiteral("kept");
+        QVERIFY(db->save(r));
+    }
+    // The database refuses the third row of the file, after two rows went in.
+    QVERIFY(execOn(dbPath, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN NEW.make = 'BOOM' "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+    const QStringList stored = dumpTable(dbPath);
+    QCOMPARE(stored.size(), 4);
+
+    DriverListWidget page(db.get());
+    const QString path = dir->filePath(QStringLiteral("bad.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nNew1,N,4,50,0.5\nNew2,N,4,50,0.5\nBOOM,N,4,50,0.5\nNew4,N,4,50,0.5\n"));
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    if (overwrite)
+        answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes);
+    else
+        answers.click(QStringLiteral("Add to database"));
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+
+    const ModalAnswerer::Seen &last = answers.seen.last();
+    QCOMPARE(last.title, QStringLiteral("Import error"));
+    QCOMPARE(last.icon, QMessageBox::Critical);
+    QVERIFY2(last.text.contains(QStringLiteral("refused by the test")), qPrintable(last.text));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+    QCOMPARE(tableOf(page)->rowCount(), 3);
+}
+
+void TestDriverListWidget::hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("added");
+
+    QByteArray binary(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator gen(99);
+    for (char &b : binary)
+        b = char(gen.bounded(256));
+
+    const QString complete = QStringLiteral("Import complete");
+    QTest::newRow("empty file") << QByteArray() << "Import error" << missingMake << 0;
+    QTest::newRow("header only") << header.toUtf8() + "\n"
+                                 << "Import" << "No valid driver rows found in the file." << 0;
+    QTest::newRow("no usable row") << QByteArray("make,model,re,fs,qts\n,,1,2,3\n\n")
+                                   << "Import" << "No valid driver rows found in the file." << 0;
+    QTest::newRow("missing qts") << QByteArray("make,model,re,fs\nA,B,1,2\n") << "Import error"
+                                 << "Column 'qts' not found in CSV header.\nExpected format matches Orvane Export CSV." << 0;
+    QTest::newRow("binary") << binary << "Import error" << missingMake << 0;
+    QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFmake,model,re,fs,qts\r\nA,B,1,2,3\r\nC,D,1,2,3\r\n")
+                                   << complete << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("short and long rows") << QByteArray("make,model,re,fs,qts\nA,B\nC,D,1,2,3,4,5,6\n")
+                                         << complete << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("unbalanced quotes") << QByteArray("make,model,re,fs,qts\n\"A,B,1,2,3\nC,D,1,2,3\n")
+                                       << complete << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") + QByteArray(3 << 20, 'n')
+                                            + "\"\n"
+                                     << complete << "Imported <b>1 driver</b> successfully." << 1;
+    QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n")
+                                    << complete << "Imported <b>1 driver</b> successfully." << 1;
+}
+
+void TestDriverListWidget::hostileFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, added);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    const QString path = dir->filePath(QStringLiteral("hostile.csv"));
+    QVERIFY(writeFile(path, bytes));
+
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    if (added > 0)
+        answers.click(QStringLiteral("Add to database"));
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen.last().title, title);
+    QCOMPARE(answers.seen.last().text, text);
+    QCOMPARE(countStored(), 1 + added);
+    if (added == 0)
+        QCOMPARE(dumpTable(dbPath), stored);
+}
+
+void TestDriverListWidget::tenMegabyteFile()
+{
+    QByteArray bytes = header.toUtf8() + '\n';
+    int lines = 0;
+    while (bytes.size() < 10 * 1024 * 1024) {
+        bytes += QStringLiteral("%1,\"Make %1\",\"Model\",2024-01-02,\"me\",6.1,30.2,40,20,45,0.01,25,0.13,6.2,1200,"
+                                "15.6,6.5,4.1,0.4,0.37,0.025,1.1,7.5,0.0008,0.0133,0.045,0.0005,8,1000,0.01,6,12,80,6,80,"
+                                "\"a note that makes the line longer, about two hundred bytes in all, like a real one\"\n")
+                     .arg(lines)
+                     .toUtf8();
+        ++lines;
+    }
+    const QString path = dir->filePath(QStringLiteral("big.csv"));
+    QVERIFY(writeFile(path, bytes));
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen.last().title, QStringLiteral("Import complete"));
+    QCOMPARE(countStored(), lines);
+    QCOMPARE(tableOf(page)->rowCount(), lines);
+}
+
+void TestDriverListWidget::exportErrors()
+{
+    QList<DriverRecord> many;
+    for (int i = 0; i < 300; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
+        r.notes = QString(1000, QLatin1Char('n'));
+        many.append(r);
+    }
+    QVERIFY2(db->insertAll(many, false), qPrintable(db->lastError()));
+    DriverListWidget page(db.get());
+
+    ModalAnswerer openFails;
+    openFails.press(QMessageBox::Ok);
+    RUN_WITH(openFails, page.exportCsvTo(dir->filePath(QStringLiteral("missing/dir/out.csv"))));
+    QCOMPARE(openFails.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(openFails.seen[0].text, QStringLiteral("Cannot open file for writing."));
+    QCOMPARE(openFails.seen[0].icon, QMessageBox::Critical);
+
+#ifdef Q_OS_UNIX
+    // A write that fails half-way (a file-size limit stands in for a full disk, also for root).
+    const QString path = dir->filePath(QStringLiteral("existing.csv"));
+    const QByteArray old("the previous export\n");
+    QVERIFY(writeFile(path, old));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ModalAnswerer writeFails;
+    writeFails.then([&saved](QWidget *w) {
+        setrlimit(RLIMIT_FSIZE, &saved); // lifted before anything else is written
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    rlimit small = saved;
+    small.rlim_cur = 32 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    page.exportCsvTo(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(writeFails.done());
+    QCOMPARE(writeFails.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(writeFails.seen[0].icon, QMessageBox::Critical);
+    QVERIFY(!writeFails.seen[0].text.startsWith(QStringLiteral("Exported")));
+    QCOMPARE(readFile(path), old);
+#endif
+}
+
+void TestDriverListWidget::exportPathShownAsText()
+{
+    QDir(dir->path()).mkdir(QStringLiteral("<b>odd<i> & dir"));
+    const QString path = dir->filePath(QStringLiteral("<b>odd<i> & dir/out.csv"));
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.exportCsvTo(path));
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Export complete"));
+    QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(answers.seen[0].text, QStringLiteral("Exported 0 drivers to:\n") + path);
+}
+
+void TestDriverListWidget::fileDialogs()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.show();
+    const QString path = dir->filePath(QStringLiteral("chosen.csv"));
+
+    ModalAnswerer cancelled;
+    cancelled.chooseFile(QString());
+    RUN_WITH(cancelled, QTest::mouseClick(button(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
+    QCOMPARE(cancelled.seen.size(), 1);
+    QCOMPARE(cancelled.seen[0].title, QStringLiteral("Export to CSV"));
+    QVERIFY(!QFile::exists(path));
+
+    ModalAnswerer exported;
+    exported.chooseFile(path).press(QMessageBox::Ok);
+    RUN_WITH(exported, QTest::mouseClick(button(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
+    QCOMPARE(exported.seen[1].title, QStringLiteral("Export complete"));
+    QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 drivers to:\n") + path);
+    QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"), readFile(path).constData());
+
+    ModalAnswerer imported;
+    imported.chooseFile(path).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(imported, QTest::mouseClick(button(&page, QStringLiteral("Import CSV")), Qt::LeftButton));
+    QCOMPARE(imported.seen[0].title, QStringLiteral("Import CSV"));
+    QCOMPARE(imported.seen[2].title, QStringLiteral("Import complete"));
+    QCOMPARE(countStored(), 2);
+}
+
+QTEST_MAIN(TestDriverListWidget)
+#include "test_driverlistwidget.moc"
