@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/driverrecord.h"
+
 #include <QList>
 #include <QMainWindow>
+#include <QString>
 
 class DriverDatabase;
 class DriverDetailWidget;
@@ -14,16 +17,43 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 
+// The one top-level window: a collapsible sidebar and the page stack side by side.
+// Pages never call one another; the window relays their requests.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+private slots:
+    void showDatabase();
+    void showDetail(int id);
+    void showQuickMeasurement();
+    void showDatasheetEntry();
+    void showEnclosureModel();
+    void launchWizard();
+    void onRecordReady(DriverRecord record);
+    void onDriverSaved(int id);
+    void onEditRequested(int id);
+    void onDeleteRequested(int id);
+    void showAbout();
+    void onUseDriverRequested(int id);
+    void showAdvancedSettings();
+
 private:
+    // One navigation button of the sidebar: the icon stays when the panel collapses.
+    struct SidebarNavItem {
+        QPushButton *button = nullptr;
+        QString icon;
+        QString label;
+    };
+
     void buildPages();
     void buildSidebar();
     void updateStatus();
+    void applySidebarTheme();
+    void updateSidebarLabels();
+    void toggleSidebar();
 
     DriverDatabase *db = nullptr;
     QStackedWidget *stack = nullptr;
@@ -38,4 +68,5 @@ private:
     QPushButton *titleButton = nullptr;
     QLabel *subtitle = nullptr;
     bool sidebarExpanded = true;
+    QList<SidebarNavItem> navItems;
 };

@@ -1,0 +1,782 @@
+#include "app/mainwindow.h"
+#include "app/theme.h"
+#include "core/driverdatabase.h"
+#include "drivers/driverdetailwidget.h"
+#include "drivers/driverlistwidget.h"
+#include "enclosure/enclosurewidget.h"
+#include "entry/datasheetentrywidget.h"
+#include "entry/quickentrywidget.h"
+#include "entry/tswizard.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWizard>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Watches for the next modal dialog, records it and lets a handler answer it.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget *)> answer) : handler(std::move(answer))
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this]() {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == last)
+                return;
+            last = modal;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                titles << box->windowTitle();
+                texts << box->text();
+            } else {
+                titles << modal->windowTitle();
+                texts << QString();
+            }
+            handler(modal);
+        });
+        timer.start();
+    }
+    int count() const { return titles.size(); }
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer timer;
+    QPointer<QWidget> last;
+    std::function<void(QWidget *)> handler;
+};
+
+std::function<void(QWidget *)> press(QMessageBox::StandardButton button)
+{
+    return [button](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        // A box without that button (an error box after a question) is acknowledged.
+        QAbstractButton *b = box->button(button);
+        if (!b)
+            b = box->button(QMessageBox::Ok);
+        if (b)
+            b->click();
+        else
+            box->reject();
+    };
+}
+
+DriverRecord makeDriver(const QString &make, const QString &model, double fs)
+{
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.Re = 5.6;
+    r.fs = fs;
+    r.Qts = 0.38;
+    r.Qes = 0.42;
+    r.Qms = 4.1;
+    r.Vas = 0.032;
+    r.Sd = 0.0214;
+    return r;
+}
+
+QString defaultDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/orvane_drivers.db");
+}
+
+int pageIndex(QWidget *window) { return window->findChild<QStackedWidget *>()->currentIndex(); }
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QPushButton *navButton(QWidget *window, const QString &label)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav")))
+        if (b->text().contains(label))
+            return b;
+    return nullptr;
+}
+
+QList<QPushButton *> navButtons(QWidget *window)
+{
+    return window->findChild<QWidget *>(QStringLiteral("sidebar"))
+        ->findChildren<QPushButton *>(QStringLiteral("sidebarNav"));
+}
+
+QPushButton *titleButton(QWidget *window)
+{
+    return qobject_cast<QPushButton *>(window->findChild<QLabel *>(QStringLiteral("appTitleInner"))->parent());
+}
+
+QLabel *sidebarStatus(QWidget *window)
+{
+    for (QLabel *l : window->findChildren<QLabel *>(QStringLiteral("appSub")))
+        if (l->wordWrap())
+            return l;
+    return nullptr;
+}
+
+QString statusBarText(QMainWindow *window) { return window->statusBar()->currentMessage(); }
+
+// Chooses an entry of the New Entry menu the way a user does: open it with the button,
+// then pick the entry with the keyboard. Returns where the menu opened.
+QPoint chooseNewEntry(QMainWindow *window, const QString &entry)
+{
+    QPushButton *button = navButton(window, QStringLiteral("✏"));
+    QPoint openedAt(-1, -1);
+    QTimer::singleShot(50, [&]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        openedAt = menu->pos();
+        for (QAction *a : menu->actions())
+            if (a->text() == entry)
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return openedAt;
+}
+
+void seed(const QList<DriverRecord> &drivers)
+{
+    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    DriverDatabase db(defaultDatabasePath());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    for (DriverRecord r : drivers)
+        QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    db.close();
+}
+
+int storedCount()
+{
+    QSqlDatabase conn = QSqlDatabase::database(QStringLiteral("orvane_conn"));
+    QSqlQuery q(conn);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+int storedId(const QString &model)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("orvane_conn")));
+    q.prepare(QStringLiteral("SELECT id FROM drivers WHERE model=:m"));
+    q.bindValue(QStringLiteral(":m"), model);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsOnEnclosurePage();
+    void statusTexts_data();
+    void statusTexts();
+    void databaseErrorBox();
+    void sidebarEntries();
+    void sidebarCollapseExpand();
+    void sidebarFollowsTheme();
+    void newEntryMenu_data();
+    void newEntryMenu();
+    void quickMeasurementClearsForm();
+    void aboutBox();
+
+    void quickMeasurementRoad();
+    void wizardRoad();
+    void listAndDetailRoads();
+    void missingDriverStaysPut();
+    void deleteFromDetail_data();
+    void deleteFromDetail();
+    void failedDeleteShowsDatabaseError();
+    void deleteWithoutDriverAsksNothing();
+    void listChangesUpdateCounts();
+
+private:
+    MainWindow *openWindow();
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->setMode(Theme::Dark);
+    Theme::instance()->applyTo(qApp);
+}
+
+// Every test gets a fresh home, so the default database file starts empty.
+void TestMainWindow::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("HOME", QFile::encodeName(home->path()));
+    QVERIFY(defaultDatabasePath().startsWith(home->path()));
+}
+
+void TestMainWindow::cleanup()
+{
+    window.reset();
+    Theme::instance()->setMode(Theme::Dark);
+    home.reset();
+}
+
+MainWindow *TestMainWindow::openWindow()
+{
+    window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window not exposed");
+    return window.get();
+}
+
+void TestMainWindow::startsOnEnclosurePage()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Orvane – Thiele/Small Parameter Manager"));
+    QCOMPARE(w->minimumSize(), QSize(1280, 800));
+    auto *stack = w->findChild<QStackedWidget *>();
+    QCOMPARE(stack->count(), 5);
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(qobject_cast<EnclosureWidget *>(stack->widget(0)));
+    QVERIFY(qobject_cast<DriverListWidget *>(stack->widget(1)));
+    QVERIFY(qobject_cast<DriverDetailWidget *>(stack->widget(2)));
+    QVERIFY(qobject_cast<QuickEntryWidget *>(stack->widget(3)));
+    QVERIFY(qobject_cast<DatasheetEntryWidget *>(stack->widget(4)));
+    auto *splitter = qobject_cast<QSplitter *>(w->centralWidget());
+    QVERIFY(splitter);
+    QCOMPARE(splitter->widget(0)->objectName(), QStringLiteral("sidebar"));
+    QCOMPARE(splitter->widget(1), stack);
+    QVERIFY(!splitter->isCollapsible(0));
+    QVERIFY(!splitter->isCollapsible(1));
+}
+
+void TestMainWindow::statusTexts_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("sidebarLine");
+    QTest::newRow("none") << 0 << "Database: 0 drivers\norvane_drivers.db";
+    QTest::newRow("one") << 1 << "Database: 1 driver\norvane_drivers.db";
+    QTest::newRow("two") << 2 << "Database: 2 drivers\norvane_drivers.db";
+}
+
+void TestMainWindow::statusTexts()
+{
+    QFETCH(int, drivers);
+    QFETCH(QString, sidebarLine);
+    QList<DriverRecord> records;
+    for (int i = 0; i < drivers; ++i)
+        records << makeDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), 30 + i);
+    seed(records);
+
+    MainWindow *w = openWindow();
+    QCOMPARE(sidebarStatus(w)->text(), sidebarLine);
+    QCOMPARE(statusBarText(w),
+             QStringLiteral("Database open: %1  (%2 drivers)").arg(defaultDatabasePath(), QString::number(drivers)));
+}
+
+// The application-data directory is blocked by a plain file, so the database cannot be
+// created: the box comes first, then the window opens normally with the database closed.
+void TestMainWindow::databaseErrorBox()
+{
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(QDir().mkpath(QFileInfo(dataDir).path()));
+    QFile blocker(dataDir);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ModalWatcher watcher(press(QMessageBox::Ok));
+    MainWindow *w = openWindow();
+
+    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(watcher.titles.first(), QStringLiteral("Database error"));
+    QVERIFY(watcher.texts.first().startsWith(QStringLiteral("Cannot open driver database:\n")));
+    QVERIFY(watcher.texts.first().size() > int(qstrlen("Cannot open driver database:\n")));
+
+    QCOMPARE(pageIndex(w), 0);
+    QCOMPARE(statusBarText(w), QStringLiteral("Database not open"));
+    QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 0 drivers\norvane_drivers.db"));
+
+    // Every page goes on working with the closed database.
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 1);
+    QTest::mouseClick(navButton(w, QStringLiteral("Enclosure Model")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+    chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(watcher.count(), 1);
+}
+
+void TestMainWindow::sidebarEntries()
+{
+    MainWindow *w = openWindow();
+    QStringList texts;
+    for (QPushButton *b : navButtons(w)) {
+        texts << b->text();
+        QVERIFY(b->isFlat());
+        QVERIFY(!b->isCheckable());
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+    }
+    QCOMPARE(texts, QStringList({QStringLiteral("📦  Enclosure Model"), QStringLiteral("🗄  Driver Database"),
+                                 QStringLiteral("✏  New Entry  ▾"), QStringLiteral("⚙  Advanced Settings"),
+                                 QStringLiteral("ℹ  About / Method")}));
+
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("sidebarMenu"));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(entries, QStringList({QStringLiteral("⚡  Quick Measurement"), QStringLiteral("🔬  Guided Wizard"),
+                                   QStringLiteral("-"), QStringLiteral("📋  Manual / Datasheet")}));
+
+    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
+    QCOMPARE(sidebar->width(), 210);
+    auto *subtitle = w->findChildren<QLabel *>(QStringLiteral("appSub")).first();
+    QCOMPARE(subtitle->text(), QStringLiteral("  T/S Parameter Tool"));
+    QCOMPARE(sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep")).size(), 2);
+
+    // Advanced Settings has no dialog yet: a click opens nothing and leaves the page.
+    ModalWatcher watcher(press(QMessageBox::Ok));
+    QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(pageIndex(w), 0);
+}
+
+void TestMainWindow::sidebarCollapseExpand()
+{
+    MainWindow *w = openWindow();
+    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
+    QLabel *status = sidebarStatus(w);
+    auto *logo = w->findChild<QLabel *>(QStringLiteral("appTitleInner"));
+    QVERIFY(status->isVisible());
+    QVERIFY(logo->text().contains(QStringLiteral("vane")));
+
+    QTest::mouseClick(titleButton(w), Qt::LeftButton);
+    auto *animation = w->findChild<QVariantAnimation *>();
+    QVERIFY(animation);
+    QCOMPARE(animation->duration(), 180);
+    QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
+    QCOMPARE(animation->startValue().toInt(), 210);
+    QCOMPARE(animation->endValue().toInt(), 48);
+    QList<int> widths;
+    connect(animation, &QVariantAnimation::valueChanged, sidebar, [&widths, sidebar]() { widths << sidebar->width(); });
+    // Texts shrink at once, before the width.
+    QVERIFY(!status->isVisible());
+    QVERIFY(logo->text().startsWith(QStringLiteral("<center>")));
+    QVERIFY(!logo->text().contains(QStringLiteral("vane")));
+    QStringList icons;
+    for (QPushButton *b : navButtons(w))
+        icons << b->text();
+    QCOMPARE(icons, QStringList({QStringLiteral("📦"), QStringLiteral("🗄"), QStringLiteral("✏"),
+                                 QStringLiteral("⚙"), QStringLiteral("ℹ")}));
+    QCOMPARE(sidebar->maximumWidth(), 48);
+    QTRY_COMPARE(sidebar->width(), 48);
+    QTRY_VERIFY(!w->findChild<QVariantAnimation *>()); // deleted when it stopped
+    // The width moved through intermediate steps rather than jumping.
+    QVERIFY(std::any_of(widths.cbegin(), widths.cend(), [](int v) { return v > 48 && v < 210; }));
+    // The short logo fits the strip whole.
+    QTRY_VERIFY(logo->width() >= logo->sizeHint().width());
+    QVERIFY(logo->height() >= logo->sizeHint().height());
+    QVERIFY(navButton(w, QStringLiteral("✏"))->styleSheet().contains(QStringLiteral("text-align:center")));
+
+    // The New Entry menu still opens right below its button.
+    QPushButton *newEntry = navButton(w, QStringLiteral("✏"));
+    const QPoint at = chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    QCOMPARE(at, newEntry->mapToGlobal(QPoint(0, newEntry->height())));
+    QCOMPARE(pageIndex(w), 3);
+
+    QTest::mouseClick(titleButton(w), Qt::LeftButton);
+    // Captions grow only after the width animation has finished.
+    QCOMPARE(sidebar->maximumWidth(), 210);
+    QVERIFY(!status->isVisible());
+    QCOMPARE(navButton(w, QStringLiteral("✏"))->text(), QStringLiteral("✏"));
+    QTRY_VERIFY(status->isVisible());
+    QCOMPARE(sidebar->width(), 210);
+    QCOMPARE(navButton(w, QStringLiteral("✏"))->text(), QStringLiteral("✏  New Entry  ▾"));
+    QVERIFY(logo->text().contains(QStringLiteral("vane")));
+    QVERIFY(navButton(w, QStringLiteral("✏"))->styleSheet().contains(QStringLiteral("text-align:left")));
+}
+
+void TestMainWindow::sidebarFollowsTheme()
+{
+    MainWindow *w = openWindow();
+    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
+    auto *logo = w->findChild<QLabel *>(QStringLiteral("appTitleInner"));
+    QPushButton *nav = navButton(w, QStringLiteral("Driver Database"));
+    QVERIFY(sidebar->styleSheet().contains(QStringLiteral("#0a0c10")));
+    QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#161a21;")));
+    QVERIFY(logo->text().contains(QStringLiteral("color:#d97706;'>Or")));
+
+    Theme::instance()->setMode(Theme::Light);
+    QCOMPARE(sidebar->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
+    QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#ece5d2; color:#b45309; }")));
+    QVERIFY(nav->styleSheet().contains(QStringLiteral("color:#1f1b14;")));
+    QVERIFY(logo->text().contains(QStringLiteral("color:#b45309;'>Or")));
+    QVERIFY(logo->text().contains(QStringLiteral("color:#5c5448;'>vane")));
+    QCOMPARE(sidebarStatus(w)->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:10px 14px;"));
+
+    // The sidebar paints its own background in the new colour.
+    const QImage shot = w->grab().toImage();
+    QCOMPARE(shot.pixelColor(sidebar->width() / 2, sidebar->height() - 5).name(), QStringLiteral("#e8e0cb"));
+}
+
+void TestMainWindow::newEntryMenu_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("page");
+    QTest::newRow("quick") << "⚡  Quick Measurement" << 3;
+    QTest::newRow("datasheet") << "📋  Manual / Datasheet" << 4;
+}
+
+void TestMainWindow::newEntryMenu()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, page);
+    MainWindow *w = openWindow();
+    QPushButton *button = navButton(w, QStringLiteral("✏"));
+    const QPoint at = chooseNewEntry(w, entry);
+    QCOMPARE(at, button->mapToGlobal(QPoint(0, button->height())));
+    QCOMPARE(pageIndex(w), page);
+}
+
+void TestMainWindow::quickMeasurementClearsForm()
+{
+    MainWindow *w = openWindow();
+    chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    QCOMPARE(pageIndex(w), 3);
+    auto *quick = w->findChild<QuickEntryWidget *>();
+    QList<QLineEdit *> texts;
+    for (QLineEdit *e : quick->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(e->parent()))
+            texts << e;
+    QVERIFY(!texts.isEmpty());
+    QTest::keyClicks(texts.first(), QStringLiteral("half-typed"));
+    QCOMPARE(texts.first()->text(), QStringLiteral("half-typed"));
+
+    chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    QCOMPARE(pageIndex(w), 3);
+    QVERIFY(texts.first()->text().isEmpty());
+}
+
+void TestMainWindow::aboutBox()
+{
+    MainWindow *w = openWindow();
+    ModalWatcher watcher([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
+    QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton);
+    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(watcher.titles.first(), QStringLiteral("Orvane – About"));
+    const QString text = watcher.texts.first();
+    QVERIFY(text.startsWith(QStringLiteral("<h3>Orvane</h3><p>Loudspeaker Thiele/Small parameter management")));
+    QVERIFY(text.contains(QStringLiteral("Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>")));
+    QVERIFY(text.contains(QStringLiteral("Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)")));
+    QVERIFY(text.contains(QStringLiteral("additive ALTER&nbsp;TABLE steps.</p><hr>")));
+    // Two closing paragraphs after the last rule, linking only to reserved example names.
+    const QString tail = text.mid(text.lastIndexOf(QStringLiteral("<hr>")));
+    QCOMPARE(tail.count(QStringLiteral("<p>")), 2);
+    QCOMPARE(text.count(QStringLiteral("href=")), 2);
+    QCOMPARE(text.count(QStringLiteral("orvane.example")), 4);
+    QCOMPARE(pageIndex(w), 0);
+}
+
+// Quick form result -> datasheet form as a new entry -> saved -> detail page.
+void TestMainWindow::quickMeasurementRoad()
+{
+    MainWindow *w = openWindow();
+    chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    auto *quick = w->findChild<QuickEntryWidget *>();
+    DriverRecord measured = makeDriver(QStringLiteral("Bench"), QStringLiteral("Q10"), 41);
+    measured.id = 7; // ignored: measured results always become a new entry
+    emit quick->recordCalculated(measured);
+    QCOMPARE(pageIndex(w), 4);
+
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
+    QPushButton *save = buttonWithText(datasheet, QStringLiteral("  Save to Database  "));
+    QVERIFY(save);
+    ModalWatcher errors(press(QMessageBox::Ok));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(errors.titles, QStringList());
+    QCOMPARE(saved.count(), 1);
+    const int id = saved.first().first().toInt();
+    QVERIFY(id >= 0);
+    QVERIFY(id != 7);
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(storedId(QStringLiteral("Q10")), id);
+    QCOMPARE(pageIndex(w), 2);
+    QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
+    QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
+}
+
+// The wizard runs modally from the menu; its record lands on the datasheet form.
+void TestMainWindow::wizardRoad()
+{
+    MainWindow *w = openWindow();
+    QPointer<TSWizard> seen;
+    ModalWatcher watcher([&seen](QWidget *modal) {
+        seen = qobject_cast<TSWizard *>(modal);
+        if (!seen)
+            return;
+        emit seen->recordReady(makeDriver(QStringLiteral("Wiz"), QStringLiteral("G12"), 28));
+        seen->reject();
+    });
+    chooseNewEntry(w, QStringLiteral("🔬  Guided Wizard"));
+    QVERIFY(seen);
+    QCOMPARE(seen->parentWidget(), w);
+    QCOMPARE(pageIndex(w), 4);
+    QTRY_VERIFY(!seen); // deleted once the event loop runs
+
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(storedCount(), 1);
+    QVERIFY(storedId(QStringLiteral("G12")) >= 0);
+    QCOMPARE(pageIndex(w), 2);
+}
+
+// List -> detail -> use / edit, through the real buttons of the pages.
+void TestMainWindow::listAndDetailRoads()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 1);
+
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 1);
+    table->selectRow(0);
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Edit")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    table->selectRow(0);
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    const QRect cell = table->visualItemRect(table->item(0, 0));
+    // A real double click starts with a plain click on the same cell.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(pageIndex(w), 2);
+
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+
+    emit list->driverSelected(storedId(QStringLiteral("W8")));
+    QCOMPARE(pageIndex(w), 2);
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Edit")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+
+    // Saving the edit updates the stored row and shows it again.
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toInt(), storedId(QStringLiteral("W8")));
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(pageIndex(w), 2);
+}
+
+void TestMainWindow::missingDriverStaysPut()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    auto *enclosure = w->findChild<EnclosureWidget *>();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+
+    emit list->driverSelected(999);
+    QCOMPARE(pageIndex(w), 1);
+    emit list->editRequested(999);
+    QCOMPARE(pageIndex(w), 1);
+    emit detail->editRequested(999);
+    QCOMPARE(pageIndex(w), 1);
+    emit enclosure->editDriverRequested(999);
+    QCOMPARE(pageIndex(w), 1);
+
+    emit enclosure->editDriverRequested(storedId(QStringLiteral("W8")));
+    QCOMPARE(pageIndex(w), 4);
+}
+
+void TestMainWindow::deleteFromDetail_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestMainWindow::deleteFromDetail()
+{
+    QFETCH(bool, yes);
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35),
+          makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
+    MainWindow *w = openWindow();
+    const int id = storedId(QStringLiteral("W8"));
+    emit w->findChild<DriverListWidget *>()->driverSelected(id);
+    QCOMPARE(pageIndex(w), 2);
+
+    ModalWatcher watcher(press(yes ? QMessageBox::Yes : QMessageBox::No));
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
+
+    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(watcher.titles.first(), QStringLiteral("Delete driver"));
+    QCOMPARE(watcher.texts.first(), QStringLiteral("Permanently delete  Acme W8?"));
+    if (yes) {
+        QCOMPARE(storedCount(), 1);
+        QCOMPARE(storedId(QStringLiteral("W8")), -1);
+        QCOMPARE(pageIndex(w), 1);
+        QCOMPARE(w->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount(), 1);
+        QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
+        QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
+        // The detail page was cleared: its buttons no longer ask for anything.
+        QSignalSpy asked(detail, &DriverDetailWidget::deleteRequested);
+        QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
+        QCOMPARE(asked.count(), 0);
+    } else {
+        QCOMPARE(storedCount(), 2);
+        QCOMPARE(pageIndex(w), 2);
+        QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (2 drivers)")));
+    }
+}
+
+// A delete that the database refuses is reported and changes nothing on screen.
+void TestMainWindow::failedDeleteShowsDatabaseError()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    {
+        QSqlDatabase fixture = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        fixture.setDatabaseName(defaultDatabasePath());
+        QVERIFY(fixture.open());
+        QSqlQuery q(fixture);
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON drivers "
+                                       "BEGIN SELECT RAISE(ABORT, 'delete refused'); END")),
+                 qPrintable(q.lastError().text()));
+        fixture.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+
+    MainWindow *w = openWindow();
+    const int id = storedId(QStringLiteral("W8"));
+    emit w->findChild<DriverListWidget *>()->driverSelected(id);
+    QCOMPARE(pageIndex(w), 2);
+
+    ModalWatcher watcher(press(QMessageBox::Yes));
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
+
+    QCOMPARE(watcher.count(), 2);
+    QCOMPARE(watcher.titles.at(0), QStringLiteral("Delete driver"));
+    QCOMPARE(watcher.titles.at(1), QStringLiteral("Database error"));
+    QVERIFY2(watcher.texts.at(1).contains(QStringLiteral("delete refused")), qPrintable(watcher.texts.at(1)));
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(pageIndex(w), 2);
+    // Still shown: the page's buttons still carry the driver's id.
+    QSignalSpy asked(detail, &DriverDetailWidget::useRequested);
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toInt(), id);
+    QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
+}
+
+void TestMainWindow::deleteWithoutDriverAsksNothing()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    emit w->findChild<DriverListWidget *>()->driverSelected(storedId(QStringLiteral("W8")));
+    QCOMPARE(pageIndex(w), 2);
+
+    ModalWatcher watcher(press(QMessageBox::Yes));
+    emit detail->deleteRequested(999);
+    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(pageIndex(w), 2);
+    QCOMPARE(storedCount(), 1);
+
+    // With the database closed there is nothing to delete either.
+    const int id = storedId(QStringLiteral("W8"));
+    QSqlDatabase::database(QStringLiteral("orvane_conn"), false).close();
+    emit detail->deleteRequested(id);
+    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(pageIndex(w), 2);
+}
+
+// Deleting on the list page (which asks itself) and importing both change the stored
+// drivers behind the shell's back: the counts follow at once.
+void TestMainWindow::listChangesUpdateCounts()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35),
+          makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
+    MainWindow *w = openWindow();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->rowCount(), 2);
+
+    ModalWatcher watcher(press(QMessageBox::Yes));
+    table->selectRow(0);
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Delete")), Qt::LeftButton);
+    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
+    QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
+
+    // An import announces itself with -1 once its rows are stored.
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("orvane_conn")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO drivers (make, model, fs) VALUES ('Imp', 'A1', 50), "
+                                  "('Imp', 'A2', 60)")));
+    emit list->deleteRequested(-1);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 3 drivers\norvane_drivers.db"));
+    QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (3 drivers)")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

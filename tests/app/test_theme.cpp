@@ -1,0 +1,277 @@
+#include "app/theme.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *const probeArg = "--probe-theme-mode";
+
+void setNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+}
+
+// Child process: the mode a fresh Theme reads from the settings under $HOME.
+int probeMode()
+{
+    setNames();
+    QStandardPaths::setTestModeEnabled(true);
+    std::printf("%s\n", Theme::instance()->mode() == Theme::Light ? "light" : "dark");
+    return 0;
+}
+
+} // namespace
+
+class TestTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void loadMode_data();
+    void loadMode();
+    void setModeSameModeIsSilent();
+    void setModeSavesAndSignalsBeforeStyleSheet();
+    void themed_data();
+    void themed();
+    void roleIdentities();
+    void styleSheetResolvesEveryToken_data();
+    void styleSheetResolvesEveryToken();
+    void styleSheetPaintsLightMode();
+};
+
+void TestTheme::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    setNames();
+    QSettings().clear();
+    QSettings().sync();
+    QCOMPARE(Theme::instance()->mode(), Theme::Dark);
+    Theme::instance()->applyTo(qApp);
+}
+
+void TestTheme::loadMode_data()
+{
+    QTest::addColumn<bool>("writeKey");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absent") << false << QString() << "dark";
+    QTest::newRow("unknown") << true << "blue" << "dark";
+    QTest::newRow("dark") << true << "dark" << "dark";
+    QTest::newRow("light") << true << "light" << "light";
+    QTest::newRow("mixed case") << true << "LiGhT" << "light";
+    QTest::newRow("padded") << true << " light" << "dark";
+}
+
+// A Theme reads its setting once, in its constructor, so each case runs in a fresh process.
+void TestTheme::loadMode()
+{
+    QFETCH(bool, writeKey);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    if (writeKey) {
+        const QString dir = home.path() + QStringLiteral("/.qttest/config/Orvane");
+        QVERIFY(QDir().mkpath(dir));
+        QSettings file(dir + QStringLiteral("/Orvane.conf"), QSettings::IniFormat);
+        file.setValue(QStringLiteral("ui/themeMode"), stored);
+        file.sync();
+        QCOMPARE(file.status(), QSettings::NoError);
+    }
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(probeArg)});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), expected);
+}
+
+void TestTheme::setModeSameModeIsSilent()
+{
+    Theme *theme = Theme::instance();
+    QCOMPARE(theme->mode(), Theme::Dark);
+    QSettings().remove(QStringLiteral("ui/themeMode"));
+    QSignalSpy spy(theme, &Theme::themeChanged);
+
+    theme->setMode(Theme::Dark);
+
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!QSettings().contains(QStringLiteral("ui/themeMode")));
+}
+
+void TestTheme::setModeSavesAndSignalsBeforeStyleSheet()
+{
+    Theme *theme = Theme::instance();
+    QCOMPARE(theme->mode(), Theme::Dark);
+    const QString darkSheet = theme->styleSheet();
+    QCOMPARE(qApp->styleSheet(), darkSheet);
+
+    QString accentSeen;
+    QString sheetSeen;
+    QString storedSeen;
+    int calls = 0;
+    QMetaObject::Connection c = connect(theme, &Theme::themeChanged, this, [&]() {
+        ++calls;
+        accentSeen = theme->accent().name(QColor::HexRgb);
+        sheetSeen = qApp->styleSheet();
+        storedSeen = QSettings().value(QStringLiteral("ui/themeMode")).toString();
+    });
+
+    theme->setMode(Theme::Light);
+    disconnect(c);
+
+    QCOMPARE(calls, 1);
+    QCOMPARE(accentSeen, QStringLiteral("#b45309"));
+    QCOMPARE(sheetSeen, darkSheet);
+    QCOMPARE(storedSeen, QStringLiteral("light"));
+    QCOMPARE(qApp->styleSheet(), theme->styleSheet());
+    QVERIFY(qApp->styleSheet() != darkSheet);
+
+    theme->setMode(Theme::Dark);
+    QCOMPARE(QSettings().value(QStringLiteral("ui/themeMode")).toString(), QStringLiteral("dark"));
+    QCOMPARE(qApp->styleSheet(), darkSheet);
+}
+
+void TestTheme::themed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("expected");
+    // Expected colours copied from the palette tables (dark / light), written in lower case.
+    QTest::newRow("text2 before text") << int(Theme::Dark) << "color:%text2%;" << "color:#bab3a4;";
+    QTest::newRow("text alone light") << int(Theme::Light) << "%text%" << "#1f1b14";
+    QTest::newRow("other case kept") << int(Theme::Dark) << "%Text% %TEXT_PRIMARY%" << "%Text% %TEXT_PRIMARY%";
+    QTest::newRow("border2 before border") << int(Theme::Dark) << "%border2% %border%" << "#3a4150 #262c36";
+    QTest::newRow("inputFocus before input") << int(Theme::Light) << "%inputFocus% %input%" << "#ffffff #fffdf6";
+    QTest::newRow("accent family") << int(Theme::Light) << "%accentHov% %accentLt% %accentPr% %accent%"
+                                   << "#d97706 #8c3f06 #7c3d08 #b45309";
+    QTest::newRow("surfaces") << int(Theme::Dark) << "%page%%panel%%sunken%%statusbar%%grid%"
+                              << "#0e1116#161a21#14181f#0a0c10#262c36";
+    QTest::newRow("muted disabled unit") << int(Theme::Light) << "%muted% %disabled% %unit%"
+                                         << "#7c7460 #b5ac95 #8c8270";
+    QTest::newRow("onAccent error warn") << int(Theme::Dark) << "%onAccent% %error% %warn%"
+                                         << "#0e1116 #fca5a5 #fdba74";
+    QTest::newRow("repeated") << int(Theme::Dark) << "%text%;%text%" << "#e8e1d3;#e8e1d3";
+    QTest::newRow("not a token") << int(Theme::Dark) << "width:50%; %nope%" << "width:50%; %nope%";
+}
+
+void TestTheme::themed()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, style);
+    QFETCH(QString, expected);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    QCOMPARE(Theme::themed(style), expected);
+    Theme::instance()->setMode(Theme::Dark);
+}
+
+void TestTheme::roleIdentities()
+{
+    Theme *theme = Theme::instance();
+    for (Theme::Mode m : {Theme::Dark, Theme::Light}) {
+        theme->setMode(m);
+        QCOMPARE(theme->plotText(), theme->textPrimary());
+        QCOMPARE(theme->plotAxisText(), theme->textMuted());
+        QCOMPARE(theme->plotPalette().size(), 8);
+    }
+    QCOMPARE(theme->textOnAccent(), theme->panelBg());
+    theme->setMode(Theme::Dark);
+    QCOMPARE(theme->textOnAccent(), theme->pageBg());
+}
+
+void TestTheme::styleSheetResolvesEveryToken_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("pageRule");
+    QTest::newRow("dark") << int(Theme::Dark) << "background: #0e1116";
+    QTest::newRow("light") << int(Theme::Light) << "background: #f4efe3";
+}
+
+void TestTheme::styleSheetResolvesEveryToken()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, pageRule);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    const QString sheet = Theme::instance()->styleSheet();
+    Theme::instance()->setMode(Theme::Dark);
+
+    QVERIFY(sheet.size() > 1000);
+    QVERIFY2(!sheet.contains(QLatin1Char('%')), qPrintable(sheet));
+    // 13 sections, each opened by its title comment.
+    QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("/\\*[^*]+\\*/"))), 13);
+    const QRegularExpression mainWindowRule(QStringLiteral("QMainWindow, QDialog \\{\\s*([^}]*)\\}"));
+    const QRegularExpressionMatch m = mainWindowRule.match(sheet);
+    QVERIFY(m.hasMatch());
+    QCOMPARE(m.captured(1).trimmed(), pageRule + QLatin1Char(';'));
+    for (const char *name : {"encLeftPanel", "encChambersPanel", "encParamPanel", "encPlotTabs", "encParamTabs",
+                             "driverTable", "ResultValue", "ResultLabel", "ResultUnit", "FormCaption"})
+        QVERIFY2(sheet.contains(QLatin1Char('#') + QLatin1String(name)), name);
+}
+
+// The sheet is applied and Qt honours it: page colour, default button filled, others outlined,
+// focused input white with an accent underline.
+void TestTheme::styleSheetPaintsLightMode()
+{
+    Theme::instance()->setMode(Theme::Light);
+    QDialog dialog;
+    auto *layout = new QHBoxLayout(&dialog);
+    auto *edit = new QLineEdit;
+    auto *plain = new QPushButton(QStringLiteral("Cancel"));
+    auto *primary = new QPushButton(QStringLiteral("OK"));
+    primary->setDefault(true);
+    layout->addWidget(edit);
+    layout->addWidget(plain);
+    layout->addWidget(primary);
+    dialog.resize(500, 80);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    const QImage shot = dialog.grab().toImage();
+    Theme::instance()->setMode(Theme::Dark);
+
+    QCOMPARE(shot.pixelColor(2, 2).name(), QStringLiteral("#f4efe3"));
+    const QRect p = primary->geometry();
+    QCOMPARE(shot.pixelColor(p.left() + 3, p.center().y()).name(), QStringLiteral("#b45309"));
+    const QRect q = plain->geometry();
+    QCOMPARE(shot.pixelColor(q.left() + 3, q.center().y()).name(), QStringLiteral("#f4efe3"));
+    const QRect e = edit->geometry();
+    QCOMPARE(shot.pixelColor(e.left() + 3, e.center().y()).name(), QStringLiteral("#ffffff"));
+    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom()).name(), QStringLiteral("#b45309"));
+    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom() - 1).name(), QStringLiteral("#b45309"));
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], probeArg) == 0) {
+        QCoreApplication app(argc, argv);
+        return probeMode();
+    }
+    QApplication app(argc, argv);
+    TestTheme tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "test_theme.moc"
