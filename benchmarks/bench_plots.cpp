@@ -4,6 +4,7 @@
 // Prints full / bare and hover / full at the end.
 #include "acoustics/plots.h"
 #include "app/theme.h"
+#include "plotfixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,17 +33,8 @@ QList<BoxModel> tenVented()
 {
     QList<BoxModel> list;
     for (int i = 0; i < 10; ++i) {
-        BoxModel m;
+        BoxModel m = plotDriver();
         m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
-        m.fs = 30;
-        m.Qms = 4;
-        m.Qes = 0.4;
-        m.Qts = 4 * 0.4 / 4.4;
-        m.Re = 6;
-        m.mms_g = 50;
-        m.BL = 10;
-        m.Sd_cm2 = 330;
-        m.Vas_L = 87;
         m.encType = 1;
         m.volumeL = 30 + 10 * i;
         m.fb = 25 + 2 * i;

@@ -3,6 +3,7 @@
 #include "core/driverrecord.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
+#include "entry/formhelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -26,11 +27,6 @@ IntegrityCheckRow makeRow(const char *label, bool valid, double entered, double 
     row.unit = QString::fromUtf8(unit);
     row.decimals = decimals;
     return row;
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
 }
 
 } // namespace
@@ -100,8 +96,9 @@ QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
         html += QStringLiteral("<tr><td>%1</td><td align='right'>%2 %3</td><td align='right'>%4 %3</td>"
                                "<td align='right' style='color:%5;'>%6 %</td>"
                                "<td style='color:%5;font-weight:bold;'>  %7</td></tr>")
-                    .arg(row.label, fixed(row.entered, row.decimals), row.unit, fixed(row.computed, row.decimals),
-                         pass ? QStringLiteral("#27ae60") : QStringLiteral("#c0392b"), fixed(d, 2),
+                    .arg(row.label, formatFixed(row.entered, row.decimals), row.unit,
+                         formatFixed(row.computed, row.decimals),
+                         pass ? QStringLiteral("#27ae60") : QStringLiteral("#c0392b"), formatFixed(d, 2),
                          pass ? QStringLiteral("&#10003; PASS") : QStringLiteral("&#10007; FAIL"));
     }
     html += QStringLiteral("</table>");
@@ -113,7 +110,7 @@ QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
                     .arg(QString::number(failed), QString::number(passed), QString::number(skipped));
     else
         html += QStringLiteral("All %1 checks passed (tolerance ±%2 %). %3 check(s) skipped (missing inputs).")
-                    .arg(QString::number(passed), fixed(integrityTolerancePercent, 0), QString::number(skipped));
+                    .arg(QString::number(passed), formatFixed(integrityTolerancePercent, 0), QString::number(skipped));
     html += QStringLiteral("</p>");
     return html;
 }

@@ -2,6 +2,7 @@
 
 #include "app/spinboxes.h"
 #include "app/theme.h"
+#include "core/driverrecord.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -17,6 +18,32 @@ NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, doubl
     box->setSuffix(suffix);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
+}
+
+QString formatFixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+void showResultValues(const ResultLabels &labels, const DriverRecord &record)
+{
+    labels.re->setText(formatFixed(record.Re, 3));
+    labels.fs->setText(formatFixed(record.fs, 2));
+    labels.qms->setText(formatFixed(record.Qms, 3));
+    labels.qes->setText(formatFixed(record.Qes, 3));
+    labels.qts->setText(formatFixed(record.Qts, 3));
+    labels.mms->setText(formatFixed(record.mms * 1000.0, 3));
+    labels.cms->setText(formatFixed(record.Cms * 1000.0, 3));
+    labels.rms->setText(formatFixed(record.Rms, 4));
+    labels.bl->setText(formatFixed(record.BL, 3));
+    labels.sd->setText(formatFixed(record.Sd * 10000.0, 2));
+    labels.vas->setText(formatFixed(record.Vas * 1000.0, 3));
+    labels.le->setText(formatFixed(record.Le * 1000.0, 4));
+
+    const double d = resonanceDeviationPercent(record.fs_verify, record.fs);
+    labels.verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                               .arg(resonanceDeviationColor(d), formatFixed(record.fs_verify, 2),
+                                    d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
 }
 
 QLabel *makeFormLabel(const QString &text)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class NoScrollSpinBox;
+struct DriverRecord;
 class QFormLayout;
 class QLabel;
 class QWidget;
@@ -11,6 +12,31 @@ class QWidget;
 // size policy Fixed in both directions.
 NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step,
                              const QString &suffix);
+
+// value in fixed notation with the given number of decimals, as every entry form shows its
+// read-outs.
+QString formatFixed(double value, int decimals);
+
+// The value labels of a computed-results grid; each form builds and styles its own grid.
+struct ResultLabels {
+    QLabel *re;
+    QLabel *fs;
+    QLabel *qms;
+    QLabel *qes;
+    QLabel *qts;
+    QLabel *mms;
+    QLabel *cms;
+    QLabel *rms;
+    QLabel *bl;
+    QLabel *sd;
+    QLabel *vas;
+    QLabel *le;
+    QLabel *verify;
+};
+
+// Fills the grid from a computed record: mms in g, Cms in mm/N, Sd in cm², Vas in L, Le in mH,
+// and the resonance check with its signed deviation in the deviation colour.
+void showResultValues(const ResultLabels &labels, const DriverRecord &record);
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);

@@ -76,11 +76,6 @@ void addHeaderCell(QGridLayout *grid, int column, const QString &text)
     grid->addWidget(label, 0, column);
 }
 
-QString formatFixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 void addNoteRow(QFormLayout *form, const QString &text)
 {
     QLabel *note = makeFormLabel(text);
@@ -493,23 +488,9 @@ void QuickEntryWidget::onCalculate()
 
 void QuickEntryWidget::showResults(const DriverRecord &record)
 {
-    reValue->setText(formatFixed(record.Re, 3));
-    fsValue->setText(formatFixed(record.fs, 2));
-    qmsValue->setText(formatFixed(record.Qms, 3));
-    qesValue->setText(formatFixed(record.Qes, 3));
-    qtsValue->setText(formatFixed(record.Qts, 3));
-    mmsValue->setText(formatFixed(record.mms * 1000.0, 3));
-    cmsValue->setText(formatFixed(record.Cms * 1000.0, 3));
-    rmsValue->setText(formatFixed(record.Rms, 4));
-    blValue->setText(formatFixed(record.BL, 3));
-    sdValue->setText(formatFixed(record.Sd * 10000.0, 2));
-    vasValue->setText(formatFixed(record.Vas * 1000.0, 3));
-    leValue->setText(formatFixed(record.Le * 1000.0, 4));
-
-    const double d = resonanceDeviationPercent(record.fs_verify, record.fs);
-    verifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                             .arg(resonanceDeviationColor(d), formatFixed(record.fs_verify, 2),
-                                  d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
+    showResultValues({reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue, cmsValue, rmsValue, blValue,
+                      sdValue, vasValue, leValue, verifyLabel},
+                     record);
     resultsGroup->show();
 }
 

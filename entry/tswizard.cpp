@@ -51,8 +51,6 @@ QLabel *makeHintLabel()
     return label;
 }
 
-QString formatFixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 QFormLayout *makeForm(int spacing)
 {
     auto *form = new QFormLayout;

@@ -26,9 +26,6 @@ QFormLayout *makeForm(int spacing);
 // Wizard field name of a shared measurement box ("Re", "vmeas", …).
 QString fieldName(MeasurementBox box);
 
-// value in fixed notation with the given number of decimals.
-QString formatFixed(double value, int decimals);
-
 // Unit text of the voltage format held in the field "voltageMode": "V pp" for 1, else "V rms".
 QString voltageUnit(int voltageMode);
 

@@ -17,7 +17,6 @@
 #include <cmath>
 
 using WizardUi::fieldName;
-using WizardUi::formatFixed;
 using WizardUi::makeForm;
 using WizardUi::makeHintLabel;
 using WizardUi::makeInfoLabel;

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 
-using WizardUi::formatFixed;
 
 namespace {
 
@@ -198,21 +197,7 @@ bool ResultsPage::validatePage()
 
 void ResultsPage::showResults(const DriverRecord &rec)
 {
-    reLabel->setText(formatFixed(rec.Re, 3));
-    fsLabel->setText(formatFixed(rec.fs, 2));
-    qmsLabel->setText(formatFixed(rec.Qms, 3));
-    qesLabel->setText(formatFixed(rec.Qes, 3));
-    qtsLabel->setText(formatFixed(rec.Qts, 3));
-    mmsLabel->setText(formatFixed(rec.mms * 1000.0, 3));
-    cmsLabel->setText(formatFixed(rec.Cms * 1000.0, 3));
-    rmsLabel->setText(formatFixed(rec.Rms, 4));
-    blLabel->setText(formatFixed(rec.BL, 3));
-    sdLabel->setText(formatFixed(rec.Sd * 10000.0, 2));
-    vasLabel->setText(formatFixed(rec.Vas * 1000.0, 3));
-    leLabel->setText(formatFixed(rec.Le * 1000.0, 4));
-
-    const double deviation = resonanceDeviationPercent(rec.fs_verify, rec.fs);
-    verifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                             .arg(resonanceDeviationColor(deviation), formatFixed(rec.fs_verify, 2),
-                                  deviation >= 0 ? QStringLiteral("+") : QString(), formatFixed(deviation, 2)));
+    showResultValues({reLabel, fsLabel, qmsLabel, qesLabel, qtsLabel, mmsLabel, cmsLabel, rmsLabel, blLabel, sdLabel,
+                      vasLabel, leLabel, verifyLabel},
+                     rec);
 }

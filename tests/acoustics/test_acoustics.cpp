@@ -1,10 +1,10 @@
 #include "acoustics/boxmodel.h"
+#include "acousticsfixtures.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 #include <cmath>
-#include <limits>
 
 // Expected numbers were computed independently in python3 (cmath):
 // - vented circuit from the textbook element definitions (Cms = 1/((2π·fs)²·M),
@@ -17,26 +17,6 @@
 // Printed with 10 significant digits; relative tolerances are stated per check.
 
 namespace {
-
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
-const double infinite = std::numeric_limits<double>::infinity();
-
-// fs 30 Hz, Qms 4, Re 6 Ω, mms 50 g, BL 10 T·m, Sd 330 cm².
-BoxModel exampleDriver(int encType)
-{
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 30;
-    m.Qms = 4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = 10;
-    m.Sd_cm2 = 330;
-    m.Qts = 0.4;
-    m.Qes = 0.45;
-    m.Vas_L = 50;
-    return m;
-}
 
 BoxModel ventedExample()
 {

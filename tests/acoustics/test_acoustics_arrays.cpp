@@ -1,4 +1,5 @@
 #include "acoustics/boxmodel.h"
+#include "acousticsfixtures.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -18,17 +19,7 @@ namespace {
 
 BoxModel singleDriver(int encType)
 {
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 30;
-    m.Qts = 0.4;
-    m.Qes = 0.45;
-    m.Vas_L = 50;
-    m.Qms = 4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = 10;
-    m.Sd_cm2 = 330;
+    BoxModel m = exampleDriver(encType);
     m.volumeL = encType >= 3 ? 30 : 60;
     m.fb = encType == 4 ? 40 : 30;
     m.QL = 7;

@@ -1,37 +1,17 @@
 #include "acoustics/boxmodel.h"
+#include "acousticsfixtures.h"
 #include "app/theme.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 #include <cmath>
-#include <limits>
 
 // Expected numbers: the textbook closed forms of Thiele and Small (reference efficiency,
 // closed-box alignment, half-power f3) and the lumped circuits, evaluated independently in a
 // small python3 script; values pasted with 10 significant digits, tolerances per row.
 
 namespace {
-
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
-const double infinite = std::numeric_limits<double>::infinity();
-
-// fs 30 Hz, Qts 0.4, Qes 0.45, Vas 50 L, plus the circuit values of the vented examples.
-BoxModel exampleDriver(int encType)
-{
-    BoxModel m;
-    m.encType = encType;
-    m.fs = 30;
-    m.Qts = 0.4;
-    m.Qes = 0.45;
-    m.Vas_L = 50;
-    m.Qms = 4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = 10;
-    m.Sd_cm2 = 330;
-    return m;
-}
 
 bool allResultsZero(const BoxModel &m)
 {

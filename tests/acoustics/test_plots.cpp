@@ -13,6 +13,7 @@
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
 #include "acoustics/plots.h"
 #include "app/theme.h"
+#include "plotfixtures.h"
 #include "testsupport.h"
 
 #include <QMouseEvent>
@@ -55,17 +56,8 @@ protected:
 
 BoxModel exampleDriver(int type)
 {
-    BoxModel m;
+    BoxModel m = plotDriver();
     m.name = QStringLiteral("type %1").arg(type);
-    m.fs = 30;
-    m.Qms = 4;
-    m.Qes = 0.4;
-    m.Qts = 4 * 0.4 / 4.4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = 10;
-    m.Sd_cm2 = 330;
-    m.Vas_L = 87;
     m.encType = type;
     m.volumeL = type == 1 ? 60 : 30;
     m.fb = 30;

@@ -1,5 +1,7 @@
 #include "drivers/drivercsv.h"
 
+#include "csvfixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,25 +17,7 @@
 
 namespace {
 
-const QString header = QStringLiteral(
-    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,mms_kg,Rms,BL,"
-    "Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
-
 const QDate importDay(2026, 12, 15);
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // A driver with every field the file carries set to a distinct value.
 DriverRecord fullRecord()
@@ -400,7 +384,7 @@ void TestDriverCsv::roundTripThroughFile()
     const QList<DriverRecord> records{fullRecord(), undated};
     QCOMPARE(writeDriverCsv(path, records), CsvWriteResult::Ok);
 
-    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(readAll(path)), importDay);
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(readFile(path)), importDay);
     QCOMPARE(result.records.size(), 2);
     const DriverRecord &a = result.records.at(0);
     const DriverRecord &e = records.at(0);
@@ -424,9 +408,9 @@ void TestDriverCsv::writeReplacesOnlyWhenComplete()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
-    QVERIFY(writeBytes(path, "old content that is longer than the new file will be ........................"));
+    QVERIFY(writeFile(path, "old content that is longer than the new file will be ........................"));
     QCOMPARE(writeDriverCsv(path, {}), CsvWriteResult::Ok);
-    QCOMPARE(readAll(path), (header + QLatin1Char('\n')).toUtf8());
+    QCOMPARE(readFile(path), (header + QLatin1Char('\n')).toUtf8());
 }
 
 void TestDriverCsv::writeOpenFailure()
@@ -445,7 +429,7 @@ void TestDriverCsv::writeFailureLeavesOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     const QByteArray old("previous export\n");
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(writeFile(path, old));
     QList<DriverRecord> records;
     for (int i = 0; i < 2000; ++i)
         records.append(fullRecord());
@@ -463,7 +447,7 @@ void TestDriverCsv::writeFailureLeavesOldFile()
 
     QCOMPARE(result, CsvWriteResult::WriteFailed);
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"}); // no temporary file left
 #else
     QSKIP("needs RLIMIT_FSIZE");

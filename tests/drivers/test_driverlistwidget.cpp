@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "core/driverdatabase.h"
+#include "csvfixtures.h"
 #include "drivers/drivercsv.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
@@ -35,10 +36,6 @@
 #endif
 
 namespace {
-
-const QString header = QStringLiteral(
-    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,mms_kg,Rms,BL,"
-    "Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
 
 const QString missingMake =
     QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.");
@@ -98,18 +95,6 @@ QStringList dumpTable(const QString &path)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("testDump"));
     return out;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QPushButton *button(QWidget *page, const QString &text)

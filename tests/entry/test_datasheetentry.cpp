@@ -1,5 +1,6 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
+#include "entryfixtures.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -111,13 +111,7 @@ private slots:
     void loadedMasksColourFields();
 
 private:
-    template<typename T> T *child(const char *name)
-    {
-        T *w = form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *status() { return child<QLabel>("statusLabel"); }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
@@ -136,10 +130,7 @@ private:
 
 void TestDatasheetEntry::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(dir.isValid());
-    database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
-    QVERIFY(database->open());
+    openTestDatabase(dir, database);
 }
 
 void TestDatasheetEntry::init()

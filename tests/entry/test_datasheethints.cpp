@@ -1,6 +1,7 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
+#include "entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>
@@ -8,7 +9,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -80,13 +80,7 @@ private slots:
     void setHintButtonPrecision();
 
 private:
-    template<typename T> T *child(const char *name)
-    {
-        T *w = form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QPushButton *button(const char *name) { return child<QPushButton>(name); }
 
@@ -97,10 +91,7 @@ private:
 
 void TestDatasheetHints::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(dir.isValid());
-    database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
-    QVERIFY(database->open());
+    openTestDatabase(dir, database);
 }
 
 void TestDatasheetHints::init()

@@ -2,13 +2,13 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "entry/datasheetintegrity.h"
+#include "entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -60,10 +60,7 @@ private:
 
 void TestDatasheetIntegrity::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(dir.isValid());
-    database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
-    QVERIFY(database->open());
+    openTestDatabase(dir, database);
 }
 
 void TestDatasheetIntegrity::deviation_data()

@@ -1,6 +1,7 @@
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
 #include "entry/quickentrywidget.h"
+#include "entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -48,13 +48,7 @@ private slots:
     void clearResetsForm();
 
 private:
-    template<typename T> T *child(const char *name)
-    {
-        T *w = form->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *label(const char *name) { return child<QLabel>(name); }
     void enter(const Readings &r);
@@ -67,10 +61,7 @@ private:
 
 void TestQuickEntry::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(dir.isValid());
-    database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
-    QVERIFY(database->open());
+    openTestDatabase(dir, database);
 }
 
 void TestQuickEntry::init()
