@@ -69,6 +69,14 @@ QString voltageUnit(int voltageMode)
 
 } // namespace WizardUi
 
+NoScrollSpinBox *MeasurementPage::measurementField(MeasurementBox box, const char *objectName)
+{
+    NoScrollSpinBox *spin = makeMeasurementSpinBox(box);
+    spin->setObjectName(QString::fromLatin1(objectName));
+    registerField(fieldName(box), spin, "value", SIGNAL(valueChanged(double)));
+    return spin;
+}
+
 // ---- TSWizard ----------------------------------------------------------------
 
 TSWizard::TSWizard(QWidget *parent) : QWizard(parent)
@@ -160,14 +168,12 @@ IdentityPage::~IdentityPage() = default;
 
 // ---- DCResistancePage --------------------------------------------------------
 
-DCResistancePage::DCResistancePage(QWidget *parent) : QWizardPage(parent)
+DCResistancePage::DCResistancePage(QWidget *parent) : MeasurementPage(parent)
 {
     setTitle(QStringLiteral("Step 1 – Voice Coil DC Resistance  (Rₑ)"));
     setSubTitle(QStringLiteral("Measure Rₑ with a 4-wire ohmmeter or quality multimeter before the sweep."));
 
-    reSpin = makeMeasurementSpinBox(MeasurementBox::Re);
-    reSpin->setObjectName(QStringLiteral("reSpin"));
-    registerField(fieldName(MeasurementBox::Re), reSpin, "value", SIGNAL(valueChanged(double)));
+    reSpin = measurementField(MeasurementBox::Re, "reSpin");
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
@@ -187,17 +193,13 @@ DCResistancePage::~DCResistancePage() = default;
 
 // ---- MeasurementSetupPage ----------------------------------------------------
 
-MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : QWizardPage(parent)
+MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : MeasurementPage(parent)
 {
     setTitle(QStringLiteral("Step 2 – Measurement Setup"));
     setSubTitle(QStringLiteral("Set your test voltage and circuit — do not change these after measurements begin."));
 
-    rSeriesSpin = makeMeasurementSpinBox(MeasurementBox::RSeries);
-    vMeasSpin = makeMeasurementSpinBox(MeasurementBox::VMeas);
-    rSeriesSpin->setObjectName(QStringLiteral("rSeriesSpin"));
-    vMeasSpin->setObjectName(QStringLiteral("vMeasSpin"));
-    registerField(fieldName(MeasurementBox::RSeries), rSeriesSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::VMeas), vMeasSpin, "value", SIGNAL(valueChanged(double)));
+    rSeriesSpin = measurementField(MeasurementBox::RSeries, "rSeriesSpin");
+    vMeasSpin = measurementField(MeasurementBox::VMeas, "vMeasSpin");
 
     rmsRadio = new QRadioButton(QStringLiteral("RMS voltage  (e.g. true-RMS multimeter, RMS-capable oscilloscope)"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (e.g. oscilloscope in Vpp mode)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/driverrecord.h"
+#include "entry/formhelpers.h"
 
 #include <QWidget>
 #include <QWizard>
@@ -53,7 +54,17 @@ private:
     QDateEdit *dateEdit = nullptr;
 };
 
-class DCResistancePage : public QWizardPage {
+// A wizard page that holds boxes of the shared measurement set, each registered as the
+// wizard field of its box and named for lookup.
+class MeasurementPage : public QWizardPage {
+public:
+    using QWizardPage::QWizardPage;
+
+protected:
+    NoScrollSpinBox *measurementField(MeasurementBox box, const char *objectName);
+};
+
+class DCResistancePage : public MeasurementPage {
     Q_OBJECT
 public:
     explicit DCResistancePage(QWidget *parent = nullptr);
@@ -63,7 +74,7 @@ private:
     NoScrollSpinBox *reSpin = nullptr;
 };
 
-class MeasurementSetupPage : public QWizardPage {
+class MeasurementSetupPage : public MeasurementPage {
     Q_OBJECT
 public:
     explicit MeasurementSetupPage(QWidget *parent = nullptr);
@@ -78,7 +89,7 @@ private:
     QDoubleSpinBox *voltageModeBox = nullptr;
 };
 
-class FreeAirPage : public QWizardPage {
+class FreeAirPage : public MeasurementPage {
     Q_OBJECT
 public:
     explicit FreeAirPage(QWidget *parent = nullptr);
@@ -99,7 +110,7 @@ private:
     QLabel *targetHintLabel = nullptr;
 };
 
-class AddedMassPage : public QWizardPage {
+class AddedMassPage : public MeasurementPage {
     Q_OBJECT
 public:
     explicit AddedMassPage(QWidget *parent = nullptr);
@@ -112,7 +123,7 @@ private:
     NoScrollSpinBox *foSpin = nullptr;
 };
 
-class PhysicalPage : public QWizardPage {
+class PhysicalPage : public MeasurementPage {
     Q_OBJECT
 public:
     explicit PhysicalPage(QWidget *parent = nullptr);

@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-using WizardUi::fieldName;
 using WizardUi::makeForm;
 using WizardUi::makeHintLabel;
 using WizardUi::makeInfoLabel;
@@ -32,23 +31,15 @@ constexpr double sqrt2 = 1.4142135623730951;
 
 // ---- FreeAirPage -------------------------------------------------------------
 
-FreeAirPage::FreeAirPage(QWidget *parent) : QWizardPage(parent)
+FreeAirPage::FreeAirPage(QWidget *parent) : MeasurementPage(parent)
 {
     setTitle(QStringLiteral("Step 3 – Free-Air Impedance Curve"));
     setSubTitle(QStringLiteral("Run your sweep and read fₛ, Zmax, then locate f₁ and f₂ using the target voltage."));
 
-    fsSpin = makeMeasurementSpinBox(MeasurementBox::Fs);
-    vPeakSpin = makeMeasurementSpinBox(MeasurementBox::VPeak);
-    f1Spin = makeMeasurementSpinBox(MeasurementBox::F1);
-    f2Spin = makeMeasurementSpinBox(MeasurementBox::F2);
-    fsSpin->setObjectName(QStringLiteral("fsSpin"));
-    vPeakSpin->setObjectName(QStringLiteral("vPeakSpin"));
-    f1Spin->setObjectName(QStringLiteral("f1Spin"));
-    f2Spin->setObjectName(QStringLiteral("f2Spin"));
-    registerField(fieldName(MeasurementBox::Fs), fsSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::VPeak), vPeakSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::F1), f1Spin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::F2), f2Spin, "value", SIGNAL(valueChanged(double)));
+    fsSpin = measurementField(MeasurementBox::Fs, "fsSpin");
+    vPeakSpin = measurementField(MeasurementBox::VPeak, "vPeakSpin");
+    f1Spin = measurementField(MeasurementBox::F1, "f1Spin");
+    f2Spin = measurementField(MeasurementBox::F2, "f2Spin");
 
     liveZLabel = makeResultLabel();
     liveVerifyLabel = makeResultLabel();
@@ -181,17 +172,13 @@ bool FreeAirPage::validatePage()
 
 // ---- AddedMassPage -----------------------------------------------------------
 
-AddedMassPage::AddedMassPage(QWidget *parent) : QWizardPage(parent)
+AddedMassPage::AddedMassPage(QWidget *parent) : MeasurementPage(parent)
 {
     setTitle(QStringLiteral("Step 4 – Added Mass  (Δm)"));
     setSubTitle(QStringLiteral("Attach mass to the cone, re-sweep at the same voltage, find the new resonance."));
 
-    deltaMSpin = makeMeasurementSpinBox(MeasurementBox::DeltaM);
-    foSpin = makeMeasurementSpinBox(MeasurementBox::Fo);
-    deltaMSpin->setObjectName(QStringLiteral("deltaMSpin"));
-    foSpin->setObjectName(QStringLiteral("foSpin"));
-    registerField(fieldName(MeasurementBox::DeltaM), deltaMSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::Fo), foSpin, "value", SIGNAL(valueChanged(double)));
+    deltaMSpin = measurementField(MeasurementBox::DeltaM, "deltaMSpin");
+    foSpin = measurementField(MeasurementBox::Fo, "foSpin");
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
@@ -222,20 +209,14 @@ bool AddedMassPage::validatePage()
 
 // ---- PhysicalPage ------------------------------------------------------------
 
-PhysicalPage::PhysicalPage(QWidget *parent) : QWizardPage(parent)
+PhysicalPage::PhysicalPage(QWidget *parent) : MeasurementPage(parent)
 {
     setTitle(QStringLiteral("Step 5 – Physical Dimensions & f₃"));
     setSubTitle(QStringLiteral("Measure the piston diameter and enter the voltage at Zmin from the original sweep."));
 
-    ddSpin = makeMeasurementSpinBox(MeasurementBox::Dd);
-    vZminSpin = makeMeasurementSpinBox(MeasurementBox::VZmin);
-    f3Spin = makeMeasurementSpinBox(MeasurementBox::F3);
-    ddSpin->setObjectName(QStringLiteral("ddSpin"));
-    vZminSpin->setObjectName(QStringLiteral("vZminSpin"));
-    f3Spin->setObjectName(QStringLiteral("f3Spin"));
-    registerField(fieldName(MeasurementBox::Dd), ddSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::VZmin), vZminSpin, "value", SIGNAL(valueChanged(double)));
-    registerField(fieldName(MeasurementBox::F3), f3Spin, "value", SIGNAL(valueChanged(double)));
+    ddSpin = measurementField(MeasurementBox::Dd, "ddSpin");
+    vZminSpin = measurementField(MeasurementBox::VZmin, "vZminSpin");
+    f3Spin = measurementField(MeasurementBox::F3, "f3Spin");
 
     zminHintLabel = makeHintLabel();
     f3TargetHintLabel = makeHintLabel();
