@@ -1,6 +1,6 @@
 #include "acoustics/boxmodel.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
-#include "app/theme.h"
+#include "app/version.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,10 +15,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane \u2013 T/S Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.local"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyTo(&app);
+    installTheme(&app);
 
     QFont font(QStringLiteral("IBM Plex Sans"));
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/abouttext.h"
+
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -189,39 +191,7 @@ void MainWindow::onDeleteRequested(int id)
 
 void MainWindow::showAbout()
 {
-    const QString text = QStringLiteral(
-        "<h3>Orvane</h3>"
-        "<p>Loudspeaker Thiele/Small parameter management and enclosure-modelling tool.</p>"
-        "<hr>"
-        "<p><b>What it does:</b></p>"
-        "<ul><li><b>Driver database</b> &mdash; capture raw impedance and added-mass measurements, compute the "
-        "full Thiele/Small parameter set (small- and large-signal), and store drivers in a local SQLite database "
-        "with CSV import/export and side-by-side detail views.</li><li><b>Measurement entry</b> &mdash; full "
-        "datasheet form, a minimal quick-entry form, and a step-by-step wizard that walks through impedance "
-        "sweep, &minus;3&nbsp;dB bandwidth extraction, and the delta-mass procedure.</li><li><b>Enclosure "
-        "modeller</b> &mdash; compare multiple sealed and vented box designs simultaneously, with SPL response, "
-        "group delay, and required-voltage plots. Includes a port calculator for round and rectangular ports, "
-        "with optional shared-wall end correction.</li>"
-        "</ul>"
-        "<p><b>Measurement method:</b><br>Delta-mass / constant-voltage impedance technique. Resonance and "
-        "quality factors are extracted from the &minus;3&nbsp;dB bandwidth around f<sub>s</sub>; m<sub>ms</sub> "
-        "is recovered from the resonance shift after adding a known mass to the cone; BL, C<sub>ms</sub>, "
-        "V<sub>as</sub>, S<sub>d</sub> and L<sub>e</sub> then follow analytically.</p>"
-        "<p><b>Formulae implemented:</b><br>Z₁₂ = √(Rₑ·Zmax)<br>R₀ = Zmax/Rₑ<br>Qms = fₛ/(f₂−f₁)·√R₀<br>"
-        "Qes = Qms/(R₀−1)<br>Qts = Qms·Qes/(Qms+Qes)<br>mms = Δm/((fₛ/f₀)²−1)<br>Rms = 2π·fₛ·mms/Qms<br>"
-        "BL  = √((Zmax−Rₑ)·Rms)<br>Cms = 1/((2π·fₛ)²·mms)<br>Sᵈ  = π·(Dᵈ/2)²<br>"
-        "Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)<br>Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>"
-        "<p><b>Vented-box acoustics:</b><br>Cone and port volume velocities are taken from the coupled "
-        "mechanical/acoustical admittance circuit and summed coherently. f₃ is located by binary search on the "
-        "resulting SPL curve; group delay is the numerical phase derivative of the total acoustic output.</p>"
-        "<p><b>Database:</b> SQLite, stored in the application data directory; schema is migrated forward via "
-        "additive ALTER&nbsp;TABLE steps.</p>"
-        "<hr>"
-        "<p>Orvane is free to use. If it is useful to you, a donation helps keep it maintained: "
-        "<a href=\"https://orvane.example/donate\">orvane.example/donate</a>.</p>"
-        "<p>Feedback and bug reports are welcome at "
-        "<a href=\"mailto:feedback@orvane.example\">feedback@orvane.example</a>.</p>");
-    QMessageBox::about(this, QStringLiteral("Orvane \u2013 About"), text);
+    QMessageBox::about(this, QStringLiteral("Orvane \u2013 About"), aboutText());
 }
 
 void MainWindow::onUseDriverRequested(int id)

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 
 #include <QEasingCurve>
 #include <QFrame>

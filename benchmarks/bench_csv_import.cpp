@@ -2,7 +2,7 @@
 // transaction with one prepared INSERT) against the sqlite3 shell's ".import" of the
 // same file into a table of the file's 36 columns. Prints the ratio of the medians.
 #include "core/driverdatabase.h"
-#include "drivers/drivercsv.h"
+#include "fileformats/drivercsv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

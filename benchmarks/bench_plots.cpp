@@ -2,9 +2,9 @@
 // markers and read-out), a hover repaint (cached layer, cursor and read-out) and, as the floor,
 // a bare QPainter drawing the same curve points as antialiased polylines with the same pens.
 // Prints full / bare and hover / full at the end.
-#include "acoustics/plots.h"
-#include "app/theme.h"
-#include "plotfixtures.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+#include "plots/plotfixtures.h"
 
 #include <benchmark/benchmark.h>
 

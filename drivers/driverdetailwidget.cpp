@@ -1,6 +1,6 @@
 #include "drivers/driverdetailwidget.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>

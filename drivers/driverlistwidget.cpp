@@ -1,8 +1,8 @@
 #include "drivers/driverlistwidget.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 #include "core/driverdatabase.h"
-#include "drivers/drivercsv.h"
+#include "fileformats/drivercsv.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "entry/datasheetentrywidget.h"
 
-#include "app/spinboxes.h"
-#include "app/theme.h"
+#include "ui/spinboxes.h"
+#include "theme/theme.h"
 #include "core/driverdatabase.h"
 #include "entry/datasheethints.h"
 #include "entry/formhelpers.h"

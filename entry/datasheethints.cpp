@@ -1,6 +1,6 @@
 #include "entry/datasheethints.h"
 
-#include "app/spinboxes.h"
+#include "ui/spinboxes.h"
 #include "core/driverrecord.h"
 #include "entry/datasheetentrywidget.h"
 

@@ -1,6 +1,6 @@
 #include "entry/datasheetentrywidget.h"
 
-#include "app/spinboxes.h"
+#include "ui/spinboxes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "entry/tswizard.h"
 
-#include "app/spinboxes.h"
-#include "app/theme.h"
+#include "ui/spinboxes.h"
+#include "theme/theme.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 

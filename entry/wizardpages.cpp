@@ -2,8 +2,8 @@
 // piston diameter with the readings above resonance.
 #include "entry/tswizard.h"
 
-#include "app/spinboxes.h"
-#include "app/theme.h"
+#include "ui/spinboxes.h"
+#include "theme/theme.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 

@@ -2,7 +2,7 @@
 // parameters, the notes and the check before the wizard may finish.
 #include "entry/tswizard.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 

@@ -1,5 +1,5 @@
 #include "acoustics/boxmodel.h"
-#include "acousticsfixtures.h"
+#include "acoustics/acousticsfixtures.h"
 #include "testsupport.h"
 
 #include <QtTest>

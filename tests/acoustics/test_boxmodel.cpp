@@ -1,6 +1,6 @@
 #include "acoustics/boxmodel.h"
-#include "acousticsfixtures.h"
-#include "app/theme.h"
+#include "acoustics/acousticsfixtures.h"
+#include "theme/theme.h"
 #include "testsupport.h"
 
 #include <QtTest>

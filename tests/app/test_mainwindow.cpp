@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/theme.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -243,7 +244,7 @@ void TestMainWindow::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Theme::instance()->setMode(Theme::Dark);
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 }
 
 // Every test gets a fresh home, so the default database file starts empty.

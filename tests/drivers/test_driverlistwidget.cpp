@@ -1,9 +1,10 @@
 #include "drivers/driverlistwidget.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 #include "core/driverdatabase.h"
-#include "csvfixtures.h"
-#include "drivers/drivercsv.h"
+#include "fileformats/csvfixtures.h"
+#include "fileformats/drivercsv.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 
@@ -261,7 +262,7 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
     a.Qts = 0.376;
     a.field_origins = fieldBitMask(FieldQts);
     QVERIFY(db->save(a));
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
     DriverListWidget page(db.get());
     page.resize(1000, 300);
     page.show();

@@ -1,6 +1,6 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
-#include "entryfixtures.h"
+#include "entry/entryfixtures.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
-#include "entryfixtures.h"
+#include "entry/entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>

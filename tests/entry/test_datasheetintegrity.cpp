@@ -2,7 +2,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "entry/datasheetintegrity.h"
-#include "entryfixtures.h"
+#include "entry/entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>

@@ -1,4 +1,4 @@
-#include "app/spinboxes.h"
+#include "ui/spinboxes.h"
 #include "core/driverrecord.h"
 #include "entry/formhelpers.h"
 #include "testsupport.h"

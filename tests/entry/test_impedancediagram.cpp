@@ -2,7 +2,8 @@
 // the same in both theme modes.
 #include "entry/tswizard.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ void TestImpedanceDiagram::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 }
 
 void TestImpedanceDiagram::sizeRules()

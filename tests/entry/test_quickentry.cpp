@@ -1,7 +1,7 @@
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
 #include "entry/quickentrywidget.h"
-#include "entryfixtures.h"
+#include "entry/entryfixtures.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>

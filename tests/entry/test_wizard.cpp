@@ -2,7 +2,8 @@
 // checks the live read-outs, the refusals and the record it hands to the shell.
 #include "entry/tswizard.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -246,7 +247,7 @@ void TestWizard::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 }
 
 void TestWizard::eightPagesInOrder()
@@ -739,7 +740,7 @@ void TestWizard::resultsReadableInBothModes()
 {
     QFETCH(int, mode);
     Theme::instance()->setMode(Theme::Mode(mode));
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 
     TSWizard wiz;
     wiz.resize(760, 660);
@@ -767,7 +768,7 @@ void TestWizard::resultsReadableInBothModes()
                                                                              QString::number(ratio, 'f', 2))));
     }
     Theme::instance()->setMode(Theme::Dark);
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 }
 
 void TestWizard::cancelEmitsNothing()

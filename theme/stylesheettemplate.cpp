@@ -1,4 +1,4 @@
-#include "app/stylesheettemplate.h"
+#include "theme/stylesheettemplate.h"
 
 // Thirteen sections; Theme::styleSheet replaces the upper-case tokens with the
 // colours of the current mode.

@@ -1,6 +1,6 @@
-#include "acoustics/plots.h"
+#include "plots/plots.h"
 
-#include "app/theme.h"
+#include "theme/theme.h"
 
 #include <QPainter>
 

@@ -1,9 +1,7 @@
-#include "app/theme.h"
+#include "theme/theme.h"
 
-#include "app/stylesheettemplate.h"
+#include "theme/stylesheettemplate.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QSettings>
 
 namespace {
@@ -17,6 +15,12 @@ struct Pair {
 
 QColor pick(Theme::Mode m, Pair p) { return QColor(QString::fromLatin1(m == Theme::Light ? p.light : p.dark)); }
 
+Theme::StyleSheetHook &styleSheetHook()
+{
+    static Theme::StyleSheetHook hook;
+    return hook;
+}
+
 } // namespace
 
 Theme *Theme::instance()
@@ -25,11 +29,11 @@ Theme *Theme::instance()
     return &theme;
 }
 
-Theme::Theme() : QObject(nullptr) { loadMode(); }
+Theme::Theme() : QObject(nullptr) { reloadMode(); }
 
 Theme::Mode Theme::mode() const { return currentMode; }
 
-void Theme::loadMode()
+void Theme::reloadMode()
 {
     QSettings settings;
     const QString text = settings.value(modeKey, QStringLiteral("dark")).toString();
@@ -50,10 +54,11 @@ void Theme::setMode(Mode m)
     saveMode();
     // Receivers read the new colours while the old style sheet is still set.
     emit themeChanged();
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && app->inherits("QApplication"))
-        QMetaObject::invokeMethod(app, "setStyleSheet", Qt::DirectConnection, Q_ARG(QString, styleSheet()));
+    if (styleSheetHook())
+        styleSheetHook()(styleSheet());
 }
+
+void Theme::setStyleSheetHook(StyleSheetHook hook) { styleSheetHook() = std::move(hook); }
 
 QColor Theme::pageBg() const { return pick(currentMode, {"#0E1116", "#F4EFE3"}); }
 QColor Theme::panelBg() const { return pick(currentMode, {"#161A21", "#FBF8EE"}); }

@@ -1,4 +1,4 @@
-#include "app/spinboxes.h"
+#include "ui/spinboxes.h"
 
 #include <QApplication>
 #include <QLineEdit>

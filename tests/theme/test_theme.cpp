@@ -1,4 +1,5 @@
-#include "app/theme.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,7 +62,7 @@ void TestTheme::initTestCase()
     QSettings().clear();
     QSettings().sync();
     QCOMPARE(Theme::instance()->mode(), Theme::Dark);
-    Theme::instance()->applyTo(qApp);
+    installTheme(qApp);
 }
 
 void TestTheme::loadMode_data()

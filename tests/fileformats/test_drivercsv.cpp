@@ -1,6 +1,6 @@
-#include "drivers/drivercsv.h"
+#include "fileformats/drivercsv.h"
 
-#include "csvfixtures.h"
+#include "fileformats/csvfixtures.h"
 
 #include <QDir>
 #include <QFile>

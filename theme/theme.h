@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class QApplication;
+#include <functional>
 
 // A colour as "#rrggbb" in lower case.
 inline QString hexColor(const QColor &c) { return c.name(QColor::HexRgb); }
@@ -55,7 +55,14 @@ public:
     QList<QColor> plotPalette() const;
 
     QString styleSheet() const;
-    void applyTo(QApplication *app) const;
+
+    // Called with the new style sheet after setMode has emitted themeChanged; the widget
+    // layer installs it so the whole application restyles without this library knowing widgets.
+    using StyleSheetHook = std::function<void(const QString &)>;
+    static void setStyleSheetHook(StyleSheetHook hook);
+
+    // Reads the stored mode again (the setting may have been changed from outside).
+    void reloadMode();
 
     // The style string with the widget colour tokens ("%text%", "%border2%", …)
     // replaced by the current mode's colours.
@@ -66,7 +73,6 @@ signals:
 
 private:
     Theme();
-    void loadMode();
 
     Mode currentMode = Dark;
 };

@@ -1,4 +1,4 @@
-#include "drivers/drivercsv.h"
+#include "fileformats/drivercsv.h"
 
 #include <QHash>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "acoustics/plots.h"
+#include "plots/plots.h"
 
 #include <cmath>
 

@@ -11,9 +11,9 @@
 //     peak port velocity at 100 W over 81 points 50.88 m/s → axis 0 … 60 m/s, step 20
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
-#include "acoustics/plots.h"
-#include "app/theme.h"
-#include "plotfixtures.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+#include "plots/plotfixtures.h"
 #include "testsupport.h"
 
 #include <QMouseEvent>

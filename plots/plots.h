@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/boxmodel.h"
+#include "plots/plotrules.h"
 
 #include <QColor>
 #include <QImage>
@@ -24,51 +25,6 @@ struct HoverEntry {
     double y = 0;             // pixel row of the curve at the hover frequency
     QString text;             // value text
 };
-
-// A settled linear Y axis: its bounds and the grid step.
-struct YAxis {
-    double min = 0;
-    double max = 1;
-    double step = 1;
-};
-
-// ---- Axis and tick rules -----------------------------------------------------------------
-
-// Step of a linear axis for the span s: p = 10^floor(log10(max(s, 1e-9))), step = ceil(s/p)·p,
-// 1 to 10 times a power of ten (2.3 → 3, 0.46 → 0.5, 12 → 20). 1 for a span that is not finite.
-double linearAxisStep(double span);
-
-// Grid values min, min + step, … while not above max + tolerance. Empty when the bounds or the
-// step are not finite or the step is not above 0; never more than a few hundred values.
-QList<double> gridValues(double min, double max, double step, double tolerance);
-
-// A fixed range applies when both bounds are set, finite and min < max; otherwise the plot
-// scales automatically.
-bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max);
-
-// Response axis (dB) from the extremes of the drawn levels; 70–100 dB before rounding when
-// nothing was drawable; rounded out to 5 dB with 3 dB of headroom, at least 10 dB tall.
-YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::optional<double> &fixedMin,
-                   const std::optional<double> &fixedMax);
-// Group-delay axis (ms) from 0 to the largest delay (at least 10 ms) with 15 % headroom.
-YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
-// Voltage axis (V) from 0 to the largest voltage (at least 5 V) + 10 %, rounded up to 5 V;
-// step 10 V above 50 V, 5 V above 20 V, else 2 V.
-YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
-// Current axis (A), always from 0: the largest current (at least 0.5 A) + 10 %, rounded up to
-// 0.25 A and at least 0.5 A; label step 5, 2, 1, 0.5, 0.25 or 0.1 A.
-YAxis currentAxis(double largest);
-// Excursion axis (mm) from 0 to the largest value (at least 1 mm), ×1.15 rounded up to 1 mm.
-YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
-// Port-velocity axis (m/s) from 0 to the largest value (at least 1 m/s) × 1.15.
-YAxis portVelocityAxis(double largest);
-
-// Label under a grid frequency: "1k" from 1000 Hz, otherwise the whole number ("20").
-QString frequencyTickLabel(double f);
-// Read-out header: "f = 1.00 kHz" from 1000 Hz, otherwise "f = 42.5 Hz".
-QString hoverHeader(double f);
-// Current-axis label: 2 decimals below 1, 1 decimal below 10, otherwise a whole number.
-QString formatCurrentTick(double i);
 
 // ---- Shared frame pieces -----------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // Axis, step and tick-label rules of the plots. Expected values are worked by hand from the
 // rules: step = ceil(s/p)·p with p the power of ten at or below s.
-#include "acoustics/plots.h"
+#include "plots/plotrules.h"
 #include "testsupport.h"
 
 #include <limits>

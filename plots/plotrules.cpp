@@ -1,0 +1,154 @@
+#include "plots/plotrules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// No grid has more lines than this; a range that asks for more is drawn without its grid.
+constexpr int maxGridLines = 400;
+
+// ceil that ignores the rounding noise of a quotient meant to be whole (2/0.4 = 5.000…01).
+double ceilWhole(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))); }
+
+} // namespace
+
+// ---- Axis and tick rules -----------------------------------------------------------------
+
+double linearAxisStep(double span)
+{
+    if (!std::isfinite(span))
+        return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(std::max(span, 1e-9))));
+    return ceilWhole(std::max(span, 1e-9) / p) * p;
+}
+
+QList<double> gridValues(double min, double max, double step, double tolerance)
+{
+    QList<double> values;
+    if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step) || step <= 0 || max < min)
+        return values;
+    if (!std::isfinite(tolerance) || (max + tolerance - min) / step > maxGridLines)
+        return values;
+    for (int k = 0; k <= maxGridLines; ++k) {
+        const double v = min + k * step;
+        if (v > max + tolerance)
+            break;
+        values.append(v);
+    }
+    return values;
+}
+
+bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max)
+{
+    return min && max && std::isfinite(*min) && std::isfinite(*max) && *min < *max;
+}
+
+YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::optional<double> &fixedMin,
+                   const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    a.step = 5;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        return a;
+    }
+    if (!anyDrawable || !std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) {
+        highest = 100;
+        lowest = 70;
+    }
+    a.max = std::ceil((highest + 3) / 5) * 5;
+    a.min = std::floor((lowest - 3) / 5) * 5;
+    if (a.max - a.min < 10)
+        a.max = a.min + 10;
+    return a;
+}
+
+YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        a.step = linearAxisStep((a.max - a.min) / 5);
+        return a;
+    }
+    a.min = 0;
+    a.max = 1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 10.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+    } else {
+        a.min = 0;
+        a.max = ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 5.0) / 5) * 5;
+    }
+    a.step = a.max > 50 ? 10 : a.max > 20 ? 5 : 2;
+    return a;
+}
+
+YAxis currentAxis(double largest)
+{
+    YAxis a;
+    a.min = 0;
+    a.max = std::max(ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 0.5) * 4) / 4, 0.5);
+    a.step = a.max > 20 ? 5 : a.max > 8 ? 2 : a.max > 4 ? 1 : a.max > 2 ? 0.5 : a.max > 1 ? 0.25 : 0.1;
+    return a;
+}
+
+YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    YAxis a;
+    if (fixedRangeUsable(fixedMin, fixedMax)) {
+        a.min = *fixedMin;
+        a.max = *fixedMax;
+        a.step = linearAxisStep((a.max - a.min) / 5);
+        return a;
+    }
+    a.min = 0;
+    a.max = std::max(std::ceil(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0)), 1.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+YAxis portVelocityAxis(double largest)
+{
+    YAxis a;
+    a.min = 0;
+    a.max = std::max(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0), 1.0);
+    a.step = linearAxisStep(a.max / 5);
+    a.max = ceilWhole(a.max / a.step) * a.step;
+    return a;
+}
+
+QString frequencyTickLabel(double f)
+{
+    if (f >= 1000)
+        return QStringLiteral("%1k").arg(f / 1000, 0, 'f', 0);
+    return QString::number(f, 'f', 0);
+}
+
+QString hoverHeader(double f)
+{
+    if (f >= 1000)
+        return QStringLiteral("f = %1 kHz").arg(f / 1000, 0, 'f', 2);
+    return QStringLiteral("f = %1 Hz").arg(f, 0, 'f', 1);
+}
+
+QString formatCurrentTick(double i)
+{
+    if (i < 1)
+        return QString::number(i, 'f', 2);
+    if (i < 10)
+        return QString::number(i, 'f', 1);
+    return QString::number(std::round(i), 'f', 0);
+}
