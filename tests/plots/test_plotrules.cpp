@@ -251,8 +251,10 @@ void TestPlotRules::excursionAndPort_data()
     QTest::newRow("excursion below 1 mm") << false << 0.3 << none << none << 0.0 << 2.0 << 0.4;
     // Xmax 5 → ceil(5.75) = 6, step(1.2) = 2
     QTest::newRow("excursion Xmax 5") << false << 5.0 << none << none << 0.0 << 6.0 << 2.0;
-    // peak 4.61 mm → ceil(5.30) = 6, step 2
-    QTest::newRow("excursion vented example") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
+    // 4.61 mm → ceil(5.30) = 6, step 2
+    QTest::newRow("excursion 4.61 mm") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
+    // vented example peak 3.120 mm → ceil(3.59) = 4, step(0.8) = 0.8
+    QTest::newRow("excursion vented example") << false << 3.120 << none << none << 0.0 << 4.0 << 0.8;
     QTest::newRow("excursion fixed 2..10") << false << 4.61 << std::optional<double>(2) << std::optional<double>(10)
                                            << 2.0 << 10.0 << 2.0;
     QTest::newRow("excursion fixed 10..2 falls back") << false << 4.61 << std::optional<double>(10)
@@ -263,6 +265,8 @@ void TestPlotRules::excursionAndPort_data()
     QTest::newRow("port 35.98") << true << 35.98 << none << none << 0.0 << 45.0 << 9.0;
     // 50.88 → 58.51, step(11.70) = 20, 60
     QTest::newRow("port 50.88") << true << 50.88 << none << none << 0.0 << 60.0 << 20.0;
+    // vented example at 100 W: 29.37 → 33.77, step(6.75) = 7, ceil(4.82)·7 = 35
+    QTest::newRow("port vented example") << true << 29.37 << none << none << 0.0 << 35.0 << 7.0;
 }
 
 void TestPlotRules::excursionAndPort()

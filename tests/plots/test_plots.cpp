@@ -7,8 +7,9 @@
 //   vented example (fs 30, Qms 4, Re 6, 50 g, BL 10, 330 cm², 60 L, fb 30, QL 7), spl 88 dB, 1 W:
 //     levels over the 301-point sweep 51.21 … 90.03 dB → axis 45 … 95 dB
 //     group delay maximum over 201 points 17.12 ms → axis 0 … 20 ms, step 4
-//     peak excursion over 81 points 4.612 mm (√2 × RMS) → axis 0 … 6 mm, step 2
-//     peak port velocity at 100 W over 81 points 50.88 m/s → axis 0 … 60 m/s, step 20
+//     at the amplifier's √(P·Re): peak excursion over 81 points 3.120 mm (at 10 Hz)
+//     → axis 0 … 4 mm, step 0.8; peak port velocity at 100 W over 81 points 29.37 m/s
+//     (at 21.1 Hz) → axis 0 … 35 m/s, step 7
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
 #include "plots/plots.h"
@@ -397,12 +398,13 @@ void TestPlots::excursionRangeLegendAndLimits()
     QCOMPARE(legendOf(plot.data()), QStringList{QStringLiteral("Quiet  [Xmax 5.0 / Xlim 9.3 mm]")});
     QCOMPARE(plot.data().axis.max, 12.0); // ceil(1.15·9.25) = 11, step(2.2) = 3, 12
 
-    // Vented example at 1 W: peak 4.612 mm in the sweep.
+    // Vented example at 1 W: peak 3.120 mm in the sweep.
     plot.setPower(1);
     BoxModel vented = exampleDriver(1);
     vented.name = QStringLiteral("V");
     plot.setModels({vented}, -1);
-    QCOMPARE(plot.data().axis.max, 6.0);
+    QCOMPARE(plot.data().axis.max, 4.0);
+    QCOMPARE_REL(plot.data().axis.step, 0.8, 1e-12);
 
     // Read-out percentages: find where the displacement is known and hover there.
     vented.xmax_mm = 2 * vented.coneExcursion(100, 1);
@@ -425,8 +427,8 @@ void TestPlots::portVelocity()
     plot.resize(900, 500);
     BoxModel vented = exampleDriver(1);
     plot.setModels({vented}, -1); // 100 W by default
-    QCOMPARE(plot.data().axis.max, 60.0);
-    QCOMPARE(plot.data().axis.step, 20.0);
+    QCOMPARE(plot.data().axis.max, 35.0);
+    QCOMPARE(plot.data().axis.step, 7.0);
 
     plot.setPower(0.01);
     QCOMPARE_REL(plot.data().axis.max, 1.2, 1e-12);
