@@ -41,6 +41,22 @@ bool drivesCircuit(const BoxModel &m)
 // sees one of them, N times the equivalent impedance.
 double channelScale(const BoxModel &m) { return m.wiringMode == wiringSeparate ? driverCount(m) : 1.0; }
 
+// Bisection on a log frequency scale between lo and hi (Hz), 64 halvings at the geometric
+// mean: loSide(mid) makes mid the new lo, otherwise the new hi. Returns the geometric mean of
+// the final pair: the crossing, when lo and hi enclose a single one.
+template <typename LoSide>
+double bisectFrequency(double lo, double hi, LoSide loSide)
+{
+    for (int i = 0; i < 64; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        if (loSide(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
 // Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²).
 double airCompliance(double volumeM3, double c) { return volumeM3 / ((c * airDensity) * c); }
 
@@ -116,15 +132,7 @@ double ventedF3At(const BoxModel &m, double c)
     const double thr = minus3dBRatio * ref;
     if (ventedResponseAt(m, 500, c) < thr)
         return 0;
-    double lo = 1, hi = 500;
-    for (int i = 0; i < 64; ++i) {
-        const double mid = std::sqrt(lo * hi);
-        if (ventedResponseAt(m, mid, c) < thr)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return std::sqrt(lo * hi);
+    return bisectFrequency(1, 500, [&](double f) { return ventedResponseAt(m, f, c) < thr; });
 }
 
 // ---- bandpass circuit at an explicit speed of sound ------------------------------------
@@ -245,33 +253,9 @@ PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
     r.peakDb = 20.0 * std::log10(peak);
     const double thr = minus3dBRatio * peak;
 
-    if (bandpassResponseAt(m, 1, c) >= thr) {
-        r.fLow = 1;
-    } else {
-        double lo = 1, hi = fPeak;
-        for (int i = 0; i < 64; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            if (bandpassResponseAt(m, mid, c) < thr)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        r.fLow = std::sqrt(lo * hi);
-    }
-
-    if (bandpassResponseAt(m, 500, c) >= thr) {
-        r.fHigh = 500;
-    } else {
-        double lo = fPeak, hi = 500;
-        for (int i = 0; i < 64; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            if (bandpassResponseAt(m, mid, c) >= thr)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        r.fHigh = std::sqrt(lo * hi);
-    }
+    const auto response = [&](double f) { return bandpassResponseAt(m, f, c); };
+    r.fLow = response(1) >= thr ? 1.0 : bisectFrequency(1, fPeak, [&](double f) { return response(f) < thr; });
+    r.fHigh = response(500) >= thr ? 500.0 : bisectFrequency(fPeak, 500, [&](double f) { return response(f) >= thr; });
 
     if (r.fLow > 0 && r.fHigh > r.fLow) {
         const double a = std::log10(r.fLow), b = std::log10(r.fHigh);
