@@ -11,6 +11,19 @@ constexpr int maxGridLines = 400;
 // ceil that ignores the rounding noise of a quotient meant to be whole (2/0.4 = 5.000…01).
 double ceilWhole(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))); }
 
+// Prologue of the rules with a fixed range: the fixed bounds when they apply, with the linear
+// step of a fifth of their span.
+std::optional<YAxis> fixedAxis(const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    if (!fixedRangeUsable(fixedMin, fixedMax))
+        return std::nullopt;
+    YAxis a;
+    a.min = *fixedMin;
+    a.max = *fixedMax;
+    a.step = linearAxisStep((a.max - a.min) / 5);
+    return a;
+}
+
 } // namespace
 
 // ---- Axis and tick rules -----------------------------------------------------------------
@@ -49,9 +62,9 @@ YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::o
 {
     YAxis a;
     a.step = 5;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax)) {
+        a.min = fixed->min;
+        a.max = fixed->max;
         return a;
     }
     if (!anyDrawable || !std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) {
@@ -67,13 +80,9 @@ YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::o
 
 YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax))
+        return *fixed;
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
-        a.step = linearAxisStep((a.max - a.min) / 5);
-        return a;
-    }
     a.min = 0;
     a.max = 1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 10.0);
     a.step = linearAxisStep(a.max / 5);
@@ -84,9 +93,8 @@ YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, cons
 YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax)) {
+        a = *fixed;
     } else {
         a.min = 0;
         a.max = ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 5.0) / 5) * 5;
@@ -106,13 +114,9 @@ YAxis currentAxis(double largest)
 
 YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax))
+        return *fixed;
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
-        a.step = linearAxisStep((a.max - a.min) / 5);
-        return a;
-    }
     a.min = 0;
     a.max = std::max(std::ceil(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0)), 1.0);
     a.step = linearAxisStep(a.max / 5);
