@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -148,6 +149,8 @@ private slots:
     void voltageReadout();
     void voltageSeparateChannels();
     void excursionRangeLegendAndLimits();
+    void excursionLimitsOutOfScale_data();
+    void excursionLimitsOutOfScale();
     void portVelocity();
     void highlight();
     void hoverEdgesAndThreshold();
@@ -419,6 +422,44 @@ void TestPlots::excursionRangeLegendAndLimits()
     // A fixed range starts its grid at its minimum.
     plot.setYRange(2, 10);
     QCOMPARE(plot.data().yTicks, (QList<double>{2, 4, 6, 8, 10}));
+}
+
+void TestPlots::excursionLimitsOutOfScale_data()
+{
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<double>("axisMax");
+    // DBL_MAX raises the range as far as a finite axis goes: 1e300 → 1.2e300 (rules test);
+    // a limit that is not finite or not above 0 draws nothing and leaves the 0 … 4 mm range.
+    QTest::newRow("DBL_MAX") << DBL_MAX << 1.2e300;
+    QTest::newRow("infinite") << infinity << 4.0;
+    QTest::newRow("NaN") << notANumber << 4.0;
+    QTest::newRow("-DBL_MAX") << -DBL_MAX << 4.0;
+}
+
+void TestPlots::excursionLimitsOutOfScale()
+{
+    QFETCH(double, limit);
+    QFETCH(double, axisMax);
+    Probe<ExcursionPlot> plot;
+    plot.resize(700, 400);
+    BoxModel vented = exampleDriver(1);
+    vented.xmax_mm = limit;
+    vented.xlim_mm = limit;
+    plot.setModels({vented}, 0);
+    const auto &d = plot.data();
+    QCOMPARE_REL(d.axis.max, axisMax, 1e-12);
+    QVERIFY(!d.yTicks.isEmpty());
+    // Every point of the curve fits the axis and maps to a finite pixel row.
+    QCOMPARE(d.curves.size(), 1);
+    for (double v : d.curves[0].values) {
+        QVERIFY(std::isfinite(v));
+        QVERIFY(std::isfinite(plot.valueToY(v)));
+    }
+    hoverAt(plot, 40);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(std::isfinite(entries[0].y));
+    QCOMPARE(renderCached(&plot), renderDirect(plot));
 }
 
 void TestPlots::portVelocity()
