@@ -41,6 +41,22 @@ bool drivesCircuit(const BoxModel &m)
 // sees one of them, N times the equivalent impedance.
 double channelScale(const BoxModel &m) { return m.wiringMode == wiringSeparate ? driverCount(m) : 1.0; }
 
+// Bisection on a log frequency scale between lo and hi (Hz), 64 halvings at the geometric
+// mean: loSide(mid) makes mid the new lo, otherwise the new hi. Returns the geometric mean of
+// the final pair: the crossing, when lo and hi enclose a single one.
+template <typename LoSide>
+double bisectFrequency(double lo, double hi, LoSide loSide)
+{
+    for (int i = 0; i < 64; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        if (loSide(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
 // Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²).
 double airCompliance(double volumeM3, double c) { return volumeM3 / ((c * airDensity) * c); }
 
@@ -116,15 +132,7 @@ double ventedF3At(const BoxModel &m, double c)
     const double thr = minus3dBRatio * ref;
     if (ventedResponseAt(m, 500, c) < thr)
         return 0;
-    double lo = 1, hi = 500;
-    for (int i = 0; i < 64; ++i) {
-        const double mid = std::sqrt(lo * hi);
-        if (ventedResponseAt(m, mid, c) < thr)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return std::sqrt(lo * hi);
+    return bisectFrequency(1, 500, [&](double f) { return ventedResponseAt(m, f, c) < thr; });
 }
 
 // ---- bandpass circuit at an explicit speed of sound ------------------------------------
@@ -245,33 +253,9 @@ PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
     r.peakDb = 20.0 * std::log10(peak);
     const double thr = minus3dBRatio * peak;
 
-    if (bandpassResponseAt(m, 1, c) >= thr) {
-        r.fLow = 1;
-    } else {
-        double lo = 1, hi = fPeak;
-        for (int i = 0; i < 64; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            if (bandpassResponseAt(m, mid, c) < thr)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        r.fLow = std::sqrt(lo * hi);
-    }
-
-    if (bandpassResponseAt(m, 500, c) >= thr) {
-        r.fHigh = 500;
-    } else {
-        double lo = fPeak, hi = 500;
-        for (int i = 0; i < 64; ++i) {
-            const double mid = std::sqrt(lo * hi);
-            if (bandpassResponseAt(m, mid, c) >= thr)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        r.fHigh = std::sqrt(lo * hi);
-    }
+    const auto response = [&](double f) { return bandpassResponseAt(m, f, c); };
+    r.fLow = response(1) >= thr ? 1.0 : bisectFrequency(1, fPeak, [&](double f) { return response(f) < thr; });
+    r.fHigh = response(500) >= thr ? 500.0 : bisectFrequency(fPeak, 500, [&](double f) { return response(f) >= thr; });
 
     if (r.fLow > 0 && r.fHigh > r.fLow) {
         const double a = std::log10(r.fLow), b = std::log10(r.fHigh);
@@ -334,12 +318,18 @@ double closedDriverImpedance(const BoxModel &m, const ClosedMechanics &k)
     return finiteOrZero(std::sqrt(re * re + im * im));
 }
 
-// RMS voltage (V) on each channel of the amplifier for the power P (W) into the whole model,
-// with z the impedance that channel sees: √(P·z), or √((P/N)·z) for separate wiring.
-double driveVoltage(const BoxModel &m, double P, double z)
+// RMS voltage (V) of the amplifier (of each channel for separate wiring) that delivers the
+// power P (W) into the DC resistance it sees, as the SPL plot's sensitivity assumes:
+// √(P·N·Re) series, √(P·Re/N) parallel, √((P/N)·Re) per channel separate. On the array's
+// equivalent circuit this is the terminal voltage in all three cases.
+double amplifierVoltage(const BoxModel &m, double P)
 {
-    const double perChannel = m.wiringMode == wiringSeparate ? P / driverCount(m) : P;
-    return std::sqrt(perChannel * z);
+    const double n = driverCount(m);
+    if (m.wiringMode == wiringParallel)
+        return std::sqrt(P * m.Re / n);
+    if (m.wiringMode == wiringSeparate)
+        return std::sqrt((P / n) * m.Re);
+    return std::sqrt(P * n * m.Re);
 }
 
 } // namespace
@@ -406,23 +396,18 @@ double BoxModel::coneExcursion(double f, double P) const
 
     if (isVented() || isBandpass()) {
         double coneFlow = 0;
-        double z = 0;
         if (isVented()) {
             if (!canModelVented())
                 return 0;
             coneFlow = std::abs(ventedVolumeVelocities(*this, f).cone);
-            z = ventedImpedance(*this, f);
         } else {
             if (!canModelBandpass())
                 return 0;
             coneFlow = std::abs(bandpassVolumeVelocities(*this, f, isBandpass6()).cone);
-            z = bandpassImpedance(*this, f);
         }
-        if (!(z > 0))
-            return 0;
-        // Each cone's velocity per volt on the equivalent circuit, times the drive voltage.
+        // Each cone's velocity per volt on the equivalent circuit, times the amplifier's voltage.
         const double v = coneFlow / driverEquivalent(*this).Sd_m2;
-        return finiteOrZero(sqrt2 * driveVoltage(*this, P, z) * v / omega * 1000.0);
+        return finiteOrZero(sqrt2 * amplifierVoltage(*this, P) * v / omega * 1000.0);
     }
 
     if (!canComputeImpedance())
@@ -432,16 +417,11 @@ double BoxModel::coneExcursion(double f, double P) const
     const double z1 = closedDriverImpedance(*this, k);
     if (!(z1 > 0) || !(zm > 0))
         return 0;
-    // Current through one voice coil: the array current in series, the array current / N in
-    // parallel, √((P/N)/Z1) on separate channels; in all three each coil takes P/N.
-    const double n = driverCount(*this);
-    double coilCurrent = 0;
-    if (wiringMode == wiringParallel)
-        coilCurrent = std::sqrt(P / (z1 / n)) / n;
-    else if (wiringMode == wiringSeparate)
-        coilCurrent = std::sqrt((P / n) / z1);
-    else
-        coilCurrent = std::sqrt(P / (z1 * n));
+    // Each coil takes the amplifier's voltage (1/N of it in series), √((P/N)·Re) in every
+    // wiring; its current follows from the coil's impedance.
+    const bool series = wiringMode != wiringParallel && wiringMode != wiringSeparate;
+    const double volts = amplifierVoltage(*this, P);
+    const double coilCurrent = (series ? volts / driverCount(*this) : volts) / z1;
     return finiteOrZero(sqrt2 * coilCurrent * BL / (zm * omega) * 1000.0);
 }
 
@@ -474,11 +454,8 @@ double BoxModel::portVelocity(double f, double P) const
     if (!(area > 0))
         return 0;
     const double n = double(std::max(1, numPorts));
-    const double z = ventedImpedance(*this, f);
-    if (!(z > 0))
-        return 0;
     const double portFlow = std::abs(ventedVolumeVelocities(*this, f).port);
-    return finiteOrZero(sqrt2 * portFlow * driveVoltage(*this, P, z) / (n * area));
+    return finiteOrZero(sqrt2 * portFlow * amplifierVoltage(*this, P) / (n * area));
 }
 
 // ---- type helpers ----------------------------------------------------------------------

@@ -138,9 +138,11 @@ struct BoxModel {
 
     // Same test as canComputeImpedance.
     bool canComputeExcursion() const;
-    // Peak displacement of each cone in mm at f (Hz) for the electrical power P (W) into the
-    // whole model (P/N per channel for separate wiring): √2 × the displacement at the RMS
-    // drive voltage. 0 when it cannot be computed (also P ≤ 0, f ≤ 0).
+    // Peak displacement of each cone in mm at f (Hz) for the applied power P (W): √2 × the
+    // displacement at the amplifier's constant RMS voltage that delivers P into the DC
+    // resistance it sees, √(P·N·Re) series, √(P·Re/N) parallel, √((P/N)·Re) per channel
+    // separate; each coil's current follows from its impedance. 0 when it cannot be computed
+    // (also P ≤ 0, f ≤ 0).
     double coneExcursion(double f, double P) const;
 
     // Cross-section of one main port in m²: (w/1000)·(h/1000) when portShape is not 0,
@@ -149,8 +151,9 @@ struct BoxModel {
     // isVented, canModelVented, Re > 0 and portArea > 0.
     bool canComputePortVelocity() const;
     // Peak air velocity in each main port in m/s at f (Hz) for the power P (W): the port volume
-    // velocity at the drive voltage, shared by max(1, numPorts) ports, × √2. 0 when it cannot
-    // be computed. Does not test the type (callers use canComputePortVelocity).
+    // velocity at the amplifier's voltage of coneExcursion, shared by max(1, numPorts) ports,
+    // × √2. 0 when it cannot be computed. Does not test the type (callers use
+    // canComputePortVelocity).
     double portVelocity(double f, double P) const;
 };
 

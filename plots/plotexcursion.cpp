@@ -15,75 +15,116 @@ constexpr double portVelocityLimit = 17;
 
 QString wholeOrTenths(double v, double step) { return QString::number(step < 1 ? v : std::round(v), 'f', step < 1 ? 1 : 0); }
 
+QString excursionLegend(const BoxModel &m)
+{
+    QString text = m.name;
+    const bool hasXmax = m.xmax_mm > 0 && std::isfinite(m.xmax_mm);
+    const bool hasXlim = m.xlim_mm > 0 && std::isfinite(m.xlim_mm);
+    if (hasXmax || hasXlim) {
+        text += QStringLiteral("  [");
+        if (hasXmax)
+            text += QStringLiteral("Xmax %1").arg(m.xmax_mm, 0, 'f', 1);
+        if (hasXmax && hasXlim)
+            text += QStringLiteral(" / ");
+        if (hasXlim)
+            text += QStringLiteral("Xlim %1").arg(m.xlim_mm, 0, 'f', 1);
+        text += QStringLiteral(" mm]");
+    }
+    return text;
+}
+
 } // namespace
+
+// ---- Shared by the two plots ------------------------------------------------------------
+
+double PlotFrame::showValueModels(PlotData &d, ModelTest drawable, ModelValue value, int count, double floor) const
+{
+    double largest = floor;
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const BoxModel &m = models[idx];
+        if (!(m.*drawable)())
+            continue;
+        d.drawable = true;
+        d.shown.append(idx);
+        const double p = totalPower(m);
+        for (int l = 0; l < count; ++l) {
+            const double v = (m.*value)(sweepFrequency(l, count), p);
+            if (std::isfinite(v))
+                largest = std::max(largest, v);
+        }
+    }
+    return largest;
+}
+
+void PlotFrame::setValueTicks(PlotData &d)
+{
+    d.yTicks = gridValues(d.axis.min, d.axis.max, d.axis.step, 1e-9);
+    for (double v : d.yTicks)
+        d.yLabels.append(wholeOrTenths(v, d.axis.step));
+}
+
+void PlotFrame::appendValueCurves(PlotData &d, ModelValue value, const std::function<bool(double)> &keep,
+                                  const std::function<QString(const BoxModel &)> &legendText) const
+{
+    QList<QList<Curve>> perModel(models.size());
+    for (int idx : d.shown) {
+        const BoxModel &m = models[idx];
+        const double p = totalPower(m);
+        Curve c = mainCurve(idx);
+        c.values.resize(curvePoints);
+        for (int i = 0; i < curvePoints; ++i) {
+            const double v = (m.*value)(curveFrequency(i), p);
+            c.values[i] = keep(v) ? v : std::nan("");
+        }
+        perModel[idx] << c;
+        d.legend.append({idx, legendText(m), false, Qt::SolidLine});
+    }
+    appendModelCurves(d, perModel);
+}
+
+QList<HoverEntry> PlotFrame::valueHoverEntries(double f, ModelValue value,
+                                               const std::function<QString(const BoxModel &, double)> &text) const
+{
+    QList<HoverEntry> list;
+    for (int idx : plotData().shown) {
+        const BoxModel &m = models[idx];
+        const double v = (m.*value)(f, totalPower(m));
+        if (std::isfinite(v))
+            list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(v), text(m, v)});
+    }
+    return list;
+}
 
 // ---- ExcursionPlot -----------------------------------------------------------------------
 
 ExcursionPlot::ExcursionPlot(QWidget *parent) : PlotFrame(1.0, 280, parent) {}
 
-int ExcursionPlot::legendLeft(const QRectF &r) const { return int(r.right()) - 185; }
+int ExcursionPlot::legendLeft(const QRectF &r) const
+{
+    return int(r.right()) - 185;
+}
 
-int ExcursionPlot::legendTextWidth() const { return 200; }
+int ExcursionPlot::legendTextWidth() const
+{
+    return 200;
+}
 
 void ExcursionPlot::computePlot(PlotData &d) const
 {
-    double largest = 1;
-    for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        if (!m.canComputeExcursion())
-            continue;
-        d.drawable = true;
-        d.shown.append(idx);
-        const double p = totalPower(m);
-        for (int l = 0; l < rangeSweep; ++l) {
-            const double x = m.coneExcursion(sweepFrequency(l, rangeSweep), p);
-            if (std::isfinite(x))
-                largest = std::max(largest, x);
-        }
-        // The driver's limits always fit in the automatic range.
-        if (positive(m.xmax_mm))
-            largest = std::max(largest, m.xmax_mm);
-        if (positive(m.xlim_mm))
-            largest = std::max(largest, m.xlim_mm);
+    double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion, rangeSweep, 1);
+    // The driver's limits always fit in the automatic range.
+    for (int idx : d.shown) {
+        if (positive(models[idx].xmax_mm))
+            largest = std::max(largest, models[idx].xmax_mm);
+        if (positive(models[idx].xlim_mm))
+            largest = std::max(largest, models[idx].xlim_mm);
     }
-
     d.axis = excursionAxis(largest, yMin, yMax);
-    d.yTicks = gridValues(d.axis.min, d.axis.max, d.axis.step, 1e-9);
-    for (double v : d.yTicks)
-        d.yLabels.append(wholeOrTenths(v, d.axis.step));
-
-    QList<QList<Curve>> perModel;
-    for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        QList<Curve> curves;
-        if (m.canComputeExcursion()) {
-            const double p = totalPower(m);
-            Curve c = mainCurve(idx);
-            c.values.resize(curvePoints);
-            for (int i = 0; i < curvePoints; ++i) {
-                const double x = m.coneExcursion(curveFrequency(i), p);
-                c.values[i] = (std::isfinite(x) && x <= 1.5 * d.axis.max) ? x : std::nan("");
-            }
-            curves << c;
-
-            QString text = m.name;
-            const bool hasXmax = positive(m.xmax_mm);
-            const bool hasXlim = positive(m.xlim_mm);
-            if (hasXmax || hasXlim) {
-                text += QStringLiteral("  [");
-                if (hasXmax)
-                    text += QStringLiteral("Xmax %1").arg(m.xmax_mm, 0, 'f', 1);
-                if (hasXmax && hasXlim)
-                    text += QStringLiteral(" / ");
-                if (hasXlim)
-                    text += QStringLiteral("Xlim %1").arg(m.xlim_mm, 0, 'f', 1);
-                text += QStringLiteral(" mm]");
-            }
-            d.legend.append({idx, text, false, Qt::SolidLine});
-        }
-        perModel.append(curves);
-    }
-    appendModelCurves(d, perModel);
+    setValueTicks(d);
+    const double drawnMax = 1.5 * d.axis.max;
+    appendValueCurves(
+        d, &BoxModel::coneExcursion, [drawnMax](double x) { return std::isfinite(x) && x <= drawnMax; },
+        excursionLegend);
 }
 
 void ExcursionPlot::drawBeforeCurves(QPainter &p) const
@@ -117,20 +158,14 @@ QString ExcursionPlot::emptyMessage() const
 
 QList<HoverEntry> ExcursionPlot::hoverEntries(double f) const
 {
-    QList<HoverEntry> list;
-    for (int idx : plotData().shown) {
-        const BoxModel &m = models[idx];
-        const double x = m.coneExcursion(f, totalPower(m));
-        if (!std::isfinite(x))
-            continue;
+    return valueHoverEntries(f, &BoxModel::coneExcursion, [](const BoxModel &m, double x) {
         QString text = QStringLiteral("%1 mm").arg(x, 0, 'f', 2);
         if (positive(m.xmax_mm) && x > 0)
             text += QStringLiteral("  (%1% Xmax)").arg(x / m.xmax_mm * 100, 0, 'f', 0);
         if (positive(m.xlim_mm) && x > 0)
             text += QStringLiteral("  (%1% Xlim)").arg(x / m.xlim_mm * 100, 0, 'f', 0);
-        list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(x), text});
-    }
-    return list;
+        return text;
+    });
 }
 
 // ---- PortVelocityPlot --------------------------------------------------------------------
@@ -139,44 +174,13 @@ PortVelocityPlot::PortVelocityPlot(QWidget *parent) : PlotFrame(100.0, 280, pare
 
 void PortVelocityPlot::computePlot(PlotData &d) const
 {
-    double largest = 1;
-    for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        if (!m.canComputePortVelocity())
-            continue;
-        d.drawable = true;
-        d.shown.append(idx);
-        const double p = totalPower(m);
-        for (int l = 0; l < rangeSweep; ++l) {
-            const double v = m.portVelocity(sweepFrequency(l, rangeSweep), p);
-            if (std::isfinite(v))
-                largest = std::max(largest, v);
-        }
-    }
-
+    const double largest =
+        showValueModels(d, &BoxModel::canComputePortVelocity, &BoxModel::portVelocity, rangeSweep, 1);
     d.axis = portVelocityAxis(largest);
-    d.yTicks = gridValues(d.axis.min, d.axis.max, d.axis.step, 1e-9);
-    for (double v : d.yTicks)
-        d.yLabels.append(wholeOrTenths(v, d.axis.step));
-
-    QList<QList<Curve>> perModel;
-    for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        QList<Curve> curves;
-        if (m.canComputePortVelocity()) {
-            const double p = totalPower(m);
-            Curve c = mainCurve(idx);
-            c.values.resize(curvePoints);
-            for (int i = 0; i < curvePoints; ++i) {
-                const double v = m.portVelocity(curveFrequency(i), p);
-                c.values[i] = std::isfinite(v) ? v : std::nan("");
-            }
-            curves << c;
-            d.legend.append({idx, m.name, false, Qt::SolidLine});
-        }
-        perModel.append(curves);
-    }
-    appendModelCurves(d, perModel);
+    setValueTicks(d);
+    appendValueCurves(
+        d, &BoxModel::portVelocity, [](double v) { return std::isfinite(v); },
+        [](const BoxModel &m) { return m.name; });
 }
 
 void PortVelocityPlot::drawAfterLabels(QPainter &p) const
@@ -204,13 +208,6 @@ QString PortVelocityPlot::emptyMessage() const { return QStringLiteral("Select a
 
 QList<HoverEntry> PortVelocityPlot::hoverEntries(double f) const
 {
-    QList<HoverEntry> list;
-    for (int idx : plotData().shown) {
-        const BoxModel &m = models[idx];
-        const double v = m.portVelocity(f, totalPower(m));
-        if (std::isfinite(v))
-            list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(v),
-                         QStringLiteral("%1 m/s").arg(v, 0, 'f', 2)});
-    }
-    return list;
+    return valueHoverEntries(f, &BoxModel::portVelocity,
+                             [](const BoxModel &, double v) { return QStringLiteral("%1 m/s").arg(v, 0, 'f', 2); });
 }

@@ -9,7 +9,33 @@ namespace {
 constexpr int maxGridLines = 400;
 
 // ceil that ignores the rounding noise of a quotient meant to be whole (2/0.4 = 5.000…01).
-double ceilWhole(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::fabs(x))); }
+double ceilWhole(double x)
+{
+    const double whole = std::round(x);
+    return std::fabs(x - whole) <= 1e-9 * std::max(1.0, std::fabs(x)) ? whole : std::ceil(x);
+}
+
+// Largest value an automatic range is built from: at least `floor`, a value that is not finite
+// counts as none, and one above 1e300 as 1e300, so headroom and rounding stay finite.
+constexpr double largestRangeValue = 1e300;
+
+double rangeLargest(double largest, double floor)
+{
+    return std::min(std::max(std::isfinite(largest) ? largest : 0.0, floor), largestRangeValue);
+}
+
+// Prologue of the rules with a fixed range: the fixed bounds when they apply, with the linear
+// step of a fifth of their span.
+std::optional<YAxis> fixedAxis(const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
+{
+    if (!fixedRangeUsable(fixedMin, fixedMax))
+        return std::nullopt;
+    YAxis a;
+    a.min = *fixedMin;
+    a.max = *fixedMax;
+    a.step = linearAxisStep((a.max - a.min) / 5);
+    return a;
+}
 
 } // namespace
 
@@ -49,15 +75,17 @@ YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::o
 {
     YAxis a;
     a.step = 5;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax)) {
+        a.min = fixed->min;
+        a.max = fixed->max;
         return a;
     }
     if (!anyDrawable || !std::isfinite(lowest) || !std::isfinite(highest) || highest < lowest) {
         highest = 100;
         lowest = 70;
     }
+    highest = std::clamp(highest, -largestRangeValue, largestRangeValue);
+    lowest = std::clamp(lowest, -largestRangeValue, largestRangeValue);
     a.max = std::ceil((highest + 3) / 5) * 5;
     a.min = std::floor((lowest - 3) / 5) * 5;
     if (a.max - a.min < 10)
@@ -67,15 +95,11 @@ YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::o
 
 YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax))
+        return *fixed;
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
-        a.step = linearAxisStep((a.max - a.min) / 5);
-        return a;
-    }
     a.min = 0;
-    a.max = 1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 10.0);
+    a.max = 1.15 * rangeLargest(largest, 10.0);
     a.step = linearAxisStep(a.max / 5);
     a.max = ceilWhole(a.max / a.step) * a.step;
     return a;
@@ -84,12 +108,11 @@ YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, cons
 YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax)) {
+        a = *fixed;
     } else {
         a.min = 0;
-        a.max = ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 5.0) / 5) * 5;
+        a.max = ceilWhole(1.1 * rangeLargest(largest, 5.0) / 5) * 5;
     }
     a.step = a.max > 50 ? 10 : a.max > 20 ? 5 : 2;
     return a;
@@ -99,22 +122,18 @@ YAxis currentAxis(double largest)
 {
     YAxis a;
     a.min = 0;
-    a.max = std::max(ceilWhole(1.1 * std::max(std::isfinite(largest) ? largest : 0.0, 0.5) * 4) / 4, 0.5);
+    a.max = std::max(ceilWhole(1.1 * rangeLargest(largest, 0.5) * 4) / 4, 0.5);
     a.step = a.max > 20 ? 5 : a.max > 8 ? 2 : a.max > 4 ? 1 : a.max > 2 ? 0.5 : a.max > 1 ? 0.25 : 0.1;
     return a;
 }
 
 YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax))
+        return *fixed;
     YAxis a;
-    if (fixedRangeUsable(fixedMin, fixedMax)) {
-        a.min = *fixedMin;
-        a.max = *fixedMax;
-        a.step = linearAxisStep((a.max - a.min) / 5);
-        return a;
-    }
     a.min = 0;
-    a.max = std::max(std::ceil(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0)), 1.0);
+    a.max = std::max(std::ceil(1.15 * rangeLargest(largest, 1.0)), 1.0);
     a.step = linearAxisStep(a.max / 5);
     a.max = ceilWhole(a.max / a.step) * a.step;
     return a;
@@ -124,7 +143,7 @@ YAxis portVelocityAxis(double largest)
 {
     YAxis a;
     a.min = 0;
-    a.max = std::max(1.15 * std::max(std::isfinite(largest) ? largest : 0.0, 1.0), 1.0);
+    a.max = std::max(1.15 * rangeLargest(largest, 1.0), 1.0);
     a.step = linearAxisStep(a.max / 5);
     a.max = ceilWhole(a.max / a.step) * a.step;
     return a;

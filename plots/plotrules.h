@@ -25,7 +25,8 @@ double linearAxisStep(double span);
 QList<double> gridValues(double min, double max, double step, double tolerance);
 
 // A fixed range applies when both bounds are set, finite and min < max; otherwise the plot
-// scales automatically.
+// scales automatically. An automatic range counts a largest value that is not finite as none
+// and one above 1e300 as 1e300, so every axis is finite.
 bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max);
 
 // Response axis (dB) from the extremes of the drawn levels; 70–100 dB before rounding when

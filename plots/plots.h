@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QMouseEvent;
@@ -119,6 +120,22 @@ protected:
     void appendModelCurves(PlotData &data, const QList<QList<Curve>> &perModel) const;
     double frequencyToX(double f) const;
     double valueToY(double value) const;
+
+    // Skeleton of the plots of one value per model at the model's total power (excursion,
+    // port velocity).
+    using ModelTest = bool (BoxModel::*)() const;
+    using ModelValue = double (BoxModel::*)(double f, double watts) const;
+    // Marks the models that pass `drawable` as shown; returns the largest finite value over
+    // `count` range frequencies, at least `floor`.
+    double showValueModels(PlotData &data, ModelTest drawable, ModelValue value, int count, double floor) const;
+    // Grid and labels of data.axis: one decimal when the step is below 1, else whole numbers.
+    static void setValueTicks(PlotData &data);
+    // One main curve (NaN where `keep` fails) and one legend line per shown model.
+    void appendValueCurves(PlotData &data, ModelValue value, const std::function<bool(double)> &keep,
+                           const std::function<QString(const BoxModel &)> &legendText) const;
+    // One read-out line per shown model whose value at f is finite.
+    QList<HoverEntry> valueHoverEntries(double f, ModelValue value,
+                                        const std::function<QString(const BoxModel &, double)> &text) const;
     const PlotData &plotData() const;
     bool hasFixedRange() const;
 

@@ -13,7 +13,10 @@
 // - bandpass circuits by the series-chamber form and, separately, by a nodal solve of the
 //   force balance on the cone and the continuity in each chamber (agreement to 1e-12);
 // - sealed / infinite-baffle second-order high-pass with a numeric phase derivative for the
-//   group delay.
+//   group delay;
+// - excursion and port velocity by a nodal solve of each coil's voltage, force balance and
+//   chamber continuity (N cones in one box), each coil at the amplifier's voltage √((P/N)·Re):
+//   for one driver √(Re/|Z|) times the constant-power figure √(P·|Z|) of the circuit.
 // Printed with 10 significant digits; relative tolerances are stated per check.
 
 namespace {
@@ -95,6 +98,8 @@ private slots:
     void closedExcursionPerCone();
     void ventedExcursionAndPortVelocity();
     void separateWiringActsAsParallel();
+    void drivenAtAmplifierVoltage_data();
+    void drivenAtAmplifierVoltage();
     void bandpassExcursion_data();
     void bandpassExcursion();
     void portArea_data();
@@ -389,17 +394,18 @@ void TestAcoustics::closedImpedanceAndExcursion_data()
     QTest::addColumn<double>("f");
     QTest::addColumn<double>("impedance");
     QTest::addColumn<double>("peakMm");
-    // Closed form with ωc = 2π·fc, q = √(α+1) (sealed, α 2) or 1 (infinite baffle);
-    // x = √2 · √(P/|Z|) · BL / (|Zm|·ω), 1 W. The RMS values of the worked example
-    // (0.845 mm at 20 Hz, 1.868 mm at fc) are √2 smaller; |Z| at fc ≈ 48.44 Ω,
-    // at 1000 Hz ≈ 6.01 Ω. Cross-checked by the Thévenin form BL·e / (Re·|Zm + BL²/Re|·ω).
-    QTest::newRow("sealed 20 Hz") << 0 << 51.96152423 << 20.0 << 6.766528408 << 1.194958521;
-    QTest::newRow("sealed fc") << 0 << 51.96152423 << 51.96152423 << 48.44131816 << 2.641399766;
-    QTest::newRow("sealed 100 Hz") << 0 << 51.96152423 << 100.0 << 7.754628891 << 0.3505918472;
-    QTest::newRow("sealed 1000 Hz") << 0 << 51.96152423 << 1000.0 << 6.010879001 << 0.002930071137;
-    QTest::newRow("infinite baffle 20 Hz") << 2 << 30.0 << 20.0 << 15.05922612 << 3.536719983;
-    QTest::newRow("infinite baffle fs") << 2 << 30.0 << 30.0 << 48.44131816 << 4.575038599;
-    QTest::newRow("infinite baffle 60 Hz") << 2 << 30.0 << 60.0 << 9.922076538 << 0.8309417773;
+    // Closed form with ωc = 2π·fc, q = √(α+1) (sealed, α 2) or 1 (infinite baffle), stiffness
+    // (2π·fc)²·M; at 1 W the amplifier gives √(1·Re) = 2.449 V, and the Thévenin form
+    // x = √2 · BL·e / (|Re·Zm + BL²|·ω) gives the peak displacement (RMS √2 smaller: 0.7957 mm
+    // at 20 Hz, 0.6573 mm at fc; at constant power 0.845 and 1.868 mm). |Z| at fc ≈ 48.44 Ω,
+    // at 1000 Hz ≈ 6.01 Ω.
+    QTest::newRow("sealed 20 Hz") << 0 << 51.96152423 << 20.0 << 6.766528408 << 1.125240878;
+    QTest::newRow("sealed fc") << 0 << 51.96152423 << 51.96152423 << 48.44131816 << 0.9296121346;
+    QTest::newRow("sealed 100 Hz") << 0 << 51.96152423 << 100.0 << 7.754628891 << 0.3083876151;
+    QTest::newRow("sealed 1000 Hz") << 0 << 51.96152423 << 1000.0 << 6.010879001 << 0.00292741839;
+    QTest::newRow("infinite baffle 20 Hz") << 2 << 30.0 << 20.0 << 15.05922612 << 2.232415218;
+    QTest::newRow("infinite baffle fs") << 2 << 30.0 << 30.0 << 48.44131816 << 1.610135448;
+    QTest::newRow("infinite baffle 60 Hz") << 2 << 30.0 << 60.0 << 9.922076538 << 0.6461672361;
 }
 
 void TestAcoustics::closedImpedanceAndExcursion()
@@ -424,10 +430,11 @@ void TestAcoustics::closedExcursionPerCone_data()
 {
     QTest::addColumn<int>("wiring");
     QTest::addColumn<double>("impedance");
-    // Two drivers in the sealed example box (α 2, fc 51.96 Hz) at 1 W: each coil takes 0.5 W
-    // whatever the wiring, so each cone moves as one driver at 0.5 W: 0.8449632735 mm peak at
-    // 20 Hz (python3). Applying the array current to one driver would give twice that for
-    // parallel and √2 times for separate channels.
+    // Two drivers in the sealed example box (α 2, fc 51.96 Hz) at 1 W: the amplifier gives
+    // √(1·12) V in series (6 V per coil), √(1·3) V in parallel and √(0.5·6) V per channel, so
+    // each coil has √3 V whatever the wiring and each cone moves as one driver at 0.5 W:
+    // 0.7956654553 mm peak at 20 Hz (python3). Applying the array current to one driver would
+    // give twice that for parallel and √2 times for separate channels.
     QTest::newRow("series") << 0 << 2 * 6.766528408;
     QTest::newRow("parallel") << 1 << 6.766528408 / 2;
     QTest::newRow("separate") << 2 << 6.766528408;
@@ -441,21 +448,24 @@ void TestAcoustics::closedExcursionPerCone()
     m.numDrivers = 2;
     m.wiringMode = wiring;
     QCOMPARE_REL(m.impedance(20), impedance, 1e-9);
-    QCOMPARE_REL(m.coneExcursion(20, 1.0), 0.8449632735, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(20, 1.0), 0.7956654553, 1e-9);
 }
 
 void TestAcoustics::ventedExcursionAndPortVelocity()
 {
-    // RMS results of the worked example: 0.2025 mm at 30 Hz and 1.883 mm at 20 Hz for 1 W,
-    // 19.96 m/s in the 75 mm port at 30 Hz for 100 W; the functions return peak values, √2
-    // larger (python3: 0.2863520035, 2.662295855, 28.22285346).
+    // At the amplifier's √(P·Re) (python3, peak values; RMS √2 smaller): 0.2650795514 mm at
+    // 30 Hz (|Z| 7.00 Ω), 1.749278824 mm at 20 Hz (|Z| 13.90 Ω), 0.9275681498 mm at 50 Hz
+    // (|Z| 29.73 Ω) for 1 W; 26.12624059 m/s at 30 Hz and 29.13086903 m/s at 20 Hz in the
+    // 75 mm port for 100 W. At constant power (√(P·|Z|)) they were √(|Z|/Re) larger:
+    // RMS 0.2025 mm, 1.883 mm, 19.96 m/s.
     const BoxModel m = ventedExample();
     QVERIFY(m.canComputeExcursion());
     QVERIFY(m.canComputePortVelocity());
-    QCOMPARE_REL(m.coneExcursion(30, 1.0), 0.2863520035, 1e-9);
-    QCOMPARE_REL(m.coneExcursion(20, 1.0), 2.662295855, 1e-9);
-    QCOMPARE_REL(m.coneExcursion(50, 1.0), 2.064790412, 1e-9);
-    QCOMPARE_REL(m.portVelocity(30, 100.0), 28.22285346, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(30, 1.0), 0.2650795514, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(20, 1.0), 1.749278824, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(50, 1.0), 0.9275681498, 1e-9);
+    QCOMPARE_REL(m.portVelocity(30, 100.0), 26.12624059, 1e-9);
+    QCOMPARE_REL(m.portVelocity(20, 100.0), 29.13086903, 1e-9);
     QCOMPARE_REL(m.portArea(), 0.004417864669, 1e-9);
 
     // Two drivers in parallel in 120 L at 2 W: each cone moves exactly as one in 60 L at 1 W.
@@ -472,8 +482,9 @@ void TestAcoustics::separateWiringActsAsParallel()
     // Two drivers on separate channels in one 60 L box tuned to 30 Hz, 2 W in total (1 W per
     // channel). At equal voltage the coils act as the parallel pair (BL, Re/2, 2M, 2S); each
     // channel sees twice the pair's impedance (python3): 8.568891319 Ω at 20 Hz,
-    // 6.506357943 Ω at 30 Hz; peak displacement 1.416149154 mm at 20 Hz and 0.1502963113 mm
-    // at 30 Hz (as the parallel pair at 2 W); port velocity 4.716647222 m/s at 20 Hz.
+    // 6.506357943 Ω at 30 Hz. Each channel's amplifier gives √(1·6) V, as the parallel pair's
+    // √(2·3) V: peak displacement 1.185010791 mm at 20 Hz and 0.1443294548 mm at 30 Hz, port
+    // velocity 3.946814387 m/s at 20 Hz.
     BoxModel sep = ventedExample();
     sep.numDrivers = 2;
     sep.wiringMode = 2;
@@ -482,13 +493,52 @@ void TestAcoustics::separateWiringActsAsParallel()
     QCOMPARE_REL(sep.impedance(20), 8.568891319, 1e-9);
     QCOMPARE_REL(sep.impedance(30), 6.506357943, 1e-9);
     QCOMPARE_REL(par.impedance(20), 8.568891319 / 2, 1e-9);
-    QCOMPARE_REL(sep.coneExcursion(20, 2.0), 1.416149154, 1e-9);
-    QCOMPARE_REL(sep.coneExcursion(30, 2.0), 0.1502963113, 1e-9);
-    QCOMPARE_REL(par.coneExcursion(20, 2.0), 1.416149154, 1e-9);
-    QCOMPARE_REL(sep.portVelocity(20, 2.0), 4.716647222, 1e-9);
-    QCOMPARE_REL(par.portVelocity(20, 2.0), 4.716647222, 1e-9);
+    QCOMPARE_REL(sep.coneExcursion(20, 2.0), 1.185010791, 1e-9);
+    QCOMPARE_REL(sep.coneExcursion(30, 2.0), 0.1443294548, 1e-9);
+    QCOMPARE_REL(par.coneExcursion(20, 2.0), 1.185010791, 1e-9);
+    QCOMPARE_REL(sep.portVelocity(20, 2.0), 3.946814387, 1e-9);
+    QCOMPARE_REL(par.portVelocity(20, 2.0), 3.946814387, 1e-9);
     // The circuits of both are the same.
     QCOMPARE(ventedResponse(sep, 40), ventedResponse(par, 40));
+}
+
+void TestAcoustics::drivenAtAmplifierVoltage_data()
+{
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("impedance");
+    QTest::addColumn<double>("peakMm");
+    QTest::addColumn<double>("portSpeed");
+    // fs 30 Hz, Qes 0.4, Qms 2.8, Re 6 Ω, 40 g, BL 10.63 T·m, 220 cm² in 50 L tuned to 32 Hz
+    // (QL 7), one round 75 mm port, 100 W: the amplifier's √(100·6) = 24.49 V (python3 nodal
+    // solve, peak values). At the impedance peaks the constant-power voltage √(P·|Z|) was more
+    // than twice that: 43.99 m/s at 20 Hz and 28.79 m/s at 45 Hz.
+    QTest::newRow("20 Hz, impedance peak") << 20.0 << 27.39313935 << 20.26241912 << 20.58801057;
+    QTest::newRow("32 Hz, tuning") << 32.0 << 8.209693272 << 4.383790693 << 30.72472254;
+    QTest::newRow("45 Hz, impedance peak") << 45.0 << 27.46029398 << 9.539329405 << 13.45872103;
+}
+
+void TestAcoustics::drivenAtAmplifierVoltage()
+{
+    QFETCH(double, f);
+    QFETCH(double, impedance);
+    QFETCH(double, peakMm);
+    QFETCH(double, portSpeed);
+    BoxModel m;
+    m.encType = 1;
+    m.fs = 30;
+    m.Qes = 0.4;
+    m.Qms = 2.8;
+    m.Qts = 0.4 * 2.8 / 3.2;
+    m.Re = 6;
+    m.mms_g = 40;
+    m.BL = 10.63;
+    m.Sd_cm2 = 220;
+    m.volumeL = 50;
+    m.fb = 32;
+    m.QL = 7;
+    QCOMPARE_REL(m.impedance(f), impedance, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(f, 100), peakMm, 1e-9);
+    QCOMPARE_REL(m.portVelocity(f, 100), portSpeed, 1e-9);
 }
 
 void TestAcoustics::bandpassExcursion_data()
@@ -496,13 +546,13 @@ void TestAcoustics::bandpassExcursion_data()
     QTest::addColumn<bool>("sixth");
     QTest::addColumn<double>("f");
     QTest::addColumn<double>("peakMm");
-    // √2 · √(P·|Z|) · |cone| / S / ω at 1 W (python3).
-    QTest::newRow("4th 20 Hz") << false << 20.0 << 1.034007034;
-    QTest::newRow("4th 30 Hz") << false << 30.0 << 1.444738181;
-    QTest::newRow("4th 50 Hz") << false << 50.0 << 0.3377786927;
-    QTest::newRow("6th 20 Hz") << true << 20.0 << 2.335479809;
-    QTest::newRow("6th 30 Hz") << true << 30.0 << 0.6433838921;
-    QTest::newRow("6th 50 Hz") << true << 50.0 << 0.6054145344;
+    // Peak displacement at √(1 W·Re) by the nodal solve (python3).
+    QTest::newRow("4th 20 Hz") << false << 20.0 << 0.9732276768;
+    QTest::newRow("4th 30 Hz") << false << 30.0 << 1.092822837;
+    QTest::newRow("4th 50 Hz") << false << 50.0 << 0.3038063339;
+    QTest::newRow("6th 20 Hz") << true << 20.0 << 1.625343777;
+    QTest::newRow("6th 30 Hz") << true << 30.0 << 0.5806566399;
+    QTest::newRow("6th 50 Hz") << true << 50.0 << 0.4867524498;
 }
 
 void TestAcoustics::bandpassExcursion()

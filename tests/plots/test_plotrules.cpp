@@ -3,6 +3,8 @@
 #include "plots/plotrules.h"
 #include "testsupport.h"
 
+#include <cfloat>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -28,6 +30,8 @@ private slots:
     void voltageAndCurrent();
     void excursionAndPort_data();
     void excursionAndPort();
+    void hugeLargestStaysFinite_data();
+    void hugeLargestStaysFinite();
     void labels();
 };
 
@@ -251,8 +255,10 @@ void TestPlotRules::excursionAndPort_data()
     QTest::newRow("excursion below 1 mm") << false << 0.3 << none << none << 0.0 << 2.0 << 0.4;
     // Xmax 5 → ceil(5.75) = 6, step(1.2) = 2
     QTest::newRow("excursion Xmax 5") << false << 5.0 << none << none << 0.0 << 6.0 << 2.0;
-    // peak 4.61 mm → ceil(5.30) = 6, step 2
-    QTest::newRow("excursion vented example") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
+    // 4.61 mm → ceil(5.30) = 6, step 2
+    QTest::newRow("excursion 4.61 mm") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
+    // vented example peak 3.120 mm → ceil(3.59) = 4, step(0.8) = 0.8
+    QTest::newRow("excursion vented example") << false << 3.120 << none << none << 0.0 << 4.0 << 0.8;
     QTest::newRow("excursion fixed 2..10") << false << 4.61 << std::optional<double>(2) << std::optional<double>(10)
                                            << 2.0 << 10.0 << 2.0;
     QTest::newRow("excursion fixed 10..2 falls back") << false << 4.61 << std::optional<double>(10)
@@ -263,6 +269,8 @@ void TestPlotRules::excursionAndPort_data()
     QTest::newRow("port 35.98") << true << 35.98 << none << none << 0.0 << 45.0 << 9.0;
     // 50.88 → 58.51, step(11.70) = 20, 60
     QTest::newRow("port 50.88") << true << 50.88 << none << none << 0.0 << 60.0 << 20.0;
+    // vented example at 100 W: 29.37 → 33.77, step(6.75) = 7, ceil(4.82)·7 = 35
+    QTest::newRow("port vented example") << true << 29.37 << none << none << 0.0 << 35.0 << 7.0;
 }
 
 void TestPlotRules::excursionAndPort()
@@ -275,6 +283,63 @@ void TestPlotRules::excursionAndPort()
     QFETCH(double, max);
     QFETCH(double, step);
     const YAxis a = port ? portVelocityAxis(largest) : excursionAxis(largest, fixedMin, fixedMax);
+    QCOMPARE_REL(a.min, min, 1e-12);
+    QCOMPARE_REL(a.max, max, 1e-12);
+    QCOMPARE_REL(a.step, step, 1e-12);
+}
+
+void TestPlotRules::hugeLargestStaysFinite_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    // A largest value above 1e300 counts as 1e300 (an Xmax of DBL_MAX would otherwise make
+    // 1.15·largest infinite and the rounded maximum NaN).
+    // excursion, port, group delay: 1.15e300, step(2.3e299) = 3e299, ceil(3.83)·3e299 = 1.2e300
+    QTest::newRow("excursion DBL_MAX") << 0 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
+    QTest::newRow("port DBL_MAX") << 1 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
+    QTest::newRow("group delay DBL_MAX") << 2 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
+    // voltage: ceil(1.1e300/5)·5 = 1.1e300, step 10; current: ceil(4.4e300)/4 = 1.1e300, step 5
+    QTest::newRow("voltage DBL_MAX") << 3 << DBL_MAX << 0.0 << 1.1e300 << 10.0;
+    QTest::newRow("current DBL_MAX") << 4 << DBL_MAX << 0.0 << 1.1e300 << 5.0;
+    // response from 70 dB to DBL_MAX: floor(67/5)·5 = 65, ceil((1e300 + 3)/5)·5 = 1e300
+    QTest::newRow("response DBL_MAX") << 5 << DBL_MAX << 65.0 << 1e300 << 5.0;
+    // not finite counts as none
+    QTest::newRow("excursion infinite") << 0 << infinity << 0.0 << 2.0 << 0.4;
+    QTest::newRow("port infinite") << 1 << infinity << 0.0 << 1.2 << 0.3;
+}
+
+void TestPlotRules::hugeLargestStaysFinite()
+{
+    QFETCH(int, rule);
+    QFETCH(double, largest);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    YAxis a;
+    switch (rule) {
+    case 0:
+        a = excursionAxis(largest, none, none);
+        break;
+    case 1:
+        a = portVelocityAxis(largest);
+        break;
+    case 2:
+        a = groupDelayAxis(largest, none, none);
+        break;
+    case 3:
+        a = voltageAxis(largest, none, none);
+        break;
+    case 4:
+        a = currentAxis(largest);
+        break;
+    default:
+        a = responseAxis(70, largest, true, none, none);
+        break;
+    }
+    QVERIFY(std::isfinite(a.min) && std::isfinite(a.max) && std::isfinite(a.step));
     QCOMPARE_REL(a.min, min, 1e-12);
     QCOMPARE_REL(a.max, max, 1e-12);
     QCOMPARE_REL(a.step, step, 1e-12);

@@ -7,8 +7,9 @@
 //   vented example (fs 30, Qms 4, Re 6, 50 g, BL 10, 330 cm², 60 L, fb 30, QL 7), spl 88 dB, 1 W:
 //     levels over the 301-point sweep 51.21 … 90.03 dB → axis 45 … 95 dB
 //     group delay maximum over 201 points 17.12 ms → axis 0 … 20 ms, step 4
-//     peak excursion over 81 points 4.612 mm (√2 × RMS) → axis 0 … 6 mm, step 2
-//     peak port velocity at 100 W over 81 points 50.88 m/s → axis 0 … 60 m/s, step 20
+//     at the amplifier's √(P·Re): peak excursion over 81 points 3.120 mm (at 10 Hz)
+//     → axis 0 … 4 mm, step 0.8; peak port velocity at 100 W over 81 points 29.37 m/s
+//     (at 21.1 Hz) → axis 0 … 35 m/s, step 7
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
 #include "plots/plots.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -147,6 +149,8 @@ private slots:
     void voltageReadout();
     void voltageSeparateChannels();
     void excursionRangeLegendAndLimits();
+    void excursionLimitsOutOfScale_data();
+    void excursionLimitsOutOfScale();
     void portVelocity();
     void highlight();
     void hoverEdgesAndThreshold();
@@ -397,12 +401,13 @@ void TestPlots::excursionRangeLegendAndLimits()
     QCOMPARE(legendOf(plot.data()), QStringList{QStringLiteral("Quiet  [Xmax 5.0 / Xlim 9.3 mm]")});
     QCOMPARE(plot.data().axis.max, 12.0); // ceil(1.15·9.25) = 11, step(2.2) = 3, 12
 
-    // Vented example at 1 W: peak 4.612 mm in the sweep.
+    // Vented example at 1 W: peak 3.120 mm in the sweep.
     plot.setPower(1);
     BoxModel vented = exampleDriver(1);
     vented.name = QStringLiteral("V");
     plot.setModels({vented}, -1);
-    QCOMPARE(plot.data().axis.max, 6.0);
+    QCOMPARE(plot.data().axis.max, 4.0);
+    QCOMPARE_REL(plot.data().axis.step, 0.8, 1e-12);
 
     // Read-out percentages: find where the displacement is known and hover there.
     vented.xmax_mm = 2 * vented.coneExcursion(100, 1);
@@ -419,14 +424,52 @@ void TestPlots::excursionRangeLegendAndLimits()
     QCOMPARE(plot.data().yTicks, (QList<double>{2, 4, 6, 8, 10}));
 }
 
+void TestPlots::excursionLimitsOutOfScale_data()
+{
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<double>("axisMax");
+    // DBL_MAX raises the range as far as a finite axis goes: 1e300 → 1.2e300 (rules test);
+    // a limit that is not finite or not above 0 draws nothing and leaves the 0 … 4 mm range.
+    QTest::newRow("DBL_MAX") << DBL_MAX << 1.2e300;
+    QTest::newRow("infinite") << infinity << 4.0;
+    QTest::newRow("NaN") << notANumber << 4.0;
+    QTest::newRow("-DBL_MAX") << -DBL_MAX << 4.0;
+}
+
+void TestPlots::excursionLimitsOutOfScale()
+{
+    QFETCH(double, limit);
+    QFETCH(double, axisMax);
+    Probe<ExcursionPlot> plot;
+    plot.resize(700, 400);
+    BoxModel vented = exampleDriver(1);
+    vented.xmax_mm = limit;
+    vented.xlim_mm = limit;
+    plot.setModels({vented}, 0);
+    const auto &d = plot.data();
+    QCOMPARE_REL(d.axis.max, axisMax, 1e-12);
+    QVERIFY(!d.yTicks.isEmpty());
+    // Every point of the curve fits the axis and maps to a finite pixel row.
+    QCOMPARE(d.curves.size(), 1);
+    for (double v : d.curves[0].values) {
+        QVERIFY(std::isfinite(v));
+        QVERIFY(std::isfinite(plot.valueToY(v)));
+    }
+    hoverAt(plot, 40);
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(std::isfinite(entries[0].y));
+    QCOMPARE(renderCached(&plot), renderDirect(plot));
+}
+
 void TestPlots::portVelocity()
 {
     Probe<PortVelocityPlot> plot;
     plot.resize(900, 500);
     BoxModel vented = exampleDriver(1);
     plot.setModels({vented}, -1); // 100 W by default
-    QCOMPARE(plot.data().axis.max, 60.0);
-    QCOMPARE(plot.data().axis.step, 20.0);
+    QCOMPARE(plot.data().axis.max, 35.0);
+    QCOMPARE(plot.data().axis.step, 7.0);
 
     plot.setPower(0.01);
     QCOMPARE_REL(plot.data().axis.max, 1.2, 1e-12);
