@@ -1,10 +1,10 @@
 #include "entry/datasheetentrywidget.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "core/driverdatabase.h"
 #include "entry/datasheethints.h"
-#include "entry/formhelpers.h"
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -37,7 +37,6 @@ const char *const splButtonStyle =
 const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
 
 QPushButton *makeHintButton(const char *style)
 {
@@ -84,22 +83,6 @@ QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &
     layout->addWidget(splLabel);
     layout->addStretch();
     return row;
-}
-
-QFormLayout *makeGroupForm(QGroupBox *group)
-{
-    auto *form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(8);
-    return form;
-}
-
-void addNoteRow(QFormLayout *form, const QString &text, bool wrap = false)
-{
-    QLabel *note = makeFormLabel(text);
-    note->setStyleSheet(QString::fromLatin1(noteStyle));
-    note->setWordWrap(wrap);
-    form->addRow(note);
 }
 
 template<typename W>
