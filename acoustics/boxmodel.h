@@ -186,7 +186,7 @@ struct PassbandResult {
     double rippleDb = 0; // dB, 20·log10(largest / smallest response between the edges)
 };
 
-// ---- Part of the type --------------------------------------------------------------------
+// ---- Effective driver, arrays and model colours ------------------------------------------
 
 // The model with the added mass folded in: k = √((addedMass_g + mms_g) / mms_g) when both are
 // above 0; fs / k, Qms·k, Qes·k (each when above 0), mms_g + addedMass_g, and

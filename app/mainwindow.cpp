@@ -41,6 +41,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildPages()
 {
+    // The stack order is part of the window: enclosure, list, detail, quick form, datasheet form.
     stack = new QStackedWidget;
 
     enclosure = new EnclosureWidget(db);
@@ -73,7 +74,7 @@ void MainWindow::buildPages()
     stack->addWidget(datasheetEntry);
     connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
 
-    stack->setCurrentIndex(0);
+    stack->setCurrentWidget(enclosure);
 }
 
 void MainWindow::updateStatus()
@@ -95,7 +96,7 @@ void MainWindow::updateStatus()
 void MainWindow::showDatabase()
 {
     driverList->refresh();
-    stack->setCurrentIndex(1);
+    stack->setCurrentWidget(driverList);
 }
 
 void MainWindow::showDetail(int id)
@@ -106,25 +107,25 @@ void MainWindow::showDetail(int id)
     if (!record.isValid())
         return;
     driverDetail->setDriver(record);
-    stack->setCurrentIndex(2);
+    stack->setCurrentWidget(driverDetail);
 }
 
 void MainWindow::showQuickMeasurement()
 {
     quickEntry->clearForm();
-    stack->setCurrentIndex(3);
+    stack->setCurrentWidget(quickEntry);
 }
 
 void MainWindow::showDatasheetEntry()
 {
     datasheetEntry->clearForm();
-    stack->setCurrentIndex(4);
+    stack->setCurrentWidget(datasheetEntry);
 }
 
 void MainWindow::showEnclosureModel()
 {
     enclosure->refreshDriverList();
-    stack->setCurrentIndex(0);
+    stack->setCurrentWidget(enclosure);
 }
 
 void MainWindow::launchWizard()
@@ -141,7 +142,7 @@ void MainWindow::onRecordReady(DriverRecord record)
     // Measured results are reviewed and saved on the datasheet form as a new driver.
     record.id = -1;
     datasheetEntry->loadRecord(record);
-    stack->setCurrentIndex(4);
+    stack->setCurrentWidget(datasheetEntry);
 }
 
 void MainWindow::onDriverSaved(int id)
@@ -158,7 +159,7 @@ void MainWindow::onEditRequested(int id)
     if (!record.isValid())
         return;
     datasheetEntry->loadRecord(record);
-    stack->setCurrentIndex(4);
+    stack->setCurrentWidget(datasheetEntry);
 }
 
 void MainWindow::onDeleteRequested(int id)
@@ -185,7 +186,7 @@ void MainWindow::onDeleteRequested(int id)
     }
     driverDetail->clear();
     driverList->refresh();
-    stack->setCurrentIndex(1);
+    stack->setCurrentWidget(driverList);
     updateStatus();
 }
 
@@ -198,7 +199,7 @@ void MainWindow::onUseDriverRequested(int id)
 {
     enclosure->refreshDriverList();
     enclosure->useDriver(id);
-    stack->setCurrentIndex(0);
+    stack->setCurrentWidget(enclosure);
 }
 
 void MainWindow::showAdvancedSettings()

@@ -1,6 +1,7 @@
 #include "drivers/driverdetailwidget.h"
 
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -47,31 +48,21 @@ QGroupBox *makeDetailGroupBox(const QString &title)
     return box;
 }
 
+// One row of a parameter grid; the value label becomes member and carries the given name.
 void addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
                      const QString &unit, QLabel *&member, const char *name)
 {
-    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setMinimumWidth(42);
-    auto *descriptionLabel = new QLabel(description);
-    descriptionLabel->setStyleSheet(QStringLiteral("color:#555;"));
-    member = new QLabel(dash);
+    ParameterRowLook look;
+    look.symbolMinimumWidth = 42;
+    look.descriptionStyle = QStringLiteral("color:#555;");
+    look.valueStyle = QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;");
+    member = ::addParameterRow(grid, row, symbol, description, unit, look);
     member->setObjectName(QLatin1String(name));
-    member->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;")));
-    auto *unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(descriptionLabel, row, 1);
-    grid->addWidget(member, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
 }
 
 QFormLayout *makeFormLayout(QGroupBox *box)
 {
-    auto *form = new QFormLayout(box);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(6);
-    return form;
+    return makeGroupForm(box, 6);
 }
 
 QGridLayout *makeParameterGrid(QGroupBox *box)

@@ -1,10 +1,11 @@
 #include "entry/datasheetentrywidget.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "core/driverdatabase.h"
+#include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
-#include "entry/formhelpers.h"
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -37,7 +38,6 @@ const char *const splButtonStyle =
 const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
 
 QPushButton *makeHintButton(const char *style)
 {
@@ -86,22 +86,6 @@ QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &
     return row;
 }
 
-QFormLayout *makeGroupForm(QGroupBox *group)
-{
-    auto *form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(8);
-    return form;
-}
-
-void addNoteRow(QFormLayout *form, const QString &text, bool wrap = false)
-{
-    QLabel *note = makeFormLabel(text);
-    note->setStyleSheet(QString::fromLatin1(noteStyle));
-    note->setWordWrap(wrap);
-    form->addRow(note);
-}
-
 template<typename W>
 W *named(W *widget, const char *name)
 {
@@ -121,6 +105,10 @@ DatasheetEntryWidget::~DatasheetEntryWidget() = default;
 
 void DatasheetEntryWidget::buildUi()
 {
+    for (const Field &f : fields())
+        this->*f.box =
+            named(makeSpinBox(f.minimum, f.maximum, f.decimals, f.step, QString::fromUtf8(f.suffix)), f.name);
+
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setSpacing(10);
@@ -154,8 +142,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *electricalGroup = new QGroupBox(QStringLiteral("Electrical Parameters"));
     QFormLayout *electricalForm = makeGroupForm(electricalGroup);
-    reSpin = named(makeSpinBox(0.1, 200, 3, 0.01, QStringLiteral(" Ω")), "reSpin");
-    leSpin = named(makeSpinBox(0, 100, 3, 0.01, QStringLiteral(" mH")), "leSpin");
     addFormRow(electricalForm, QStringLiteral("Rₑ – DC resistance:"),
                makeHintRow(reSpin, QStringLiteral("= BL²·Qes / (2π·fₛ·mms)"), reHintButton, reHintLabel));
     addFormRow(electricalForm, QStringLiteral("Lₑ – voice-coil inductance:"), leSpin);
@@ -202,10 +188,6 @@ void DatasheetEntryWidget::buildUi()
     // A doubled ampersand shows one instead of a shortcut mark.
     auto *resonanceGroup = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
     QFormLayout *resonanceForm = makeGroupForm(resonanceGroup);
-    fsSpin = named(makeSpinBox(1, 2000, 2, 0.1, QStringLiteral(" Hz")), "fsSpin");
-    qmsSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qmsSpin");
-    qesSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qesSpin");
-    qtsSpin = named(makeSpinBox(0, 100, 3, 0.01, QString()), "qtsSpin");
     addFormRow(resonanceForm, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
     addFormRow(resonanceForm, QStringLiteral("Qms – mechanical Q-factor:"),
                makeHintRow(qmsSpin, QStringLiteral("= Qts·Qes / (Qes−Qts)"), qmsHintButton, qmsHintLabel));
@@ -218,9 +200,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *mechanicalGroup = new QGroupBox(QStringLiteral("Mechanical Parameters"));
     QFormLayout *mechanicalForm = makeGroupForm(mechanicalGroup);
-    mmsSpin = named(makeSpinBox(0, 2000, 3, 0.1, QStringLiteral(" g")), "mmsSpin");
-    cmsSpin = named(makeSpinBox(0, 10000, 3, 0.1, QStringLiteral(" mm/N")), "cmsSpin");
-    rmsSpin = named(makeSpinBox(0, 100, 4, 0.0001, QStringLiteral(" kg/s")), "rmsSpin");
     addFormRow(mechanicalForm, QStringLiteral("mms – moving mass (incl. air):"),
                makeHintRow(mmsSpin, QStringLiteral("= 1 / (4π²·fs²·Cms)"), mmsHintButton, mmsHintLabel));
     addFormRow(mechanicalForm, QStringLiteral("Cms – suspension compliance:"),
@@ -231,7 +210,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *forceGroup = new QGroupBox(QStringLiteral("Force Factor"));
     QFormLayout *forceForm = makeGroupForm(forceGroup);
-    blSpin = named(makeSpinBox(0, 500, 3, 0.01, QStringLiteral(" Tm")), "blSpin");
     addFormRow(forceForm, QStringLiteral("BL – force factor:"),
                makeDualHintRow(blSpin, QStringLiteral("= √(2π·fs·mms·Re / Qes)"), QStringLiteral("← from SPL+Re+mms+Sd"),
                                blHintButton, blHintLabel, blFromSplButton, blFromSplLabel));
@@ -239,9 +217,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *geometryGroup = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
     QFormLayout *geometryForm = makeGroupForm(geometryGroup);
-    ddSpin = named(makeSpinBox(0, 800, 1, 0.5, QStringLiteral(" mm")), "ddSpin");
-    sdSpin = named(makeSpinBox(0, 5000, 2, 0.5, QStringLiteral(" cm²")), "sdSpin");
-    vasSpin = named(makeSpinBox(0, 99999, 3, 0.001, QStringLiteral(" L")), "vasSpin");
     addFormRow(geometryForm, QStringLiteral("Dᵈ – effective piston diameter:"),
                makeHintRow(ddSpin, QStringLiteral("= 2·√(Sd/π)"), ddHintButton, ddHintLabel));
     addFormRow(geometryForm, QStringLiteral("Sᵈ – effective piston area:"),
@@ -254,7 +229,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *sensitivityGroup = new QGroupBox(QStringLiteral("Sensitivity"));
     QFormLayout *sensitivityForm = makeGroupForm(sensitivityGroup);
-    splSpin = named(makeSpinBox(0, 200, 1, 0.1, QStringLiteral(" dB")), "splSpin");
     addFormRow(sensitivityForm, QStringLiteral("SPL – reference sensitivity:"),
                makeHintRow(splSpin, QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))"), splHintButton,
                            splHintLabel));
@@ -266,9 +240,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *linearGroup = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
     QFormLayout *linearForm = makeGroupForm(linearGroup);
-    znomSpin = named(makeSpinBox(0, 1000, 1, 0.5, QStringLiteral(" Ω")), "znomSpin");
-    fLeSpin = named(makeSpinBox(0, 100000, 1, 10, QStringLiteral(" Hz")), "fLeSpin");
-    kLeSpin = named(makeSpinBox(0, 100, 5, 0.0001, QStringLiteral(" H·s^(1-n)")), "kLeSpin");
     addFormRow(linearForm, QStringLiteral("Znom – nominal impedance:"), znomSpin);
     addFormRow(linearForm, QStringLiteral("fLe  – Le measurement frequency:"), fLeSpin);
     addFormRow(linearForm, QStringLiteral("KLe  – semi-inductance coeff.:"), kLeSpin);
@@ -276,10 +247,6 @@ void DatasheetEntryWidget::buildUi()
 
     auto *largeGroup = new QGroupBox(QStringLiteral("Large Signal Parameters"));
     QFormLayout *largeForm = makeGroupForm(largeGroup);
-    xmaxSpin = named(makeSpinBox(0, 200, 2, 0.1, QStringLiteral(" mm")), "xmaxSpin");
-    xlimSpin = named(makeSpinBox(0, 200, 2, 0.1, QStringLiteral(" mm")), "xlimSpin");
-    peSpin = named(makeSpinBox(0, 10000, 1, 1, QStringLiteral(" W")), "peSpin");
-    hgSpin = named(makeSpinBox(0, 50, 2, 0.1, QStringLiteral(" mm")), "hgSpin");
     addFormRow(largeForm, QStringLiteral("Xmax – peak linear excursion:"), xmaxSpin);
     addFormRow(largeForm, QStringLiteral("Xlim – mechanical travel limit:"), xlimSpin);
     addFormRow(largeForm, QStringLiteral("Pₑ   – rated continuous power:"), peSpin);
@@ -345,72 +312,27 @@ void DatasheetEntryWidget::buildUi()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
-    named(reHintButton, "reHintButton");
-    named(qtsHintButton, "qtsHintButton");
-    named(qmsHintButton, "qmsHintButton");
-    named(qesHintButton, "qesHintButton");
-    named(mmsHintButton, "mmsHintButton");
-    named(cmsHintButton, "cmsHintButton");
-    named(rmsHintButton, "rmsHintButton");
-    named(blHintButton, "blHintButton");
-    named(sdHintButton, "sdHintButton");
-    named(ddHintButton, "ddHintButton");
-    named(vasHintButton, "vasHintButton");
-    named(splHintButton, "splHintButton");
-    named(qesFromSplButton, "qesFromSplButton");
-    named(vasFromSplButton, "vasFromSplButton");
-    named(blFromSplButton, "blFromSplButton");
-
     using Spin = QDoubleSpinBox;
-    auto hintsAndMark = [this](NoScrollSpinBox *box, DriverFieldBit bit) {
+    for (const Field &f : fields()) {
+        NoScrollSpinBox *box = this->*f.box;
         connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateHints);
-        connect(box, &Spin::valueChanged, this, [this, box, bit] { markEdited(box, bit); });
-    };
-    auto hintsAndColors = [this](NoScrollSpinBox *box) {
-        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateHints);
-        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
-    };
-    auto apply = [this](QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit) {
-        connect(button, &QPushButton::clicked, this, [this, button, target, bit] { applyHint(button, target, bit); });
-    };
-
-    hintsAndMark(reSpin, FieldRe);
-    hintsAndColors(leSpin);
-    hintsAndColors(fsSpin);
-    hintsAndMark(qmsSpin, FieldQms);
-    hintsAndMark(qesSpin, FieldQes);
-    hintsAndMark(qtsSpin, FieldQts);
-    hintsAndMark(mmsSpin, FieldMms);
-    hintsAndMark(cmsSpin, FieldCms);
-    hintsAndMark(rmsSpin, FieldRms);
-    hintsAndMark(blSpin, FieldBL);
-    hintsAndMark(ddSpin, FieldDd);
-    hintsAndMark(sdSpin, FieldSd);
-    hintsAndMark(vasSpin, FieldVas);
-    hintsAndMark(splSpin, FieldSpl);
-    for (NoScrollSpinBox *box : {znomSpin, fLeSpin, kLeSpin, peSpin, hgSpin})
-        connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
-    hintsAndColors(xmaxSpin);
-    hintsAndColors(xlimSpin);
+        if (f.originBit >= 0) {
+            const auto bit = DriverFieldBit(f.originBit);
+            connect(box, &Spin::valueChanged, this, [this, box, bit] { markEdited(box, bit); });
+        } else {
+            connect(box, &Spin::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
+        }
+    }
     connect(dvcRadio, &QRadioButton::toggled, dvcPanel, &QWidget::setVisible);
     connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
     connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
 
-    apply(reHintButton, reSpin, FieldRe);
-    apply(qtsHintButton, qtsSpin, FieldQts);
-    apply(qmsHintButton, qmsSpin, FieldQms);
-    apply(qesHintButton, qesSpin, FieldQes);
-    apply(qesFromSplButton, qesSpin, FieldQes);
-    apply(mmsHintButton, mmsSpin, FieldMms);
-    apply(cmsHintButton, cmsSpin, FieldCms);
-    apply(rmsHintButton, rmsSpin, FieldRms);
-    apply(blHintButton, blSpin, FieldBL);
-    apply(blFromSplButton, blSpin, FieldBL);
-    apply(ddHintButton, ddSpin, FieldDd);
-    apply(sdHintButton, sdSpin, FieldSd);
-    apply(vasHintButton, vasSpin, FieldVas);
-    apply(vasFromSplButton, vasSpin, FieldVas);
-    apply(splHintButton, splSpin, FieldSpl);
+    for (const HintButton &h : hintButtons()) {
+        QPushButton *button = named(this->*h.button, h.name);
+        NoScrollSpinBox *target = this->*h.target;
+        const DriverFieldBit bit = h.bit;
+        connect(button, &QPushButton::clicked, this, [this, button, target, bit] { applyHint(button, target, bit); });
+    }
 
     connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
@@ -426,15 +348,11 @@ void DatasheetEntryWidget::clearForm()
     dateEdit->setDate(QDate::currentDate());
     notesEdit->clear();
 
-    for (NoScrollSpinBox *box : {reSpin,  leSpin,   fsSpin,   qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
-                                 cmsSpin, rmsSpin,  blSpin,   ddSpin,   sdSpin,   vasSpin, splSpin,
-                                 znomSpin, fLeSpin, kLeSpin,  xmaxSpin, xlimSpin, peSpin,  hgSpin})
-        box->setValue(0);
+    for (const Field &f : fields())
+        (this->*f.box)->setValue(0);
 
-    for (QPushButton *button : {reHintButton, qtsHintButton, qmsHintButton, qesHintButton, mmsHintButton,
-                                cmsHintButton, rmsHintButton, blHintButton, sdHintButton, ddHintButton,
-                                vasHintButton, splHintButton, qesFromSplButton, vasFromSplButton,
-                                blFromSplButton}) {
+    for (const HintButton &h : hintButtons()) {
+        QPushButton *button = this->*h.button;
         button->setText(QStringLiteral("—"));
         button->setEnabled(false);
     }
@@ -474,27 +392,8 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     sourceEdit->setText(record.measured_by);
     notesEdit->setPlainText(record.notes);
 
-    reSpin->setValue(record.Re);
-    leSpin->setValue(record.Le * 1000.0);
-    fsSpin->setValue(record.fs);
-    qmsSpin->setValue(record.Qms);
-    qesSpin->setValue(record.Qes);
-    qtsSpin->setValue(record.Qts);
-    mmsSpin->setValue(record.mms * 1000.0);
-    cmsSpin->setValue(record.Cms * 1000.0);
-    rmsSpin->setValue(record.Rms);
-    blSpin->setValue(record.BL);
-    ddSpin->setValue(record.Dd * 1000.0);
-    sdSpin->setValue(record.Sd * 10000.0);
-    vasSpin->setValue(record.Vas * 1000.0);
-    znomSpin->setValue(record.Znom);
-    fLeSpin->setValue(record.fLe);
-    kLeSpin->setValue(record.KLe);
-    xmaxSpin->setValue(record.Xmax);
-    xlimSpin->setValue(record.Xlim);
-    peSpin->setValue(record.Pe);
-    hgSpin->setValue(record.Hg);
-    splSpin->setValue(record.spl);
+    for (const Field &f : fields())
+        (this->*f.box)->setValue(record.*f.member * f.scale);
 
     if (record.is_dvc)
         dvcRadio->setChecked(true);
@@ -509,10 +408,10 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
 
     // The boxes round and clamp; remember what they show so that a field the user leaves
     // alone is saved with the record's exact value.
-    for (const NoScrollSpinBox *box : {reSpin,  leSpin,   fsSpin,   qmsSpin,  qesSpin,  qtsSpin, mmsSpin,
-                                       cmsSpin, rmsSpin,  blSpin,   ddSpin,   sdSpin,   vasSpin, splSpin,
-                                       znomSpin, fLeSpin, kLeSpin,  xmaxSpin, xlimSpin, peSpin,  hgSpin})
+    for (const Field &f : fields()) {
+        const NoScrollSpinBox *box = this->*f.box;
         loadedShown.insert(box, box->value());
+    }
     loadedDateShown = dateEdit->date();
     recordLoaded = true;
 
@@ -543,25 +442,9 @@ DriverRecord DatasheetEntryWidget::buildRecord() const
     r.date_measured = (recordLoaded && dateEdit->date() == loadedDateShown) ? l.date_measured : dateEdit->date();
     r.notes = notesEdit->toPlainText();
 
-    r.Re = valueFor(reSpin, l.Re, 1);
-    r.fs = valueFor(fsSpin, l.fs, 1);
-    r.Qms = valueFor(qmsSpin, l.Qms, 1);
-    r.Qes = valueFor(qesSpin, l.Qes, 1);
-    r.Qts = valueFor(qtsSpin, l.Qts, 1);
-    r.Rms = valueFor(rmsSpin, l.Rms, 1);
-    r.BL = valueFor(blSpin, l.BL, 1);
-    r.Le = valueFor(leSpin, l.Le, 0.001);
-    r.mms = valueFor(mmsSpin, l.mms, 0.001);
-    r.Cms = valueFor(cmsSpin, l.Cms, 0.001);
-    r.Vas = valueFor(vasSpin, l.Vas, 0.001);
-    r.Znom = valueFor(znomSpin, l.Znom, 1);
-    r.fLe = valueFor(fLeSpin, l.fLe, 1);
-    r.KLe = valueFor(kLeSpin, l.KLe, 1);
-    r.Xmax = valueFor(xmaxSpin, l.Xmax, 1);
-    r.Xlim = valueFor(xlimSpin, l.Xlim, 1);
-    r.Pe = valueFor(peSpin, l.Pe, 1);
-    r.Hg = valueFor(hgSpin, l.Hg, 1);
-    r.spl = valueFor(splSpin, l.spl, 1);
+    // Dd and Sd are settled together below.
+    for (const Field &f : fields())
+        r.*f.member = valueFor(this->*f.box, l.*f.member, 1.0 / f.scale);
 
     const double d = valueFor(ddSpin, l.Dd, 0.001);
     const double a = valueFor(sdSpin, l.Sd, 0.0001);

@@ -3,6 +3,7 @@
 #include "core/driverrecord.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 class DriverDatabase;
@@ -40,6 +41,12 @@ private slots:
     void updateOriginColors();
 
 private:
+    struct Field;
+    struct HintButton;
+    // The form's value boxes and its hint buttons, one row each (entry/datasheetfields.*).
+    static const QList<Field> &fields();
+    static const QList<HintButton> &hintButtons();
+
     void buildUi();
     DriverRecord buildRecord() const;
     bool saveRecord(DriverRecord &record);

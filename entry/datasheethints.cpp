@@ -1,8 +1,9 @@
 #include "entry/datasheethints.h"
 
-#include "ui/spinboxes.h"
 #include "core/driverrecord.h"
 #include "entry/datasheetentrywidget.h"
+#include "entry/datasheetfields.h"
+#include "ui/spinboxes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -162,26 +163,13 @@ void DatasheetEntryWidget::updateHints()
         setHintButton(button, v.value, target->value(), target->decimals(), text);
     };
 
-    show(qtsHintButton, h.qts, qtsSpin, 4, QString());
-    show(qmsHintButton, h.qms, qmsSpin, 4, QString());
-    show(qesHintButton, h.qes, qesSpin, 4, QString());
-    show(mmsHintButton, h.mms, mmsSpin, 3, QStringLiteral("g"));
-    show(cmsHintButton, h.cms, cmsSpin, 4, QStringLiteral("mm/N"));
-    show(rmsHintButton, h.rms, rmsSpin, 5, QStringLiteral("kg/s"));
-    show(reHintButton, h.re, reSpin, 3, QStringLiteral("Ω"));
+    for (const HintButton &b : hintButtons())
+        show(this->*b.button, h.*b.hint, this->*b.target, b.textDecimals, QString::fromUtf8(b.unit));
     perCoilLabel->setText(h.perCoil.ok
                               ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(h.perCoil.value, 'f', 3))
                               : QStringLiteral("Per-coil Rvc: —"));
-    show(blHintButton, h.bl, blSpin, 3, QStringLiteral("Tm"));
-    show(sdHintButton, h.sd, sdSpin, 2, QStringLiteral("cm²"));
-    show(ddHintButton, h.dd, ddSpin, 1, QStringLiteral("mm"));
-    show(vasHintButton, h.vas, vasSpin, 3, QStringLiteral("L"));
     vdLabel->setText(h.vd.ok ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
                              : QString::fromUtf8(vdPrompt));
-    show(splHintButton, h.spl, splSpin, 1, QStringLiteral("dB"));
-    show(qesFromSplButton, h.qesFromSpl, qesSpin, 3, QString());
-    show(vasFromSplButton, h.vasFromSpl, vasSpin, 3, QStringLiteral("L"));
-    show(blFromSplButton, h.blFromSpl, blSpin, 3, QStringLiteral("Tm"));
 }
 
 void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)

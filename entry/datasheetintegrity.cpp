@@ -3,7 +3,7 @@
 #include "core/driverrecord.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
-#include "entry/formhelpers.h"
+#include "ui/formwidgets.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "entry/datasheetfields.h"
 #include "ui/spinboxes.h"
 
 namespace {
@@ -41,19 +42,11 @@ void DatasheetEntryWidget::markEdited(NoScrollSpinBox *box, DriverFieldBit bit)
 
 void DatasheetEntryWidget::updateOriginColors()
 {
-    colorByOrigin(reSpin, FieldRe, computedMask, enteredMask);
-    colorByOrigin(qtsSpin, FieldQts, computedMask, enteredMask);
-    colorByOrigin(qmsSpin, FieldQms, computedMask, enteredMask);
-    colorByOrigin(qesSpin, FieldQes, computedMask, enteredMask);
-    colorByOrigin(mmsSpin, FieldMms, computedMask, enteredMask);
-    colorByOrigin(cmsSpin, FieldCms, computedMask, enteredMask);
-    colorByOrigin(rmsSpin, FieldRms, computedMask, enteredMask);
-    colorByOrigin(blSpin, FieldBL, computedMask, enteredMask);
-    colorByOrigin(sdSpin, FieldSd, computedMask, enteredMask);
-    colorByOrigin(ddSpin, FieldDd, computedMask, enteredMask);
-    colorByOrigin(vasSpin, FieldVas, computedMask, enteredMask);
-    colorByOrigin(splSpin, FieldSpl, computedMask, enteredMask);
-
-    for (NoScrollSpinBox *box : {fsSpin, leSpin, znomSpin, fLeSpin, kLeSpin, xmaxSpin, xlimSpin, peSpin, hgSpin})
-        colorIfPositive(box);
+    for (const Field &f : fields()) {
+        NoScrollSpinBox *box = this->*f.box;
+        if (f.originBit >= 0)
+            colorByOrigin(box, DriverFieldBit(f.originBit), computedMask, enteredMask);
+        else
+            colorIfPositive(box);
+    }
 }

@@ -1,29 +1,11 @@
 #include "entry/formhelpers.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "core/driverrecord.h"
+#include "entry/measurementmath.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
 
-#include <QFormLayout>
 #include <QLabel>
-
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step,
-                             const QString &suffix)
-{
-    auto *box = new NoScrollSpinBox;
-    // Decimals first: setDecimals rounds the range already set.
-    box->setDecimals(decimals);
-    box->setRange(minimum, maximum);
-    box->setSingleStep(step);
-    box->setSuffix(suffix);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
-QString formatFixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
 
 void showResultValues(const ResultLabels &labels, const DriverRecord &record)
 {
@@ -46,41 +28,14 @@ void showResultValues(const ResultLabels &labels, const DriverRecord &record)
                                     d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
 }
 
-QLabel *makeFormLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%; background:transparent;")));
-    return label;
-}
-
-void addFormRow(QFormLayout *form, const QString &caption, QWidget *field)
-{
-    form->addRow(makeFormLabel(caption), field);
-}
-
-double impedanceFromVoltage(double vApplied, double rSeries, double vDriver)
-{
-    const double drop = vApplied - vDriver;
-    if (drop <= 0)
-        return 0;
-    return rSeries * vDriver / drop;
-}
-
-double resonanceDeviationPercent(double fsVerify, double fs)
-{
-    if (fs <= 0)
-        return 0;
-    return 100.0 * (fsVerify - fs) / fs;
-}
-
 QString resonanceDeviationColor(double deviationPercent)
 {
     return qAbs(deviationPercent) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
 }
 
-const MeasurementBoxSpec &measurementBoxSpec(MeasurementBox box)
+const MeasurementBoxSetup &measurementBoxSetup(MeasurementBox box)
 {
-    static const MeasurementBoxSpec specs[] = {
+    static const MeasurementBoxSetup setups[] = {
         {0.1, 200, 3, 0.01, " Ω", 0.1, "Re"},
         {0.01, 50, 3, 0.1, " V", 1, "vmeas"},
         {1, 1000, 1, 1, " Ω", 50, "rs"},
@@ -94,14 +49,14 @@ const MeasurementBoxSpec &measurementBoxSpec(MeasurementBox box)
         {0.0001, 50, 4, 0.001, " V rms", 0.0001, "Zmin"},
         {100, 100000, 0, 100, " Hz", 100, "f3"},
     };
-    return specs[int(box)];
+    return setups[int(box)];
 }
 
 NoScrollSpinBox *makeMeasurementSpinBox(MeasurementBox box)
 {
-    const MeasurementBoxSpec &spec = measurementBoxSpec(box);
-    NoScrollSpinBox *spin = makeSpinBox(spec.minimum, spec.maximum, spec.decimals, spec.step,
-                                        QString::fromUtf8(spec.suffix));
-    spin->setValue(spec.startValue);
+    const MeasurementBoxSetup &setup = measurementBoxSetup(box);
+    NoScrollSpinBox *spin =
+        makeSpinBox(setup.minimum, setup.maximum, setup.decimals, setup.step, QString::fromUtf8(setup.suffix));
+    spin->setValue(setup.startValue);
     return spin;
 }

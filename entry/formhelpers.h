@@ -2,20 +2,12 @@
 
 #include <QString>
 
+// Pieces of the measurement forms (quick form and wizard): the results grid, the colour of the
+// resonance check and the shared measurement boxes.
+
 class NoScrollSpinBox;
 struct DriverRecord;
-class QFormLayout;
 class QLabel;
-class QWidget;
-
-// A NoScrollSpinBox without parent: range, decimals, single step and suffix set,
-// size policy Fixed in both directions.
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step,
-                             const QString &suffix);
-
-// value in fixed notation with the given number of decimals, as every entry form shows its
-// read-outs.
-QString formatFixed(double value, int decimals);
 
 // The value labels of a computed-results grid; each form builds and styles its own grid.
 struct ResultLabels {
@@ -38,20 +30,6 @@ struct ResultLabels {
 // and the resonance check with its signed deviation in the deviation colour.
 void showResultValues(const ResultLabels &labels, const DriverRecord &record);
 
-// A row caption in the themed secondary text colour on a transparent background.
-QLabel *makeFormLabel(const QString &text);
-
-// Adds the row (makeFormLabel(caption), field) to the form.
-void addFormRow(QFormLayout *form, const QString &caption, QWidget *field);
-
-// Impedance (Ω) of a driver across which vDriver (V) is read while vApplied (V) is fed
-// through the series resistor rSeries (Ω): Z = Rs·v/(V − v), the inverse of driverVoltage.
-// Callers check their own guard (v > 0, V − v > 0); returns 0 when V − v ≤ 0.
-double impedanceFromVoltage(double vApplied, double rSeries, double vDriver);
-
-// Deviation (%) of the resonance check √(f1·f2) from fs: 100·(fsVerify − fs)/fs, 0 when fs ≤ 0.
-double resonanceDeviationPercent(double fsVerify, double fs);
-
 // Text colour of a resonance deviation: green below 3 %, red otherwise.
 QString resonanceDeviationColor(double deviationPercent);
 
@@ -71,7 +49,7 @@ enum class MeasurementBox {
     F3,
 };
 
-struct MeasurementBoxSpec {
+struct MeasurementBoxSetup {
     double minimum;
     double maximum;
     int decimals;
@@ -81,7 +59,7 @@ struct MeasurementBoxSpec {
     const char *wizardField; // field name under which the wizard registers the box
 };
 
-const MeasurementBoxSpec &measurementBoxSpec(MeasurementBox box);
+const MeasurementBoxSetup &measurementBoxSetup(MeasurementBox box);
 
 // A box made with makeSpinBox from the shared table, holding its start value.
 NoScrollSpinBox *makeMeasurementSpinBox(MeasurementBox box);

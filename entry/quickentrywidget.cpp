@@ -1,8 +1,10 @@
 #include "entry/quickentrywidget.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "entry/formhelpers.h"
+#include "entry/measurementmath.h"
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -18,8 +20,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const char *const formatRadioStyle =
@@ -28,68 +28,16 @@ const char *const formatRadioStyle =
 const char *const coilRadioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
 
-QLabel *makeHintLabel()
+// Symbol, description and value of the results grid in the form's text colours.
+ParameterRowLook parameterRowLook()
 {
-    auto *label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(Theme::themed(QStringLiteral(
-        "QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px 10px;"
-        "border-radius:3px;color:%accent%;}")));
-    label->hide();
-    return label;
-}
-
-QLabel *makeValueLabel()
-{
-    auto *label = new QLabel(QStringLiteral("–"));
-    label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(
-        Theme::themed(QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;")));
-    return label;
-}
-
-QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
-                        const QString &unit)
-{
-    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%;")));
-    auto *descriptionLabel = new QLabel(description);
-    descriptionLabel->setStyleSheet(QStringLiteral("color:#555;"));
-    QLabel *value = makeValueLabel();
-    auto *unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(descriptionLabel, row, 1);
-    grid->addWidget(value, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
-    return value;
-}
-
-void addHeaderCell(QGridLayout *grid, int column, const QString &text)
-{
-    auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-    label->setStyleSheet(QStringLiteral("color:#777;font-size:8pt;"));
-    grid->addWidget(label, 0, column);
-}
-
-void addNoteRow(QFormLayout *form, const QString &text)
-{
-    QLabel *note = makeFormLabel(text);
-    note->setStyleSheet(QString::fromLatin1(noteStyle));
-    form->addRow(note);
-}
-
-QFormLayout *makeGroupForm(QGroupBox *group, bool spaced = true)
-{
-    auto *form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight);
-    if (spaced)
-        form->setSpacing(8);
-    return form;
+    ParameterRowLook look;
+    look.symbolStyle = QStringLiteral("color:%text2%;");
+    look.descriptionStyle = QStringLiteral("color:#555;");
+    look.valueStyle = QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;");
+    look.richTextValue = true;
+    return look;
 }
 
 NoScrollSpinBox *namedBox(MeasurementBox box, const char *name)
@@ -220,7 +168,7 @@ void QuickEntryWidget::setupUi()
 
     // Step 1
     auto *step1Group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
-    QFormLayout *step1Form = makeGroupForm(step1Group, false);
+    QFormLayout *step1Form = makeGroupForm(step1Group, -1);
     reSpin = namedBox(MeasurementBox::Re, "reSpin");
     addFormRow(step1Form, QStringLiteral("Rₑ – voice coil DC resistance:"), reSpin);
     addNoteRow(step1Form, QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better."));
@@ -335,23 +283,37 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     auto *grid = new QGridLayout(group);
     grid->setSpacing(4);
     grid->setColumnStretch(1, 2);
-    addHeaderCell(grid, 0, QStringLiteral("Sym"));
-    addHeaderCell(grid, 1, QStringLiteral("Parameter"));
-    addHeaderCell(grid, 2, QStringLiteral("Value"));
-    addHeaderCell(grid, 3, QStringLiteral("Unit"));
+    const QString headerStyle = QStringLiteral("color:#777;font-size:8pt;");
+    addParameterHeader(grid, 0, QStringLiteral("Sym"), headerStyle);
+    addParameterHeader(grid, 1, QStringLiteral("Parameter"), headerStyle);
+    addParameterHeader(grid, 2, QStringLiteral("Value"), headerStyle);
+    addParameterHeader(grid, 3, QStringLiteral("Unit"), headerStyle);
+    const ParameterRowLook look = parameterRowLook();
     int row = 1;
-    reValue = addParameterRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"));
-    fsValue = addParameterRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"));
-    qmsValue = addParameterRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"));
-    qesValue = addParameterRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"));
-    qtsValue = addParameterRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"));
-    mmsValue = addParameterRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"));
-    cmsValue = addParameterRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"));
-    rmsValue = addParameterRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"));
-    blValue = addParameterRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"));
-    sdValue = addParameterRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"));
-    vasValue = addParameterRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"));
-    leValue = addParameterRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"));
+    reValue =
+        addParameterRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), look);
+    fsValue = addParameterRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"),
+                              QStringLiteral("Hz"), look);
+    qmsValue = addParameterRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"),
+                               QStringLiteral("–"), look);
+    qesValue = addParameterRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"),
+                               QStringLiteral("–"), look);
+    qtsValue =
+        addParameterRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), look);
+    mmsValue = addParameterRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"),
+                               QStringLiteral("g"), look);
+    cmsValue = addParameterRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"),
+                               QStringLiteral("mm/N"), look);
+    rmsValue = addParameterRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"),
+                               QStringLiteral("kg/s"), look);
+    blValue =
+        addParameterRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), look);
+    sdValue = addParameterRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"),
+                              QStringLiteral("cm²"), look);
+    vasValue = addParameterRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"),
+                               QStringLiteral("litres"), look);
+    leValue = addParameterRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"),
+                              QStringLiteral("mH"), look);
     const QList<QLabel *> values = {reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue,
                                     cmsValue, rmsValue, blValue, sdValue, vasValue, leValue};
     static const char *const names[] = {"reValue",  "fsValue",  "qmsValue", "qesValue",
@@ -369,32 +331,22 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     return group;
 }
 
-QString QuickEntryWidget::voltageUnit() const
-{
-    return ppRadio->isChecked() ? QStringLiteral("V pp") : QStringLiteral("V rms");
-}
-
 void QuickEntryWidget::updateFreeAirHints()
 {
-    const double re = reSpin->value();
-    const double vPeak = vPeakSpin->value();
-    const double vApplied = vMeasSpin->value();
-    const double rSeries = rSeriesSpin->value();
-    const QString unit = voltageUnit();
+    const SideFrequencyTarget t =
+        sideFrequencyTarget(vMeasSpin->value(), rSeriesSpin->value(), reSpin->value(), vPeakSpin->value());
+    const QString unit = voltageUnit(ppRadio->isChecked() ? 1 : 0);
 
-    if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rSeries > 0) {
-        const double zmax = impedanceFromVoltage(vApplied, rSeries, vPeak);
-        const double z12 = std::sqrt(re * zmax);
+    if (t.ok) {
         zmaxHintLabel->setText(
             QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
-                .arg(formatFixed(zmax, 2), formatFixed(z12, 3)));
+                .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
         zmaxHintLabel->show();
-        const double target = driverVoltage(vApplied, rSeries, z12);
         f12TargetHintLabel->setText(
             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  "
                            "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either side of "
                            "the resonance peak and mark the two frequencies where your meter reads this value.")
-                .arg(formatFixed(target, 4), unit));
+                .arg(formatFixed(t.voltage, 4), unit));
         f12TargetHintLabel->show();
     } else {
         zmaxHintLabel->hide();
@@ -404,25 +356,20 @@ void QuickEntryWidget::updateFreeAirHints()
 
 void QuickEntryWidget::updatePhysicalHints()
 {
-    const double vZ = vZminSpin->value();
-    const double vApplied = vMeasSpin->value();
-    const double rSeries = rSeriesSpin->value();
-    const QString unit = voltageUnit();
+    const F3Target t = f3Target(vMeasSpin->value(), rSeriesSpin->value(), vZminSpin->value());
+    const QString unit = voltageUnit(ppRadio->isChecked() ? 1 : 0);
 
     vZminSpin->setSuffix(QLatin1Char(' ') + unit);
 
-    if (vZ > 0 && vApplied - vZ > 0 && vApplied > 0 && rSeries > 0) {
-        const double zmin = impedanceFromVoltage(vApplied, rSeries, vZ);
-        const double zf3 = 1.4142135623730951 * zmin;
-        const double target = driverVoltage(vApplied, rSeries, zf3);
-        zminHintLabel->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
-                                   .arg(formatFixed(zmin, 3)));
+    if (t.ok) {
+        zminHintLabel->setText(
+            QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
         f3TargetHintLabel->setText(
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
                            "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  "
                            "Scan above the resonance peak until you first reach this voltage.")
-                .arg(formatFixed(target, 4), unit, formatFixed(zmin, 3), formatFixed(zf3, 3)));
+                .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));
         f3TargetHintLabel->show();
     } else {
         zminHintLabel->hide();

@@ -38,7 +38,6 @@ private:
     QGroupBox *buildResultsGroup();
     DriverRecord buildRecord() const;
     void showResults(const DriverRecord &record);
-    QString voltageUnit() const;
 
     DriverDatabase *database;
 

@@ -1,9 +1,9 @@
 #include "entry/tswizard.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
+#include "theme/theme.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -39,18 +39,6 @@ QLabel *makeResultLabel()
     return label;
 }
 
-QLabel *makeHintLabel()
-{
-    auto *label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(Theme::themed(QStringLiteral(
-        "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
-        "border-radius:3px; color:%accent%; }")));
-    label->hide();
-    return label;
-}
-
 QFormLayout *makeForm(int spacing)
 {
     auto *form = new QFormLayout;
@@ -60,11 +48,9 @@ QFormLayout *makeForm(int spacing)
     return form;
 }
 
-QString fieldName(MeasurementBox box) { return QString::fromLatin1(measurementBoxSpec(box).wizardField); }
-
-QString voltageUnit(int voltageMode)
+QString fieldName(MeasurementBox box)
 {
-    return voltageMode == 1 ? QStringLiteral("V pp") : QStringLiteral("V rms");
+    return QString::fromLatin1(measurementBoxSetup(box).wizardField);
 }
 
 } // namespace WizardUi

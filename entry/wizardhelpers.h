@@ -17,16 +17,10 @@ QLabel *makeInfoLabel(const QString &richText);
 // A live read-out "–" in bold accent colour.
 QLabel *makeResultLabel();
 
-// An empty, hidden, word-wrapped rich-text hint for target voltages and Zmin.
-QLabel *makeHintLabel();
-
 // A form with right-aligned captions; spacing -1 keeps the style's default.
 QFormLayout *makeForm(int spacing);
 
 // Wizard field name of a shared measurement box ("Re", "vmeas", …).
 QString fieldName(MeasurementBox box);
-
-// Unit text of the voltage format held in the field "voltageMode": "V pp" for 1, else "V rms".
-QString voltageUnit(int voltageMode);
 
 } // namespace WizardUi

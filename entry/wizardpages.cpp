@@ -2,10 +2,12 @@
 // piston diameter with the readings above resonance.
 #include "entry/tswizard.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "entry/formhelpers.h"
+#include "entry/measurementmath.h"
 #include "entry/wizardhelpers.h"
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,17 +19,8 @@
 #include <cmath>
 
 using WizardUi::makeForm;
-using WizardUi::makeHintLabel;
 using WizardUi::makeInfoLabel;
 using WizardUi::makeResultLabel;
-using WizardUi::voltageUnit;
-
-namespace {
-
-// √2: the impedance ratio of a 3 dB rise, where f3 is read above the minimum.
-constexpr double sqrt2 = 1.4142135623730951;
-
-} // namespace
 
 // ---- FreeAirPage -------------------------------------------------------------
 
@@ -111,18 +104,16 @@ void FreeAirPage::updateLiveCalc()
     const double f2 = f2Spin->value();
     const double fs = fsSpin->value();
 
-    if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rSeries > 0) {
-        const double zmax = impedanceFromVoltage(vApplied, rSeries, vPeak);
-        const double z12 = std::sqrt(re * zmax);
+    const SideFrequencyTarget t = sideFrequencyTarget(vApplied, rSeries, re, vPeak);
+    if (t.ok) {
         liveZLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
-                                .arg(formatFixed(zmax, 2), formatFixed(z12, 3)));
-        const double vTarget = driverVoltage(vApplied, rSeries, z12);
+                                .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
         targetHintLabel->setText(
             QStringLiteral("&#128269; <b>Target voltage to find f₁ and f₂:</b>  "
                            "<span style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>"
                            "Sweep either side of the resonance peak — mark the two frequencies where your "
                            "voltmeter reads this value. These are f₁ (below fₛ) and f₂ (above fₛ).")
-                .arg(formatFixed(vTarget, 4), unit));
+                .arg(formatFixed(t.voltage, 4), unit));
         targetHintLabel->show();
     } else {
         liveZLabel->setText(QStringLiteral("–"));
@@ -260,19 +251,17 @@ void PhysicalPage::updateVoltageHints()
 
     vZminSpin->setSuffix(QStringLiteral(" ") + unit);
 
-    if (vZmin > 0 && vApplied - vZmin > 0 && vApplied > 0 && rSeries > 0) {
-        const double zmin = impedanceFromVoltage(vApplied, rSeries, vZmin);
-        const double zf3 = sqrt2 * zmin;
-        const double vTarget = driverVoltage(vApplied, rSeries, zf3);
-        zminHintLabel->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>")
-                                   .arg(formatFixed(zmin, 3)));
+    const F3Target t = f3Target(vApplied, rSeries, vZmin);
+    if (t.ok) {
+        zminHintLabel->setText(
+            QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
         f3TargetHintLabel->setText(
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
                            "<span style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>"
                            "Z_f₃ = √2 × %3 = %4 Ω.  Scan above fₛ — mark where your voltmeter first reaches "
                            "this value.")
-                .arg(formatFixed(vTarget, 4), unit, formatFixed(zmin, 3), formatFixed(zf3, 3)));
+                .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));
         f3TargetHintLabel->show();
     } else {
         zminHintLabel->hide();

@@ -2,9 +2,10 @@
 // parameters, the notes and the check before the wizard may finish.
 #include "entry/tswizard.h"
 
-#include "theme/theme.h"
 #include "entry/formhelpers.h"
-#include "entry/wizardhelpers.h"
+#include "entry/measurementmath.h"
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,39 +15,6 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-
-
-namespace {
-
-void addHeaderCell(QGridLayout *grid, int column, const QString &text)
-{
-    auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-    label->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
-    grid->addWidget(label, 0, column);
-}
-
-// Symbol, description, value and unit in columns 0 to 3 of the current row; returns the value label.
-QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
-                        const QString &unit)
-{
-    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setMinimumWidth(40);
-    auto *descriptionLabel = new QLabel(description);
-    descriptionLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%;")));
-    auto *valueLabel = new QLabel(QStringLiteral("–"));
-    valueLabel->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;")));
-    auto *unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(descriptionLabel, row, 1);
-    grid->addWidget(valueLabel, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
-    return valueLabel;
-}
-
-} // namespace
 
 ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
 {
@@ -76,10 +44,11 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     grid->setColumnStretch(3, 1);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(8);
-    addHeaderCell(grid, 0, QStringLiteral("Sym"));
-    addHeaderCell(grid, 1, QStringLiteral("Parameter"));
-    addHeaderCell(grid, 2, QStringLiteral("Value"));
-    addHeaderCell(grid, 3, QStringLiteral("Unit"));
+    const QString headerStyle = QStringLiteral("color:#888;font-size:8pt;");
+    addParameterHeader(grid, 0, QStringLiteral("Sym"), headerStyle);
+    addParameterHeader(grid, 1, QStringLiteral("Parameter"), headerStyle);
+    addParameterHeader(grid, 2, QStringLiteral("Value"), headerStyle);
+    addParameterHeader(grid, 3, QStringLiteral("Unit"), headerStyle);
     const struct {
         QLabel **value;
         const char *symbol;
@@ -99,10 +68,14 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         {&vasLabel, "Vas", "Equivalent volume", "L"},
         {&leLabel, "Lₑ", "Voice-coil inductance", "mH"},
     };
+    ParameterRowLook look;
+    look.symbolMinimumWidth = 40;
+    look.descriptionStyle = QStringLiteral("color:%text2%;");
+    look.valueStyle = QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;");
     int row = 1;
     for (const auto &r : rows)
         *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
-                                   QString::fromUtf8(r.unit));
+                                   QString::fromUtf8(r.unit), look);
 
     grid->addWidget(new QLabel(QStringLiteral("<span style='color:#888;font-size:8pt;'><b>√(f₁·f₂)</b></span>")),
                     row, 0);

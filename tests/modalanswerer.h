@@ -8,12 +8,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
 // Answers the modal dialogs that one call opens, in order, from a polling timer, and
 // records what each message box said. A dialog that comes when no answer is left is
 // rejected (and counted), so a wrong flow fails the test instead of hanging it.
+//
+// context bounds the answerer: once it is destroyed nothing more is answered (give the
+// widget under test, so an answerer cannot act on a later test's dialogs). limitMs is how
+// long finish() waits for the expected dialogs. When the answerer goes out of scope, an
+// expected dialog that never came or an unexpected one fails the current test.
 class ModalAnswerer : public QObject {
 public:
     struct Seen {
@@ -30,11 +36,13 @@ public:
 
     // Only the newest answerer answers, so one left over from an earlier call in the
     // same test does not take a later call's dialogs.
-    ModalAnswerer()
+    explicit ModalAnswerer(QObject *context = nullptr, int limitMs = 5000) : limitMs(limitMs)
     {
         current() = this;
         timer.setInterval(5);
         connect(&timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+        if (context)
+            connect(context, &QObject::destroyed, &timer, &QTimer::stop);
         timer.start();
     }
 
@@ -42,6 +50,21 @@ public:
     {
         if (current() == this)
             current() = nullptr;
+        if (QTest::currentTestFailed() || !QTest::currentTestFunction())
+            return;
+        if (!answers.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("%1 expected modal dialog(s) never came").arg(answers.size())),
+                         __FILE__, __LINE__);
+        else if (unexpected > 0)
+            QTest::qFail(qPrintable(QStringLiteral("unexpected modal dialog \"%1\"").arg(firstUnexpected)), __FILE__,
+                         __LINE__);
+    }
+
+    // Waits up to the limit for every expected dialog; true when all came and none unexpected.
+    bool finish()
+    {
+        QTest::qWaitFor([this] { return answers.isEmpty(); }, limitMs);
+        return answers.isEmpty() && unexpected == 0;
     }
 
     ModalAnswerer &then(Answer a)
@@ -141,7 +164,8 @@ private:
         }
         seen.append(s);
         if (answers.isEmpty()) {
-            ++unexpected;
+            if (unexpected++ == 0)
+                firstUnexpected = s.title;
             if (auto *dialog = qobject_cast<QDialog *>(w))
                 dialog->reject();
             else
@@ -157,6 +181,8 @@ private:
         });
     }
 
+    int limitMs;
+    QString firstUnexpected;
     QTimer timer;
     QList<Answer> answers;
 };

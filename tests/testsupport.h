@@ -20,3 +20,26 @@ inline bool nearRel(double actual, double expected, double tol)
                                  .arg(QString::fromLatin1(#actual), QString::number(a_, 'g', 15),        \
                                       QString::number(e_, 'g', 15), QString::number((tol), 'g', 3))));   \
     } while (0)
+
+// The child of parent of type T with the given object name (any name when empty). A missing
+// child fails the test and stops the run there, since no step after it could mean anything.
+template <typename T>
+T *requireChild(const QObject *parent, const QString &name = QString())
+{
+    T *child = parent ? parent->findChild<T *>(name) : nullptr;
+    if (!child) {
+        const QByteArray message = QStringLiteral("no child %1 named \"%2\" under %3")
+                                       .arg(QString::fromLatin1(T::staticMetaObject.className()), name,
+                                            parent ? parent->objectName() : QStringLiteral("(null)"))
+                                       .toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        qFatal("%s", message.constData());
+    }
+    return child;
+}
+
+template <typename T>
+T *requireChild(const QObject *parent, const char *name)
+{
+    return requireChild<T>(parent, QString::fromLatin1(name));
+}

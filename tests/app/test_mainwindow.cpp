@@ -8,6 +8,8 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
+#include "modalanswerer.h"
+#include "testsupport.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -41,56 +43,6 @@
 
 namespace {
 
-// Watches for the next modal dialog, records it and lets a handler answer it.
-class ModalWatcher {
-public:
-    explicit ModalWatcher(std::function<void(QWidget *)> answer) : handler(std::move(answer))
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this]() {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == last)
-                return;
-            last = modal;
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                titles << box->windowTitle();
-                texts << box->text();
-            } else {
-                titles << modal->windowTitle();
-                texts << QString();
-            }
-            handler(modal);
-        });
-        timer.start();
-    }
-    int count() const { return titles.size(); }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer timer;
-    QPointer<QWidget> last;
-    std::function<void(QWidget *)> handler;
-};
-
-std::function<void(QWidget *)> press(QMessageBox::StandardButton button)
-{
-    return [button](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            return;
-        // A box without that button (an error box after a question) is acknowledged.
-        QAbstractButton *b = box->button(button);
-        if (!b)
-            b = box->button(QMessageBox::Ok);
-        if (b)
-            b->click();
-        else
-            box->reject();
-    };
-}
-
 DriverRecord makeDriver(const QString &make, const QString &model, double fs)
 {
     DriverRecord r;
@@ -111,7 +63,10 @@ QString defaultDatabasePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/orvane_drivers.db");
 }
 
-int pageIndex(QWidget *window) { return window->findChild<QStackedWidget *>()->currentIndex(); }
+int pageIndex(QWidget *window)
+{
+    return requireChild<QStackedWidget>(window)->currentIndex();
+}
 
 QPushButton *buttonWithText(QWidget *parent, const QString &text)
 {
@@ -131,13 +86,12 @@ QPushButton *navButton(QWidget *window, const QString &label)
 
 QList<QPushButton *> navButtons(QWidget *window)
 {
-    return window->findChild<QWidget *>(QStringLiteral("sidebar"))
-        ->findChildren<QPushButton *>(QStringLiteral("sidebarNav"));
+    return requireChild<QWidget>(window, "sidebar")->findChildren<QPushButton *>(QStringLiteral("sidebarNav"));
 }
 
 QPushButton *titleButton(QWidget *window)
 {
-    return qobject_cast<QPushButton *>(window->findChild<QLabel *>(QStringLiteral("appTitleInner"))->parent());
+    return qobject_cast<QPushButton *>(requireChild<QLabel>(window, "appTitleInner")->parent());
 }
 
 QLabel *sidebarStatus(QWidget *window)
@@ -156,16 +110,21 @@ QPoint chooseNewEntry(QMainWindow *window, const QString &entry)
 {
     QPushButton *button = navButton(window, QStringLiteral("✏"));
     QPoint openedAt(-1, -1);
-    QTimer::singleShot(50, [&]() {
+    // The menu runs its own event loop once open: act as soon as it is there.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible())
             return;
+        poll.stop();
         openedAt = menu->pos();
         for (QAction *a : menu->actions())
             if (a->text() == entry)
                 menu->setActiveAction(a);
         QTest::keyClick(menu, Qt::Key_Return);
     });
+    poll.start();
     QTest::mouseClick(button, Qt::LeftButton);
     return openedAt;
 }
@@ -278,7 +237,7 @@ void TestMainWindow::startsOnEnclosurePage()
     MainWindow *w = openWindow();
     QCOMPARE(w->windowTitle(), QStringLiteral("Orvane – Thiele/Small Parameter Manager"));
     QCOMPARE(w->minimumSize(), QSize(1280, 800));
-    auto *stack = w->findChild<QStackedWidget *>();
+    auto *stack = requireChild<QStackedWidget>(w);
     QCOMPARE(stack->count(), 5);
     QCOMPARE(stack->currentIndex(), 0);
     QVERIFY(qobject_cast<EnclosureWidget *>(stack->widget(0)));
@@ -328,13 +287,14 @@ void TestMainWindow::databaseErrorBox()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    ModalWatcher watcher(press(QMessageBox::Ok));
+    ModalAnswerer watcher;
+    watcher.press(QMessageBox::Ok);
     MainWindow *w = openWindow();
 
-    QCOMPARE(watcher.count(), 1);
-    QCOMPARE(watcher.titles.first(), QStringLiteral("Database error"));
-    QVERIFY(watcher.texts.first().startsWith(QStringLiteral("Cannot open driver database:\n")));
-    QVERIFY(watcher.texts.first().size() > int(qstrlen("Cannot open driver database:\n")));
+    QCOMPARE(int(watcher.seen.size()), 1);
+    QCOMPARE(watcher.seen.first().title, QStringLiteral("Database error"));
+    QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("Cannot open driver database:\n")));
+    QVERIFY(watcher.seen.first().text.size() > int(qstrlen("Cannot open driver database:\n")));
 
     QCOMPARE(pageIndex(w), 0);
     QCOMPARE(statusBarText(w), QStringLiteral("Database not open"));
@@ -347,7 +307,7 @@ void TestMainWindow::databaseErrorBox()
     QCOMPARE(pageIndex(w), 0);
     chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
     QCOMPARE(pageIndex(w), 4);
-    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(int(watcher.seen.size()), 1);
 }
 
 void TestMainWindow::sidebarEntries()
@@ -364,7 +324,7 @@ void TestMainWindow::sidebarEntries()
                                  QStringLiteral("✏  New Entry  ▾"), QStringLiteral("⚙  Advanced Settings"),
                                  QStringLiteral("ℹ  About / Method")}));
 
-    auto *menu = w->findChild<QMenu *>(QStringLiteral("sidebarMenu"));
+    auto *menu = requireChild<QMenu>(w, "sidebarMenu");
     QVERIFY(menu);
     QStringList entries;
     for (QAction *a : menu->actions())
@@ -372,38 +332,41 @@ void TestMainWindow::sidebarEntries()
     QCOMPARE(entries, QStringList({QStringLiteral("⚡  Quick Measurement"), QStringLiteral("🔬  Guided Wizard"),
                                    QStringLiteral("-"), QStringLiteral("📋  Manual / Datasheet")}));
 
-    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
+    auto *sidebar = requireChild<QWidget>(w, "sidebar");
     QCOMPARE(sidebar->width(), 210);
     auto *subtitle = w->findChildren<QLabel *>(QStringLiteral("appSub")).first();
     QCOMPARE(subtitle->text(), QStringLiteral("  T/S Parameter Tool"));
     QCOMPARE(sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep")).size(), 2);
 
-    // Advanced Settings has no dialog yet: a click opens nothing and leaves the page.
-    ModalWatcher watcher(press(QMessageBox::Ok));
+    // Advanced Settings has no dialog yet: a click opens nothing and leaves the page. A modal
+    // dialog would run its own loop inside the click, so the answerer would have seen it by now.
+    ModalAnswerer watcher(w);
     QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton);
-    QTest::qWait(100);
-    QCOMPARE(watcher.count(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(int(watcher.seen.size()), 0);
     QCOMPARE(pageIndex(w), 0);
 }
 
 void TestMainWindow::sidebarCollapseExpand()
 {
     MainWindow *w = openWindow();
-    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
+    auto *sidebar = requireChild<QWidget>(w, "sidebar");
     QLabel *status = sidebarStatus(w);
-    auto *logo = w->findChild<QLabel *>(QStringLiteral("appTitleInner"));
+    auto *logo = requireChild<QLabel>(w, "appTitleInner");
     QVERIFY(status->isVisible());
     QVERIFY(logo->text().contains(QStringLiteral("vane")));
 
     QTest::mouseClick(titleButton(w), Qt::LeftButton);
-    auto *animation = w->findChild<QVariantAnimation *>();
+    auto *animation = requireChild<QVariantAnimation>(w);
     QVERIFY(animation);
     QCOMPARE(animation->duration(), 180);
     QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
     QCOMPARE(animation->startValue().toInt(), 210);
     QCOMPARE(animation->endValue().toInt(), 48);
+    // Sampled from the animation's own values, not from the widget, whose width follows a layout pass later.
     QList<int> widths;
-    connect(animation, &QVariantAnimation::valueChanged, sidebar, [&widths, sidebar]() { widths << sidebar->width(); });
+    connect(animation, &QVariantAnimation::valueChanged, sidebar,
+            [&widths](const QVariant &value) { widths << value.toInt(); });
     // Texts shrink at once, before the width.
     QVERIFY(!status->isVisible());
     QVERIFY(logo->text().startsWith(QStringLiteral("<center>")));
@@ -435,7 +398,7 @@ void TestMainWindow::sidebarCollapseExpand()
     QVERIFY(!status->isVisible());
     QCOMPARE(navButton(w, QStringLiteral("✏"))->text(), QStringLiteral("✏"));
     QTRY_VERIFY(status->isVisible());
-    QCOMPARE(sidebar->width(), 210);
+    QTRY_COMPARE(sidebar->width(), 210);
     QCOMPARE(navButton(w, QStringLiteral("✏"))->text(), QStringLiteral("✏  New Entry  ▾"));
     QVERIFY(logo->text().contains(QStringLiteral("vane")));
     QVERIFY(navButton(w, QStringLiteral("✏"))->styleSheet().contains(QStringLiteral("text-align:left")));
@@ -444,8 +407,8 @@ void TestMainWindow::sidebarCollapseExpand()
 void TestMainWindow::sidebarFollowsTheme()
 {
     MainWindow *w = openWindow();
-    auto *sidebar = w->findChild<QWidget *>(QStringLiteral("sidebar"));
-    auto *logo = w->findChild<QLabel *>(QStringLiteral("appTitleInner"));
+    auto *sidebar = requireChild<QWidget>(w, "sidebar");
+    auto *logo = requireChild<QLabel>(w, "appTitleInner");
     QPushButton *nav = navButton(w, QStringLiteral("Driver Database"));
     QVERIFY(sidebar->styleSheet().contains(QStringLiteral("#0a0c10")));
     QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#161a21;")));
@@ -488,7 +451,7 @@ void TestMainWindow::quickMeasurementClearsForm()
     MainWindow *w = openWindow();
     chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
     QCOMPARE(pageIndex(w), 3);
-    auto *quick = w->findChild<QuickEntryWidget *>();
+    auto *quick = requireChild<QuickEntryWidget>(w);
     QList<QLineEdit *> texts;
     for (QLineEdit *e : quick->findChildren<QLineEdit *>())
         if (!qobject_cast<QAbstractSpinBox *>(e->parent()))
@@ -505,11 +468,12 @@ void TestMainWindow::quickMeasurementClearsForm()
 void TestMainWindow::aboutBox()
 {
     MainWindow *w = openWindow();
-    ModalWatcher watcher([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
+    ModalAnswerer watcher(w);
+    watcher.then([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
     QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton);
-    QCOMPARE(watcher.count(), 1);
-    QCOMPARE(watcher.titles.first(), QStringLiteral("Orvane – About"));
-    const QString text = watcher.texts.first();
+    QCOMPARE(int(watcher.seen.size()), 1);
+    QCOMPARE(watcher.seen.first().title, QStringLiteral("Orvane – About"));
+    const QString text = watcher.seen.first().text;
     QVERIFY(text.startsWith(QStringLiteral("<h3>Orvane</h3><p>Loudspeaker Thiele/Small parameter management")));
     QVERIFY(text.contains(QStringLiteral("Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>")));
     QVERIFY(text.contains(QStringLiteral("Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)")));
@@ -527,19 +491,19 @@ void TestMainWindow::quickMeasurementRoad()
 {
     MainWindow *w = openWindow();
     chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
-    auto *quick = w->findChild<QuickEntryWidget *>();
+    auto *quick = requireChild<QuickEntryWidget>(w);
     DriverRecord measured = makeDriver(QStringLiteral("Bench"), QStringLiteral("Q10"), 41);
     measured.id = 7; // ignored: measured results always become a new entry
     emit quick->recordCalculated(measured);
     QCOMPARE(pageIndex(w), 4);
 
-    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
     QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
     QPushButton *save = buttonWithText(datasheet, QStringLiteral("  Save to Database  "));
     QVERIFY(save);
-    ModalWatcher errors(press(QMessageBox::Ok));
+    ModalAnswerer errors(w);
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(errors.titles, QStringList());
+    QVERIFY(errors.seen.isEmpty());
     QCOMPARE(saved.count(), 1);
     const int id = saved.first().first().toInt();
     QVERIFY(id >= 0);
@@ -556,7 +520,8 @@ void TestMainWindow::wizardRoad()
 {
     MainWindow *w = openWindow();
     QPointer<TSWizard> seen;
-    ModalWatcher watcher([&seen](QWidget *modal) {
+    ModalAnswerer watcher(w);
+    watcher.then([&seen](QWidget *modal) {
         seen = qobject_cast<TSWizard *>(modal);
         if (!seen)
             return;
@@ -569,7 +534,7 @@ void TestMainWindow::wizardRoad()
     QCOMPARE(pageIndex(w), 4);
     QTRY_VERIFY(!seen); // deleted once the event loop runs
 
-    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(storedCount(), 1);
     QVERIFY(storedId(QStringLiteral("G12")) >= 0);
@@ -584,8 +549,8 @@ void TestMainWindow::listAndDetailRoads()
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 1);
 
-    auto *list = w->findChild<DriverListWidget *>();
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *list = requireChild<DriverListWidget>(w);
+    auto *table = requireChild<QTableWidget>(list, "driverTable");
     QVERIFY(table);
     QCOMPARE(table->rowCount(), 1);
     table->selectRow(0);
@@ -604,7 +569,7 @@ void TestMainWindow::listAndDetailRoads()
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(pageIndex(w), 2);
 
-    auto *detail = w->findChild<DriverDetailWidget *>();
+    auto *detail = requireChild<DriverDetailWidget>(w);
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);
 
@@ -614,7 +579,7 @@ void TestMainWindow::listAndDetailRoads()
     QCOMPARE(pageIndex(w), 4);
 
     // Saving the edit updates the stored row and shows it again.
-    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
     QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(saved.count(), 1);
@@ -627,9 +592,9 @@ void TestMainWindow::missingDriverStaysPut()
 {
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
     MainWindow *w = openWindow();
-    auto *list = w->findChild<DriverListWidget *>();
-    auto *detail = w->findChild<DriverDetailWidget *>();
-    auto *enclosure = w->findChild<EnclosureWidget *>();
+    auto *list = requireChild<DriverListWidget>(w);
+    auto *detail = requireChild<DriverDetailWidget>(w);
+    auto *enclosure = requireChild<EnclosureWidget>(w);
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
 
     emit list->driverSelected(999);
@@ -659,21 +624,22 @@ void TestMainWindow::deleteFromDetail()
           makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
     MainWindow *w = openWindow();
     const int id = storedId(QStringLiteral("W8"));
-    emit w->findChild<DriverListWidget *>()->driverSelected(id);
+    emit requireChild<DriverListWidget>(w)->driverSelected(id);
     QCOMPARE(pageIndex(w), 2);
 
-    ModalWatcher watcher(press(yes ? QMessageBox::Yes : QMessageBox::No));
-    auto *detail = w->findChild<DriverDetailWidget *>();
+    ModalAnswerer watcher(w);
+    watcher.press(yes ? QMessageBox::Yes : QMessageBox::No);
+    auto *detail = requireChild<DriverDetailWidget>(w);
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
 
-    QCOMPARE(watcher.count(), 1);
-    QCOMPARE(watcher.titles.first(), QStringLiteral("Delete driver"));
-    QCOMPARE(watcher.texts.first(), QStringLiteral("Permanently delete  Acme W8?"));
+    QCOMPARE(int(watcher.seen.size()), 1);
+    QCOMPARE(watcher.seen.first().title, QStringLiteral("Delete driver"));
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Permanently delete  Acme W8?"));
     if (yes) {
         QCOMPARE(storedCount(), 1);
         QCOMPARE(storedId(QStringLiteral("W8")), -1);
         QCOMPARE(pageIndex(w), 1);
-        QCOMPARE(w->findChild<QTableWidget *>(QStringLiteral("driverTable"))->rowCount(), 1);
+        QCOMPARE(requireChild<QTableWidget>(w, "driverTable")->rowCount(), 1);
         QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
         QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
         // The detail page was cleared: its buttons no longer ask for anything.
@@ -705,17 +671,18 @@ void TestMainWindow::failedDeleteShowsDatabaseError()
 
     MainWindow *w = openWindow();
     const int id = storedId(QStringLiteral("W8"));
-    emit w->findChild<DriverListWidget *>()->driverSelected(id);
+    emit requireChild<DriverListWidget>(w)->driverSelected(id);
     QCOMPARE(pageIndex(w), 2);
 
-    ModalWatcher watcher(press(QMessageBox::Yes));
-    auto *detail = w->findChild<DriverDetailWidget *>();
+    ModalAnswerer watcher(w);
+    watcher.press(QMessageBox::Yes).press(QMessageBox::Ok);
+    auto *detail = requireChild<DriverDetailWidget>(w);
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
 
-    QCOMPARE(watcher.count(), 2);
-    QCOMPARE(watcher.titles.at(0), QStringLiteral("Delete driver"));
-    QCOMPARE(watcher.titles.at(1), QStringLiteral("Database error"));
-    QVERIFY2(watcher.texts.at(1).contains(QStringLiteral("delete refused")), qPrintable(watcher.texts.at(1)));
+    QCOMPARE(int(watcher.seen.size()), 2);
+    QCOMPARE(watcher.seen.at(0).title, QStringLiteral("Delete driver"));
+    QCOMPARE(watcher.seen.at(1).title, QStringLiteral("Database error"));
+    QVERIFY2(watcher.seen.at(1).text.contains(QStringLiteral("delete refused")), qPrintable(watcher.seen.at(1).text));
     QCOMPARE(storedCount(), 1);
     QCOMPARE(pageIndex(w), 2);
     // Still shown: the page's buttons still carry the driver's id.
@@ -730,13 +697,13 @@ void TestMainWindow::deleteWithoutDriverAsksNothing()
 {
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
     MainWindow *w = openWindow();
-    auto *detail = w->findChild<DriverDetailWidget *>();
-    emit w->findChild<DriverListWidget *>()->driverSelected(storedId(QStringLiteral("W8")));
+    auto *detail = requireChild<DriverDetailWidget>(w);
+    emit requireChild<DriverListWidget>(w)->driverSelected(storedId(QStringLiteral("W8")));
     QCOMPARE(pageIndex(w), 2);
 
-    ModalWatcher watcher(press(QMessageBox::Yes));
+    ModalAnswerer watcher(w);
     emit detail->deleteRequested(999);
-    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(int(watcher.seen.size()), 0);
     QCOMPARE(pageIndex(w), 2);
     QCOMPARE(storedCount(), 1);
 
@@ -744,7 +711,7 @@ void TestMainWindow::deleteWithoutDriverAsksNothing()
     const int id = storedId(QStringLiteral("W8"));
     QSqlDatabase::database(QStringLiteral("orvane_conn"), false).close();
     emit detail->deleteRequested(id);
-    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(int(watcher.seen.size()), 0);
     QCOMPARE(pageIndex(w), 2);
 }
 
@@ -756,14 +723,15 @@ void TestMainWindow::listChangesUpdateCounts()
           makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
     MainWindow *w = openWindow();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *list = w->findChild<DriverListWidget *>();
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *list = requireChild<DriverListWidget>(w);
+    auto *table = requireChild<QTableWidget>(list, "driverTable");
     QCOMPARE(table->rowCount(), 2);
 
-    ModalWatcher watcher(press(QMessageBox::Yes));
+    ModalAnswerer watcher(w);
+    watcher.press(QMessageBox::Yes);
     table->selectRow(0);
     QTest::mouseClick(buttonWithText(list, QStringLiteral("Delete")), Qt::LeftButton);
-    QCOMPARE(watcher.count(), 1);
+    QCOMPARE(int(watcher.seen.size()), 1);
     QCOMPARE(storedCount(), 1);
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/driverdatabase.h"
+#include "testsupport.h"
 
 #include <QObject>
 #include <QStandardPaths>
@@ -24,8 +25,5 @@ inline void openTestDatabase(const QTemporaryDir &dir, std::unique_ptr<DriverDat
 
 template<typename T> T *namedChild(const QObject *parent, const char *name)
 {
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
+    return requireChild<T>(parent, name);
 }

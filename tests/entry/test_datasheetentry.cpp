@@ -1,6 +1,7 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/entryfixtures.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -61,27 +61,6 @@ DriverRecord measuredRecord()
     r.field_origins = 1534;
     return r;
 }
-
-// Answers the next modal box with Ok and records its title and text.
-struct ModalAnswer {
-    QString title;
-    QString text;
-    void arm()
-    {
-        QTimer::singleShot(0, [this] { answer(); });
-    }
-    void answer()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, [this] { answer(); });
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-    }
-};
 
 } // namespace
 
@@ -386,12 +365,14 @@ void TestDatasheetEntry::updateOfDeletedDriverFails()
     form->loadRecord(database->getDriver(id));
     QVERIFY(database->remove(id));
     QSignalSpy saved(form.get(), &DatasheetEntryWidget::driverSaved);
-    ModalAnswer answer;
-    answer.arm();
+    ModalAnswerer answer(form.get());
+    answer.press(QMessageBox::Ok);
     click("saveButton");
-    QCOMPARE(answer.title, QStringLiteral("Database error"));
-    QVERIFY(answer.text.startsWith(QStringLiteral("Could not save:\n")));
-    QCOMPARE(answer.text, QStringLiteral("Could not save:\n") + database->lastError());
+    QVERIFY(answer.finish());
+    QCOMPARE(answer.seen.size(), 1);
+    QCOMPARE(answer.seen[0].title, QStringLiteral("Database error"));
+    QVERIFY(answer.seen[0].text.startsWith(QStringLiteral("Could not save:\n")));
+    QCOMPARE(answer.seen[0].text, QStringLiteral("Could not save:\n") + database->lastError());
     QVERIFY(!database->lastError().isEmpty());
     QCOMPARE(saved.count(), 0);
     QVERIFY(status()->text().isEmpty());
@@ -404,11 +385,13 @@ void TestDatasheetEntry::closedDatabaseFails()
     child<QLineEdit>("modelEdit")->setText(QStringLiteral("W8"));
     database->close();
     QSignalSpy saved(form.get(), &DatasheetEntryWidget::driverSaved);
-    ModalAnswer answer;
-    answer.arm();
+    ModalAnswerer answer(form.get());
+    answer.press(QMessageBox::Ok);
     click("saveButton");
-    QCOMPARE(answer.title, QStringLiteral("Database error"));
-    QCOMPARE(answer.text, QStringLiteral("Could not save:\n") + database->lastError());
+    QVERIFY(answer.finish());
+    QCOMPARE(answer.seen.size(), 1);
+    QCOMPARE(answer.seen[0].title, QStringLiteral("Database error"));
+    QCOMPARE(answer.seen[0].text, QStringLiteral("Could not save:\n") + database->lastError());
     QCOMPARE(saved.count(), 0);
     QVERIFY(database->open());
     QCOMPARE(database->count(), 0);

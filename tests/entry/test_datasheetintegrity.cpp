@@ -169,21 +169,21 @@ void TestDatasheetIntegrity::buttonShowsResults()
 {
     DatasheetEntryWidget form(database.get());
     form.clearForm();
-    auto *group = form.findChild<QGroupBox *>(QStringLiteral("resultsGroup"));
-    auto *results = form.findChild<QLabel *>(QStringLiteral("resultsLabel"));
-    auto *check = form.findChild<QPushButton *>(QStringLiteral("integrityCheckButton"));
+    auto *group = requireChild<QGroupBox>(&form, "resultsGroup");
+    auto *results = requireChild<QLabel>(&form, "resultsLabel");
+    auto *check = requireChild<QPushButton>(&form, "integrityCheckButton");
     QVERIFY(group->isHidden());
     // Dd 200 mm, Sd 314.2 cm²: computed area 314.16 cm², 0.01 % off.
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("ddSpin"))->setValue(200);
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("sdSpin"))->setValue(314.2);
-    const QString valuesBefore = QString::number(form.findChild<QDoubleSpinBox *>(QStringLiteral("sdSpin"))->value());
+    requireChild<QDoubleSpinBox>(&form, "ddSpin")->setValue(200);
+    requireChild<QDoubleSpinBox>(&form, "sdSpin")->setValue(314.2);
+    const QString valuesBefore = QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value());
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!group->isHidden());
     QVERIFY(results->text().contains(QStringLiteral("<td align='right'>314.20 cm²</td><td align='right'>314.16 cm²</td>")));
     QVERIFY(results->text().contains(QStringLiteral("All 1 checks passed")));
-    QCOMPARE(QString::number(form.findChild<QDoubleSpinBox *>(QStringLiteral("sdSpin"))->value()), valuesBefore);
+    QCOMPARE(QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value()), valuesBefore);
 
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("clearButton")), Qt::LeftButton);
+    QTest::mouseClick(requireChild<QPushButton>(&form, "clearButton"), Qt::LeftButton);
     QVERIFY(group->isHidden());
 }
 
@@ -191,14 +191,14 @@ void TestDatasheetIntegrity::secondCheckReplacesTable()
 {
     DatasheetEntryWidget form(database.get());
     form.clearForm();
-    auto *results = form.findChild<QLabel *>(QStringLiteral("resultsLabel"));
-    auto *check = form.findChild<QPushButton *>(QStringLiteral("integrityCheckButton"));
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("qmsSpin"))->setValue(4);
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("qesSpin"))->setValue(0.4);
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("qtsSpin"))->setValue(0.5);
+    auto *results = requireChild<QLabel>(&form, "resultsLabel");
+    auto *check = requireChild<QPushButton>(&form, "integrityCheckButton");
+    requireChild<QDoubleSpinBox>(&form, "qmsSpin")->setValue(4);
+    requireChild<QDoubleSpinBox>(&form, "qesSpin")->setValue(0.4);
+    requireChild<QDoubleSpinBox>(&form, "qtsSpin")->setValue(0.5);
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(results->text().contains(QStringLiteral("FAIL")));
-    form.findChild<QDoubleSpinBox *>(QStringLiteral("qtsSpin"))->setValue(0.364);
+    requireChild<QDoubleSpinBox>(&form, "qtsSpin")->setValue(0.364);
     QVERIFY(results->text().contains(QStringLiteral("FAIL"))); // stays until the next check
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!results->text().contains(QStringLiteral("FAIL")));

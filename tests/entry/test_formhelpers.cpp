@@ -1,13 +1,9 @@
-#include "ui/spinboxes.h"
-#include "core/driverrecord.h"
 #include "entry/formhelpers.h"
+#include "entry/measurementmath.h"
 #include "testsupport.h"
+#include "ui/spinboxes.h"
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStandardPaths>
-#include <QWidget>
 
 #include <memory>
 
@@ -15,64 +11,6 @@ class TestFormHelpers : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void spinBoxKeepsRangeDecimalsStepSuffix()
-    {
-        // Smallest minimum of the measurement boxes: four decimals must not round it to 0.
-        std::unique_ptr<NoScrollSpinBox> box(makeSpinBox(0.0001, 50, 4, 0.001, QStringLiteral(" V rms")));
-        QCOMPARE(box->minimum(), 0.0001);
-        QCOMPARE(box->maximum(), 50.0);
-        QCOMPARE(box->decimals(), 4);
-        QCOMPARE(box->singleStep(), 0.001);
-        QCOMPARE(box->suffix(), QStringLiteral(" V rms"));
-        QCOMPARE(box->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-        QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-        QVERIFY(box->parent() == nullptr);
-        box->setValue(0);
-        QCOMPARE(box->value(), 0.0001);
-        box->setValue(80);
-        QCOMPARE(box->value(), 50.0);
-    }
-
-    void formLabelAndRow()
-    {
-        QWidget host;
-        auto *form = new QFormLayout(&host);
-        auto *field = new QLineEdit;
-        addFormRow(form, QStringLiteral("Model:"), field);
-        QCOMPARE(form->rowCount(), 1);
-        auto *label = qobject_cast<QLabel *>(form->itemAt(0, QFormLayout::LabelRole)->widget());
-        QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Model:"));
-        QVERIFY(!label->styleSheet().contains(QLatin1Char('%')));
-        QVERIFY(label->styleSheet().contains(QStringLiteral("background:transparent;")));
-        QCOMPARE(form->itemAt(0, QFormLayout::FieldRole)->widget(), field);
-    }
-
-    void impedanceFromVoltage_data()
-    {
-        QTest::addColumn<double>("vApplied");
-        QTest::addColumn<double>("rSeries");
-        QTest::addColumn<double>("vDriver");
-        QTest::addColumn<double>("expected");
-        // Z = Rs·v/(V − v), by hand.
-        QTest::newRow("peak") << 1.0 << 50.0 << 0.4 << 33.333333333333336; // 20/0.6
-        QTest::newRow("minimum") << 1.0 << 50.0 << 0.1 << 5.555555555555555; // 5/0.9
-        QTest::newRow("half") << 2.0 << 10.0 << 1.0 << 10.0;
-        QTest::newRow("no drop") << 1.0 << 50.0 << 1.0 << 0.0;
-        QTest::newRow("above applied") << 1.0 << 50.0 << 1.5 << 0.0;
-    }
-    void impedanceFromVoltage()
-    {
-        QFETCH(double, vApplied);
-        QFETCH(double, rSeries);
-        QFETCH(double, vDriver);
-        QFETCH(double, expected);
-        const double z = ::impedanceFromVoltage(vApplied, rSeries, vDriver);
-        QCOMPARE_REL(z, expected, 1e-12);
-        if (expected > 0)
-            QCOMPARE_REL(driverVoltage(vApplied, rSeries, z), vDriver, 1e-12);
-    }
 
     void resonanceDeviation_data()
     {
@@ -151,7 +89,7 @@ private slots:
         QCOMPARE(spin->singleStep(), step);
         QCOMPARE(spin->suffix(), suffix);
         QCOMPARE(spin->value(), start);
-        QCOMPARE(QString::fromLatin1(measurementBoxSpec(MeasurementBox(box)).wizardField), field);
+        QCOMPARE(QString::fromLatin1(measurementBoxSetup(MeasurementBox(box)).wizardField), field);
     }
 };
 

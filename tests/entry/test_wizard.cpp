@@ -4,6 +4,7 @@
 
 #include "theme/theme.h"
 #include "ui/themeapp.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -48,45 +49,9 @@ struct Readings {
     double f3 = 1000.0;
 };
 
-// Answers the next modal message box with Ok and keeps its title, text and icon.
-class BoxAnswerer : public QObject {
-public:
-    BoxAnswerer()
-    {
-        connect(&timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        timer.start(10);
-    }
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++tries > 500)
-                timer.stop();
-            return;
-        }
-        timer.stop();
-        seen = true;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    }
-    QTimer timer;
-    int tries = 0;
-};
-
 template <typename T> T *child(QWizard &wiz, const char *name)
 {
-    T *w = wiz.findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no widget %s", name);
-    return w;
+    return requireChild<T>(&wiz, name);
 }
 
 void setBox(QWizard &wiz, const char *name, double value) { child<QDoubleSpinBox>(wiz, name)->setValue(value); }
@@ -517,12 +482,14 @@ void TestWizard::freeAirRefusesBadReadings()
     fillFreeAir(wiz, r);
     const double vpeakShown = child<QDoubleSpinBox>(wiz, "vPeakSpin")->value();
 
-    BoxAnswerer answer;
+    ModalAnswerer answer(&wiz);
+    answer.press(QMessageBox::Ok);
     next(wiz);
-    QVERIFY(answer.seen);
-    QCOMPARE(answer.title, QStringLiteral("Input error"));
-    QCOMPARE(answer.icon, QMessageBox::Warning);
-    QCOMPARE(answer.text, message);
+    QVERIFY(answer.finish());
+    QCOMPARE(answer.seen.size(), 1);
+    QCOMPARE(answer.seen[0].title, QStringLiteral("Input error"));
+    QCOMPARE(answer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answer.seen[0].text, message);
     QVERIFY(on<FreeAirPage>(wiz));
     QCOMPARE(child<QDoubleSpinBox>(wiz, "vPeakSpin")->value(), vpeakShown);
     QVERIFY(noNonFiniteText(wiz));
@@ -539,11 +506,14 @@ void TestWizard::addedMassRefusesFoAtOrAboveFs()
     QVERIFY(on<AddedMassPage>(wiz));
     for (double fo : {30.0, 35.0}) {
         setBox(wiz, "foSpin", fo);
-        BoxAnswerer answer;
+        ModalAnswerer answer(&wiz);
+        answer.press(QMessageBox::Ok);
         next(wiz);
-        QVERIFY(answer.seen);
-        QCOMPARE(answer.title, QStringLiteral("Input error"));
-        QCOMPARE(answer.text, QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
+        QVERIFY(answer.finish());
+        QCOMPARE(answer.seen.size(), 1);
+        QCOMPARE(answer.seen[0].title, QStringLiteral("Input error"));
+        QCOMPARE(answer.seen[0].text,
+                 QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
         QVERIFY(on<AddedMassPage>(wiz));
     }
     setBox(wiz, "foSpin", 29.9);
@@ -679,12 +649,14 @@ void TestWizard::finishRefusesInvalidRecord()
     QVERIFY(noNonFiniteText(wiz));
 
     {
-        BoxAnswerer answer;
+        ModalAnswerer answer(&wiz);
+        answer.press(QMessageBox::Ok);
         finish(wiz);
-        QVERIFY(answer.seen);
-        QCOMPARE(answer.title, QStringLiteral("Validation error"));
-        QCOMPARE(answer.icon, QMessageBox::Critical);
-        QCOMPARE(answer.text, message);
+        QVERIFY(answer.finish());
+        QCOMPARE(answer.seen.size(), 1);
+        QCOMPARE(answer.seen[0].title, QStringLiteral("Validation error"));
+        QCOMPARE(answer.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(answer.seen[0].text, message);
     }
     QCOMPARE(spy.count(), 0);
     QVERIFY(wiz.isVisible());

@@ -3,38 +3,21 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
-
-const char *const probeArg = "--probe-theme-mode";
 
 void setNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-}
-
-// Child process: the mode a fresh Theme reads from the settings under $HOME.
-int probeMode()
-{
-    setNames();
-    QStandardPaths::setTestModeEnabled(true);
-    std::printf("%s\n", Theme::instance()->mode() == Theme::Light ? "light" : "dark");
-    return 0;
 }
 
 } // namespace
@@ -78,32 +61,33 @@ void TestTheme::loadMode_data()
     QTest::newRow("padded") << true << " light" << "dark";
 }
 
-// A Theme reads its setting once, in its constructor, so each case runs in a fresh process.
+// The stored mode is read again on demand; the key is removed afterwards, so the mode is dark again.
 void TestTheme::loadMode()
 {
     QFETCH(bool, writeKey);
     QFETCH(QString, stored);
     QFETCH(QString, expected);
 
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    if (writeKey) {
-        const QString dir = home.path() + QStringLiteral("/.qttest/config/Orvane");
-        QVERIFY(QDir().mkpath(dir));
-        QSettings file(dir + QStringLiteral("/Orvane.conf"), QSettings::IniFormat);
-        file.setValue(QStringLiteral("ui/themeMode"), stored);
-        file.sync();
-        QCOMPARE(file.status(), QSettings::NoError);
+    Theme *theme = Theme::instance();
+    QSignalSpy spy(theme, &Theme::themeChanged);
+    {
+        QSettings settings;
+        if (writeKey)
+            settings.setValue(QStringLiteral("ui/themeMode"), stored);
+        else
+            settings.remove(QStringLiteral("ui/themeMode"));
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
     }
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(probeArg)});
-    QVERIFY(child.waitForFinished(20000));
-    QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), expected);
+    theme->reloadMode();
+    const QString seen = theme->mode() == Theme::Light ? QStringLiteral("light") : QStringLiteral("dark");
+
+    QSettings().remove(QStringLiteral("ui/themeMode"));
+    theme->reloadMode();
+    QCOMPARE(theme->mode(), Theme::Dark);
+    QCOMPARE(seen, expected);
+    QCOMPARE(spy.count(), 0);
 }
 
 void TestTheme::setModeSameModeIsSilent()
@@ -263,16 +247,5 @@ void TestTheme::styleSheetPaintsLightMode()
     QCOMPARE(shot.pixelColor(e.center().x(), e.bottom() - 1).name(), QStringLiteral("#b45309"));
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc > 1 && std::strcmp(argv[1], probeArg) == 0) {
-        QCoreApplication app(argc, argv);
-        return probeMode();
-    }
-    QApplication app(argc, argv);
-    TestTheme tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
-
+QTEST_MAIN(TestTheme)
 #include "test_theme.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+// The two tables of the datasheet form, used by its construction, clear, load, save and
+// colouring passes alike, so a field is added in one row.
+#include "core/driverrecord.h"
+#include "entry/datasheetentrywidget.h"
+#include "entry/datasheethints.h"
+
+// One value box: the record member it shows, the box, its range and unit, the box units per
+// record unit (shown = stored·scale), and the origin bit (-1: no bit, marked as typed when above 0).
+struct DatasheetEntryWidget::Field {
+    double DriverRecord::*member;
+    NoScrollSpinBox *DatasheetEntryWidget::*box;
+    const char *name;
+    double minimum;
+    double maximum;
+    int decimals;
+    double step;
+    const char *suffix; // UTF-8
+    double scale;
+    int originBit;
+};
+
+// One cross-computed value: its button, the hint it shows, the box and origin bit it fills,
+// and the decimals and unit of the button text.
+struct DatasheetEntryWidget::HintButton {
+    QPushButton *DatasheetEntryWidget::*button;
+    HintValue DatasheetHints::*hint;
+    NoScrollSpinBox *DatasheetEntryWidget::*target;
+    DriverFieldBit bit;
+    int textDecimals;
+    const char *unit; // UTF-8, empty for the Q factors
+    const char *name;
+};

@@ -1,0 +1,133 @@
+#include "theme/theme.h"
+#include "ui/formwidgets.h"
+#include "ui/spinboxes.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+class TestFormWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void spinBoxKeepsRangeDecimalsStepSuffix()
+    {
+        // Smallest minimum of the measurement boxes: four decimals must not round it to 0.
+        std::unique_ptr<NoScrollSpinBox> box(makeSpinBox(0.0001, 50, 4, 0.001, QStringLiteral(" V rms")));
+        QCOMPARE(box->minimum(), 0.0001);
+        QCOMPARE(box->maximum(), 50.0);
+        QCOMPARE(box->decimals(), 4);
+        QCOMPARE(box->singleStep(), 0.001);
+        QCOMPARE(box->suffix(), QStringLiteral(" V rms"));
+        QCOMPARE(box->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        QVERIFY(box->parent() == nullptr);
+        box->setValue(0);
+        QCOMPARE(box->value(), 0.0001);
+        box->setValue(80);
+        QCOMPARE(box->value(), 50.0);
+    }
+
+    void formLabelAndRow()
+    {
+        QWidget host;
+        auto *form = new QFormLayout(&host);
+        auto *field = new QLineEdit;
+        addFormRow(form, QStringLiteral("Model:"), field);
+        QCOMPARE(form->rowCount(), 1);
+        auto *label = qobject_cast<QLabel *>(form->itemAt(0, QFormLayout::LabelRole)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Model:"));
+        QVERIFY(!label->styleSheet().contains(QLatin1Char('%')));
+        QVERIFY(label->styleSheet().contains(QStringLiteral("background:transparent;")));
+        QCOMPARE(form->itemAt(0, QFormLayout::FieldRole)->widget(), field);
+    }
+
+    void groupFormAndNotes()
+    {
+        QGroupBox spaced;
+        QFormLayout *form = makeGroupForm(&spaced);
+        QCOMPARE(spaced.layout(), form);
+        QCOMPARE(form->spacing(), 8);
+        QCOMPARE(form->labelAlignment(), Qt::AlignRight);
+        addNoteRow(form, QStringLiteral("one"));
+        addNoteRow(form, QStringLiteral("two"), true);
+        auto *first = qobject_cast<QLabel *>(form->itemAt(0, QFormLayout::SpanningRole)->widget());
+        auto *second = qobject_cast<QLabel *>(form->itemAt(1, QFormLayout::SpanningRole)->widget());
+        QVERIFY(first && second);
+        QCOMPARE(first->text(), QStringLiteral("one"));
+        QCOMPARE(first->styleSheet(), QStringLiteral("color:#666; font-size:8pt; font-style:italic;"));
+        QVERIFY(!first->wordWrap());
+        QVERIFY(second->wordWrap());
+
+        QGroupBox plain;
+        QGroupBox reference;
+        QCOMPARE(makeGroupForm(&plain, -1)->spacing(), (new QFormLayout(&reference))->spacing());
+    }
+
+    void hintLabelStartsHidden()
+    {
+        std::unique_ptr<QLabel> hint(makeHintLabel());
+        QVERIFY(hint->isHidden());
+        QVERIFY(hint->text().isEmpty());
+        QVERIFY(hint->wordWrap());
+        QCOMPARE(hint->textFormat(), Qt::RichText);
+        const QString style = hint->styleSheet();
+        QVERIFY2(!style.contains(QLatin1Char('%')), qPrintable(style));
+        QVERIFY(style.contains(QStringLiteral("background:") + hexColor(Theme::instance()->panelBg())));
+        QVERIFY(style.contains(QStringLiteral("border-left:4px solid ") + hexColor(Theme::instance()->accentLight())));
+    }
+
+    // Each page passes its own look; the row takes columns 0 to 3 and the next row follows.
+    void parameterRowsTakeThePageLook()
+    {
+        QWidget host;
+        auto *grid = new QGridLayout(&host);
+        addParameterHeader(grid, 2, QStringLiteral("Value"), QStringLiteral("color:#777;font-size:8pt;"));
+        ParameterRowLook look;
+        look.symbolStyle = QStringLiteral("color:%text2%;");
+        look.symbolMinimumWidth = 42;
+        look.descriptionStyle = QStringLiteral("color:#555;");
+        look.valueStyle = QStringLiteral("font-weight:bold; color:%text2%;");
+        look.richTextValue = true;
+        int row = 1;
+        QLabel *value =
+            addParameterRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q"), QStringLiteral("–"), look);
+        QLabel *second = addParameterRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"),
+                                         QStringLiteral("Tm"), ParameterRowLook());
+        QCOMPARE(row, 3);
+
+        auto cell = [grid](int r, int c) { return qobject_cast<QLabel *>(grid->itemAtPosition(r, c)->widget()); };
+        QCOMPARE(cell(0, 2)->text(), QStringLiteral("<b>Value</b>"));
+        QCOMPARE(cell(0, 2)->styleSheet(), QStringLiteral("color:#777;font-size:8pt;"));
+        const QString text2 = hexColor(Theme::instance()->textSecondary());
+        QCOMPARE(cell(1, 0)->text(), QStringLiteral("<b>Qts</b>"));
+        QCOMPARE(cell(1, 0)->styleSheet(), QStringLiteral("color:") + text2 + QLatin1Char(';'));
+        QCOMPARE(cell(1, 0)->minimumWidth(), 42);
+        QCOMPARE(cell(1, 1)->text(), QStringLiteral("Total Q"));
+        QCOMPARE(cell(1, 1)->styleSheet(), QStringLiteral("color:#555;"));
+        QCOMPARE(cell(1, 2), value);
+        QCOMPARE(value->text(), QStringLiteral("–"));
+        QCOMPARE(value->textFormat(), Qt::RichText);
+        QCOMPARE(value->styleSheet(), QStringLiteral("font-weight:bold; color:") + text2 + QLatin1Char(';'));
+        QCOMPARE(cell(1, 3)->text(), QStringLiteral("–"));
+        QCOMPARE(cell(1, 3)->styleSheet(), QStringLiteral("color:#888;"));
+
+        QCOMPARE(cell(2, 2), second);
+        QCOMPARE(second->textFormat(), Qt::AutoText);
+        QVERIFY(second->styleSheet().isEmpty());
+        QVERIFY(cell(2, 0)->styleSheet().isEmpty());
+        QCOMPARE(cell(2, 3)->text(), QStringLiteral("Tm"));
+    }
+};
+
+QTEST_MAIN(TestFormWidgets)
+#include "test_formwidgets.moc"

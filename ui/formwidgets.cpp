@@ -1,0 +1,107 @@
+#include "ui/formwidgets.h"
+
+#include "theme/theme.h"
+#include "ui/spinboxes.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+
+void setStyle(QWidget *widget, const QString &style)
+{
+    if (!style.isEmpty())
+        widget->setStyleSheet(Theme::themed(style));
+}
+
+} // namespace
+
+NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix)
+{
+    auto *box = new NoScrollSpinBox;
+    // Decimals first: setDecimals rounds the range already set.
+    box->setDecimals(decimals);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(step);
+    box->setSuffix(suffix);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return box;
+}
+
+QString formatFixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QLabel *makeFormLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%; background:transparent;")));
+    return label;
+}
+
+void addFormRow(QFormLayout *form, const QString &caption, QWidget *field)
+{
+    form->addRow(makeFormLabel(caption), field);
+}
+
+QFormLayout *makeGroupForm(QGroupBox *group, int spacing)
+{
+    auto *form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight);
+    if (spacing >= 0)
+        form->setSpacing(spacing);
+    return form;
+}
+
+void addNoteRow(QFormLayout *form, const QString &text, bool wordWrap)
+{
+    auto *note = new QLabel(text);
+    note->setStyleSheet(QStringLiteral("color:#666; font-size:8pt; font-style:italic;"));
+    note->setWordWrap(wordWrap);
+    form->addRow(note);
+}
+
+QLabel *makeHintLabel()
+{
+    auto *label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(
+        Theme::themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
+                                     "border-radius:3px; color:%accent%; }")));
+    label->hide();
+    return label;
+}
+
+QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const QString &description,
+                        const QString &unit, const ParameterRowLook &look)
+{
+    auto *symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
+    setStyle(symbolLabel, look.symbolStyle);
+    if (look.symbolMinimumWidth > 0)
+        symbolLabel->setMinimumWidth(look.symbolMinimumWidth);
+    auto *descriptionLabel = new QLabel(description);
+    setStyle(descriptionLabel, look.descriptionStyle);
+    auto *value = new QLabel(QStringLiteral("–"));
+    if (look.richTextValue)
+        value->setTextFormat(Qt::RichText);
+    setStyle(value, look.valueStyle);
+    auto *unitLabel = new QLabel(unit);
+    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
+    grid->addWidget(symbolLabel, row, 0);
+    grid->addWidget(descriptionLabel, row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(unitLabel, row, 3);
+    ++row;
+    return value;
+}
+
+void addParameterHeader(QGridLayout *grid, int column, const QString &text, const QString &style)
+{
+    auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
+    label->setStyleSheet(style);
+    grid->addWidget(label, 0, column);
+}
