@@ -384,24 +384,16 @@ void EnclosureWidget::computeAllResults()
 
 void EnclosureWidget::updatePlots()
 {
-    QList<BoxModel> shown;
-    int highlight = -1;
-    for (int i = 0; i < models.size(); ++i) {
-        if (!models.at(i).visible)
-            continue;
-        if (i == currentIndex)
-            highlight = int(shown.size());
-        shown.append(effectiveModel(models.at(i)));
-    }
     // Each plot keeps its copy and computes its curves when it next paints.
+    const PlotFeed feed = plotFeed(models, currentIndex);
     if (responsePlot)
-        responsePlot->setModels(shown, highlight);
+        responsePlot->setModels(feed.models, feed.highlight);
     if (groupDelayPlot)
-        groupDelayPlot->setModels(shown, highlight);
+        groupDelayPlot->setModels(feed.models, feed.highlight);
     if (voltagePlot)
-        voltagePlot->setModels(shown, highlight);
+        voltagePlot->setModels(feed.models, feed.highlight);
     if (excursionPlot)
-        excursionPlot->setModels(shown, highlight);
+        excursionPlot->setModels(feed.models, feed.highlight);
     if (portVelocityPlot)
-        portVelocityPlot->setModels(shown, highlight);
+        portVelocityPlot->setModels(feed.models, feed.highlight);
 }
