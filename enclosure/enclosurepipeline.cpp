@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuretypemap.h"
 #include "plots/plots.h"
 
 #include <QAbstractButton>
@@ -33,14 +34,6 @@ bool computable(const BoxModel &m, double c)
     const BoxModel e = effectiveModel(m);
     return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) &&
            (e.isInfiniteBaffle() || positive(e.volumeL)) && positive(c);
-}
-
-// Type selector position of an enclosure type (the selector lists sealed, vented, both
-// bandpass orders, then the infinite baffle).
-int comboIndexForEncType(int encType)
-{
-    static const int positions[5] = {0, 1, 4, 2, 3};
-    return positions[std::clamp(encType, 0, 4)];
 }
 
 void setShown(QWidget *w, bool shown)

@@ -219,6 +219,8 @@ void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
+    chooseItem(w.encTypeCombo, 1); // vented: the PORT tab takes input
+    QCOMPARE(w.models.at(0).encType, 1);
     typeInto(w.portDiameterSpin, QStringLiteral("90"));
     QCOMPARE(w.models.at(0).portWidth_mm, 90.0);
 
