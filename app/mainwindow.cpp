@@ -201,8 +201,3 @@ void MainWindow::onUseDriverRequested(int id)
     enclosure->useDriver(id);
     stack->setCurrentWidget(enclosure);
 }
-
-void MainWindow::showAdvancedSettings()
-{
-    // The Advanced Settings dialog is not part of the program yet.
-}

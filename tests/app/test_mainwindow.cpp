@@ -338,12 +338,13 @@ void TestMainWindow::sidebarEntries()
     QCOMPARE(subtitle->text(), QStringLiteral("  T/S Parameter Tool"));
     QCOMPARE(sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep")).size(), 2);
 
-    // Advanced Settings has no dialog yet: a click opens nothing and leaves the page. A modal
-    // dialog would run its own loop inside the click, so the answerer would have seen it by now.
-    ModalAnswerer watcher(w);
+    // Advanced Settings opens its dialog and leaves the page.
+    ModalAnswerer answerer(w);
+    answerer.then([](QWidget *dialog) { QTimer::singleShot(0, dialog, &QWidget::close); });
     QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton);
-    QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(int(watcher.seen.size()), 0);
+    QVERIFY(answerer.finish());
+    QCOMPARE(int(answerer.seen.size()), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("Advanced Settings"));
     QCOMPARE(pageIndex(w), 0);
 }
 
