@@ -1,22 +1,314 @@
 #pragma once
 
+#include "acoustics/boxmodel.h"
+#include "plots/plotranges.h"
+
+#include <QColor>
+#include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 class DriverDatabase;
+class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QEvent;
+class QFormLayout;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class NoScrollSpinBox;
+class WheelWhenFocusedSpinBox;
+class ResponsePlot;
+class GroupDelayPlot;
+class VoltagePlot;
+class ExcursionPlot;
+class PortVelocityPlot;
 
-// The enclosure modeller page (start page).
+// The enclosure modeller page (start page): the model list with the FILES buttons, five
+// plots and three parameter tabs. The class is a composition root spread over one source
+// file per concern:
+//   enclosurelayout.cpp   constructor, frame, plot tabs, widget factories
+//   enclosureparams.cpp   DRIVER, CHAMBERS and PORT tabs
+//   enclosurewiring.cpp   every signal connection, in its fixed order
+//   enclosuremodels.cpp   model list and model management, event filter
+//   enclosuredriver.cpp   driver selector, binding, lock of the T/S boxes
+//   enclosurepipeline.cpp widgets <-> model, results, plots
+//   enclosuretype.cpp     enclosure type layout and alignments
+//   enclosureports.cpp    port geometry calculator
+//   enclosureair.cpp      speed of sound and plot ranges
+//   enclosurefiles.cpp    model and project files, PDF export
+// The widget pointers never own: every widget belongs to the Qt tree of the page.
 class EnclosureWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit EnclosureWidget(DriverDatabase *db, QWidget *parent = nullptr);
+    explicit EnclosureWidget(DriverDatabase *database, QWidget *parent = nullptr);
+    ~EnclosureWidget() override;
 
-public slots:
+    // Driver binding (enclosuredriver.cpp).
     void refreshDriverList();
-    void useDriver(int driverId);
+    void useDriver(int id);
+
+    // Speed of sound and plot ranges (enclosureair.cpp).
+    void setSpeedOfSound(double c);
+    void setPlotRanges(const PlotRanges &ranges);
+    PlotRanges plotRanges() const;
 
 signals:
     void editDriverRequested(int id);
 
+protected:
+    // Drops and swatch clicks on the list, double clicks into locked T/S boxes (enclosuremodels.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    // Model list (enclosuremodels.cpp).
+    void onModelSelected(int row);
+    void onAddModel();
+    void onDuplicateModel();
+    void onRemoveModel();
+    void onRenameModel();
+    // Driver binding (enclosuredriver.cpp).
+    void onDriverChanged(int index);
+    void onResetToDriver();
+    // Pipeline (enclosurepipeline.cpp).
+    void onParamChanged();
+    // Type and alignments (enclosuretype.cpp).
+    void onEncTypeChanged(int index);
+    void onAlignBessel();
+    void onAlignB2();
+    void onAlignB4();
+    // Port geometry (enclosureports.cpp).
+    void onPortShapeChanged(int index);
+    // Driver binding (enclosuredriver.cpp).
+    void onViewDriverParams();
+    // Files and report (enclosurefiles.cpp).
+    void onSaveModel();
+    void onLoadModel();
+    void onSaveProject();
+    void onLoadProject();
+    void onExportPdf();
+
 private:
-    DriverDatabase *db;
+    // The frame buttons that are not kept as members; buildUi hands them to connectSignals.
+    struct FrameButtons {
+        QPushButton *add = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *duplicate = nullptr;
+        QPushButton *rename = nullptr;
+        QPushButton *saveModel = nullptr;
+        QPushButton *loadModel = nullptr;
+        QPushButton *saveProject = nullptr;
+        QPushButton *loadProject = nullptr;
+        QPushButton *reset = nullptr; // DRIVER tab
+    };
+
+    // ---- Frame and parameter tabs (enclosurelayout.cpp, enclosureparams.cpp) ----
+    void buildUi();
+    QWidget *buildLeftPanel(FrameButtons &buttons);
+    QWidget *buildPowerPage(QWidget *plot, QDoubleSpinBox *&powerSpin, QAbstractButton *&perDriverRadio);
+    QWidget *buildDriverPage(FrameButtons &buttons);
+    QWidget *buildChambersPage();
+    QWidget *buildPortPage();
+    QWidget *buildFrontPortSection();
+
+    // Widget factories: stateless, each returns a new object without parent.
+    static QLabel *makeCaptionLabel(const QString &text);
+    static QLabel *makeMonoValueLabel(const QString &text);
+    static QLabel *makeResultValueLabel();
+    static QDoubleSpinBox *makeNoScrollSpin(double minimum, double maximum, int decimals, double step,
+                                            const QString &suffix);
+    static QDoubleSpinBox *makeWheelSpin(double minimum, double maximum, int decimals, double step,
+                                         const QString &suffix);
+    static QPixmap makeSwatchPixmap(const QColor &color, int size);
+    static QPushButton *makePanelButton(const QString &text, bool accent);
+    static QPushButton *makeFileButton(const QString &text);
+    static QDoubleSpinBox *makePowerSpin();
+    static QAbstractButton *makePowerModeRadios(QWidget *groupParent, QBoxLayout *row);
+    static QPushButton *makeAlignButton(const QString &text);
+    static void addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, double minimum,
+                           double maximum, int decimals, double step, const QString &suffix);
+    static QLabel *makeResultCaption(const QString &text);
+    static void addResultRow(QGridLayout *grid, int row, const QString &caption, QLabel *&value, const QString &unit,
+                             QLabel *&captionMember);
+    static QWidget *leftAligned(QWidget *widget);
+    static QFrame *makeVerticalSeparator();
+    static void addPortResultRow(QGridLayout *grid, int &row, const QString &caption, QLabel *&value);
+
+    // ---- Wiring (enclosurewiring.cpp) ----
+    // Every connection of buildUi in its fixed order, and the event filters of the page.
+    void connectSignals(const FrameButtons &buttons);
+    // The theme hook; made by the constructor after refreshDriverList.
+    void connectThemeHook();
+    // All four APPLIED POWER rows show perDriver; the four plots with a power get it.
+    void setPerDriver(bool perDriver);
+
+    // ---- Model list (enclosuremodels.cpp) ----
+    QColor nextFreeColor() const;
+    void refreshModelList();
+    void updateAutoName(int index);
+    void syncOrderFromList();
+
+    // ---- Driver binding (enclosuredriver.cpp) ----
+    void lockDriverParams();
+    void unlockDriverParams();
+
+    // ---- Pipeline (enclosurepipeline.cpp) ----
+    void loadModelToUi(int index);
+    void clearUi();
+    void computeResults(int index);
+    void computeAllResults();
+    void updatePlots();
+
+    // ---- Type and alignments (enclosuretype.cpp) ----
+    // The type layout for the model's type, in three pieces that the loaders call in their
+    // own order: the rows (alignment buttons included), the two tabs, the two result rows.
+    void applyTypeRows(const BoxModel &model);
+    void applyTypeTabs(const BoxModel &model);
+    void applyResultRows(const BoxModel &model);
+    void updateClosedQtcHint();
+    void applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume);
+
+    // ---- Port geometry (enclosureports.cpp) ----
+    void updatePortGeometry();
+    void clearPortResults();
+    void clearFrontPortResults();
+
+    // ---- Plot ranges (enclosureair.cpp) ----
+    template <class Plot>
+    void applyAxisRange(Plot *plot, const AxisRange &range);
+
+    // ---- State and widgets, in the order of the page's member table ----
+    DriverDatabase *database = nullptr;
+    QList<BoxModel> models;
+    int currentIndex = -1;
+    bool updating = false;
+    bool paramsLocked = true;
+
+    QListWidget *modelList = nullptr;
+    QComboBox *driverCombo = nullptr;
+    QSpinBox *numDriversSpin = nullptr;
+    QPushButton *viewParamsButton = nullptr;
+    QLabel *voiceCoilLabel = nullptr;
+    QDoubleSpinBox *fsSpin = nullptr;
+    QDoubleSpinBox *vasSpin = nullptr;
+    QDoubleSpinBox *qtsSpin = nullptr;
+    QDoubleSpinBox *qesSpin = nullptr;
+    QDoubleSpinBox *addedMassSpin = nullptr;
+    QLabel *addedMassHint = nullptr;
+    QDoubleSpinBox *boxVolumeSpin = nullptr;
+    QLabel *boxVolumeCaption = nullptr;
+    QLabel *infiniteBaffleLabel = nullptr;
+    QDoubleSpinBox *frontVolumeSpin = nullptr;
+    QLabel *frontVolumeCaption = nullptr;
+    QDoubleSpinBox *frontFbSpin = nullptr;
+    QLabel *frontFbCaption = nullptr;
+    QDoubleSpinBox *frontQlSpin = nullptr;
+    QLabel *frontQlCaption = nullptr;
+    QComboBox *encTypeCombo = nullptr;
+    QTabWidget *paramTabs = nullptr;
+    QWidget *portPage = nullptr;
+    QDoubleSpinBox *portFbSpin = nullptr;
+    QDoubleSpinBox *portQlSpin = nullptr;
+    QComboBox *portShapeCombo = nullptr;
+    QWidget *roundPortGroup = nullptr;
+    QWidget *rectPortGroup = nullptr;
+    QDoubleSpinBox *portDiameterSpin = nullptr;
+    QDoubleSpinBox *portWallThickSpin = nullptr;
+    QDoubleSpinBox *portInsertDepthSpin = nullptr;
+    QSlider *portInsertSlider = nullptr;
+    QLabel *portInsertPercentLabel = nullptr;
+    QDoubleSpinBox *portBracingAreaSpin = nullptr;
+    QDoubleSpinBox *portWidthSpin = nullptr;
+    QDoubleSpinBox *portHeightSpin = nullptr;
+    QComboBox *portWallsCombo = nullptr;
+    QSpinBox *numPortsSpin = nullptr;
+    QComboBox *portFlareCombo = nullptr;
+    QLabel *flareDiagramLabel = nullptr;
+    QLabel *portFbCaption = nullptr;
+    QLabel *portQlCaption = nullptr;
+    QLabel *portSectionHeader = nullptr;
+    QWidget *frontPortSection = nullptr;
+    QComboBox *frontPortShapeCombo = nullptr;
+    QWidget *frontRoundPortGroup = nullptr;
+    QDoubleSpinBox *frontPortDiameterSpin = nullptr;
+    QWidget *frontRectPortGroup = nullptr;
+    QDoubleSpinBox *frontPortWidthSpin = nullptr;
+    QDoubleSpinBox *frontPortHeightSpin = nullptr;
+    QComboBox *frontPortWallsCombo = nullptr;
+    QSpinBox *numFrontPortsSpin = nullptr;
+    QDoubleSpinBox *frontPortInsertDepthSpin = nullptr;
+    QSlider *frontPortInsertSlider = nullptr;
+    QLabel *frontPortInsertPercentLabel = nullptr;
+    QDoubleSpinBox *frontPortBracingAreaSpin = nullptr;
+    QLabel *frontPortAreaValue = nullptr;
+    QLabel *frontPortSurfaceValue = nullptr;
+    QLabel *frontPortInBoxVolumeValue = nullptr;
+    QLabel *frontPortLengthValue = nullptr;
+    QLabel *portAreaValue = nullptr;
+    QLabel *portSurfaceValue = nullptr;
+    QLabel *portAirVolumeValue = nullptr;
+    QLabel *portInBoxVolumeValue = nullptr;
+    QLabel *portLengthValue = nullptr;
+    QLabel *portLengthEachValue = nullptr;
+    QLabel *portHarmonicValue = nullptr;
+    QLabel *rearFbCaption = nullptr;
+    QDoubleSpinBox *rearFbSpin = nullptr;
+    QLabel *rearQlCaption = nullptr;
+    QDoubleSpinBox *rearQlSpin = nullptr;
+    QLabel *ventFbCaption = nullptr;
+    QDoubleSpinBox *ventFbSpin = nullptr;
+    QLabel *ventQlCaption = nullptr;
+    QDoubleSpinBox *ventQlSpin = nullptr;
+    QDoubleSpinBox *frontPortFbSpin = nullptr;
+    QDoubleSpinBox *frontPortQlSpin = nullptr;
+    QDoubleSpinBox *qmsSpin = nullptr;
+    QDoubleSpinBox *reSpin = nullptr;
+    QDoubleSpinBox *blSpin = nullptr;
+    QDoubleSpinBox *mmsSpin = nullptr;
+    QDoubleSpinBox *sdSpin = nullptr;
+    QLabel *alphaValue = nullptr;
+    QLabel *fcValue = nullptr;
+    QLabel *qtcValue = nullptr;
+    QLabel *f3Value = nullptr;
+    QLabel *eta0Value = nullptr;
+    QLabel *splValue = nullptr;
+    QLabel *fcCaption = nullptr;
+    QLabel *qtcCaption = nullptr;
+    QLabel *fileStatusLabel = nullptr;
+    QPushButton *exportPdfButton = nullptr;
+    QTabWidget *plotTabs = nullptr;
+    ResponsePlot *responsePlot = nullptr;
+    GroupDelayPlot *groupDelayPlot = nullptr;
+    VoltagePlot *voltagePlot = nullptr;
+    ExcursionPlot *excursionPlot = nullptr;
+    PortVelocityPlot *portVelocityPlot = nullptr;
+    QPushButton *besselButton = nullptr;
+    QPushButton *butterworthButton = nullptr;
+    QPushButton *b4Button = nullptr;
+    QLabel *closedQtcHint = nullptr;
+    QDoubleSpinBox *voltagePowerSpin = nullptr;
+    QDoubleSpinBox *excursionPowerSpin = nullptr;
+    QDoubleSpinBox *portVelocityPowerSpin = nullptr;
+    QDoubleSpinBox *splPowerSpin = nullptr;
+    QButtonGroup *wiringGroup = nullptr;
+    QRadioButton *seriesRadio = nullptr;
+    QRadioButton *parallelRadio = nullptr;
+    QRadioButton *separateRadio = nullptr;
+    QAbstractButton *splPerDriverRadio = nullptr;
+    QAbstractButton *voltagePerDriverRadio = nullptr;
+    QAbstractButton *excursionPerDriverRadio = nullptr;
+    QAbstractButton *portVelocityPerDriverRadio = nullptr;
+    QList<int> driverIds;
+    PlotRanges appliedPlotRanges;
+
+    friend class EnclosureWidgetTest;
 };

@@ -1,0 +1,1 @@
+#include "enclosure/enclosurelogic.h"

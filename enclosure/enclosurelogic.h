@@ -1,0 +1,3 @@
+#pragma once
+
+// Plain functions of the enclosure page that need no widgets.

@@ -1,0 +1,558 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "theme/theme.h"
+#include "ui/spinboxes.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const chamberCaptionStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; letter-spacing:1.5px;";
+const char *const frontChamberCaptionStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; letter-spacing:1.5px;";
+const char *const hintStyle = "color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
+const char *const portLengthStyle =
+    "color:%accentLt%; font-family:'IBM Plex Mono',monospace;font-size:11pt; font-weight:500;";
+
+const QString insertDepthTip = QStringLiteral("How far the port tube protrudes into the box interior.\n"
+                                              "Used to calculate volume displaced inside the enclosure.");
+const QString insertSliderTip = QStringLiteral("Insertion depth as % of computed port length");
+const QString bracingTip = QStringLiteral("Optional extra surface area (e.g. bracing obstructing the port).\n"
+                                          "Added to the computed inner surface area.");
+
+QString themed(const char *style)
+{
+    return Theme::themed(QString::fromUtf8(style));
+}
+
+QLabel *styledLabel(const QString &text, const char *style)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(themed(style));
+    return label;
+}
+
+QFormLayout *makeForm(QWidget *owner, int spacing)
+{
+    auto *form = owner ? new QFormLayout(owner) : new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setSpacing(spacing);
+    form->setContentsMargins(0, 0, 0, 0);
+    return form;
+}
+
+QComboBox *makeCombo(const QStringList &items)
+{
+    auto *combo = new QComboBox;
+    combo->addItems(items);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+QStringList portShapeItems()
+{
+    return {QStringLiteral("Round"), QStringLiteral("Rectangular")};
+}
+
+QStringList portWallItems()
+{
+    return {QStringLiteral("0 – free-standing"), QStringLiteral("1 – 1 wall"), QStringLiteral("2 – 2 walls (edge)"),
+            QStringLiteral("3 – 3 walls (corner)")};
+}
+
+QSpinBox *makeCountSpin(QSpinBox *box, int maximum)
+{
+    box->setRange(1, maximum);
+    box->setSingleStep(1);
+    box->setValue(1);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->setFixedWidth(55);
+    return box;
+}
+
+QSlider *makeInsertSlider()
+{
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(0);
+    slider->setToolTip(insertSliderTip);
+    return slider;
+}
+
+QLabel *makePercentLabel()
+{
+    auto *label = new QLabel(QStringLiteral("0%"));
+    label->setFixedWidth(32);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QWidget *sliderRow(QSlider *slider, QLabel *percent)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(slider, 1);
+    layout->addWidget(percent);
+    return row;
+}
+
+QWidget *widthHeightRow(QDoubleSpinBox *width, QDoubleSpinBox *height)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(new QLabel(QStringLiteral("W:")));
+    layout->addWidget(width);
+    layout->addWidget(new QLabel(QStringLiteral("H:")));
+    layout->addWidget(height);
+    layout->addStretch();
+    return row;
+}
+
+QWidget *column(QSizePolicy::Policy horizontal)
+{
+    auto *widget = new QWidget;
+    widget->setSizePolicy(horizontal, QSizePolicy::Preferred);
+    return widget;
+}
+
+QDoubleSpinBox *withValue(QDoubleSpinBox *box, double value, const QString &tip = QString())
+{
+    box->setValue(value);
+    if (!tip.isEmpty())
+        box->setToolTip(tip);
+    return box;
+}
+
+QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
+{
+    box->setSpecialValueText(QStringLiteral("–"));
+    box->setValue(0);
+    box->setToolTip(bracingTip);
+    return box;
+}
+
+} // namespace
+
+// ---- DRIVER ------------------------------------------------------------------------------
+
+QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("encParamPanel"));
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(12);
+
+    auto *driverColumn = new QVBoxLayout;
+    driverColumn->setSpacing(4);
+    driverColumn->addWidget(styledLabel(QStringLiteral("DRIVER"),
+                                        "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; "
+                                        "color:%accent%; letter-spacing:1.5px;"));
+
+    driverCombo = new QComboBox;
+    driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    driverCombo->setMinimumWidth(180);
+    driverColumn->addWidget(driverCombo);
+
+    buttons.reset = new QPushButton(QStringLiteral("Reset"));
+    buttons.reset->setStyleSheet(
+        themed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
+               "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
+    driverColumn->addWidget(buttons.reset);
+
+    viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
+    viewParamsButton->setStyleSheet(
+        themed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+               "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
+               "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
+               "border-color:%border%;}"));
+    viewParamsButton->setEnabled(false);
+    driverColumn->addWidget(viewParamsButton);
+
+    auto *wiringRow = new QHBoxLayout;
+    wiringRow->setSpacing(4);
+    wiringRow->addWidget(makeCaptionLabel(QStringLiteral("# Drivers:")));
+    numDriversSpin = makeCountSpin(new NoScrollIntSpinBox, 16);
+    wiringRow->addWidget(numDriversSpin);
+    seriesRadio = new QRadioButton(QStringLiteral("Series"));
+    parallelRadio = new QRadioButton(QStringLiteral("Parallel"));
+    separateRadio = new QRadioButton(QStringLiteral("Separate"));
+    wiringGroup = new QButtonGroup(this);
+    wiringGroup->setExclusive(true);
+    const QString wiringStyle =
+        themed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+    int wiringId = 0;
+    for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
+        radio->setStyleSheet(wiringStyle);
+        wiringGroup->addButton(radio, wiringId++);
+        wiringRow->addWidget(radio);
+    }
+    seriesRadio->setChecked(true);
+    wiringRow->addStretch();
+    driverColumn->addLayout(wiringRow);
+
+    voiceCoilLabel =
+        styledLabel(QStringLiteral("SVC"),
+                    "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
+    driverColumn->addWidget(voiceCoilLabel);
+
+    auto *massRow = new QHBoxLayout;
+    massRow->setSpacing(4);
+    QLabel *massCaption = makeCaptionLabel(QStringLiteral("Added m:"));
+    massCaption->setToolTip(QStringLiteral("Extra cone mass (e.g. felt ring, mass-loading test).\n"
+                                           "Shifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / Rₑ unchanged."));
+    addedMassSpin = makeNoScrollSpin(0, 999, 2, 0.5, QStringLiteral(" g"));
+    addedMassSpin->setValue(0);
+    addedMassSpin->setFixedWidth(82);
+    addedMassSpin->setToolTip(massCaption->toolTip());
+    massRow->addWidget(massCaption);
+    massRow->addWidget(addedMassSpin);
+    massRow->addStretch();
+    driverColumn->addLayout(massRow);
+
+    addedMassHint = styledLabel(QString(), hintStyle);
+    addedMassHint->hide();
+    driverColumn->addWidget(addedMassHint);
+
+    besselButton = makeAlignButton(QStringLiteral("Bessel"));
+    butterworthButton = makeAlignButton(QStringLiteral("Butterworth"));
+    b4Button = makeAlignButton(QStringLiteral("B4 vented"));
+    b4Button->hide();
+    driverColumn->addWidget(besselButton);
+    driverColumn->addWidget(butterworthButton);
+    driverColumn->addWidget(b4Button);
+
+    closedQtcHint = styledLabel(QString(), hintStyle);
+    closedQtcHint->setWordWrap(true);
+    closedQtcHint->hide();
+    driverColumn->addWidget(closedQtcHint);
+    driverColumn->addStretch();
+    layout->addLayout(driverColumn);
+
+    // No defaults: each box starts at its minimum until a model is loaded.
+    QFormLayout *first = makeForm(nullptr, 3);
+    addSpinRow(first, QStringLiteral("fₛ:"), fsSpin, 1, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    addSpinRow(first, QStringLiteral("Vas:"), vasSpin, 0.01, 99999, 2, 0.1, QStringLiteral(" L"));
+    addSpinRow(first, QStringLiteral("Qts:"), qtsSpin, 0.01, 50, 3, 0.01, QString());
+    addSpinRow(first, QStringLiteral("Qes:"), qesSpin, 0.01, 50, 3, 0.01, QString());
+    layout->addLayout(first);
+
+    QFormLayout *second = makeForm(nullptr, 3);
+    addSpinRow(second, QStringLiteral("Qms:"), qmsSpin, 0.01, 500, 3, 0.1, QString());
+    addSpinRow(second, QStringLiteral("Rₑ:"), reSpin, 0.01, 100, 2, 0.1, QStringLiteral(" Ω"));
+    addSpinRow(second, QStringLiteral("mms:"), mmsSpin, 0.01, 999, 2, 0.1, QStringLiteral(" g"));
+    addSpinRow(second, QStringLiteral("BL:"), blSpin, 0.01, 200, 2, 0.1, QStringLiteral(" Tm"));
+    addSpinRow(second, QStringLiteral("Sᵈ:"), sdSpin, 0.1, 9999, 1, 1, QStringLiteral(" cm²"));
+    layout->addLayout(second);
+    lockDriverParams();
+
+    layout->addStretch();
+    return page;
+}
+
+// ---- CHAMBERS ----------------------------------------------------------------------------
+
+QWidget *EnclosureWidget::buildChambersPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("encChambersPanel"));
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(12);
+
+    QFormLayout *form = makeForm(nullptr, 3);
+    encTypeCombo = new QComboBox;
+    encTypeCombo->addItems({QStringLiteral("Sealed"), QStringLiteral("Vented (Ported)"),
+                            QStringLiteral("Bandpass 4th-order"), QStringLiteral("Bandpass 6th-order"),
+                            QStringLiteral("Infinite Baffle")});
+    form->addRow(makeCaptionLabel(QStringLiteral("Type:")), encTypeCombo);
+
+    struct ChamberRow {
+        const char *caption;
+        const char *style;
+        QLabel *&captionMember;
+        QDoubleSpinBox *&box;
+        double minimum, maximum;
+        int decimals;
+        double step;
+        const char *suffix;
+        double value;
+    };
+    const ChamberRow rows[] = {
+        {"BOX VOL", chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, 1, 10000, 2, 1, " L", 40},
+        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, 1, 500, 1, 1, " Hz", 35},
+        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, 0.5, 50, 1, 0.1, "", 7},
+        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, 1, 1000, 1, 0.5, " Hz", 35},
+        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, 1, 30, 2, 0.5, "", 7},
+        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, 1, 10000, 2, 1, " L", 40},
+        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, 1, 1000, 1, 0.5, " Hz", 60},
+        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, 1, 30, 2, 0.5, "", 7},
+    };
+    for (const ChamberRow &row : rows) {
+        row.captionMember = styledLabel(QString::fromUtf8(row.caption), row.style);
+        row.box = makeWheelSpin(row.minimum, row.maximum, row.decimals, row.step, QString::fromUtf8(row.suffix));
+        row.box->setValue(row.value);
+        form->addRow(row.captionMember, row.box);
+    }
+
+    infiniteBaffleLabel =
+        styledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
+                                         "color:%accent%; padding:4px 0 4px 0;");
+    infiniteBaffleLabel->setAlignment(Qt::AlignCenter);
+    form->addRow(infiniteBaffleLabel);
+
+    // Only the type and the box volume are shown until a type says otherwise.
+    for (QWidget *hidden : std::initializer_list<QWidget *>{frontVolumeCaption, frontVolumeSpin, frontFbCaption,
+                                                            frontFbSpin, frontQlCaption, frontQlSpin, rearFbCaption,
+                                                            rearFbSpin, rearQlCaption, rearQlSpin, ventFbCaption,
+                                                            ventFbSpin, ventQlCaption, ventQlSpin, infiniteBaffleLabel})
+        hidden->hide();
+    layout->addLayout(form);
+
+    auto *results = new QGridLayout;
+    results->setHorizontalSpacing(10);
+    results->setVerticalSpacing(4);
+    results->setContentsMargins(2, 4, 2, 4);
+    QLabel *unkeptCaption = nullptr;
+    addResultRow(results, 0, QStringLiteral("α:"), alphaValue, QString(), unkeptCaption);
+    addResultRow(results, 1, QStringLiteral("Fc:"), fcValue, QStringLiteral("Hz"), fcCaption);
+    addResultRow(results, 2, QStringLiteral("Qtc:"), qtcValue, QString(), qtcCaption);
+    addResultRow(results, 3, QStringLiteral("f₋₃:"), f3Value, QStringLiteral("Hz"), unkeptCaption);
+    addResultRow(results, 4, QStringLiteral("η₀:"), eta0Value, QStringLiteral("%"), unkeptCaption);
+    addResultRow(results, 5, QStringLiteral("SPL:"), splValue, QStringLiteral("dB"), unkeptCaption);
+    layout->addLayout(results);
+    layout->setAlignment(results, Qt::AlignTop);
+
+    layout->addStretch();
+    return page;
+}
+
+// ---- PORT --------------------------------------------------------------------------------
+
+QWidget *EnclosureWidget::buildPortPage()
+{
+    portPage = new QWidget;
+    auto *layout = new QVBoxLayout(portPage);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+
+    portSectionHeader = styledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
+                                               "color:#6B7280; letter-spacing:2px; padding:0 0 2px 0;");
+    portSectionHeader->hide();
+    layout->addWidget(portSectionHeader);
+
+    // Form column: tuning, losses, count, shape and flare.
+    QWidget *formColumn = column(QSizePolicy::Fixed);
+    QFormLayout *form = makeForm(formColumn, 2);
+    portFbCaption = makeCaptionLabel(QStringLiteral("fb:"));
+    portFbSpin = withValue(makeWheelSpin(1, 500, 1, 1, QStringLiteral(" Hz")), 35);
+    form->addRow(portFbCaption, portFbSpin);
+    portQlCaption = makeCaptionLabel(QStringLiteral("QL:"));
+    portQlSpin = withValue(makeWheelSpin(0.5, 50, 1, 0.1, QString()), 7);
+    form->addRow(portQlCaption, portQlSpin);
+    numPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
+    form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numPortsSpin);
+    portShapeCombo = makeCombo(portShapeItems());
+    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(portShapeCombo));
+    portFlareCombo =
+        makeCombo({QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
+    portFlareCombo->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
+                                              "midpoint of the flare radius on each flared end."));
+    form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(portFlareCombo));
+
+    // Shape column: round or rectangular controls, flare sketch, bracing.
+    QWidget *shapeColumn = column(QSizePolicy::Preferred);
+    auto *shapeLayout = new QVBoxLayout(shapeColumn);
+    shapeLayout->setContentsMargins(0, 0, 0, 0);
+    shapeLayout->setSpacing(0);
+
+    roundPortGroup = new QWidget;
+    QFormLayout *round = makeForm(roundPortGroup, 2);
+    portDiameterSpin = withValue(makeWheelSpin(10, 400, 0, 5, QStringLiteral(" mm")), 75,
+                                 QStringLiteral("Inner (bore) diameter of the port tube"));
+    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), portDiameterSpin);
+    portWallThickSpin = withValue(makeWheelSpin(0.5, 50, 1, 1, QStringLiteral(" mm")), 3,
+                                  QStringLiteral("Wall thickness of the port tube"));
+    round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), portWallThickSpin);
+    portInsertDepthSpin = withValue(makeNoScrollSpin(0, 1000, 0, 5, QStringLiteral(" mm")), 0, insertDepthTip);
+    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), portInsertDepthSpin);
+    portInsertSlider = makeInsertSlider();
+    portInsertPercentLabel = makePercentLabel();
+    round->addRow(makeCaptionLabel(QString()), sliderRow(portInsertSlider, portInsertPercentLabel));
+    shapeLayout->addWidget(roundPortGroup);
+
+    rectPortGroup = new QWidget;
+    QFormLayout *rect = makeForm(rectPortGroup, 2);
+    portWidthSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 100);
+    portHeightSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 50);
+    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(portWidthSpin, portHeightSpin));
+    portWallsCombo = makeCombo(portWallItems());
+    portWallsCombo->setToolTip(QStringLiteral("Number of enclosure walls the inner end of the port shares.\n"
+                                              "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De"));
+    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(portWallsCombo));
+    rectPortGroup->hide();
+    shapeLayout->addWidget(rectPortGroup);
+
+    flareDiagramLabel =
+        styledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
+                               "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
+    flareDiagramLabel->setFont(QFont(QStringLiteral("Monospace"), 8));
+    flareDiagramLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    flareDiagramLabel->hide();
+    shapeLayout->addWidget(flareDiagramLabel);
+
+    auto *bracingRow = new QWidget;
+    QFormLayout *bracing = makeForm(bracingRow, 2);
+    bracing->setContentsMargins(0, 4, 0, 0);
+    portBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
+    bracing->addRow(makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
+    shapeLayout->addWidget(bracingRow);
+    shapeLayout->addStretch();
+
+    // Results column.
+    QWidget *resultsColumn = column(QSizePolicy::Fixed);
+    auto *resultsLayout = new QVBoxLayout(resultsColumn);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(2);
+    grid->setHorizontalSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    addPortResultRow(grid, row, QStringLiteral("Port area (each):"), portAreaValue);
+    addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), portSurfaceValue);
+    addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), portAirVolumeValue);
+    addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), portInBoxVolumeValue);
+    addPortResultRow(grid, row, QStringLiteral("Port length:"), portLengthValue);
+    portLengthValue->setStyleSheet(themed(portLengthStyle));
+    addPortResultRow(grid, row, QStringLiteral("(per port):"), portLengthEachValue);
+    portLengthEachValue->setStyleSheet(
+        themed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
+    addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), portHarmonicValue);
+    portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
+                                                 "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
+                                                 "Above this frequency the port may produce pipe coloration."));
+    resultsLayout->addLayout(grid);
+    resultsLayout->addStretch();
+
+    auto *mainRow = new QHBoxLayout;
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    mainRow->setSpacing(0);
+    mainRow->addWidget(formColumn);
+    mainRow->addWidget(makeVerticalSeparator());
+    mainRow->addSpacing(6);
+    mainRow->addWidget(shapeColumn);
+    mainRow->addSpacing(6);
+    mainRow->addWidget(makeVerticalSeparator());
+    mainRow->addSpacing(6);
+    mainRow->addWidget(resultsColumn);
+    mainRow->addStretch();
+    layout->addLayout(mainRow);
+
+    layout->addWidget(buildFrontPortSection());
+    layout->addStretch();
+    return portPage;
+}
+
+QWidget *EnclosureWidget::buildFrontPortSection()
+{
+    frontPortSection = new QWidget;
+    auto *layout = new QVBoxLayout(frontPortSection);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(
+        styledLabel(QStringLiteral("FRONT PORT"),
+                    "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#7DD3FC; "
+                    "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
+
+    QWidget *formColumn = column(QSizePolicy::Fixed);
+    QFormLayout *form = makeForm(formColumn, 2);
+    frontPortFbSpin = withValue(makeWheelSpin(1, 500, 1, 1, QStringLiteral(" Hz")), 60);
+    form->addRow(makeCaptionLabel(QStringLiteral("Front fb:")), frontPortFbSpin);
+    frontPortQlSpin = withValue(makeWheelSpin(0.5, 50, 1, 0.1, QString()), 7);
+    form->addRow(makeCaptionLabel(QStringLiteral("Front QL:")), frontPortQlSpin);
+    frontPortShapeCombo = makeCombo(portShapeItems());
+    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(frontPortShapeCombo));
+    numFrontPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
+    form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numFrontPortsSpin);
+
+    QWidget *shapeColumn = column(QSizePolicy::Preferred);
+    auto *shapeLayout = new QVBoxLayout(shapeColumn);
+    shapeLayout->setContentsMargins(0, 0, 0, 0);
+    shapeLayout->setSpacing(0);
+
+    frontRoundPortGroup = new QWidget;
+    QFormLayout *round = makeForm(frontRoundPortGroup, 2);
+    frontPortDiameterSpin = withValue(makeWheelSpin(10, 400, 0, 5, QStringLiteral(" mm")), 75);
+    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), frontPortDiameterSpin);
+    frontPortInsertDepthSpin = withValue(makeNoScrollSpin(0, 1000, 0, 5, QStringLiteral(" mm")), 0, insertDepthTip);
+    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), frontPortInsertDepthSpin);
+    frontPortInsertSlider = makeInsertSlider();
+    frontPortInsertPercentLabel = makePercentLabel();
+    round->addRow(makeCaptionLabel(QString()), sliderRow(frontPortInsertSlider, frontPortInsertPercentLabel));
+    shapeLayout->addWidget(frontRoundPortGroup);
+
+    frontRectPortGroup = new QWidget;
+    QFormLayout *rect = makeForm(frontRectPortGroup, 2);
+    frontPortWidthSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 100);
+    frontPortHeightSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 50);
+    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(frontPortWidthSpin, frontPortHeightSpin));
+    frontPortWallsCombo = makeCombo(portWallItems());
+    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(frontPortWallsCombo));
+    frontRectPortGroup->hide();
+    shapeLayout->addWidget(frontRectPortGroup);
+
+    auto *bracingRow = new QWidget;
+    QFormLayout *bracing = makeForm(bracingRow, 2);
+    bracing->setContentsMargins(0, 4, 0, 0);
+    frontPortBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
+    bracing->addRow(makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
+    shapeLayout->addWidget(bracingRow);
+    shapeLayout->addStretch();
+
+    QWidget *resultsColumn = column(QSizePolicy::Fixed);
+    auto *resultsLayout = new QVBoxLayout(resultsColumn);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(2);
+    grid->setHorizontalSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    addPortResultRow(grid, row, QStringLiteral("Port area (each):"), frontPortAreaValue);
+    addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
+    addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
+    addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
+    frontPortLengthValue->setStyleSheet(themed(portLengthStyle));
+    resultsLayout->addLayout(grid);
+    resultsLayout->addStretch();
+
+    auto *frontRow = new QHBoxLayout;
+    frontRow->setContentsMargins(0, 0, 0, 0);
+    frontRow->setSpacing(0);
+    frontRow->addWidget(formColumn);
+    frontRow->addWidget(makeVerticalSeparator());
+    frontRow->addSpacing(6);
+    frontRow->addWidget(shapeColumn);
+    frontRow->addSpacing(6);
+    frontRow->addWidget(makeVerticalSeparator());
+    frontRow->addSpacing(6);
+    frontRow->addWidget(resultsColumn);
+    frontRow->addStretch();
+    layout->addLayout(frontRow);
+
+    frontPortSection->hide();
+    return frontPortSection;
+}

@@ -1,0 +1,767 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "core/driverdatabase.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+#include "ui/spinboxes.h"
+#include "ui/themeapp.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The page as it stands right after construction: every widget of the frame and the three
+// parameter tabs with its range, decimals, step, suffix, start value, tooltip and visibility.
+class EnclosureWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void doubleBoxes_data();
+    void doubleBoxes();
+    void countBoxes_data();
+    void countBoxes();
+    void visibilityWhenBuilt_data();
+    void visibilityWhenBuilt();
+    void choices_data();
+    void choices();
+
+    void plotTabsAndPowerRows();
+    void parameterTabs();
+    void leftPanel();
+    void splitters();
+    void driverColumn();
+    void resultGrids();
+    void stylesAreResolved();
+    void grabPages();
+
+private:
+    EnclosureWidget &page();
+    QDoubleSpinBox *doubleBox(const QString &name);
+    QSpinBox *countBox(const QString &name);
+    QWidget *widget(const QString &name);
+    QComboBox *combo(const QString &name);
+
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> database;
+    std::unique_ptr<EnclosureWidget> built;
+};
+
+void EnclosureWidgetTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+}
+
+void EnclosureWidgetTest::cleanup()
+{
+    built.reset();
+    database.reset();
+}
+
+// A page on a database that was never opened: it must still build completely.
+EnclosureWidget &EnclosureWidgetTest::page()
+{
+    if (!built) {
+        database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("closed.db")));
+        built = std::make_unique<EnclosureWidget>(database.get());
+    }
+    return *built;
+}
+
+QDoubleSpinBox *EnclosureWidgetTest::doubleBox(const QString &name)
+{
+    EnclosureWidget &w = page();
+    const QHash<QString, QDoubleSpinBox *> boxes = {
+        {"fsSpin", w.fsSpin},
+        {"vasSpin", w.vasSpin},
+        {"qtsSpin", w.qtsSpin},
+        {"qesSpin", w.qesSpin},
+        {"qmsSpin", w.qmsSpin},
+        {"reSpin", w.reSpin},
+        {"mmsSpin", w.mmsSpin},
+        {"blSpin", w.blSpin},
+        {"sdSpin", w.sdSpin},
+        {"addedMassSpin", w.addedMassSpin},
+        {"boxVolumeSpin", w.boxVolumeSpin},
+        {"ventFbSpin", w.ventFbSpin},
+        {"ventQlSpin", w.ventQlSpin},
+        {"rearFbSpin", w.rearFbSpin},
+        {"rearQlSpin", w.rearQlSpin},
+        {"frontVolumeSpin", w.frontVolumeSpin},
+        {"frontFbSpin", w.frontFbSpin},
+        {"frontQlSpin", w.frontQlSpin},
+        {"portFbSpin", w.portFbSpin},
+        {"portQlSpin", w.portQlSpin},
+        {"portDiameterSpin", w.portDiameterSpin},
+        {"portWallThickSpin", w.portWallThickSpin},
+        {"portInsertDepthSpin", w.portInsertDepthSpin},
+        {"portWidthSpin", w.portWidthSpin},
+        {"portHeightSpin", w.portHeightSpin},
+        {"portBracingAreaSpin", w.portBracingAreaSpin},
+        {"frontPortFbSpin", w.frontPortFbSpin},
+        {"frontPortQlSpin", w.frontPortQlSpin},
+        {"frontPortDiameterSpin", w.frontPortDiameterSpin},
+        {"frontPortInsertDepthSpin", w.frontPortInsertDepthSpin},
+        {"frontPortWidthSpin", w.frontPortWidthSpin},
+        {"frontPortHeightSpin", w.frontPortHeightSpin},
+        {"frontPortBracingAreaSpin", w.frontPortBracingAreaSpin},
+        {"splPowerSpin", w.splPowerSpin},
+        {"voltagePowerSpin", w.voltagePowerSpin},
+        {"excursionPowerSpin", w.excursionPowerSpin},
+        {"portVelocityPowerSpin", w.portVelocityPowerSpin},
+    };
+    return boxes.value(name);
+}
+
+QSpinBox *EnclosureWidgetTest::countBox(const QString &name)
+{
+    EnclosureWidget &w = page();
+    const QHash<QString, QSpinBox *> boxes = {
+        {"numDriversSpin", w.numDriversSpin},
+        {"numPortsSpin", w.numPortsSpin},
+        {"numFrontPortsSpin", w.numFrontPortsSpin},
+    };
+    return boxes.value(name);
+}
+
+QComboBox *EnclosureWidgetTest::combo(const QString &name)
+{
+    EnclosureWidget &w = page();
+    const QHash<QString, QComboBox *> combos = {
+        {"encTypeCombo", w.encTypeCombo},
+        {"portShapeCombo", w.portShapeCombo},
+        {"portFlareCombo", w.portFlareCombo},
+        {"portWallsCombo", w.portWallsCombo},
+        {"frontPortShapeCombo", w.frontPortShapeCombo},
+        {"frontPortWallsCombo", w.frontPortWallsCombo},
+    };
+    return combos.value(name);
+}
+
+QWidget *EnclosureWidgetTest::widget(const QString &name)
+{
+    EnclosureWidget &w = page();
+    const QHash<QString, QWidget *> widgets = {
+        {"addedMassHint", w.addedMassHint},
+        {"besselButton", w.besselButton},
+        {"butterworthButton", w.butterworthButton},
+        {"b4Button", w.b4Button},
+        {"closedQtcHint", w.closedQtcHint},
+        {"boxVolumeCaption", w.boxVolumeCaption},
+        {"boxVolumeSpin", w.boxVolumeSpin},
+        {"encTypeCombo", w.encTypeCombo},
+        {"ventFbCaption", w.ventFbCaption},
+        {"ventFbSpin", w.ventFbSpin},
+        {"ventQlCaption", w.ventQlCaption},
+        {"ventQlSpin", w.ventQlSpin},
+        {"rearFbCaption", w.rearFbCaption},
+        {"rearFbSpin", w.rearFbSpin},
+        {"rearQlCaption", w.rearQlCaption},
+        {"rearQlSpin", w.rearQlSpin},
+        {"frontVolumeCaption", w.frontVolumeCaption},
+        {"frontVolumeSpin", w.frontVolumeSpin},
+        {"frontFbCaption", w.frontFbCaption},
+        {"frontFbSpin", w.frontFbSpin},
+        {"frontQlCaption", w.frontQlCaption},
+        {"frontQlSpin", w.frontQlSpin},
+        {"infiniteBaffleLabel", w.infiniteBaffleLabel},
+        {"portSectionHeader", w.portSectionHeader},
+        {"portFbCaption", w.portFbCaption},
+        {"portFbSpin", w.portFbSpin},
+        {"roundPortGroup", w.roundPortGroup},
+        {"rectPortGroup", w.rectPortGroup},
+        {"flareDiagramLabel", w.flareDiagramLabel},
+        {"portInBoxVolumeValue", w.portInBoxVolumeValue},
+        {"frontPortSection", w.frontPortSection},
+        {"frontRoundPortGroup", w.frontRoundPortGroup},
+        {"frontRectPortGroup", w.frontRectPortGroup},
+        {"qtcCaption", w.qtcCaption},
+        {"qtcValue", w.qtcValue},
+        {"voiceCoilLabel", w.voiceCoilLabel},
+    };
+    return widgets.value(name);
+}
+
+enum BoxClass { NoScroll, Wheel };
+Q_DECLARE_METATYPE(BoxClass)
+
+void EnclosureWidgetTest::doubleBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<BoxClass>("kind");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("tooltip");
+
+    const QString depthTip = "How far the port tube protrudes into the box interior.\n"
+                             "Used to calculate volume displaced inside the enclosure.";
+    const QString bracingTip = "Optional extra surface area (e.g. bracing obstructing the port).\n"
+                               "Added to the computed inner surface area.";
+    const QString massTip = "Extra cone mass (e.g. felt ring, mass-loading test).\n"
+                            "Shifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / Rₑ unchanged.";
+
+    // The nine driver parameters get no default: each shows its minimum.
+    QTest::newRow("fs") << "fsSpin" << NoScroll << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0 << "1.00 Hz"
+                        << "";
+    QTest::newRow("Vas") << "vasSpin" << NoScroll << 0.01 << 99999.0 << 2 << 0.1 << " L" << 0.01 << "0.01 L"
+                         << "";
+    QTest::newRow("Qts") << "qtsSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010"
+                         << "";
+    QTest::newRow("Qes") << "qesSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010"
+                         << "";
+    QTest::newRow("Qms") << "qmsSpin" << NoScroll << 0.01 << 500.0 << 3 << 0.1 << "" << 0.01 << "0.010"
+                         << "";
+    QTest::newRow("Re") << "reSpin" << NoScroll << 0.01 << 100.0 << 2 << 0.1 << " Ω" << 0.01 << "0.01 Ω"
+                        << "";
+    QTest::newRow("mms") << "mmsSpin" << NoScroll << 0.01 << 999.0 << 2 << 0.1 << " g" << 0.01 << "0.01 g"
+                         << "";
+    QTest::newRow("BL") << "blSpin" << NoScroll << 0.01 << 200.0 << 2 << 0.1 << " Tm" << 0.01 << "0.01 Tm"
+                        << "";
+    QTest::newRow("Sd") << "sdSpin" << NoScroll << 0.1 << 9999.0 << 1 << 1.0 << " cm²" << 0.1 << "0.1 cm²"
+                        << "";
+    QTest::newRow("added mass") << "addedMassSpin" << NoScroll << 0.0 << 999.0 << 2 << 0.5 << " g" << 0.0 << "0.00 g"
+                                << massTip;
+
+    QTest::newRow("box volume") << "boxVolumeSpin" << Wheel << 1.0 << 10000.0 << 2 << 1.0 << " L" << 40.0 << "40.00 L"
+                                << "";
+    QTest::newRow("vented fb") << "ventFbSpin" << Wheel << 1.0 << 500.0 << 1 << 1.0 << " Hz" << 35.0 << "35.0 Hz"
+                               << "";
+    QTest::newRow("vented QL") << "ventQlSpin" << Wheel << 0.5 << 50.0 << 1 << 0.1 << "" << 7.0 << "7.0"
+                               << "";
+    QTest::newRow("rear fb") << "rearFbSpin" << Wheel << 1.0 << 1000.0 << 1 << 0.5 << " Hz" << 35.0 << "35.0 Hz"
+                             << "";
+    QTest::newRow("rear QL") << "rearQlSpin" << Wheel << 1.0 << 30.0 << 2 << 0.5 << "" << 7.0 << "7.00"
+                             << "";
+    QTest::newRow("front volume") << "frontVolumeSpin" << Wheel << 1.0 << 10000.0 << 2 << 1.0 << " L" << 40.0
+                                  << "40.00 L"
+                                  << "";
+    QTest::newRow("front fb") << "frontFbSpin" << Wheel << 1.0 << 1000.0 << 1 << 0.5 << " Hz" << 60.0 << "60.0 Hz"
+                              << "";
+    QTest::newRow("front QL") << "frontQlSpin" << Wheel << 1.0 << 30.0 << 2 << 0.5 << "" << 7.0 << "7.00"
+                              << "";
+
+    QTest::newRow("port fb") << "portFbSpin" << Wheel << 1.0 << 500.0 << 1 << 1.0 << " Hz" << 35.0 << "35.0 Hz"
+                             << "";
+    QTest::newRow("port QL") << "portQlSpin" << Wheel << 0.5 << 50.0 << 1 << 0.1 << "" << 7.0 << "7.0"
+                             << "";
+    QTest::newRow("port diameter") << "portDiameterSpin" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
+                                   << "75 mm"
+                                   << "Inner (bore) diameter of the port tube";
+    QTest::newRow("port wall") << "portWallThickSpin" << Wheel << 0.5 << 50.0 << 1 << 1.0 << " mm" << 3.0 << "3.0 mm"
+                               << "Wall thickness of the port tube";
+    QTest::newRow("port depth") << "portInsertDepthSpin" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0
+                                << "0 mm" << depthTip;
+    QTest::newRow("port width") << "portWidthSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0 << "100 mm"
+                                << "";
+    QTest::newRow("port height") << "portHeightSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0 << "50 mm"
+                                 << "";
+    QTest::newRow("port bracing") << "portBracingAreaSpin" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²" << 0.0
+                                  << "–" << bracingTip;
+
+    QTest::newRow("second fb") << "frontPortFbSpin" << Wheel << 1.0 << 500.0 << 1 << 1.0 << " Hz" << 60.0 << "60.0 Hz"
+                               << "";
+    QTest::newRow("second QL") << "frontPortQlSpin" << Wheel << 0.5 << 50.0 << 1 << 0.1 << "" << 7.0 << "7.0"
+                               << "";
+    QTest::newRow("second diameter") << "frontPortDiameterSpin" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
+                                     << "75 mm"
+                                     << "";
+    QTest::newRow("second depth") << "frontPortInsertDepthSpin" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0
+                                  << "0 mm" << depthTip;
+    QTest::newRow("second width") << "frontPortWidthSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0
+                                  << "100 mm"
+                                  << "";
+    QTest::newRow("second height") << "frontPortHeightSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0
+                                   << "50 mm"
+                                   << "";
+    QTest::newRow("second bracing") << "frontPortBracingAreaSpin" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²"
+                                    << 0.0 << "–" << bracingTip;
+
+    for (const char *power : {"splPowerSpin", "voltagePowerSpin", "excursionPowerSpin", "portVelocityPowerSpin"})
+        QTest::newRow(power) << power << NoScroll << 0.1 << 10000.0 << 1 << 1.0 << " W" << 100.0 << "100.0 W"
+                             << "";
+}
+
+void EnclosureWidgetTest::doubleBoxes()
+{
+    QFETCH(QString, name);
+    QFETCH(BoxClass, kind);
+    QDoubleSpinBox *box = doubleBox(name);
+    QVERIFY2(box, qPrintable(name));
+    if (kind == NoScroll)
+        QVERIFY(dynamic_cast<NoScrollSpinBox *>(box));
+    else
+        QVERIFY(dynamic_cast<WheelWhenFocusedSpinBox *>(box));
+    QTEST(box->minimum(), "minimum");
+    QTEST(box->maximum(), "maximum");
+    QTEST(box->decimals(), "decimals");
+    QTEST(box->singleStep(), "step");
+    QTEST(box->suffix(), "suffix");
+    QTEST(box->value(), "value");
+    QTEST(box->text(), "shown");
+    QTEST(box->toolTip(), "tooltip");
+}
+
+void EnclosureWidgetTest::countBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<BoxClass>("kind");
+    QTest::addColumn<int>("maximum");
+
+    QTest::newRow("drivers") << "numDriversSpin" << NoScroll << 16;
+    QTest::newRow("ports") << "numPortsSpin" << Wheel << 8;
+    QTest::newRow("second ports") << "numFrontPortsSpin" << Wheel << 8;
+}
+
+void EnclosureWidgetTest::countBoxes()
+{
+    QFETCH(QString, name);
+    QFETCH(BoxClass, kind);
+    QSpinBox *box = countBox(name);
+    QVERIFY(box);
+    if (kind == NoScroll)
+        QVERIFY(dynamic_cast<NoScrollIntSpinBox *>(box));
+    else
+        QVERIFY(dynamic_cast<WheelWhenFocusedIntSpinBox *>(box));
+    QCOMPARE(box->minimum(), 1);
+    QTEST(box->maximum(), "maximum");
+    QCOMPARE(box->singleStep(), 1);
+    QCOMPARE(box->value(), 1);
+    QCOMPARE(box->minimumWidth(), 55);
+    QCOMPARE(box->maximumWidth(), 55);
+    QCOMPARE(box->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+}
+
+void EnclosureWidgetTest::visibilityWhenBuilt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hidden");
+
+    const char *hidden[] = {
+        "addedMassHint",     "b4Button",           "closedQtcHint",       "ventFbCaption",     "ventFbSpin",
+        "ventQlCaption",     "ventQlSpin",         "rearFbCaption",       "rearFbSpin",        "rearQlCaption",
+        "rearQlSpin",        "frontVolumeCaption", "frontVolumeSpin",     "frontFbCaption",    "frontFbSpin",
+        "frontQlCaption",    "frontQlSpin",        "infiniteBaffleLabel", "portSectionHeader", "rectPortGroup",
+        "flareDiagramLabel", "frontPortSection",   "frontRectPortGroup"};
+    const char *shown[] = {"besselButton",        "butterworthButton",    "encTypeCombo", "boxVolumeCaption",
+                           "boxVolumeSpin",       "portFbCaption",        "portFbSpin",   "roundPortGroup",
+                           "frontRoundPortGroup", "portInBoxVolumeValue", "qtcCaption",   "qtcValue",
+                           "voiceCoilLabel"};
+    for (const char *name : hidden)
+        QTest::newRow(name) << name << true;
+    for (const char *name : shown)
+        QTest::newRow(name) << name << false;
+}
+
+void EnclosureWidgetTest::visibilityWhenBuilt()
+{
+    QFETCH(QString, name);
+    QWidget *w = widget(name);
+    QVERIFY2(w, qPrintable(name));
+    page().resize(1200, 800);
+    page().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page()));
+    QTEST(w->isHidden(), "hidden");
+}
+
+void EnclosureWidgetTest::choices_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("tooltip");
+
+    const QStringList walls = {"0 – free-standing", "1 – 1 wall", "2 – 2 walls (edge)", "3 – 3 walls (corner)"};
+    QTest::newRow("type") << "encTypeCombo"
+                          << QStringList{"Sealed", "Vented (Ported)", "Bandpass 4th-order", "Bandpass 6th-order",
+                                         "Infinite Baffle"}
+                          << "";
+    QTest::newRow("shape") << "portShapeCombo" << QStringList{"Round", "Rectangular"} << "";
+    QTest::newRow("flare") << "portFlareCombo" << QStringList{"Straight", "One end flared", "Both ends flared"}
+                           << "Flared ends reduce turbulence. Length is measured from the\n"
+                              "midpoint of the flare radius on each flared end.";
+    QTest::newRow("walls") << "portWallsCombo" << walls
+                           << "Number of enclosure walls the inner end of the port shares.\n"
+                              "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De";
+    QTest::newRow("second shape") << "frontPortShapeCombo" << QStringList{"Round", "Rectangular"} << "";
+    QTest::newRow("second walls") << "frontPortWallsCombo" << walls << "";
+}
+
+void EnclosureWidgetTest::choices()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+    QComboBox *box = combo(name);
+    QVERIFY(box);
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    QCOMPARE(texts, items);
+    QCOMPARE(box->currentIndex(), 0);
+    QTEST(box->toolTip(), "tooltip");
+    if (name != QLatin1String("encTypeCombo"))
+        QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+}
+
+void EnclosureWidgetTest::plotTabsAndPowerRows()
+{
+    EnclosureWidget &w = page();
+    QTabWidget *tabs = w.plotTabs;
+    QCOMPARE(tabs->objectName(), QStringLiteral("encPlotTabs"));
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QCOMPARE(titles, (QStringList{"SPL", "GROUP DELAY", "POWER", "EXCURSION", "PORT V"}));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(tabs->isTabEnabled(i));
+    QVERIFY(!tabs->isTabEnabled(4));
+
+    // The group delay plot is a tab of its own, without a power row.
+    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(w.groupDelayPlot));
+    QVERIFY(w.groupDelayPlot->findChildren<QDoubleSpinBox *>().isEmpty());
+
+    struct Row {
+        int tab;
+        QWidget *plot;
+        QDoubleSpinBox *power;
+        QAbstractButton *perDriver;
+    };
+    const Row rows[] = {{0, w.responsePlot, w.splPowerSpin, w.splPerDriverRadio},
+                        {2, w.voltagePlot, w.voltagePowerSpin, w.voltagePerDriverRadio},
+                        {3, w.excursionPlot, w.excursionPowerSpin, w.excursionPerDriverRadio},
+                        {4, w.portVelocityPlot, w.portVelocityPowerSpin, w.portVelocityPerDriverRadio}};
+    QSet<QButtonGroup *> groups;
+    for (const Row &row : rows) {
+        QWidget *tabPage = tabs->widget(row.tab);
+        QCOMPARE(row.plot->parentWidget(), tabPage);
+        QCOMPARE(row.power->parentWidget(), tabPage);
+        QCOMPARE(row.power->minimumWidth(), 110);
+        QCOMPARE(row.power->maximumWidth(), 110);
+        QCOMPARE(tabPage->findChildren<QDoubleSpinBox *>().size(), 1);
+
+        QCOMPARE(row.perDriver->text(), QStringLiteral("Per Driver"));
+        QVERIFY(row.perDriver->isChecked());
+        QButtonGroup *group = row.perDriver->group();
+        QVERIFY(group);
+        QVERIFY(group->exclusive());
+        QCOMPARE(group->parent(), static_cast<QObject *>(&w));
+        QCOMPARE(group->id(row.perDriver), 1);
+        QAbstractButton *total = group->button(0);
+        QVERIFY(total);
+        QCOMPARE(total->text(), QStringLiteral("Total"));
+        QVERIFY(!total->isChecked());
+        QCOMPARE(group->buttons().size(), 2);
+        groups.insert(group);
+
+        QList<QLabel *> labels = tabPage->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel *l) { return l->text() == QLatin1String("APPLIED POWER"); }));
+    }
+    QCOMPARE(groups.size(), 4);
+}
+
+void EnclosureWidgetTest::parameterTabs()
+{
+    EnclosureWidget &w = page();
+    QTabWidget *tabs = w.paramTabs;
+    QCOMPARE(tabs->objectName(), QStringLiteral("encParamTabs"));
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("DRIVER"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("CHAMBERS"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("PORT"));
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("encParamPanel"));
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("encChambersPanel"));
+    QCOMPARE(tabs->widget(2), w.portPage);
+    QCOMPARE(tabs->minimumHeight(), 160);
+    QCOMPARE(tabs->maximumHeight(), 400);
+
+    // Each widget lives on its own tab.
+    QVERIFY(tabs->widget(0)->isAncestorOf(w.fsSpin));
+    QVERIFY(tabs->widget(0)->isAncestorOf(w.sdSpin));
+    QVERIFY(tabs->widget(1)->isAncestorOf(w.boxVolumeSpin));
+    QVERIFY(tabs->widget(1)->isAncestorOf(w.splValue));
+    QVERIFY(w.portPage->isAncestorOf(w.frontPortSection));
+    QVERIFY(w.frontPortSection->isAncestorOf(w.frontPortBracingAreaSpin));
+    QVERIFY(w.roundPortGroup->isAncestorOf(w.portInsertSlider));
+    QVERIFY(w.rectPortGroup->isAncestorOf(w.portWallsCombo));
+    QVERIFY(w.frontRectPortGroup->isAncestorOf(w.frontPortHeightSpin));
+
+    // The two T/S forms: fₛ to Qes, then Qms to Sᵈ, captions as the form's labels.
+    const QList<QPair<QDoubleSpinBox *, QString>> captions = {
+        {w.fsSpin, "fₛ:"}, {w.vasSpin, "Vas:"}, {w.qtsSpin, "Qts:"}, {w.qesSpin, "Qes:"}, {w.qmsSpin, "Qms:"},
+        {w.reSpin, "Rₑ:"}, {w.mmsSpin, "mms:"}, {w.blSpin, "BL:"},   {w.sdSpin, "Sᵈ:"}};
+    QList<QFormLayout *> forms = tabs->widget(0)->findChildren<QFormLayout *>();
+    for (const auto &[box, caption] : captions) {
+        QLabel *label = nullptr;
+        for (QFormLayout *form : forms)
+            if (!label)
+                label = qobject_cast<QLabel *>(form->labelForField(box));
+        QVERIFY2(label, qPrintable(caption));
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->objectName(), QStringLiteral("FormCaption"));
+    }
+    QCOMPARE(forms.size(), 2);
+    QCOMPARE(forms[0]->rowCount() + forms[1]->rowCount(), 9);
+
+    // Insertion sliders start at 0 of 0..100 with "0%" beside them.
+    for (auto [slider, percent] : {std::pair{w.portInsertSlider, w.portInsertPercentLabel},
+                                   std::pair{w.frontPortInsertSlider, w.frontPortInsertPercentLabel}}) {
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), 0);
+        QCOMPARE(slider->maximum(), 100);
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(slider->toolTip(), QStringLiteral("Insertion depth as % of computed port length"));
+        QCOMPARE(percent->text(), QStringLiteral("0%"));
+        QCOMPARE(percent->minimumWidth(), 32);
+        QCOMPARE(percent->maximumWidth(), 32);
+        QCOMPARE(percent->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QCOMPARE(w.infiniteBaffleLabel->text(), QStringLiteral("∞"));
+    QCOMPARE(w.infiniteBaffleLabel->alignment(), Qt::AlignCenter);
+    QCOMPARE(w.boxVolumeCaption->text(), QStringLiteral("BOX VOL"));
+    QCOMPARE(w.frontFbCaption->text(), QStringLiteral("FRONT fb"));
+    QCOMPARE(w.portFbCaption->text(), QStringLiteral("fb:"));
+    QCOMPARE(w.portQlCaption->text(), QStringLiteral("QL:"));
+    QVERIFY(w.flareDiagramLabel->styleSheet().contains("font-family:'IBM Plex Mono',monospace"));
+    QCOMPARE(w.flareDiagramLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+void EnclosureWidgetTest::leftPanel()
+{
+    EnclosureWidget &w = page();
+    QWidget *panel = w.findChild<QWidget *>(QStringLiteral("encLeftPanel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->minimumWidth(), 150);
+    QCOMPARE(panel->maximumWidth(), 400);
+
+    QListWidget *list = w.modelList;
+    QVERIFY(panel->isAncestorOf(list));
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+    QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(list->count(), 0);
+
+    QStringList texts;
+    for (QPushButton *button : panel->findChildren<QPushButton *>())
+        texts << button->text();
+    QCOMPARE(texts,
+             (QStringList{"+ ADD", "− REMOVE", "DUPLICATE", "RENAME", "Save Model  ·  .orbox", "Load Model  ·  .orbox",
+                          "Save Project  ·  .orproj", "Load Project  ·  .orproj", "Export PDF  ·  .pdf"}));
+    QVERIFY(panel->isAncestorOf(w.exportPdfButton));
+    QCOMPARE(w.exportPdfButton->toolTip(), QStringLiteral("Export the current project as a PDF report"));
+    QVERIFY(panel->isAncestorOf(w.fileStatusLabel));
+    QVERIFY(w.fileStatusLabel->text().isEmpty());
+    QVERIFY(w.fileStatusLabel->wordWrap());
+
+    // The accent button carries the accent colours, the others the quiet border.
+    QList<QPushButton *> buttons = panel->findChildren<QPushButton *>();
+    QVERIFY(buttons[0]->styleSheet().contains("#D97706") && buttons[0]->styleSheet().contains("#F59E0B"));
+    for (int i = 1; i < 4; ++i)
+        QVERIFY2(buttons[i]->styleSheet().contains("#3A4150"), qPrintable(buttons[i]->text()));
+}
+
+void EnclosureWidgetTest::splitters()
+{
+    EnclosureWidget &w = page();
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QList<QSplitter *> splitters = w.findChildren<QSplitter *>();
+    QCOMPARE(splitters.size(), 2);
+    QSplitter *pageSplitter = w.findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(pageSplitter);
+    QCOMPARE(pageSplitter->orientation(), Qt::Horizontal);
+    QCOMPARE(pageSplitter->widget(0)->objectName(), QStringLiteral("encLeftPanel"));
+    auto *right = qobject_cast<QSplitter *>(pageSplitter->widget(1));
+    QVERIFY(right);
+    QCOMPARE(right->orientation(), Qt::Vertical);
+    QCOMPARE(right->widget(0), w.plotTabs);
+    QCOMPARE(right->widget(1), w.paramTabs);
+    for (QSplitter *s : {pageSplitter, right}) {
+        QCOMPARE(s->handleWidth(), 1);
+        QVERIFY(!s->isCollapsible(0));
+        QVERIFY(!s->isCollapsible(1));
+    }
+    QCOMPARE(w.layout()->contentsMargins(), QMargins());
+
+    // The left panel stays between 150 and 400 pixels whatever the handle asks.
+    pageSplitter->setSizes({10, 1190});
+    QCOMPARE(pageSplitter->widget(0)->width(), 150);
+    pageSplitter->setSizes({1000, 200});
+    QCOMPARE(pageSplitter->widget(0)->width(), 400);
+}
+
+void EnclosureWidgetTest::driverColumn()
+{
+    EnclosureWidget &w = page();
+    QCOMPARE(w.driverCombo->minimumWidth(), 180);
+    QCOMPARE(w.driverCombo->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(w.driverCombo->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(w.viewParamsButton->text(), QStringLiteral("View Parameters…"));
+    QVERIFY(!w.viewParamsButton->isEnabled());
+    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("SVC"));
+    QCOMPARE(w.addedMassSpin->minimumWidth(), 82);
+    QCOMPARE(w.addedMassSpin->maximumWidth(), 82);
+
+    QList<QPushButton *> buttons = w.paramTabs->widget(0)->findChildren<QPushButton *>();
+    QStringList texts;
+    for (QPushButton *b : buttons)
+        texts << b->text();
+    QCOMPARE(texts, (QStringList{"Reset", "View Parameters…", "Bessel", "Butterworth", "B4 vented"}));
+    for (QPushButton *align : {w.besselButton, w.butterworthButton, w.b4Button}) {
+        QCOMPARE(align->minimumHeight(), 22);
+        QCOMPARE(align->maximumHeight(), 22);
+    }
+
+    // Wiring: one exclusive group owned by the page, ids as the model's wiring modes.
+    QButtonGroup *group = w.wiringGroup;
+    QVERIFY(group->exclusive());
+    QCOMPARE(group->parent(), static_cast<QObject *>(&w));
+    QCOMPARE(group->id(w.seriesRadio), 0);
+    QCOMPARE(group->id(w.parallelRadio), 1);
+    QCOMPARE(group->id(w.separateRadio), 2);
+    QCOMPARE(group->checkedId(), 0);
+    QCOMPARE(w.seriesRadio->text(), QStringLiteral("Series"));
+    QCOMPARE(w.parallelRadio->text(), QStringLiteral("Parallel"));
+    QCOMPARE(w.separateRadio->text(), QStringLiteral("Separate"));
+
+    // The "Added m:" caption and its box share the tooltip.
+    QList<QLabel *> labels = w.paramTabs->widget(0)->findChildren<QLabel *>();
+    auto caption =
+        std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == QLatin1String("Added m:"); });
+    QVERIFY(caption != labels.end());
+    QCOMPARE((*caption)->toolTip(), w.addedMassSpin->toolTip());
+    QVERIFY(w.closedQtcHint->wordWrap());
+}
+
+void EnclosureWidgetTest::resultGrids()
+{
+    EnclosureWidget &w = page();
+    // Results grid of CHAMBERS: caption, value "–" (rich text), unit.
+    auto *grid = qobject_cast<QGridLayout *>(w.alphaValue->parentWidget()->layout()->itemAt(1)->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 6);
+    QCOMPARE(grid->horizontalSpacing(), 10);
+    QCOMPARE(grid->verticalSpacing(), 4);
+    QCOMPARE(grid->contentsMargins(), QMargins(2, 4, 2, 4));
+    const QList<std::tuple<QString, QLabel *, QString>> rows = {{"α:", w.alphaValue, ""},  {"Fc:", w.fcValue, "Hz"},
+                                                                {"Qtc:", w.qtcValue, ""},  {"f₋₃:", w.f3Value, "Hz"},
+                                                                {"η₀:", w.eta0Value, "%"}, {"SPL:", w.splValue, "dB"}};
+    for (int r = 0; r < rows.size(); ++r) {
+        const auto &[caption, value, unit] = rows[r];
+        auto *captionLabel = qobject_cast<QLabel *>(grid->itemAtPosition(r, 0)->widget());
+        auto *unitLabel = qobject_cast<QLabel *>(grid->itemAtPosition(r, 2)->widget());
+        QCOMPARE(captionLabel->text(), caption);
+        QCOMPARE(captionLabel->objectName(), QStringLiteral("ResultLabel"));
+        QCOMPARE(grid->itemAtPosition(r, 1)->widget(), value);
+        QCOMPARE(value->text(), QStringLiteral("–"));
+        QCOMPARE(value->textFormat(), Qt::RichText);
+        QCOMPARE(value->objectName(), QStringLiteral("ResultValue"));
+        QCOMPARE(unitLabel->text(), unit);
+        QCOMPARE(unitLabel->objectName(), QStringLiteral("ResultUnit"));
+    }
+    QCOMPARE(grid->itemAtPosition(1, 0)->widget(), w.fcCaption);
+    QCOMPARE(grid->itemAtPosition(2, 0)->widget(), w.qtcCaption);
+
+    // Port read-outs: right-aligned captions, "–" values, in the listed order.
+    auto portRows = [](QLabel *first) {
+        auto *g = qobject_cast<QGridLayout *>(first->parentWidget()->layout()->itemAt(0)->layout());
+        QStringList pairs;
+        for (int r = 0; g && r < g->rowCount(); ++r) {
+            QLayoutItem *caption = g->itemAtPosition(r, 0);
+            QLayoutItem *value = g->itemAtPosition(r, 1);
+            pairs << qobject_cast<QLabel *>(caption->widget())->text() + "=" +
+                         qobject_cast<QLabel *>(value->widget())->text();
+            if (caption->alignment() != Qt::AlignRight || value->alignment() != Qt::AlignLeft)
+                pairs << "misaligned";
+        }
+        return pairs;
+    };
+    QCOMPARE(portRows(w.portAreaValue),
+             (QStringList{"Port area (each):=–", "Inner surface area:=–", "Port vol. (air):=–", "Vol. in box:=–",
+                          "Port length:=–", "(per port):=–", "2nd harmonic:=–"}));
+    QCOMPARE(portRows(w.frontPortAreaValue),
+             (QStringList{"Port area (each):=–", "Inner surface area:=–", "Vol. in box:=–", "Port length:=–"}));
+    QVERIFY(w.portHarmonicValue->toolTip().startsWith("2nd pipe harmonic of the port tube (open–open resonance):\n"));
+    QVERIFY(w.portLengthValue->styleSheet().contains("font-size:11pt"));
+    QCOMPARE(w.frontPortLengthValue->styleSheet(), w.portLengthValue->styleSheet());
+}
+
+// Every style string went through the theme: no colour token is left, and the tokens took
+// the colours of the mode the page was built in.
+void EnclosureWidgetTest::stylesAreResolved()
+{
+    for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        built.reset();
+        EnclosureWidget &w = page();
+        const QRegularExpression token(QStringLiteral("%[A-Za-z0-9]+%?"));
+        int styled = 0;
+        for (QWidget *child : w.findChildren<QWidget *>()) {
+            const QString style = child->styleSheet();
+            if (style.isEmpty())
+                continue;
+            ++styled;
+            QVERIFY2(!token.match(style).hasMatch(), qPrintable(style));
+        }
+        QVERIFY(styled > 40);
+        QVERIFY(w.fileStatusLabel->styleSheet().contains(hexColor(Theme::instance()->error()), Qt::CaseInsensitive));
+        QVERIFY(
+            w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
+    }
+    Theme::instance()->setMode(Theme::Dark);
+}
+
+// Pictures of the page in both modes, for looking at; written only when ORVANE_GRAB_DIR is set.
+void EnclosureWidgetTest::grabPages()
+{
+    const QString out = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    if (out.isEmpty())
+        QSKIP("ORVANE_GRAB_DIR not set");
+    for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        built.reset();
+        EnclosureWidget &w = page();
+        w.resize(1280, 820);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString tag = mode == Theme::Dark ? "dark" : "light";
+        for (int tab = 0; tab < w.paramTabs->count(); ++tab) {
+            w.paramTabs->setCurrentIndex(tab);
+            if (tab == 2) {
+                w.portSectionHeader->show();
+                w.frontPortSection->show();
+                w.flareDiagramLabel->setText("  ←───── L ─────→\n ╯────────────────┐\n│                   │\n"
+                                             " ╲────────────────┘\n ↑ from ½ flare");
+                w.flareDiagramLabel->show();
+            }
+            QVERIFY(w.grab().save(QStringLiteral("%1/enclosure-%2-%3.png").arg(out, tag).arg(tab)));
+        }
+    }
+    Theme::instance()->setMode(Theme::Dark);
+}
+
+QTEST_MAIN(EnclosureWidgetTest)
+#include "test_enclosurelayout.moc"
