@@ -1,9 +1,189 @@
 #include "enclosure/enclosurewidget.h"
 
-void EnclosureWidget::refreshDriverList() {}
-void EnclosureWidget::useDriver(int) {}
-void EnclosureWidget::onDriverChanged(int) {}
-void EnclosureWidget::onResetToDriver() {}
-void EnclosureWidget::onViewDriverParams() {}
-void EnclosureWidget::lockDriverParams() {}
-void EnclosureWidget::unlockDriverParams() {}
+#include "core/driverdatabase.h"
+#include "drivers/driverdetailwidget.h"
+#include "enclosure/enclosurelogic.h"
+#include "theme/theme.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
+                                "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
+const char *const unlockedStyle =
+    "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
+    "border-bottom:2px solid %accent%;  border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
+
+const char *const closeButtonStyle =
+    "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;padding:5px 18px;"
+    "font-weight:600;}QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}";
+
+bool usable(const DriverRecord &d)
+{
+    return d.isValid() && d.hasEnclosureParams();
+}
+
+} // namespace
+
+void EnclosureWidget::refreshDriverList()
+{
+    const QSignalBlocker block(driverCombo);
+    const int remembered = currentIndex >= 0 && currentIndex < models.size() ? models.at(currentIndex).driverId : -1;
+
+    driverCombo->clear();
+    driverIds.clear();
+    driverCombo->addItem(QStringLiteral("(manual entry)"));
+    driverIds.append(-1);
+
+    if (database && database->isOpen()) {
+        for (const DriverRecord &d : database->allDrivers()) {
+            if (!d.hasEnclosureParams())
+                continue;
+            driverCombo->addItem(driverItemText(d));
+            driverIds.append(d.id);
+        }
+    }
+    const int position = remembered >= 0 ? int(driverIds.indexOf(remembered)) : -1;
+    if (position > 0)
+        driverCombo->setCurrentIndex(position);
+}
+
+void EnclosureWidget::useDriver(int id)
+{
+    if (!database || !database->isOpen())
+        return;
+    const DriverRecord d = database->getDriver(id);
+    if (!usable(d))
+        return;
+    BoxModel m;
+    m.color = nextFreeColor();
+    m.driverId = id;
+    applyDriverToModel(m, d);
+    models.append(m);
+    currentIndex = int(models.size()) - 1;
+
+    updateAutoName(currentIndex);
+    computeResults(currentIndex);
+    refreshModelList();
+    loadModelToUi(currentIndex);
+    updatePlots();
+}
+
+void EnclosureWidget::onDriverChanged(int index)
+{
+    if (updating || index < 0 || index >= driverIds.size())
+        return;
+    const int id = driverIds.at(index);
+    if (models.isEmpty() && id >= 0)
+        onAddModel();
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    models[currentIndex].driverId = id;
+    // The new model's load showed "(manual entry)": the selector follows the model's id.
+    if (driverCombo->currentIndex() != index) {
+        const QSignalBlocker block(driverCombo);
+        driverCombo->setCurrentIndex(index);
+    }
+    viewParamsButton->setEnabled(id >= 0);
+    if (id < 0)
+        return;
+
+    const DriverRecord d = database ? database->getDriver(id) : DriverRecord();
+    if (!usable(d))
+        return;
+    updating = true;
+    applyDriverToModel(models[currentIndex], d);
+    updateAutoName(currentIndex);
+    loadModelToUi(currentIndex);
+    computeResults(currentIndex);
+    refreshModelList();
+    updatePlots();
+    updating = false;
+}
+
+void EnclosureWidget::onResetToDriver()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    const int id = models.at(currentIndex).driverId;
+    if (id < 0)
+        return;
+    const int position = int(driverIds.indexOf(id));
+    if (position < 0)
+        return;
+    {
+        const QSignalBlocker block(driverCombo);
+        driverCombo->setCurrentIndex(position);
+    }
+    onDriverChanged(position);
+}
+
+void EnclosureWidget::onViewDriverParams()
+{
+    if (currentIndex < 0 || currentIndex >= models.size() || !database)
+        return;
+    const int id = models.at(currentIndex).driverId;
+    if (id < 0)
+        return;
+    const DriverRecord d = database->getDriver(id);
+    if (!d.isValid())
+        return;
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(d.make + QStringLiteral(" ") + d.model + QStringLiteral(" \u2014 Driver Parameters"));
+    dialog.setMinimumWidth(520);
+
+    auto *detail = new DriverDetailWidget(&dialog);
+    detail->setDriver(d);
+    connect(detail, &DriverDetailWidget::editRequested, this, [this, &dialog](int editId) {
+        dialog.accept();
+        emit editDriverRequested(editId);
+    });
+
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setStyleSheet(Theme::themed(QString::fromUtf8(closeButtonStyle)));
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+    layout->addWidget(detail, 1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 8, 0);
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+
+    dialog.exec();
+}
+
+void EnclosureWidget::lockDriverParams()
+{
+    paramsLocked = true;
+    const QString style = Theme::themed(QString::fromUtf8(lockedStyle));
+    for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
+        if (!box)
+            continue;
+        box->setReadOnly(true);
+        box->setStyleSheet(style);
+    }
+}
+
+void EnclosureWidget::unlockDriverParams()
+{
+    paramsLocked = false;
+    const QString style = Theme::themed(QString::fromUtf8(unlockedStyle));
+    for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
+        if (!box)
+            continue;
+        box->setReadOnly(false);
+        box->setStyleSheet(style);
+    }
+}

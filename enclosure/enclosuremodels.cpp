@@ -1,21 +1,193 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosurelogic.h"
+#include "theme/theme.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+// Width of the strip at an item's left edge that toggles the model on the plots.
+constexpr int swatchStripWidth = 22;
+
+} // namespace
 
 QColor EnclosureWidget::nextFreeColor() const
 {
-    return QColor();
+    return firstFreeColor(models);
 }
-void EnclosureWidget::refreshModelList() {}
-void EnclosureWidget::updateAutoName(int) {}
-void EnclosureWidget::syncOrderFromList() {}
-void EnclosureWidget::onModelSelected(int) {}
-void EnclosureWidget::onAddModel() {}
-void EnclosureWidget::onDuplicateModel() {}
-void EnclosureWidget::onRemoveModel() {}
-void EnclosureWidget::onRenameModel() {}
+
+void EnclosureWidget::refreshModelList()
+{
+    const QSignalBlocker block(modelList);
+    modelList->clear();
+    const Theme *theme = Theme::instance();
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel &m = models.at(i);
+        auto *item = new QListWidgetItem(modelItemText(m));
+        item->setIcon(QIcon(makeSwatchPixmap(m.visible ? m.color : hiddenSwatchColor(m.color), 14)));
+        item->setData(Qt::UserRole, i);
+        item->setForeground(m.visible ? theme->textPrimary() : theme->textDisabled());
+        QFont font = item->font();
+        font.setItalic(!m.visible);
+        item->setFont(font);
+        item->setToolTip(m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
+                                   : QStringLiteral("Hidden \u2014 click the swatch to show on plots"));
+        modelList->addItem(item);
+    }
+    if (currentIndex >= 0 && currentIndex < models.size())
+        modelList->setCurrentRow(currentIndex);
+}
+
+void EnclosureWidget::updateAutoName(int index)
+{
+    if (index < 0 || index >= models.size() || !models.at(index).autoName)
+        return;
+    BoxModel &m = models[index];
+    QString itemText;
+    const int position = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
+    if (position >= 0 && position < driverCombo->count())
+        itemText = driverCombo->itemText(position);
+    m.name = autoModelName(m, itemText);
+}
+
+void EnclosureWidget::onModelSelected(int row)
+{
+    if (row < 0 || row >= models.size()) {
+        currentIndex = -1;
+        clearUi();
+    } else {
+        currentIndex = row;
+        loadModelToUi(row);
+    }
+    updatePlots();
+}
+
+void EnclosureWidget::onAddModel()
+{
+    BoxModel m;
+    m.color = nextFreeColor();
+    models.append(m);
+    currentIndex = int(models.size()) - 1;
+    updateAutoName(currentIndex);
+    refreshModelList();
+    loadModelToUi(currentIndex);
+    updatePlots();
+}
+
+void EnclosureWidget::onDuplicateModel()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    BoxModel copy = models.at(currentIndex);
+    copy.color = nextFreeColor();
+    if (!copy.autoName)
+        copy.name += QStringLiteral(" (copy)");
+    models.insert(currentIndex + 1, copy);
+    ++currentIndex;
+    updateAutoName(currentIndex);
+    computeResults(currentIndex);
+    refreshModelList();
+    loadModelToUi(currentIndex);
+    updatePlots();
+}
+
+void EnclosureWidget::onRemoveModel()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    models.removeAt(currentIndex);
+    if (models.isEmpty()) {
+        currentIndex = -1;
+        clearUi();
+    } else {
+        currentIndex = std::min(currentIndex, int(models.size()) - 1);
+        loadModelToUi(currentIndex);
+    }
+    refreshModelList();
+    updatePlots();
+}
+
+void EnclosureWidget::onRenameModel()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    bool accepted = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"),
+                                               QLineEdit::Normal, models.at(currentIndex).name, &accepted)
+                             .trimmed();
+    if (!accepted || text.isEmpty() || currentIndex < 0 || currentIndex >= models.size())
+        return;
+    models[currentIndex].name = text;
+    models[currentIndex].autoName = false;
+    refreshModelList();
+    updatePlots();
+}
+
+void EnclosureWidget::syncOrderFromList()
+{
+    QList<int> rows;
+    for (int row = 0; row < modelList->count(); ++row) {
+        bool ok = false;
+        const int position = modelList->item(row)->data(Qt::UserRole).toInt(&ok);
+        rows.append(ok ? position : -1);
+    }
+    QList<BoxModel> reordered;
+    int newCurrent = -1;
+    if (!reorderedModels(models, rows, currentIndex, reordered, newCurrent))
+        return;
+    models = reordered;
+    currentIndex = newCurrent;
+    refreshModelList();
+    updatePlots();
+}
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool onList = modelList && watched == modelList->viewport();
+    if (onList && event->type() == QEvent::Drop) {
+        // The list moves the item itself first; the models follow once it is done.
+        QMetaObject::invokeMethod(
+            this, [this] { syncOrderFromList(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (onList && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        const QPoint pos = press->position().toPoint();
+        QListWidgetItem *item = press->button() == Qt::LeftButton ? modelList->itemAt(pos) : nullptr;
+        if (item) {
+            const QRect rect = modelList->visualItemRect(item);
+            const QRect strip(rect.left(), rect.top(), swatchStripWidth, rect.height());
+            const int row = modelList->row(item);
+            if (strip.contains(pos) && row >= 0 && row < models.size()) {
+                models[row].visible = !models.at(row).visible;
+                refreshModelList();
+                updatePlots();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && paramsLocked) {
+        for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
+            if (!box || watched != box->findChild<QLineEdit *>())
+                continue;
+            const QMessageBox::StandardButton answer = QMessageBox::warning(
+                this, QStringLiteral("Edit T/S Parameters"),
+                QStringLiteral("You are about to manually override the Thiele/Small parameters.\n"
+                               "This will not update the driver database record.\n\nAllow editing?"),
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+            if (answer == QMessageBox::Ok)
+                unlockDriverParams();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DriverDatabase;
+enum class ParamBox;
 class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
@@ -311,4 +312,11 @@ private:
     PlotRanges appliedPlotRanges;
 
     friend class EnclosureWidgetTest;
+
+    // Pipeline: the widget of a row of the parameter table, and what the loaders show.
+    QObject *paramWidget(ParamBox box) const;
+    double readParam(ParamBox box) const;
+    void writeParam(ParamBox box, double value, bool quietly);
+    void showResultTexts(const BoxModel &model);
+    void showAddedMassHint(const BoxModel &model);
 };

@@ -1,5 +1,287 @@
 #include "enclosure/enclosurewidget.h"
 
-void EnclosureWidget::connectSignals(const FrameButtons &) {}
-void EnclosureWidget::connectThemeHook() {}
-void EnclosureWidget::setPerDriver(bool) {}
+#include "enclosure/enclosurelogic.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace {
+
+// A copy into a box that shows the same value: no recompute, no echo back.
+void setQuietly(QDoubleSpinBox *box, double value)
+{
+    if (!box)
+        return;
+    const QSignalBlocker block(box);
+    box->setValue(value);
+}
+
+void showPercent(QLabel *label, int percent)
+{
+    if (label)
+        label->setText(QStringLiteral("%1%").arg(percent));
+}
+
+} // namespace
+
+void EnclosureWidget::connectThemeHook()
+{
+    // Row 0: the T/S boxes take the new mode's colours and keep their lock state.
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        if (paramsLocked)
+            lockDriverParams();
+        else
+            unlockDriverParams();
+    });
+}
+
+void EnclosureWidget::setPerDriver(bool perDriver)
+{
+    for (QAbstractButton *radio :
+         {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio}) {
+        if (!radio)
+            continue;
+        QButtonGroup *group = radio->group();
+        QAbstractButton *total = group ? group->button(0) : nullptr;
+        const QSignalBlocker blockPerDriver(radio);
+        const QSignalBlocker blockTotal(total);
+        if (perDriver)
+            radio->setChecked(true);
+        else if (total)
+            total->setChecked(true);
+    }
+    if (responsePlot)
+        responsePlot->setPowerPerDriver(perDriver);
+    if (voltagePlot)
+        voltagePlot->setPowerPerDriver(perDriver);
+    if (excursionPlot)
+        excursionPlot->setPowerPerDriver(perDriver);
+    if (portVelocityPlot)
+        portVelocityPlot->setPowerPerDriver(perDriver);
+}
+
+void EnclosureWidget::connectSignals(const FrameButtons &buttons)
+{
+    using DoubleChanged = void (QDoubleSpinBox::*)(double);
+    using IntChanged = void (QSpinBox::*)(int);
+    const DoubleChanged doubleChanged = &QDoubleSpinBox::valueChanged;
+    const IntChanged intChanged = &QSpinBox::valueChanged;
+    const auto changed = &EnclosureWidget::onParamChanged;
+    // Rows whose signal carries an argument that the model does not need.
+    const auto adaptor = [this] { onParamChanged(); };
+
+    // Rows 1-9: model list and FILES buttons.
+    connect(buttons.add, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
+    connect(buttons.duplicate, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
+    connect(buttons.remove, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
+    connect(buttons.rename, &QPushButton::clicked, this, &EnclosureWidget::onRenameModel);
+    connect(buttons.saveModel, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
+    connect(buttons.loadModel, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
+    connect(buttons.saveProject, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
+    connect(buttons.loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
+    connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
+
+    // Rows 10-13: one power on all four rows; the sender's own plot first.
+    const auto syncPower = [this](QDoubleSpinBox *sender, double watts) {
+        const auto powerPlot = [this](QDoubleSpinBox *box, double w) {
+            if (box == voltagePowerSpin && voltagePlot)
+                voltagePlot->setPower(w);
+            else if (box == excursionPowerSpin && excursionPlot)
+                excursionPlot->setPower(w);
+            else if (box == portVelocityPowerSpin && portVelocityPlot)
+                portVelocityPlot->setPower(w);
+            else if (box == splPowerSpin && responsePlot)
+                responsePlot->setPower(w);
+        };
+        const QList<QDoubleSpinBox *> rows{voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin};
+        powerPlot(sender, watts);
+        for (QDoubleSpinBox *box : rows) {
+            if (box != sender)
+                powerPlot(box, watts);
+        }
+        for (QDoubleSpinBox *box : rows) {
+            if (box != sender)
+                setQuietly(box, watts);
+        }
+    };
+    for (QDoubleSpinBox *box : {voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin})
+        connect(box, doubleChanged, this, [box, syncPower](double w) { syncPower(box, w); });
+
+    // Rows 14-17: only "Per Driver" is connected; a click on "Total" arrives as false.
+    for (QAbstractButton *radio :
+         {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio})
+        connect(radio, &QAbstractButton::toggled, this, &EnclosureWidget::setPerDriver);
+
+    // Rows 18-24: DRIVER tab.
+    connect(wiringGroup, &QButtonGroup::idClicked, this, changed);
+    connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
+    connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
+    connect(b4Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignB4);
+    connect(driverCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onDriverChanged);
+    connect(buttons.reset, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
+    connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
+
+    // Rows 25-35: driver count, added mass and the nine T/S boxes.
+    connect(numDriversSpin, intChanged, this, adaptor);
+    connect(addedMassSpin, doubleChanged, this, changed);
+    const QList<QDoubleSpinBox *> driverBoxes{fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin,
+                                              reSpin, mmsSpin, blSpin,  sdSpin};
+    for (QDoubleSpinBox *box : driverBoxes)
+        connect(box, doubleChanged, this, changed);
+    // A double click into a locked T/S box asks to unlock them.
+    for (QDoubleSpinBox *box : driverBoxes) {
+        if (QLineEdit *edit = box->findChild<QLineEdit *>())
+            edit->installEventFilter(this);
+    }
+
+    // Rows 36-41: CHAMBERS boxes that the model reads directly.
+    for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
+        connect(box, doubleChanged, this, changed);
+
+    // Rows 42-47: CHAMBERS tuning and loss mirrors.
+    connect(ventFbSpin, doubleChanged, this, [this](double v) {
+        setQuietly(portFbSpin, v);
+        onParamChanged();
+    });
+    connect(ventQlSpin, doubleChanged, this, [this](double v) {
+        setQuietly(portQlSpin, v);
+        onParamChanged();
+    });
+    const auto currentIsBandpass4 = [this] {
+        return currentIndex >= 0 && currentIndex < models.size() && models.at(currentIndex).isBandpass4();
+    };
+    connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
+        if (currentIsBandpass4())
+            setQuietly(portFbSpin, v);
+        setQuietly(frontPortFbSpin, v);
+    });
+    connect(frontQlSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
+        if (currentIsBandpass4())
+            setQuietly(portQlSpin, v);
+        setQuietly(frontPortQlSpin, v);
+    });
+    connect(rearFbSpin, doubleChanged, this, [this](double v) { setQuietly(portFbSpin, v); });
+    connect(rearQlSpin, doubleChanged, this, [this](double v) { setQuietly(portQlSpin, v); });
+
+    // Row 48.
+    connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
+
+    // Rows 49-50: the PORT tab's tuning goes to the CHAMBERS box of the current type.
+    const auto chamberBox = [this](QDoubleSpinBox *bp4, QDoubleSpinBox *bp6, QDoubleSpinBox *vented) {
+        if (currentIndex < 0 || currentIndex >= models.size())
+            return static_cast<QDoubleSpinBox *>(nullptr);
+        const BoxModel &m = models.at(currentIndex);
+        return m.isBandpass4() ? bp4 : m.isBandpass6() ? bp6 : m.isVented() ? vented : nullptr;
+    };
+    connect(portFbSpin, doubleChanged, this, [this, chamberBox](double v) {
+        setQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
+        onParamChanged();
+    });
+    connect(portQlSpin, doubleChanged, this, [this, chamberBox](double v) {
+        setQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
+        onParamChanged();
+    });
+
+    // Rows 51-56: main port boxes.
+    for (QDoubleSpinBox *box :
+         {portDiameterSpin, portWallThickSpin, portInsertDepthSpin, portWidthSpin, portHeightSpin, portBracingAreaSpin})
+        connect(box, doubleChanged, this, changed);
+
+    // Rows 57-58: insertion slider and depth box of the main port. The depth side reads the
+    // box itself: the recompute of row 53 may have lowered its maximum and clamped the value.
+    const auto sliderToDepth = [this](QDoubleSpinBox *depth, QLabel *percentLabel, int p) {
+        if (!depth)
+            return;
+        setQuietly(depth, depthFromPercent(p, depth->maximum()));
+        showPercent(percentLabel, p);
+        onParamChanged();
+    };
+    const auto depthToSlider = [](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
+        if (!slider || !depth)
+            return;
+        const int p = depthPercent(depth->value(), depth->maximum());
+        {
+            const QSignalBlocker block(slider);
+            slider->setValue(p);
+        }
+        showPercent(percentLabel, p);
+    };
+    connect(portInsertSlider, &QSlider::valueChanged, this,
+            [this, sliderToDepth](int p) { sliderToDepth(portInsertDepthSpin, portInsertPercentLabel, p); });
+    connect(portInsertDepthSpin, doubleChanged, this, [this, depthToSlider](double) {
+        depthToSlider(portInsertDepthSpin, portInsertSlider, portInsertPercentLabel);
+    });
+
+    // Rows 59-62.
+    connect(portShapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
+    connect(portWallsCombo, &QComboBox::currentIndexChanged, this, changed);
+    connect(portFlareCombo, &QComboBox::currentIndexChanged, this, adaptor);
+    connect(numPortsSpin, intChanged, this, adaptor);
+
+    // Rows 63-64: second-port tuning and losses go to the front chamber.
+    connect(frontPortFbSpin, doubleChanged, this, [this](double v) {
+        setQuietly(frontFbSpin, v);
+        onParamChanged();
+    });
+    connect(frontPortQlSpin, doubleChanged, this, [this](double v) {
+        setQuietly(frontQlSpin, v);
+        onParamChanged();
+    });
+
+    // Rows 65-71: second port.
+    for (QDoubleSpinBox *box : {frontPortDiameterSpin, frontPortWidthSpin, frontPortHeightSpin,
+                                frontPortBracingAreaSpin, frontPortInsertDepthSpin})
+        connect(box, doubleChanged, this, changed);
+    connect(frontPortInsertSlider, &QSlider::valueChanged, this,
+            [this, sliderToDepth](int p) { sliderToDepth(frontPortInsertDepthSpin, frontPortInsertPercentLabel, p); });
+    connect(frontPortInsertDepthSpin, doubleChanged, this, [this, depthToSlider](double) {
+        depthToSlider(frontPortInsertDepthSpin, frontPortInsertSlider, frontPortInsertPercentLabel);
+    });
+
+    // Row 72: second-port shape switch.
+    connect(frontPortShapeCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (frontRoundPortGroup)
+            frontRoundPortGroup->setVisible(i == 0);
+        if (frontRectPortGroup)
+            frontRectPortGroup->setVisible(i == 1);
+        if (currentIndex >= 0 && currentIndex < models.size())
+            models[currentIndex].portFrontShape = i;
+        onParamChanged();
+    });
+
+    // Rows 73-75.
+    connect(frontPortWallsCombo, &QComboBox::currentIndexChanged, this, changed);
+    connect(numFrontPortsSpin, intChanged, this, adaptor);
+    connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
+
+    // Drops and swatch clicks on the list.
+    modelList->viewport()->installEventFilter(this);
+
+    // Row 76: plot-colour chooser.
+    connect(modelList, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QListWidgetItem *item = modelList->itemAt(pos);
+        if (!item)
+            return;
+        const int row = modelList->row(item);
+        if (row < 0 || row >= models.size())
+            return;
+        const QColor chosen = QColorDialog::getColor(models.at(row).color, this, QStringLiteral("Choose plot colour"));
+        if (!chosen.isValid())
+            return;
+        models[row].color = chosen;
+        refreshModelList();
+        updatePlots();
+    });
+}

@@ -1,0 +1,764 @@
+#include "enclosure/enclosurelogic.h"
+#include "testsupport.h"
+
+#include <QMap>
+#include <QtTest>
+
+#include <cmath>
+
+// Expected texts are written out by hand from the formats; numbers come from the closed forms
+// evaluated in a small python3 script (sealed box: alpha = Vas/Vb, fc = fs·√(1+alpha),
+// qtc = Qts·√(1+alpha), half-power f3, eta0 = 4π²·fs³·Vas/(Qes·c³), spl = 112.02 + 10·log10 eta0).
+
+Q_DECLARE_METATYPE(BoxModel)
+Q_DECLARE_METATYPE(ParamBox)
+
+namespace {
+
+const QString dash = QStringLiteral("\u2013");
+
+BoxModel ofType(int encType)
+{
+    BoxModel m;
+    m.encType = encType;
+    return m;
+}
+
+// Box values for the copy: each box gives a distinct number (its position + 1, times 10), the
+// shape combos and the wiring given explicitly.
+struct FakeBoxes {
+    QMap<ParamBox, double> values;
+    double operator()(ParamBox b) const
+    {
+        if (values.contains(b))
+            return values.value(b);
+        return (int(b) + 1) * 10.0;
+    }
+};
+
+} // namespace
+
+class TestEnclosureLogic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void fixedOrDash_data();
+    void fixedOrDash();
+    void driverItemTextKeepsNamesAsTyped();
+    void driverNamePart_data();
+    void driverNamePart();
+    void autoModelName_data();
+    void autoModelName();
+    void modelItemText_data();
+    void modelItemText();
+    void hiddenSwatchColor();
+    void firstFreeColorFillsGaps();
+
+    void driverToModelConvertsUnits();
+    void voiceCoilText_data();
+    void voiceCoilText();
+
+    void resultTextsOfComputedModels_data();
+    void resultTextsOfComputedModels();
+    void resultTextsByType_data();
+    void resultTextsByType();
+    void addedMassHint_data();
+    void addedMassHint();
+    void depthPercent_data();
+    void depthPercent();
+
+    void tableCoversEveryBoxOnce();
+    void copyByType_data();
+    void copyByType();
+    void copyFollowsThePortShapes_data();
+    void copyFollowsThePortShapes();
+    void loadByType_data();
+    void loadByType();
+    void loadBringsValuesIntoRange_data();
+    void loadBringsValuesIntoRange();
+    void loadFollowsThePortShapes();
+    void loadThenCopyKeepsTheModel_data();
+    void loadThenCopyKeepsTheModel();
+    void clearedValues_data();
+    void clearedValues();
+
+    void reorder_data();
+    void reorder();
+};
+
+void TestEnclosureLogic::fixedOrDash_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two decimals") << 51.9615 << 2 << "51.96";
+    QTest::newRow("rounds half up") << 0.6925 << 3 << "0.693";
+    QTest::newRow("no group separator") << 12345.6 << 1 << "12345.6";
+    QTest::newRow("zero decimals") << 41.6 << 0 << "42";
+    QTest::newRow("zero") << 0.0 << 2 << dash;
+    QTest::newRow("negative") << -3.0 << 2 << dash;
+    QTest::newRow("nan") << std::nan("") << 2 << dash;
+    QTest::newRow("infinite") << HUGE_VAL << 2 << dash;
+}
+
+void TestEnclosureLogic::fixedOrDash()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(::fixedOrDash(value, decimals), text);
+}
+
+void TestEnclosureLogic::driverItemTextKeepsNamesAsTyped()
+{
+    DriverRecord d;
+    d.make = QStringLiteral("Ac%1me");
+    d.model = QStringLiteral("<b>W12</b> %2");
+    d.fs = 29.96;
+    d.Qts = 0.4004;
+    QCOMPARE(driverItemText(d), QStringLiteral("Ac%1me <b>W12</b> %2  (f\u209B=30.0, Qts=0.400)"));
+}
+
+void TestEnclosureLogic::driverNamePart_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("selector item") << QStringLiteral("Acme W12  (f\u209B=30.0, Qts=0.400)") << "Acme W12";
+    QTest::newRow("bracket first") << "(Acme) W12"
+                                   << "(Acme) W12";
+    QTest::newRow("empty") << ""
+                           << "Driver";
+    QTest::newRow("blank before bracket") << "   (fs=30)"
+                                          << "Driver";
+    QTest::newRow("percent kept") << "100%1 Co X  (f)"
+                                  << "100%1 Co X";
+}
+
+void TestEnclosureLogic::driverNamePart()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, part);
+    QCOMPARE(::driverNamePart(item), part);
+}
+
+void TestEnclosureLogic::autoModelName_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    const QString item = QStringLiteral("Acme W12  (f\u209B=30.0, Qts=0.400)");
+    QTest::newRow("sealed bound") << ofType(0) << item << "Acme W12 / 40 L / sealed";
+    BoxModel vented = ofType(1);
+    vented.volumeL = 62.6;
+    QTest::newRow("vented rounds") << vented << item << "Acme W12 / 63 L / vented";
+    QTest::newRow("ib manual") << ofType(2) << ""
+                               << "Driver / IB / IB";
+    BoxModel bp6 = ofType(4);
+    bp6.volumeL = 30;
+    bp6.volumeFront_L = 20;
+    QTest::newRow("bp6") << bp6 << ""
+                         << "Driver / 30+20 L / BP6";
+    QTest::newRow("bp4") << ofType(3) << ""
+                         << "Driver / 40+40 L / BP4";
+    QTest::newRow("percent in make") << ofType(0) << "%1 %2  (x)"
+                                     << "%1 %2 / 40 L / sealed";
+    BoxModel bad = ofType(0);
+    bad.volumeL = std::nan("");
+    QTest::newRow("nan volume") << bad << "" << QStringLiteral("Driver / \u2013 L / sealed");
+}
+
+void TestEnclosureLogic::autoModelName()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(QString, item);
+    QFETCH(QString, name);
+    QCOMPARE(::autoModelName(model, item), name);
+}
+
+void TestEnclosureLogic::modelItemText_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QString>("text");
+    BoxModel bp4 = ofType(3);
+    bp4.name = QStringLiteral("Box");
+    QTest::newRow("bp4 without results") << bp4 << QStringLiteral("Box  [BP4 \u2013\u2013\u2013 Hz]");
+    BoxModel bp6 = ofType(4);
+    bp6.name = QStringLiteral("Box");
+    bp6.bpLow = 41.5;
+    bp6.bpHigh = 118.4;
+    QTest::newRow("bp6") << bp6 << QStringLiteral("Box  [BP6 42\u2013118 Hz]");
+    BoxModel vented = ofType(1);
+    vented.name = QStringLiteral("V");
+    vented.fb = 35;
+    vented.f3 = 41.26;
+    QTest::newRow("vented") << vented << "V  [fb=35.0, F3=41.3]";
+    BoxModel sealed = ofType(0);
+    sealed.name = QStringLiteral("S");
+    sealed.fc = 51.96;
+    sealed.qtc = 0.6928;
+    QTest::newRow("sealed") << sealed << "S  [Fc=52.0, Qtc=0.693]";
+    BoxModel ib = ofType(2);
+    ib.name = QStringLiteral("I");
+    QTest::newRow("ib without results") << ib << QStringLiteral("I  [Fc=\u2013, Qtc=\u2013]");
+    BoxModel percent = ofType(0);
+    percent.name = QStringLiteral("%1 <i>x</i>");
+    percent.fc = HUGE_VAL;
+    QTest::newRow("name as typed, infinite fc") << percent << QStringLiteral("%1 <i>x</i>  [Fc=\u2013, Qtc=\u2013]");
+}
+
+void TestEnclosureLogic::modelItemText()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(QString, text);
+    QCOMPARE(::modelItemText(model), text);
+}
+
+void TestEnclosureLogic::hiddenSwatchColor()
+{
+    // #ff0000: hue 0, saturation 255, lightness 127 → saturation 63, lightness 93, which
+    // python's colorsys.hls_to_rgb(0, 93/255, 63/255) gives as (116, 70, 70).
+    const QColor c = ::hiddenSwatchColor(QColor(255, 0, 0, 80));
+    QVERIFY(std::abs(c.red() - 116) <= 1);
+    QVERIFY(std::abs(c.green() - 70) <= 1);
+    QVERIFY(std::abs(c.blue() - 70) <= 1);
+    QCOMPARE(c.alpha(), 255);
+}
+
+void TestEnclosureLogic::firstFreeColorFillsGaps()
+{
+    QList<BoxModel> models;
+    QCOMPARE(firstFreeColor(models), modelColor(0));
+    for (int i = 0; i < modelColorCount(); ++i) {
+        BoxModel m;
+        m.color = firstFreeColor(models);
+        QCOMPARE(m.color, modelColor(i));
+        models.append(m);
+    }
+    // All in use: the palette repeats.
+    QCOMPARE(firstFreeColor(models), modelColor(models.size()));
+    QCOMPARE(firstFreeColor(models), modelColor(0));
+    models.removeAt(1);
+    QCOMPARE(firstFreeColor(models), modelColor(1));
+}
+
+void TestEnclosureLogic::driverToModelConvertsUnits()
+{
+    DriverRecord d;
+    d.fs = 30;
+    d.Vas = 0.05;
+    d.Qts = 0.4;
+    d.Qes = 0.45;
+    d.Qms = 3.6;
+    d.Re = 5.6;
+    d.mms = 0.025;
+    d.BL = 9.5;
+    d.Sd = 0.0220;
+    d.Xmax = 6.5;
+    d.Xlim = 12;
+    d.is_dvc = true;
+    d.dvc_wiring = 1;
+    BoxModel m = ofType(1);
+    m.volumeL = 55;
+    m.numDrivers = 2;
+    m.addedMass_g = 3;
+    m.name = QStringLiteral("kept");
+    applyDriverToModel(m, d);
+    QCOMPARE_REL(m.Vas_L, 50.0, 1e-12);
+    QCOMPARE_REL(m.mms_g, 25.0, 1e-12);
+    QCOMPARE_REL(m.Sd_cm2, 220.0, 1e-12);
+    QCOMPARE(m.fs, 30.0);
+    QCOMPARE(m.Qts, 0.4);
+    QCOMPARE(m.Qes, 0.45);
+    QCOMPARE(m.Qms, 3.6);
+    QCOMPARE(m.Re, 5.6);
+    QCOMPARE(m.BL, 9.5);
+    QCOMPARE(m.xmax_mm, 6.5);
+    QCOMPARE(m.xlim_mm, 12.0);
+    QVERIFY(m.isDVC);
+    QCOMPARE(m.dvcWiring, 1);
+    // The enclosure and the page's own members stay.
+    QCOMPARE(m.encType, 1);
+    QCOMPARE(m.volumeL, 55.0);
+    QCOMPARE(m.numDrivers, 2);
+    QCOMPARE(m.addedMass_g, 3.0);
+    QCOMPARE(m.name, QStringLiteral("kept"));
+    QCOMPARE(m.driverId, -1);
+}
+
+void TestEnclosureLogic::voiceCoilText_data()
+{
+    QTest::addColumn<bool>("dvc");
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("svc") << false << 1 << "Voice coil: SVC";
+    QTest::newRow("dvc series") << true << 0 << QStringLiteral("Voice coil: DVC \u2013 Series");
+    QTest::newRow("dvc parallel") << true << 1 << QStringLiteral("Voice coil: DVC \u2013 Parallel");
+    QTest::newRow("dvc other") << true << 7 << QStringLiteral("Voice coil: DVC \u2013 Parallel");
+}
+
+void TestEnclosureLogic::voiceCoilText()
+{
+    QFETCH(bool, dvc);
+    QFETCH(int, wiring);
+    QFETCH(QString, text);
+    BoxModel m;
+    m.isDVC = dvc;
+    m.dvcWiring = wiring;
+    QCOMPARE(::voiceCoilText(m), text);
+}
+
+void TestEnclosureLogic::resultTextsOfComputedModels_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QStringList>("texts");
+    // python: alpha 2.0, fc 51.9615, qtc 0.69282, f3 53.0551, eta0 0.29094 %, spl 86.658;
+    // two drivers: alpha 4, fc 67.082, qtc 0.89443, f3 55.8436, eta0 0.58188 %, spl 89.668.
+    QTest::newRow("one driver") << 1 << QStringList{"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"};
+    QTest::newRow("two drivers") << 2 << QStringList{"4.000", "67.08", "0.894", "55.84", "0.582", "89.67"};
+}
+
+void TestEnclosureLogic::resultTextsOfComputedModels()
+{
+    QFETCH(int, drivers);
+    QFETCH(QStringList, texts);
+    BoxModel m;
+    m.fs = 30;
+    m.Qts = 0.4;
+    m.Qes = 0.45;
+    m.Vas_L = 50;
+    m.volumeL = 25;
+    m.numDrivers = drivers;
+    const ResultTexts t = resultTexts(computeModelResults(m, 344.0));
+    QCOMPARE(QStringList({t.alpha, t.fc, t.qtc, t.f3, t.eta0, t.spl}), texts);
+}
+
+void TestEnclosureLogic::resultTextsByType_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<QStringList>("texts");
+    auto withResults = [](int type) {
+        BoxModel m = ofType(type);
+        m.alpha = 1.23456;
+        m.fc = 40.456;
+        m.qtc = 0.7071;
+        m.f3 = 44.444;
+        m.eta0 = 0.0045678;
+        m.spl = 88.123;
+        m.bpLow = 41.25;
+        m.bpHigh = 118.44;
+        m.bpRipple = 1.234;
+        m.bpPeak = 95.555;
+        return m;
+    };
+    QTest::newRow("sealed") << withResults(0) << QStringList{"1.235", "40.46", "0.707", "44.44", "0.457", "88.12"};
+    QTest::newRow("vented") << withResults(1) << QStringList{"1.235", "40.46", dash, "44.44", "0.457", "88.12"};
+    QTest::newRow("ib") << withResults(2) << QStringList{dash, "40.46", "0.707", "44.44", "0.457", "88.12"};
+    QTest::newRow("bp4") << withResults(3)
+                         << QStringList{dash, "40.46", "1.23 dB", QStringLiteral("41.3 \u2013 118.4"), dash, "95.56"};
+    BoxModel edge = withResults(4);
+    edge.bpHigh = 0;
+    edge.bpRipple = 0;
+    edge.bpPeak = std::nan("");
+    QTest::newRow("bp6 one edge") << edge << QStringList{dash, "40.46", dash, dash, dash, dash};
+    QTest::newRow("new model") << ofType(0) << QStringList{dash, dash, dash, dash, dash, dash};
+}
+
+void TestEnclosureLogic::resultTextsByType()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(QStringList, texts);
+    const ResultTexts t = resultTexts(model);
+    QCOMPARE(QStringList({t.alpha, t.fc, t.qtc, t.f3, t.eta0, t.spl}), texts);
+}
+
+void TestEnclosureLogic::addedMassHint_data()
+{
+    QTest::addColumn<double>("mass");
+    QTest::addColumn<double>("mms");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<QString>("text");
+    // 40 / √1.5 = 32.6599
+    QTest::newRow("shown") << 10.0 << 20.0 << 40.0
+                           << QStringLiteral("\u2192 f\u209B \u2248 32.66 Hz, m\u2098\u209B \u2248 30.00 g");
+    QTest::newRow("no mass") << 0.0 << 20.0 << 40.0 << "";
+    QTest::newRow("no mms") << 10.0 << 0.0 << 40.0 << "";
+    QTest::newRow("no fs") << 10.0 << 20.0 << 0.0 << "";
+    QTest::newRow("nan mass") << std::nan("") << 20.0 << 40.0 << "";
+}
+
+void TestEnclosureLogic::addedMassHint()
+{
+    QFETCH(double, mass);
+    QFETCH(double, mms);
+    QFETCH(double, fs);
+    QFETCH(QString, text);
+    BoxModel m;
+    m.addedMass_g = mass;
+    m.mms_g = mms;
+    m.fs = fs;
+    QCOMPARE(addedMassHintText(m), text);
+}
+
+void TestEnclosureLogic::depthPercent_data()
+{
+    QTest::addColumn<double>("depth");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("quarter") << 30.0 << 120.0 << 25;
+    QTest::newRow("half") << 60.0 << 120.0 << 50;
+    QTest::newRow("half rounds away from zero") << 0.5 << 100.0 << 1;
+    QTest::newRow("below half") << 0.49 << 100.0 << 0;
+    QTest::newRow("full") << 120.0 << 120.0 << 100;
+    QTest::newRow("beyond the maximum") << 125.0 << 120.0 << 100;
+    QTest::newRow("no maximum") << 30.0 << 0.0 << 0;
+    QTest::newRow("negative depth") << -5.0 << 100.0 << 0;
+    QTest::newRow("nan depth") << std::nan("") << 100.0 << 0;
+    QTest::newRow("nan maximum") << 10.0 << std::nan("") << 0;
+}
+
+void TestEnclosureLogic::depthPercent()
+{
+    QFETCH(double, depth);
+    QFETCH(double, maximum);
+    QFETCH(int, percent);
+    QCOMPARE(::depthPercent(depth, maximum), percent);
+}
+
+void TestEnclosureLogic::tableCoversEveryBoxOnce()
+{
+    QList<ParamBox> seen;
+    for (const ParamRow &row : paramTable()) {
+        QVERIFY(!seen.contains(row.box));
+        seen.append(row.box);
+        QVERIFY((row.real != nullptr) != (row.whole != nullptr));
+        QCOMPARE(&paramRow(row.box), &row);
+    }
+    QCOMPARE(seen.size(), int(ParamBox::Count));
+    // The driver values and the box volume come first, in the order of the loader.
+    const QList<ParamBox> first{ParamBox::Fs,  ParamBox::Vas, ParamBox::Qts, ParamBox::Qes, ParamBox::BoxVolume,
+                                ParamBox::Qms, ParamBox::Re,  ParamBox::Mms, ParamBox::Bl,  ParamBox::Sd};
+    QCOMPARE(seen.mid(0, first.size()), first);
+    for (const ParamRow &row : paramTable())
+        QCOMPARE(row.guardOnly, first.contains(row.box));
+    // The port shapes are copied before the widths that depend on them.
+    QVERIFY(seen.indexOf(ParamBox::PortShape) < seen.indexOf(ParamBox::PortDiameter));
+    QVERIFY(seen.indexOf(ParamBox::FrontPortShape) < seen.indexOf(ParamBox::FrontPortDiameter));
+}
+
+void TestEnclosureLogic::copyByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("fb");
+    QTest::addColumn<double>("QL");
+    QTest::addColumn<bool>("secondPort");
+    // FakeBoxes: PortFb 110, PortQl 120, RearFb 130, RearQl 140.
+    QTest::newRow("sealed") << 0 << 110.0 << 120.0 << false;
+    QTest::newRow("vented") << 1 << 110.0 << 120.0 << false;
+    QTest::newRow("ib") << 2 << 110.0 << 120.0 << false;
+    QTest::newRow("bp4 keeps its rear") << 3 << 35.0 << 7.0 << false;
+    QTest::newRow("bp6 from the rear boxes") << 4 << 130.0 << 140.0 << true;
+}
+
+void TestEnclosureLogic::copyByType()
+{
+    QFETCH(int, type);
+    QFETCH(double, fb);
+    QFETCH(double, QL);
+    QFETCH(bool, secondPort);
+    BoxModel m = ofType(type);
+    m.name = QStringLiteral("n");
+    m.driverId = 4;
+    m.color = Qt::red;
+    m.xmax_mm = 5;
+    FakeBoxes boxes;
+    boxes.values[ParamBox::PortShape] = 0;
+    boxes.values[ParamBox::FrontPortShape] = 0;
+    boxes.values[ParamBox::Wiring] = 2;
+    boxes.values[ParamBox::NumDrivers] = 3;
+    copyParamsToModel(m, boxes);
+    QCOMPARE(m.fs, 10.0);
+    QCOMPARE(m.Sd_cm2, 100.0);
+    QCOMPARE(m.volumeL, 50.0);
+    QCOMPARE(m.fb, fb);
+    QCOMPARE(m.QL, QL);
+    QCOMPARE(m.volumeFront_L, boxes(ParamBox::FrontVolume));
+    QCOMPARE(m.fbFront, boxes(ParamBox::FrontFb));
+    QCOMPARE(m.QLFront, boxes(ParamBox::FrontQl));
+    QCOMPARE(m.wiringMode, 2);
+    QCOMPARE(m.numDrivers, 3);
+    QCOMPARE(m.portWidth_mm, boxes(ParamBox::PortDiameter));
+    QCOMPARE(m.addedMass_g, boxes(ParamBox::AddedMass));
+    QCOMPARE(m.portFrontWidth_mm, secondPort ? boxes(ParamBox::FrontPortDiameter) : 75.0);
+    QCOMPARE(m.portFrontInsertDepth_mm, secondPort ? boxes(ParamBox::FrontPortInsertDepth) : 0.0);
+    QCOMPARE(m.numPortsFront, secondPort ? int(boxes(ParamBox::NumFrontPorts)) : 1);
+    // Never from the boxes.
+    QCOMPARE(m.encType, type);
+    QCOMPARE(m.name, QStringLiteral("n"));
+    QCOMPARE(m.driverId, 4);
+    QCOMPARE(m.color, QColor(Qt::red));
+    QCOMPARE(m.xmax_mm, 5.0);
+    QCOMPARE(m.portFrontWallThick_mm, 3.0);
+}
+
+void TestEnclosureLogic::copyFollowsThePortShapes_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("frontShape");
+    QTest::addColumn<ParamBox>("mainBox");
+    QTest::addColumn<ParamBox>("frontBox");
+    QTest::newRow("round, round") << 0 << 0 << ParamBox::PortDiameter << ParamBox::FrontPortDiameter;
+    QTest::newRow("rect, rect") << 1 << 1 << ParamBox::PortWidth << ParamBox::FrontPortWidth;
+    QTest::newRow("round, rect") << 0 << 1 << ParamBox::PortDiameter << ParamBox::FrontPortWidth;
+}
+
+void TestEnclosureLogic::copyFollowsThePortShapes()
+{
+    QFETCH(int, shape);
+    QFETCH(int, frontShape);
+    QFETCH(ParamBox, mainBox);
+    QFETCH(ParamBox, frontBox);
+    // The model had the other shapes: the copy takes the shape first, then the matching width.
+    BoxModel m = ofType(4);
+    m.portShape = 1 - shape;
+    m.portFrontShape = 1 - frontShape;
+    FakeBoxes boxes;
+    boxes.values[ParamBox::PortShape] = shape;
+    boxes.values[ParamBox::FrontPortShape] = frontShape;
+    copyParamsToModel(m, boxes);
+    QCOMPARE(m.portShape, shape);
+    QCOMPARE(m.portFrontShape, frontShape);
+    QCOMPARE(m.portWidth_mm, boxes(mainBox));
+    QCOMPARE(m.portFrontWidth_mm, boxes(frontBox));
+}
+
+void TestEnclosureLogic::loadByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("portFb");
+    QTest::addColumn<double>("portQl");
+    QTest::newRow("sealed") << 0 << 33.0 << 5.5;
+    QTest::newRow("vented") << 1 << 33.0 << 5.5;
+    QTest::newRow("bp4 shows its front") << 3 << 66.0 << 8.5;
+    QTest::newRow("bp6") << 4 << 33.0 << 5.5;
+}
+
+void TestEnclosureLogic::loadByType()
+{
+    QFETCH(int, type);
+    QFETCH(double, portFb);
+    QFETCH(double, portQl);
+    BoxModel m = ofType(type);
+    m.fb = 33;
+    m.QL = 5.5;
+    m.fbFront = 66;
+    m.QLFront = 8.5;
+    QMap<ParamBox, double> loaded;
+    forEachLoadedParam(m, [&](const ParamRow &row, double v) { loaded.insert(row.box, v); });
+    QCOMPARE(loaded.value(ParamBox::PortFb), portFb);
+    QCOMPARE(loaded.value(ParamBox::PortQl), portQl);
+    QCOMPARE(loaded.value(ParamBox::VentFb), 33.0);
+    QCOMPARE(loaded.value(ParamBox::VentQl), 5.5);
+    QCOMPARE(loaded.value(ParamBox::RearFb), 33.0);
+    QCOMPARE(loaded.value(ParamBox::RearQl), 5.5);
+    QCOMPARE(loaded.value(ParamBox::FrontFb), 66.0);
+    QCOMPARE(loaded.value(ParamBox::FrontPortFb), 66.0);
+    QCOMPARE(loaded.value(ParamBox::FrontPortQl), 8.5);
+}
+
+void TestEnclosureLogic::loadBringsValuesIntoRange_data()
+{
+    QTest::addColumn<ParamBox>("box");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("walls above") << ParamBox::PortWalls << 7 << 3.0;
+    QTest::newRow("walls below") << ParamBox::FrontPortWalls << -2 << 0.0;
+    QTest::newRow("flare") << ParamBox::PortFlare << 9 << 2.0;
+    QTest::newRow("no ports") << ParamBox::NumPorts << 0 << 1.0;
+    QTest::newRow("no front ports") << ParamBox::NumFrontPorts << -3 << 1.0;
+    QTest::newRow("no drivers") << ParamBox::NumDrivers << 0 << 1.0;
+    QTest::newRow("many drivers") << ParamBox::NumDrivers << 12 << 12.0;
+    QTest::newRow("wiring parallel") << ParamBox::Wiring << 1 << 1.0;
+    QTest::newRow("wiring unknown is series") << ParamBox::Wiring << 5 << 0.0;
+    QTest::newRow("wiring negative is series") << ParamBox::Wiring << -1 << 0.0;
+    QTest::newRow("any other shape is rectangular") << ParamBox::PortShape << 3 << 1.0;
+    QTest::newRow("front shape") << ParamBox::FrontPortShape << -1 << 1.0;
+}
+
+void TestEnclosureLogic::loadBringsValuesIntoRange()
+{
+    QFETCH(ParamBox, box);
+    QFETCH(int, stored);
+    QFETCH(double, shown);
+    BoxModel m;
+    m.*paramRow(box).whole = stored;
+    double got = -99;
+    forEachLoadedParam(m, [&](const ParamRow &row, double v) {
+        if (row.box == box)
+            got = v;
+    });
+    QCOMPARE(got, shown);
+}
+
+void TestEnclosureLogic::loadFollowsThePortShapes()
+{
+    BoxModel m;
+    m.portWidth_mm = 120;
+    m.portFrontWidth_mm = 90;
+    m.fs = std::nan("");
+    for (int shape = 0; shape < 2; ++shape) {
+        m.portShape = shape;
+        m.portFrontShape = shape;
+        QMap<ParamBox, double> loaded;
+        forEachLoadedParam(m, [&](const ParamRow &row, double v) { loaded.insert(row.box, v); });
+        QCOMPARE(loaded.contains(ParamBox::PortDiameter), shape == 0);
+        QCOMPARE(loaded.contains(ParamBox::PortWidth), shape == 1);
+        // The second port's diameter box takes the width whatever the shape.
+        QCOMPARE(loaded.value(ParamBox::FrontPortDiameter), 90.0);
+        QCOMPARE(loaded.contains(ParamBox::FrontPortWidth), shape == 1);
+        QCOMPARE(loaded.value(shape == 0 ? ParamBox::PortDiameter : ParamBox::PortWidth), 120.0);
+        // A value that is not a number is shown like 0.
+        QCOMPARE(loaded.value(ParamBox::Fs), 0.0);
+    }
+}
+
+void TestEnclosureLogic::loadThenCopyKeepsTheModel_data()
+{
+    QTest::addColumn<int>("type");
+    for (int t = 0; t < 5; ++t)
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(t))) << t;
+}
+
+void TestEnclosureLogic::loadThenCopyKeepsTheModel()
+{
+    QFETCH(int, type);
+    // A model in range: loading it into boxes (the table's boxes as a map) and copying the
+    // boxes back changes no member.
+    BoxModel m = ofType(type);
+    m.fs = 31;
+    m.Vas_L = 51;
+    m.Qts = 0.41;
+    m.Qes = 0.46;
+    m.Qms = 4.1;
+    m.Re = 5.5;
+    m.mms_g = 26;
+    m.BL = 9.1;
+    m.Sd_cm2 = 221;
+    m.volumeL = 61;
+    m.fb = 33;
+    m.QL = 6;
+    m.volumeFront_L = 21;
+    m.fbFront = 71;
+    m.QLFront = 5;
+    m.portShape = 1;
+    m.portWidth_mm = 140;
+    m.portHeight_mm = 45;
+    m.portWalls = 2;
+    m.numPorts = 2;
+    m.portFlare = 1;
+    m.numDrivers = 2;
+    m.wiringMode = 1;
+    m.portWallThick_mm = 4;
+    m.portInsertDepth_mm = 20;
+    m.portExtraSurfArea_cm2 = 30;
+    m.addedMass_g = 2;
+    m.portFrontShape = 1;
+    m.portFrontWidth_mm = 80;
+    m.portFrontHeight_mm = 40;
+    m.portFrontWalls = 1;
+    m.numPortsFront = 3;
+    m.portFrontInsertDepth_mm = 10;
+    m.portFrontExtraSurfArea_cm2 = 5;
+    QMap<ParamBox, double> boxes;
+    forEachLoadedParam(m, [&](const ParamRow &row, double v) { boxes.insert(row.box, v); });
+    BoxModel copy = m;
+    copyParamsToModel(copy, [&](ParamBox b) { return boxes.value(b); });
+    for (const ParamRow &row : paramTable()) {
+        if (row.real)
+            QCOMPARE(copy.*row.real, m.*row.real);
+        else
+            QCOMPARE(copy.*row.whole, m.*row.whole);
+    }
+}
+
+void TestEnclosureLogic::clearedValues_data()
+{
+    QTest::addColumn<ParamBox>("box");
+    QTest::addColumn<double>("value");
+    QTest::newRow("fs") << ParamBox::Fs << 0.0;
+    QTest::newRow("sd") << ParamBox::Sd << 0.0;
+    QTest::newRow("box volume") << ParamBox::BoxVolume << 40.0;
+    QTest::newRow("port fb") << ParamBox::PortFb << 35.0;
+    QTest::newRow("port QL") << ParamBox::PortQl << 7.0;
+    QTest::newRow("vent fb") << ParamBox::VentFb << 35.0;
+    QTest::newRow("vent QL") << ParamBox::VentQl << 7.0;
+    QTest::newRow("front port fb") << ParamBox::FrontPortFb << 60.0;
+    QTest::newRow("front port QL") << ParamBox::FrontPortQl << 7.0;
+    QTest::newRow("added mass") << ParamBox::AddedMass << 0.0;
+    QTest::newRow("walls") << ParamBox::PortWalls << 0.0;
+    QTest::newRow("ports") << ParamBox::NumPorts << 1.0;
+    QTest::newRow("drivers") << ParamBox::NumDrivers << 1.0;
+    QTest::newRow("wiring") << ParamBox::Wiring << 0.0;
+    QTest::newRow("flare") << ParamBox::PortFlare << 0.0;
+    QTest::newRow("wall thickness") << ParamBox::PortWallThick << 3.0;
+    QTest::newRow("insert depth") << ParamBox::PortInsertDepth << 0.0;
+    QTest::newRow("bracing") << ParamBox::PortBracingArea << 0.0;
+    const double kept = std::nan("");
+    QTest::newRow("front volume kept") << ParamBox::FrontVolume << kept;
+    QTest::newRow("rear fb kept") << ParamBox::RearFb << kept;
+    QTest::newRow("shape kept") << ParamBox::PortShape << kept;
+    QTest::newRow("diameter kept") << ParamBox::PortDiameter << kept;
+    QTest::newRow("second port kept") << ParamBox::FrontPortDiameter << kept;
+}
+
+void TestEnclosureLogic::clearedValues()
+{
+    QFETCH(ParamBox, box);
+    QFETCH(double, value);
+    const double cleared = paramRow(box).cleared;
+    if (std::isnan(value))
+        QVERIFY(std::isnan(cleared));
+    else
+        QCOMPARE(cleared, value);
+}
+
+void TestEnclosureLogic::reorder_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("newCurrent");
+    QTest::newRow("third to the top") << QList<int>{2, 0, 1} << 2 << true << QStringList{"c", "a", "b"} << 0;
+    QTest::newRow("current follows") << QList<int>{2, 0, 1} << 0 << true << QStringList{"c", "a", "b"} << 1;
+    QTest::newRow("no current") << QList<int>{1, 0, 2} << -1 << true << QStringList{"b", "a", "c"} << -1;
+    QTest::newRow("row missing") << QList<int>{0, 1} << 0 << false << QStringList{} << 7;
+    QTest::newRow("bad position") << QList<int>{0, 3, 1} << 0 << false << QStringList{} << 7;
+}
+
+void TestEnclosureLogic::reorder()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(int, current);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, names);
+    QFETCH(int, newCurrent);
+    QList<BoxModel> models;
+    for (const char *n : {"a", "b", "c"}) {
+        BoxModel m;
+        m.name = QString::fromLatin1(n);
+        models.append(m);
+    }
+    QList<BoxModel> out;
+    int got = 7;
+    QCOMPARE(reorderedModels(models, rows, current, out, got), ok);
+    QCOMPARE(got, newCurrent);
+    QStringList outNames;
+    for (const BoxModel &m : out)
+        outNames << m.name;
+    QCOMPARE(outNames, names);
+}
+
+QTEST_GUILESS_MAIN(TestEnclosureLogic)
+#include "test_enclosurelogic.moc"
