@@ -355,6 +355,9 @@ void EnclosureWidgetTest::themeChangeKeepsTheLockState()
     Theme::instance()->setMode(Theme::Light);
     QVERIFY(!w.fsSpin->isReadOnly());
     QCOMPARE(w.sdSpin->styleSheet(), Theme::themed(QString::fromUtf8(unlockedStyle)));
+    // The list's texts stay readable in the new mode.
+    QCOMPARE(w.modelList->item(0)->foreground().color(), Theme::instance()->textPrimary());
+    QCOMPARE(w.modelList->currentRow(), 0);
     typeInto(w.qtsSpin, QStringLiteral("0.5"));
     QCOMPARE(w.models.at(0).Qts, 0.5);
 
