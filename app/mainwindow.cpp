@@ -200,8 +200,3 @@ void MainWindow::onUseDriverRequested(int id)
     enclosure->useDriver(id);
     stack->setCurrentIndex(0);
 }
-
-void MainWindow::showAdvancedSettings()
-{
-    // The Advanced Settings dialog is not part of the program yet.
-}

@@ -329,6 +329,19 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
     }
 }
 
+PlotFeed plotFeed(const QList<BoxModel> &models, int currentIndex)
+{
+    PlotFeed feed;
+    for (int i = 0; i < models.size(); ++i) {
+        if (!models.at(i).visible)
+            continue;
+        if (i == currentIndex)
+            feed.highlight = int(feed.models.size());
+        feed.models.append(effectiveModel(models.at(i)));
+    }
+    return feed;
+}
+
 bool reorderedModels(const QList<BoxModel> &models, const QList<int> &rows, int currentIndex, QList<BoxModel> &out,
                      int &newCurrent)
 {

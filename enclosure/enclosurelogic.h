@@ -151,6 +151,17 @@ void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
 // values already brought into their range.
 void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);
 
+// ---- Plots -------------------------------------------------------------------------------
+
+// What the plots are given: the effective copies (added mass folded in) of the visible models
+// in list order, and the position of the current model among them (-1 when it is hidden or
+// there is none).
+struct PlotFeed {
+    QList<BoxModel> models;
+    int highlight = -1;
+};
+PlotFeed plotFeed(const QList<BoxModel> &models, int currentIndex);
+
 // ---- Reordering --------------------------------------------------------------------------
 
 // The models in the order of the list rows, where rows[k] is the model position stored in row k.

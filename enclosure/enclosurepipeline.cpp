@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuretypemap.h"
 #include "plots/plots.h"
 
 #include <QAbstractButton>
@@ -33,14 +34,6 @@ bool computable(const BoxModel &m, double c)
     const BoxModel e = effectiveModel(m);
     return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) &&
            (e.isInfiniteBaffle() || positive(e.volumeL)) && positive(c);
-}
-
-// Type selector position of an enclosure type (the selector lists sealed, vented, both
-// bandpass orders, then the infinite baffle).
-int comboIndexForEncType(int encType)
-{
-    static const int positions[5] = {0, 1, 4, 2, 3};
-    return positions[std::clamp(encType, 0, 4)];
 }
 
 void setShown(QWidget *w, bool shown)
@@ -384,24 +377,16 @@ void EnclosureWidget::computeAllResults()
 
 void EnclosureWidget::updatePlots()
 {
-    QList<BoxModel> shown;
-    int highlight = -1;
-    for (int i = 0; i < models.size(); ++i) {
-        if (!models.at(i).visible)
-            continue;
-        if (i == currentIndex)
-            highlight = int(shown.size());
-        shown.append(effectiveModel(models.at(i)));
-    }
     // Each plot keeps its copy and computes its curves when it next paints.
+    const PlotFeed feed = plotFeed(models, currentIndex);
     if (responsePlot)
-        responsePlot->setModels(shown, highlight);
+        responsePlot->setModels(feed.models, feed.highlight);
     if (groupDelayPlot)
-        groupDelayPlot->setModels(shown, highlight);
+        groupDelayPlot->setModels(feed.models, feed.highlight);
     if (voltagePlot)
-        voltagePlot->setModels(shown, highlight);
+        voltagePlot->setModels(feed.models, feed.highlight);
     if (excursionPlot)
-        excursionPlot->setModels(shown, highlight);
+        excursionPlot->setModels(feed.models, feed.highlight);
     if (portVelocityPlot)
-        portVelocityPlot->setModels(shown, highlight);
+        portVelocityPlot->setModels(feed.models, feed.highlight);
 }

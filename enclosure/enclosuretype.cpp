@@ -1,11 +1,247 @@
 #include "enclosure/enclosurewidget.h"
 
-void EnclosureWidget::onEncTypeChanged(int) {}
-void EnclosureWidget::onAlignBessel() {}
-void EnclosureWidget::onAlignB2() {}
-void EnclosureWidget::onAlignB4() {}
-void EnclosureWidget::applyTypeRows(const BoxModel &) {}
-void EnclosureWidget::applyTypeTabs(const BoxModel &) {}
-void EnclosureWidget::applyResultRows(const BoxModel &) {}
-void EnclosureWidget::updateClosedQtcHint() {}
-void EnclosureWidget::applyAlignedVolume(BoxModel &, QDoubleSpinBox *, double) {}
+#include "acoustics/alignments.h"
+#include "enclosure/enclosuretypemap.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int portParamTab = 2;
+constexpr int portVelocityPlotTab = 4;
+
+void setShown(std::initializer_list<QWidget *> widgets, bool shown)
+{
+    for (QWidget *w : widgets)
+        if (w)
+            w->setVisible(shown);
+}
+
+void setTextIf(QLabel *label, const QString &text)
+{
+    if (label)
+        label->setText(text);
+}
+
+void setBoxQuietly(QDoubleSpinBox *box, double value)
+{
+    if (!box)
+        return;
+    const QSignalBlocker blocker(box);
+    box->setValue(value);
+}
+
+// Enables a tab; a tab that is disabled while shown hands over to the first tab.
+void enableTab(QTabWidget *tabs, int index, bool enabled)
+{
+    if (!tabs || index >= tabs->count())
+        return;
+    if (!enabled && tabs->currentIndex() == index)
+        tabs->setCurrentIndex(0);
+    tabs->setTabEnabled(index, enabled);
+}
+
+QString closedBoxRefusal(double targetQtc, double qts)
+{
+    return QStringLiteral("Requires Qts < %1 (current Qts = %2).")
+        .arg(QString::number(targetQtc), QString::number(qts, 'f', 3));
+}
+
+} // namespace
+
+void EnclosureWidget::applyTypeRows(const BoxModel &m)
+{
+    const bool ib = m.isInfiniteBaffle();
+    const bool bp4 = m.isBandpass4();
+    const bool bp6 = m.isBandpass6();
+    const bool bandpass = m.isBandpass();
+    const bool port = m.hasPort();
+    const bool vented = m.isVented();
+
+    setShown({boxVolumeCaption, boxVolumeSpin}, !ib);
+    setTextIf(boxVolumeCaption, bp4   ? QStringLiteral("REAR (sealed)")
+                                : bp6 ? QStringLiteral("REAR")
+                                      : QStringLiteral("BOX VOL"));
+
+    setShown({frontVolumeCaption, frontVolumeSpin, frontFbCaption, frontFbSpin, frontQlCaption, frontQlSpin}, bandpass);
+    if (bp6)
+        setTextIf(frontVolumeCaption, QStringLiteral("FRONT VOL"));
+    else if (bp4)
+        setTextIf(frontVolumeCaption, QStringLiteral("FRONT VOL (ported)"));
+    setTextIf(frontFbCaption, QStringLiteral("FRONT fb"));
+    setTextIf(frontQlCaption, QStringLiteral("FRONT QL"));
+
+    setShown({infiniteBaffleLabel}, ib);
+    setShown({rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin}, bp6);
+
+    setShown({portFbCaption, portFbSpin, portQlCaption, portQlSpin}, port);
+    if (bp4) {
+        setTextIf(portFbCaption, QStringLiteral("Front fb:"));
+        setTextIf(portQlCaption, QStringLiteral("Front QL:"));
+    } else if (bp6) {
+        setTextIf(portFbCaption, QStringLiteral("Rear fb:"));
+        setTextIf(portQlCaption, QStringLiteral("Rear QL:"));
+    } else if (vented) {
+        setTextIf(portFbCaption, QStringLiteral("fb:"));
+        setTextIf(portQlCaption, QStringLiteral("QL:"));
+    }
+
+    setShown({ventFbCaption, ventFbSpin, ventQlCaption, ventQlSpin}, vented);
+
+    setShown({portSectionHeader}, bandpass);
+    if (bp4)
+        setTextIf(portSectionHeader, QStringLiteral("FRONT PORT"));
+    else if (bp6)
+        setTextIf(portSectionHeader, QStringLiteral("REAR PORT"));
+    setShown({frontPortSection}, bp6);
+
+    setShown({besselButton, butterworthButton}, m.isSealed());
+    setShown({b4Button}, vented);
+}
+
+void EnclosureWidget::applyTypeTabs(const BoxModel &m)
+{
+    enableTab(paramTabs, portParamTab, m.hasPort());
+    enableTab(plotTabs, portVelocityPlotTab, m.hasPort());
+}
+
+void EnclosureWidget::applyResultRows(const BoxModel &m)
+{
+    const bool bandpass = m.isBandpass();
+    setTextIf(fcCaption, bandpass       ? QStringLiteral("fb_f:")
+                         : m.isVented() ? QStringLiteral("fb:")
+                                        : QStringLiteral("Fc:"));
+    setTextIf(qtcCaption, bandpass       ? QStringLiteral("Ripple:")
+                          : m.isVented() ? QStringLiteral("\u2013:")
+                                         : QStringLiteral("Qtc:"));
+    setShown({qtcCaption, qtcValue}, m.isSealed() || bandpass);
+}
+
+void EnclosureWidget::onEncTypeChanged(int index)
+{
+    if (updating || currentIndex < 0 || currentIndex >= models.size())
+        return;
+    BoxModel &m = models[currentIndex];
+    m.encType = encTypeForComboIndex(index);
+
+    applyTypeRows(m);
+    applyTypeTabs(m);
+
+    // The tuning and loss boxes were loaded for the old type (the PORT tab's pair shows the
+    // front chamber of a 4th-order bandpass, the box otherwise); show the new type's values
+    // so the next edit does not copy the old chamber's tuning into this one.
+    setBoxQuietly(portFbSpin, m.isBandpass4() ? m.fbFront : m.fb);
+    setBoxQuietly(portQlSpin, m.isBandpass4() ? m.QLFront : m.QL);
+    setBoxQuietly(ventFbSpin, m.fb);
+    setBoxQuietly(ventQlSpin, m.QL);
+    setBoxQuietly(frontPortFbSpin, m.fbFront);
+    setBoxQuietly(frontPortQlSpin, m.QLFront);
+    setBoxQuietly(frontFbSpin, m.fbFront);
+    setBoxQuietly(frontQlSpin, m.QLFront);
+    setBoxQuietly(rearFbSpin, m.fb);
+    setBoxQuietly(rearQlSpin, m.QL);
+
+    updateAutoName(currentIndex);
+    updatePortGeometry();
+    computeResults(currentIndex);
+    refreshModelList();
+    updatePlots();
+
+    if (currentIndex >= 0 && currentIndex < models.size())
+        applyResultRows(models[currentIndex]);
+    updateClosedQtcHint();
+}
+
+void EnclosureWidget::updateClosedQtcHint()
+{
+    if (!closedQtcHint)
+        return;
+    if (currentIndex < 0 || currentIndex >= models.size() || !qtsSpin || !vasSpin || !models[currentIndex].isSealed()) {
+        closedQtcHint->hide();
+        return;
+    }
+    // The driver values of the boxes, for the model's driver count and added mass.
+    BoxModel m = models[currentIndex];
+    m.Qts = qtsSpin->value();
+    m.Vas_L = vasSpin->value();
+    const ClosedBoxAlignment a = closedBoxAlignment(m, closedBoxHintQtc);
+    if (!a.accepted) {
+        closedQtcHint->hide();
+        return;
+    }
+    closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(a.volume_L, 0, 'f', 1));
+    closedQtcHint->show();
+}
+
+void EnclosureWidget::applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume)
+{
+    model.volumeL = volume;
+    setBoxQuietly(box, volume);
+}
+
+void EnclosureWidget::onAlignBessel()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], besselQtc);
+    if (!a.accepted) {
+        QMessageBox::information(this, QStringLiteral("Bessel alignment"), closedBoxRefusal(besselQtc, a.qts));
+        return;
+    }
+    applyAlignedVolume(models[currentIndex], boxVolumeSpin, a.volume_L);
+    // Everything that depends on the volume follows; the model keeps the exact volume.
+    updateAutoName(currentIndex);
+    updateClosedQtcHint();
+    updatePortGeometry();
+    computeResults(currentIndex);
+    refreshModelList();
+    updatePlots();
+}
+
+void EnclosureWidget::onAlignB2()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], butterworthQtc);
+    if (!a.accepted) {
+        QMessageBox::information(this, QStringLiteral("Butterworth alignment"),
+                                 closedBoxRefusal(butterworthQtc, a.qts));
+        return;
+    }
+    applyAlignedVolume(models[currentIndex], boxVolumeSpin, a.volume_L);
+    updateAutoName(currentIndex);
+    updateClosedQtcHint();
+    updatePortGeometry();
+    computeResults(currentIndex);
+    refreshModelList();
+    updatePlots();
+}
+
+void EnclosureWidget::onAlignB4()
+{
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return;
+    const VentedAlignment a = b4Alignment(models[currentIndex]);
+    if (!a.accepted) {
+        QMessageBox::information(this, QStringLiteral("B4 vented alignment"),
+                                 QStringLiteral("B4 alignment requires Qts in approximately 0.2\u20130.5 range."));
+        return;
+    }
+    BoxModel &m = models[currentIndex];
+    applyAlignedVolume(m, boxVolumeSpin, a.volume_L);
+    m.fb = a.fb_Hz;
+    setBoxQuietly(portFbSpin, a.fb_Hz);
+    setBoxQuietly(ventFbSpin, a.fb_Hz);
+    // Everything that depends on volume and tuning follows; the model keeps the exact values.
+    updateAutoName(currentIndex);
+    updateClosedQtcHint();
+    updatePortGeometry();
+    computeResults(currentIndex);
+    refreshModelList();
+    updatePlots();
+}

@@ -378,11 +378,10 @@ void TestMainWindow::sidebarEntries()
     QCOMPARE(subtitle->text(), QStringLiteral("  T/S Parameter Tool"));
     QCOMPARE(sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep")).size(), 2);
 
-    // Advanced Settings has no dialog yet: a click opens nothing and leaves the page.
-    ModalWatcher watcher(press(QMessageBox::Ok));
+    // Advanced Settings opens its dialog and leaves the page.
+    ModalWatcher watcher([](QWidget *dialog) { QTimer::singleShot(0, dialog, &QWidget::close); });
     QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton);
-    QTest::qWait(100);
-    QCOMPARE(watcher.count(), 0);
+    QCOMPARE(watcher.titles, QStringList{QStringLiteral("Advanced Settings")});
     QCOMPARE(pageIndex(w), 0);
 }
 

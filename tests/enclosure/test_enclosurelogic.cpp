@@ -84,6 +84,8 @@ private slots:
     void clearedValues_data();
     void clearedValues();
 
+    void plotFeed_data();
+    void plotFeed();
     void reorder_data();
     void reorder();
 };
@@ -721,6 +723,50 @@ void TestEnclosureLogic::clearedValues()
         QVERIFY(std::isnan(cleared));
     else
         QCOMPARE(cleared, value);
+}
+
+void TestEnclosureLogic::plotFeed_data()
+{
+    QTest::addColumn<QList<bool>>("visible");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("highlight");
+    QTest::newRow("all shown") << QList<bool>{true, true, true} << 1 << QStringList{"a", "b", "c"} << 1;
+    QTest::newRow("hidden before the current") << QList<bool>{false, true, true} << 2 << QStringList{"b", "c"} << 1;
+    QTest::newRow("current hidden") << QList<bool>{true, false, true} << 1 << QStringList{"a", "c"} << -1;
+    QTest::newRow("no current") << QList<bool>{true, true, true} << -1 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("current out of range") << QList<bool>{true, true, true} << 3 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("none shown") << QList<bool>{false, false, false} << 0 << QStringList{} << -1;
+}
+
+void TestEnclosureLogic::plotFeed()
+{
+    QFETCH(QList<bool>, visible);
+    QFETCH(int, current);
+    QFETCH(QStringList, names);
+    QFETCH(int, highlight);
+    QList<BoxModel> models;
+    for (int i = 0; i < visible.size(); ++i) {
+        BoxModel m;
+        m.name = QString(QLatin1Char(char('a' + i)));
+        m.visible = visible.at(i);
+        // 20 g cone with 10 g added: the plots get fs / √1.5 and 30 g.
+        m.fs = 40;
+        m.mms_g = 20;
+        m.addedMass_g = 10;
+        models.append(m);
+    }
+    const PlotFeed feed = ::plotFeed(models, current);
+    QStringList got;
+    for (const BoxModel &m : feed.models) {
+        got << m.name;
+        QCOMPARE_REL(m.fs, 32.65986323710904, 1e-12);
+        QCOMPARE(m.mms_g, 30.0);
+        QCOMPARE(m.addedMass_g, 0.0);
+    }
+    QCOMPARE(got, names);
+    QCOMPARE(feed.highlight, highlight);
+    QCOMPARE(models.at(0).addedMass_g, 10.0);
 }
 
 void TestEnclosureLogic::reorder_data()

@@ -1,0 +1,712 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "drivers/driverdetailwidget.h"
+#include "enclosure/enclosurefixture.h"
+#include "enclosure/enclosurelogic.h"
+#include "modalanswerer.h"
+#include "plots/plots.h"
+#include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDropEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+// The page driven through its widgets: the result pipeline, the model list and the driver
+// binding. Expected numbers from the closed forms of the sealed box, evaluated in python3:
+//   fs 30, Qts 0.4, Qes 0.45, Vas 50 L, 25 L: alpha 2, fc 51.9615, qtc 0.69282, f3 53.0551,
+//   eta0 0.290941 %, spl 86.658; two drivers: alpha 4, eta0 0.581883 %, spl 89.668.
+//   fs 40, mms 20 g + 10 g, Qes 0.5, Qms 4, Vas 50 L in 40 L: fs' 32.6599, Qes' 0.61237,
+//   Qts' 0.54433, fc 48.9898, qtc 0.81650, f3 43.2881, eta0 0.275856 %, spl 86.427.
+
+namespace {
+
+const QString dash = QStringLiteral("\u2013");
+
+QStringList readouts(QLabel *a, QLabel *b, QLabel *c, QLabel *d, QLabel *e, QLabel *f)
+{
+    return {a->text(), b->text(), c->text(), d->text(), e->text(), f->text()};
+}
+
+// Answers a text-input dialog by typing the text and pressing OK.
+ModalAnswerer::Answer typeName(const QString &text)
+{
+    return [text](QWidget *w) {
+        auto *dialog = qobject_cast<QInputDialog *>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        QLineEdit *edit = dialog->findChild<QLineEdit *>();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        dialog->accept();
+    };
+}
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class EnclosureWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    // Pipeline
+    void sealedExampleThroughTheBoxes();
+    void addedMassFoldsIntoTheResults();
+    void newModelShowsDashes();
+    void loadShowsTheModelWithoutChangingIt();
+    void removingTheOnlyModelClearsThePage();
+    void badValuesShowDashesAndLeaveTheOthers();
+
+    // Model list
+    void coloursFillGaps();
+    void removeMakesTheNeighbourCurrent();
+    void duplicate_data();
+    void duplicate();
+    void rename_data();
+    void rename();
+    void swatchStripTogglesVisibility();
+    void dragReordersTheModels();
+
+    // Driver binding
+    void useDriverBindsConvertedValues();
+    void choosingADriverOnAnEmptyListCreatesAModel();
+    void manualEntryKeepsTheValues();
+    void overrideThenReset();
+    void refreshKeepsTheBindingAndForgetsDeletedDrivers();
+    void selectorAgreesWithTheModelWhenTheDriverVanished();
+    void namesAreShownAsTyped();
+    void closedDatabaseOffersManualEntryOnly();
+    void viewParametersDialog();
+
+private:
+    EnclosureWidget &page(QList<DriverRecord> drivers = {exampleDriver()});
+    QPushButton *frameButton(const QString &text) { return buttonWithText(built.get(), text); }
+    QStringList shownReadouts()
+    {
+        EnclosureWidget &w = *built;
+        return readouts(w.alphaValue, w.fcValue, w.qtcValue, w.f3Value, w.eta0Value, w.splValue);
+    }
+    void clickRow(int row, int x = 80);
+
+    QTemporaryDir dir;
+    QList<DriverRecord> stored;
+    std::unique_ptr<DriverDatabase> database;
+    std::unique_ptr<EnclosureWidget> built;
+};
+
+void EnclosureWidgetTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+}
+
+void EnclosureWidgetTest::cleanup()
+{
+    built.reset();
+    database.reset();
+    QFile::remove(dir.filePath(QStringLiteral("drivers.db")));
+}
+
+EnclosureWidget &EnclosureWidgetTest::page(QList<DriverRecord> drivers)
+{
+    stored = drivers;
+    database = openDatabase(dir, stored);
+    built = std::make_unique<EnclosureWidget>(database.get());
+    built->resize(1200, 800);
+    built->show();
+    if (!QTest::qWaitForWindowExposed(built.get()))
+        qWarning("page not exposed");
+    return *built;
+}
+
+void EnclosureWidgetTest::clickRow(int row, int x)
+{
+    QListWidget *list = built->modelList;
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + x, rect.center().y()));
+}
+
+// ---- Pipeline ------------------------------------------------------------------------------
+
+void EnclosureWidgetTest::sealedExampleThroughTheBoxes()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    QCOMPARE(w.models.size(), 1);
+    typeInto(w.boxVolumeSpin, QStringLiteral("25"));
+    QCOMPARE(w.models.at(0).volumeL, 25.0);
+    QCOMPARE(shownReadouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
+    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
+
+    typeInto(w.numDriversSpin, QStringLiteral("2"));
+    QCOMPARE(w.models.at(0).numDrivers, 2);
+    QCOMPARE(w.alphaValue->text(), QStringLiteral("4.000"));
+    QCOMPARE(w.eta0Value->text(), QStringLiteral("0.582"));
+    QCOMPARE(w.splValue->text(), QStringLiteral("89.67"));
+}
+
+void EnclosureWidgetTest::addedMassFoldsIntoTheResults()
+{
+    DriverRecord d = exampleDriver();
+    d.fs = 40;
+    d.mms = 0.020;
+    d.Qes = 0.5;
+    d.Qms = 4;
+    d.Qts = 0.4444;
+    EnclosureWidget &w = page({d});
+    w.useDriver(stored.at(0).id);
+    QVERIFY(w.addedMassHint->isHidden());
+    typeInto(w.addedMassSpin, QStringLiteral("10"));
+    QCOMPARE(w.models.at(0).addedMass_g, 10.0);
+    QVERIFY(!w.addedMassHint->isHidden());
+    QCOMPARE(w.addedMassHint->text(), QStringLiteral("\u2192 f\u209B \u2248 32.66 Hz, m\u2098\u209B \u2248 30.00 g"));
+    QCOMPARE(shownReadouts(), QStringList({"1.250", "48.99", "0.816", "43.29", "0.276", "86.43"}));
+    // The model keeps the driver's own values; only the computation folds the mass in.
+    QCOMPARE(w.models.at(0).fs, 40.0);
+    QCOMPARE(w.models.at(0).mms_g, 20.0);
+}
+
+void EnclosureWidgetTest::newModelShowsDashes()
+{
+    EnclosureWidget &w = page();
+    QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(w.models.size(), 1);
+    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 40 L / sealed"));
+    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("Driver / 40 L / sealed  [Fc=\u2013, Qtc=\u2013]"));
+    QCOMPARE(w.models.at(0).color, modelColor(0));
+    // The boxes show their lowest values, the model keeps its zeros.
+    QCOMPARE(w.fsSpin->value(), 1.0);
+    QCOMPARE(w.sdSpin->value(), 0.1);
+    QCOMPARE(w.models.at(0).fs, 0.0);
+    QVERIFY(w.fsSpin->isReadOnly());
+    QCOMPARE(w.driverCombo->currentIndex(), 0);
+    QVERIFY(!w.viewParamsButton->isEnabled());
+}
+
+void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    chooseItem(w.encTypeCombo, 1); // vented: the PORT tab takes input
+    QCOMPARE(w.models.at(0).encType, 1);
+    typeInto(w.portDiameterSpin, QStringLiteral("90"));
+    QCOMPARE(w.models.at(0).portWidth_mm, 90.0);
+
+    // A second model with rectangular ports on both sides, made as a file would give it.
+    BoxModel rect = w.models.at(0);
+    rect.autoName = false;
+    rect.name = QStringLiteral("Rect");
+    rect.color = modelColor(1);
+    rect.encType = 4;
+    rect.portShape = 1;
+    rect.portWidth_mm = 140;
+    rect.portHeight_mm = 45;
+    rect.portFrontShape = 1;
+    rect.portFrontWidth_mm = 120;
+    rect.wiringMode = 2;
+    rect.numDrivers = 3;
+    rect.portWalls = 9;
+    rect.isDVC = true;
+    w.models.append(rect);
+    w.refreshModelList();
+    const QList<BoxModel> before = w.models;
+
+    clickRow(1);
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(w.portDiameterSpin->value(), 90.0); // keeps its previous value
+    QCOMPARE(w.portWidthSpin->value(), 140.0);
+    QCOMPARE(w.portHeightSpin->value(), 45.0);
+    QVERIFY(!w.rectPortGroup->isHidden());
+    QVERIFY(w.roundPortGroup->isHidden());
+    QCOMPARE(w.frontPortWidthSpin->value(), 120.0);
+    QCOMPARE(w.frontPortDiameterSpin->value(), 120.0); // the hidden diameter box takes the width
+    QVERIFY(w.separateRadio->isChecked());
+    QCOMPARE(w.numDriversSpin->value(), 3);
+    QCOMPARE(w.portWallsCombo->currentIndex(), 3);
+    QCOMPARE(w.portShapeCombo->currentIndex(), 1);
+    QCOMPARE(w.encTypeCombo->currentIndex(), 3);
+    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: DVC \u2013 Series"));
+    QCOMPARE(w.driverCombo->currentIndex(), 1);
+
+    clickRow(0);
+    QCOMPARE(w.portDiameterSpin->value(), 90.0);
+    QVERIFY(w.seriesRadio->isChecked());
+    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: SVC"));
+    // Loading recomputes nothing and copies nothing back.
+    QCOMPARE(w.models.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        QCOMPARE(w.models.at(i).portWalls, before.at(i).portWalls);
+        QCOMPARE(w.models.at(i).fb, before.at(i).fb);
+        QCOMPARE(w.models.at(i).alpha, before.at(i).alpha);
+        QCOMPARE(w.models.at(i).name, before.at(i).name);
+    }
+    QVERIFY(!w.updating);
+}
+
+void EnclosureWidgetTest::removingTheOnlyModelClearsThePage()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    w.paramTabs->setCurrentIndex(2);
+    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    QVERIFY(w.models.isEmpty());
+    QCOMPARE(w.currentIndex, -1);
+    QCOMPARE(w.modelList->count(), 0);
+    QCOMPARE(w.fsSpin->value(), 1.0);
+    QCOMPARE(w.boxVolumeSpin->value(), 40.0);
+    QCOMPARE(w.portFbSpin->value(), 35.0);
+    QCOMPARE(w.ventFbSpin->value(), 35.0);
+    QCOMPARE(w.frontPortFbSpin->value(), 60.0);
+    QCOMPARE(w.portWallThickSpin->value(), 3.0);
+    QCOMPARE(w.portInsertSlider->value(), 0);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
+    QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
+    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: \u2013"));
+    QCOMPARE(w.driverCombo->currentIndex(), 0);
+    QVERIFY(!w.paramTabs->isTabEnabled(2));
+    QCOMPARE(w.paramTabs->currentIndex(), 0);
+    QVERIFY(!w.plotTabs->isTabEnabled(4));
+    QVERIFY(w.fsSpin->isReadOnly());
+    QVERIFY(!w.updating);
+    // Removing with nothing left does nothing.
+    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    QVERIFY(w.models.isEmpty());
+}
+
+void EnclosureWidgetTest::badValuesShowDashesAndLeaveTheOthers()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    const BoxModel good = w.models.at(0);
+    BoxModel bad;
+    bad.name = QStringLiteral("<b>bad</b> %1");
+    bad.autoName = false;
+    bad.color = modelColor(1);
+    bad.fs = std::nan("");
+    bad.Vas_L = -5;
+    bad.Qes = HUGE_VAL;
+    bad.volumeL = 0;
+    bad.numDrivers = -4;
+    bad.portWidth_mm = std::nan("");
+    w.models.append(bad);
+    w.computeResults(1);
+    w.refreshModelList();
+    clickRow(1);
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
+    QCOMPARE(w.modelList->item(1)->text(), QStringLiteral("<b>bad</b> %1  [Fc=\u2013, Qtc=\u2013]"));
+    QCOMPARE(w.numDriversSpin->value(), 1);
+    // Every plot draws both models without trouble.
+    w.updatePlots();
+    for (int tab = 0; tab < w.plotTabs->count(); ++tab) {
+        w.plotTabs->setCurrentIndex(tab);
+        QVERIFY(!w.plotTabs->currentWidget()->grab().isNull());
+    }
+    QCOMPARE(w.models.at(0).spl, good.spl);
+    QCOMPARE(w.models.at(0).name, good.name);
+}
+
+// ---- Model list ----------------------------------------------------------------------------
+
+void EnclosureWidgetTest::coloursFillGaps()
+{
+    EnclosureWidget &w = page();
+    const int n = modelColorCount();
+    for (int i = 0; i <= n; ++i)
+        QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(w.models.size(), n + 1);
+    QCOMPARE(w.models.at(n).color, modelColor(n));
+    QCOMPARE(w.models.at(n).color, modelColor(0));
+    clickRow(1);
+    QCOMPARE(w.currentIndex, 1);
+    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(w.models.last().color, modelColor(1));
+    QCOMPARE(w.currentIndex, int(w.models.size()) - 1);
+}
+
+void EnclosureWidgetTest::removeMakesTheNeighbourCurrent()
+{
+    EnclosureWidget &w = page();
+    for (int i = 0; i < 3; ++i)
+        w.useDriver(stored.at(0).id);
+    typeInto(w.boxVolumeSpin, QStringLiteral("33"));
+    QCOMPARE(w.currentIndex, 2);
+    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    QCOMPARE(w.models.size(), 2);
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(w.modelList->currentRow(), 1);
+    QCOMPARE(w.boxVolumeSpin->value(), 40.0);
+    clickRow(0);
+    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(w.models.size(), 1);
+}
+
+void EnclosureWidgetTest::duplicate_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("copyName");
+    QTest::newRow("automatic name") << ""
+                                    << "Acme W12 / 40 L / sealed";
+    QTest::newRow("user's name") << "Test"
+                                 << "Test (copy)";
+}
+
+void EnclosureWidgetTest::duplicate()
+{
+    QFETCH(QString, userName);
+    QFETCH(QString, copyName);
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    w.useDriver(stored.at(0).id);
+    clickRow(0);
+    if (!userName.isEmpty()) {
+        ModalAnswerer answer;
+        answer.then(typeName(userName));
+        QTest::mouseClick(frameButton(QStringLiteral("RENAME")), Qt::LeftButton);
+        QVERIFY(answer.done());
+    }
+    QTest::mouseClick(frameButton(QStringLiteral("DUPLICATE")), Qt::LeftButton);
+    QCOMPARE(w.models.size(), 3);
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(w.models.at(1).name, copyName);
+    QCOMPARE(w.models.at(1).color, modelColor(2));
+    QCOMPARE(w.models.at(1).driverId, stored.at(0).id);
+    QCOMPARE(w.alphaValue->text(), QStringLiteral("1.250"));
+    QVERIFY(w.modelList->item(1)->text().startsWith(copyName + QStringLiteral("  [")));
+}
+
+void EnclosureWidgetTest::rename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("autoName");
+    QTest::newRow("trimmed") << "  Foo  " << true << "Foo" << false;
+    QTest::newRow("blanks only") << "   " << true << "Acme W12 / 40 L / sealed" << true;
+    QTest::newRow("cancelled") << "Bar" << false << "Acme W12 / 40 L / sealed" << true;
+    QTest::newRow("markup and percent") << "<i>%1</i>" << true << "<i>%1</i>" << false;
+}
+
+void EnclosureWidgetTest::rename()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, name);
+    QFETCH(bool, autoName);
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    ModalAnswerer answer;
+    if (accept) {
+        answer.then(typeName(typed));
+    } else {
+        answer.then([](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Rename Model"));
+            QCOMPARE(qobject_cast<QInputDialog *>(d)->labelText(), QStringLiteral("Name:"));
+            QCOMPARE(qobject_cast<QInputDialog *>(d)->textValue(), QStringLiteral("Acme W12 / 40 L / sealed"));
+            qobject_cast<QDialog *>(d)->reject();
+        });
+    }
+    QTest::mouseClick(frameButton(QStringLiteral("RENAME")), Qt::LeftButton);
+    QVERIFY(answer.done());
+    QCOMPARE(w.models.at(0).name, name);
+    QCOMPARE(w.models.at(0).autoName, autoName);
+    QVERIFY(w.modelList->item(0)->text().startsWith(name + QStringLiteral("  [")));
+    // A user's name survives later edits.
+    typeInto(w.boxVolumeSpin, QStringLiteral("30"));
+    QCOMPARE(w.models.at(0).name, autoName ? QStringLiteral("Acme W12 / 30 L / sealed") : name);
+}
+
+void EnclosureWidgetTest::swatchStripTogglesVisibility()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    w.useDriver(stored.at(0).id);
+    QCOMPARE(w.currentIndex, 1);
+    clickRow(0, 8);
+    QVERIFY(!w.models.at(0).visible);
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(w.modelList->currentRow(), 1);
+    QListWidgetItem *hidden = w.modelList->item(0);
+    QCOMPARE(hidden->toolTip(), QStringLiteral("Hidden \u2014 click the swatch to show on plots"));
+    QVERIFY(hidden->font().italic());
+    QCOMPARE(hidden->foreground().color(), Theme::instance()->textDisabled());
+    const QImage swatch = hidden->icon().pixmap(14, 14).toImage();
+    QCOMPARE(swatch.pixelColor(7, 7).rgba(), hiddenSwatchColor(w.models.at(0).color).rgba());
+    QCOMPARE(w.modelList->item(1)->toolTip(), QStringLiteral("Visible \u2014 click the swatch to hide from plots"));
+    QCOMPARE(w.modelList->item(1)->foreground().color(), Theme::instance()->textPrimary());
+
+    clickRow(0, 8);
+    QVERIFY(w.models.at(0).visible);
+    QCOMPARE(w.currentIndex, 1);
+    clickRow(0, 60);
+    QCOMPARE(w.currentIndex, 0);
+    QVERIFY(w.models.at(0).visible);
+}
+
+void EnclosureWidgetTest::dragReordersTheModels()
+{
+    EnclosureWidget &w = page();
+    for (int i = 0; i < 3; ++i)
+        w.useDriver(stored.at(0).id);
+    for (int i = 0; i < 3; ++i)
+        w.models[i].name = QStringLiteral("m%1").arg(i);
+    w.models[2].autoName = false;
+    w.refreshModelList();
+    QCOMPARE(w.currentIndex, 2);
+
+    // The drag's press makes the third row current; the list's own drop then moves the row to
+    // the top (a row move of its model) and the drop event reaches the page's filter. (A real
+    // drag is walked under a virtual X screen: the offscreen platform runs no drag loop.)
+    QListWidget *list = w.modelList;
+    clickRow(2);
+    QCOMPARE(w.currentIndex, 2);
+    QVERIFY(list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    QCOMPARE(w.currentIndex, 2);
+    QMimeData mime;
+    QDropEvent drop(QPointF(10, 2), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!w.eventFilter(list->viewport(), &drop));
+    QCOMPARE(w.models.at(0).name, QStringLiteral("m0")); // queued until the list is done
+    QTRY_COMPARE(w.models.at(0).name, QStringLiteral("m2"));
+    QCOMPARE(w.models.at(1).name, QStringLiteral("m0"));
+    QCOMPARE(w.models.at(2).name, QStringLiteral("m1"));
+    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(list->currentRow(), 0);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(list->item(row)->data(Qt::UserRole).toInt(), row);
+    QVERIFY(list->item(0)->text().startsWith(QStringLiteral("m2  [")));
+}
+
+// ---- Driver binding ------------------------------------------------------------------------
+
+void EnclosureWidgetTest::useDriverBindsConvertedValues()
+{
+    EnclosureWidget &w = page({exampleDriver(), exampleDriver(QStringLiteral("Brand"), QStringLiteral("B8"))});
+    QCOMPARE(w.driverCombo->count(), 3);
+    w.useDriver(stored.at(1).id);
+    const BoxModel &m = w.models.at(0);
+    QCOMPARE(m.driverId, stored.at(1).id);
+    QCOMPARE_REL(m.Vas_L, 50.0, 1e-12);
+    QCOMPARE_REL(m.mms_g, 25.0, 1e-12);
+    QCOMPARE_REL(m.Sd_cm2, 220.0, 1e-12);
+    QCOMPARE(m.xmax_mm, 6.5);
+    QCOMPARE(m.name, QStringLiteral("Brand B8 / 40 L / sealed"));
+    QCOMPARE(w.driverCombo->currentText(), QStringLiteral("Brand B8  (f\u209B=30.0, Qts=0.400)"));
+    QVERIFY(w.viewParamsButton->isEnabled());
+    QCOMPARE(w.vasSpin->value(), 50.0);
+    QCOMPARE(w.sdSpin->value(), 220.0);
+    QVERIFY(w.fsSpin->isReadOnly());
+    QVERIFY(w.paramsLocked);
+    // A driver without Qts is neither offered nor used.
+    w.useDriver(9999);
+    QCOMPARE(w.models.size(), 1);
+}
+
+void EnclosureWidgetTest::choosingADriverOnAnEmptyListCreatesAModel()
+{
+    EnclosureWidget &w = page();
+    chooseItem(w.driverCombo, 1);
+    QCOMPARE(w.models.size(), 1);
+    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
+    QCOMPARE(w.models.at(0).color, modelColor(0));
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    QCOMPARE(w.fsSpin->value(), 30.0);
+    QCOMPARE(w.driverCombo->currentIndex(), 1);
+    QCOMPARE(w.alphaValue->text(), QStringLiteral("1.250"));
+    QCOMPARE(w.modelList->count(), 1);
+    QVERIFY(!w.updating);
+}
+
+void EnclosureWidgetTest::manualEntryKeepsTheValues()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    chooseItem(w.driverCombo, 0);
+    QCOMPARE(w.models.at(0).driverId, -1);
+    QCOMPARE(w.models.at(0).fs, 30.0);
+    QVERIFY(!w.viewParamsButton->isEnabled());
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    // The next change names it as a manual model.
+    typeInto(w.boxVolumeSpin, QStringLiteral("41"));
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 41 L / sealed"));
+}
+
+void EnclosureWidgetTest::overrideThenReset()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    QLineEdit *qtsEdit = w.qtsSpin->findChild<QLineEdit *>();
+
+    {
+        ModalAnswerer answer;
+        answer.press(QMessageBox::Cancel);
+        QTest::mouseDClick(qtsEdit, Qt::LeftButton);
+        QVERIFY(answer.done());
+        QCOMPARE(answer.seen.size(), 1);
+        const ModalAnswerer::Seen &box = answer.seen.at(0);
+        QCOMPARE(box.title, QStringLiteral("Edit T/S Parameters"));
+        QCOMPARE(box.text, QStringLiteral("You are about to manually override the Thiele/Small parameters.\n"
+                                          "This will not update the driver database record.\n\nAllow editing?"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.defaultButton, QStringLiteral("Cancel"));
+    }
+    QVERIFY(w.qtsSpin->isReadOnly());
+    typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    QCOMPARE(w.models.at(0).Qts, 0.4);
+
+    {
+        ModalAnswerer answer;
+        answer.press(QMessageBox::Ok);
+        QTest::mouseDClick(qtsEdit, Qt::LeftButton);
+        QVERIFY(answer.done());
+    }
+    QVERIFY(!w.paramsLocked);
+    QVERIFY(!w.fsSpin->isReadOnly());
+    typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    QCOMPARE(w.models.at(0).Qts, 0.5);
+    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
+    QCOMPARE(w.qtcValue->text(), QStringLiteral("0.750"));
+
+    QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
+    QCOMPARE(w.models.at(0).Qts, 0.4);
+    QCOMPARE(w.qtsSpin->value(), 0.4);
+    QVERIFY(w.paramsLocked);
+    QVERIFY(w.qtsSpin->isReadOnly());
+    QCOMPARE(w.qtcValue->text(), QStringLiteral("0.600"));
+}
+
+void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
+{
+    QList<DriverRecord> drivers{exampleDriver()};
+    DriverRecord noQts = exampleDriver(QStringLiteral("No"), QStringLiteral("Qts"));
+    noQts.Qts = 0;
+    drivers << noQts;
+    for (int i = 0; i < 300; ++i)
+        drivers << exampleDriver(QStringLiteral("Bulk"), QStringLiteral("N%1").arg(i));
+    EnclosureWidget &w = page(drivers);
+    QCOMPARE(w.driverCombo->count(), 302);
+    QCOMPARE(w.driverIds.size(), 302);
+    QVERIFY(!w.driverIds.contains(stored.at(1).id));
+
+    w.useDriver(stored.at(0).id);
+    const int position = w.driverCombo->currentIndex();
+    QVERIFY(position > 0);
+    w.refreshDriverList();
+    QCOMPARE(w.driverCombo->currentIndex(), position);
+
+    QVERIFY(database->remove(stored.at(0).id));
+    w.refreshDriverList();
+    QCOMPARE(w.driverCombo->currentIndex(), 0);
+    QCOMPARE(w.driverCombo->count(), 301);
+    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
+    // Reset has nothing to go back to.
+    ModalAnswerer answer;
+    answer.press(QMessageBox::Ok);
+    QTest::mouseDClick(w.qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+    typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
+    QCOMPARE(w.models.at(0).Qts, 0.5);
+    QVERIFY(!w.paramsLocked);
+}
+
+void EnclosureWidgetTest::selectorAgreesWithTheModelWhenTheDriverVanished()
+{
+    EnclosureWidget &w = page();
+    QVERIFY(database->remove(stored.at(0).id));
+    // The selector still offers it until the next refresh.
+    chooseItem(w.driverCombo, 1);
+    QCOMPARE(w.models.size(), 1);
+    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
+    QCOMPARE(w.driverIds.at(w.driverCombo->currentIndex()), w.models.at(0).driverId);
+    QCOMPARE(w.models.at(0).fs, 0.0);
+}
+
+void EnclosureWidgetTest::namesAreShownAsTyped()
+{
+    EnclosureWidget &w = page({exampleDriver(QStringLiteral("%1 Co"), QStringLiteral("<b>X</b> %2"))});
+    QCOMPARE(w.driverCombo->itemText(1), QStringLiteral("%1 Co <b>X</b> %2  (f\u209B=30.0, Qts=0.400)"));
+    w.useDriver(stored.at(0).id);
+    QCOMPARE(w.models.at(0).name, QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed"));
+    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+}
+
+void EnclosureWidgetTest::closedDatabaseOffersManualEntryOnly()
+{
+    EnclosureWidget &w = page();
+    database->close();
+    w.refreshDriverList();
+    QCOMPARE(w.driverCombo->count(), 1);
+    QCOMPARE(w.driverCombo->itemText(0), QStringLiteral("(manual entry)"));
+    w.useDriver(stored.at(0).id);
+    QVERIFY(w.models.isEmpty());
+    QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
+    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
+    QCOMPARE(w.models.size(), 1);
+}
+
+void EnclosureWidgetTest::viewParametersDialog()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    QSignalSpy edits(&w, &EnclosureWidget::editDriverRequested);
+
+    ModalAnswerer closeIt;
+    QString title;
+    int minimumWidth = 0;
+    closeIt.then([&](QWidget *d) {
+        title = d->windowTitle();
+        minimumWidth = d->minimumWidth();
+        QVERIFY(d->findChild<DriverDetailWidget *>());
+        QTest::mouseClick(buttonWithText(d, QStringLiteral("Close")), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
+    QVERIFY(closeIt.done());
+    QCOMPARE(title, QStringLiteral("Acme W12 \u2014 Driver Parameters"));
+    QCOMPARE(minimumWidth, 520);
+    QCOMPARE(edits.count(), 0);
+
+    ModalAnswerer edit;
+    edit.then([](QWidget *d) { QTest::mouseClick(buttonWithText(d, QStringLiteral("Edit")), Qt::LeftButton); });
+    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
+    QVERIFY(edit.done());
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits.at(0).at(0).toInt(), stored.at(0).id);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(EnclosureWidgetTest)
+#include "test_enclosurepage.moc"
