@@ -38,12 +38,14 @@ void showPercent(QLabel *label, int percent)
 
 void EnclosureWidget::connectThemeHook()
 {
-    // Row 0: the T/S boxes take the new mode's colours and keep their lock state.
+    // Row 0: the T/S boxes take the new mode's colours and keep their lock state; the list
+    // items take the new text colours, which they hold per item.
     connect(Theme::instance(), &Theme::themeChanged, this, [this] {
         if (paramsLocked)
             lockDriverParams();
         else
             unlockDriverParams();
+        refreshModelList();
     });
 }
 

@@ -1,0 +1,160 @@
+// One edit round of the enclosure page with 10 vented models on the SPL tab: the box volume of
+// the current model is set, and the page recomputes and repaints what changed (read-outs, model
+// list, the shown SPL plot). Its bare parts: computeModelResults of one model plus one full
+// repaint of an SPL plot of the same size with the 10 models. Prints edit round / bare.
+#include "core/driverdatabase.h"
+#include "enclosure/enclosurewidget.h"
+#include "plots/plotfixtures.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+QList<BoxModel> tenVented()
+{
+    QList<BoxModel> list;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = plotDriver();
+        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
+        m.encType = 1;
+        m.volumeL = 30 + 10 * i;
+        m.fb = 25 + 2 * i;
+        m.QL = 7;
+        m = computeModelResults(m, 344);
+        m.color = modelColor(i);
+        list.append(m);
+    }
+    return list;
+}
+
+// The page's friend in the tests; here it fills the page and hands out its parts.
+class EnclosureWidgetTest {
+public:
+    static void fill(EnclosureWidget &page, const QList<BoxModel> &models, int current)
+    {
+        page.models = models;
+        page.currentIndex = current;
+        page.refreshModelList();
+        page.loadModelToUi(current);
+        page.updatePlots();
+        page.plotTabs->setCurrentIndex(0);
+    }
+    static QDoubleSpinBox *volumeBox(EnclosureWidget &page) { return page.boxVolumeSpin; }
+    static ResponsePlot *splPlot(EnclosureWidget &page) { return page.responsePlot; }
+};
+
+namespace {
+
+// Counts paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    DriverDatabase database{dir.filePath(QStringLiteral("closed.db"))};
+    EnclosureWidget page{&database};
+    ResponsePlot bare;
+    QList<BoxModel> models = tenVented();
+
+    Fixture()
+    {
+        page.resize(1400, 900);
+        page.show();
+        EnclosureWidgetTest::fill(page, models, 3);
+        QApplication::processEvents();
+        bare.resize(EnclosureWidgetTest::splPlot(page)->size());
+        bare.show();
+        QApplication::processEvents();
+    }
+};
+
+Fixture *fixture = nullptr;
+
+void editRound(benchmark::State &state)
+{
+    QDoubleSpinBox *volume = EnclosureWidgetTest::volumeBox(fixture->page);
+    PaintCounter splPaints;
+    EnclosureWidgetTest::splPlot(fixture->page)->installEventFilter(&splPaints);
+    int k = 0;
+    for (auto _ : state) {
+        volume->setValue(++k % 2 ? 61 : 60);
+        QApplication::processEvents(); // the pending repaints of the page
+    }
+    EnclosureWidgetTest::splPlot(fixture->page)->removeEventFilter(&splPaints);
+    state.counters["splPaints/round"] = double(splPaints.paints) / double(state.iterations());
+}
+
+void bareParts(benchmark::State &state)
+{
+    QList<BoxModel> effective;
+    for (const BoxModel &m : fixture->models)
+        effective.append(effectiveModel(m));
+    int k = 0;
+    for (auto _ : state) {
+        BoxModel m = fixture->models.at(3);
+        m.volumeL = ++k % 2 ? 61 : 60;
+        effective[3] = computeModelResults(m, 344);
+        benchmark::DoNotOptimize(effective[3].f3);
+        fixture->bare.setModels(effective, 3);
+        fixture->bare.repaint();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(&app);
+    auto f = std::make_unique<Fixture>();
+    fixture = f.get();
+
+    benchmark::RegisterBenchmark("EnclosureWidget/editRound", editRound)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Bare/resultsAndSplRepaint", bareParts)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double edit = reporter.seconds["EnclosureWidget/editRound"];
+    const double bare = reporter.seconds["Bare/resultsAndSplRepaint"];
+    if (edit > 0 && bare > 0)
+        std::printf("edit round / bare = %.3f\n", edit / bare);
+    benchmark::Shutdown();
+    f.reset();
+    return 0;
+}

@@ -1,0 +1,256 @@
+#include "app/mainwindow.h"
+
+#include "core/driverdatabase.h"
+#include "drivers/driverdetailwidget.h"
+#include "drivers/driverlistwidget.h"
+#include "enclosure/enclosurewidget.h"
+#include "entry/datasheetentrywidget.h"
+#include "modalanswerer.h"
+#include "plots/plots.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The roads through the enclosure page, driven in the real main window on a real database
+// file: a stored driver used from the list and from the detail page arrives as a bound model;
+// an edit recomputes the read-outs, the list text and the plot at once; View Parameters… and
+// Edit open the driver on the datasheet form.
+// Sealed box, fs 30 Hz, Qts 0.4, Qes 0.45, Vas 50 L (python3 closed forms): 40 L gives alpha
+// 1.25, fc 45, qtc 0.6, f3 51.0; 25 L gives alpha 2, fc 51.96, qtc 0.693, f3 53.06, eta0
+// 0.291 %, spl 86.66.
+
+namespace {
+
+QString databasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/orvane_drivers.db");
+}
+
+DriverRecord storedDriver()
+{
+    DriverRecord d;
+    d.make = QStringLiteral("Acme");
+    d.model = QStringLiteral("W12");
+    d.Re = 5.6;
+    d.fs = 30;
+    d.Qts = 0.4;
+    d.Qes = 0.45;
+    d.Qms = 3.6;
+    d.Vas = 0.05;
+    d.mms = 0.025;
+    d.BL = 9.5;
+    d.Sd = 0.0220;
+    return d;
+}
+
+int seed()
+{
+    if (!QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)))
+        return -1;
+    DriverDatabase db(databasePath());
+    if (!db.open())
+        return -1;
+    DriverRecord d = storedDriver();
+    if (!db.save(d))
+        return -1;
+    db.close();
+    return d.id;
+}
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+QPushButton *navButton(QWidget *window, const QString &label)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav"))) {
+        if (b->text().contains(label))
+            return b;
+    }
+    return nullptr;
+}
+
+int pageIndex(QWidget *window)
+{
+    return window->findChild<QStackedWidget *>()->currentIndex();
+}
+
+void typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+class EnclosureWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void storedDriverArrivesFromListAndDetail();
+    void anEditRecomputesAtOnce();
+    void viewParametersThenEdit();
+
+private:
+    MainWindow *openWindow();
+    EnclosureWidget *enclosure() { return window->findChild<EnclosureWidget *>(); }
+    QStringList readouts()
+    {
+        EnclosureWidget *e = enclosure();
+        return {e->alphaValue->text(), e->fcValue->text(),   e->qtcValue->text(),
+                e->f3Value->text(),    e->eta0Value->text(), e->splValue->text()};
+    }
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<MainWindow> window;
+    int driverId = -1;
+};
+
+void EnclosureWidgetTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+}
+
+void EnclosureWidgetTest::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("HOME", QFile::encodeName(home->path()));
+    QVERIFY(databasePath().startsWith(home->path()));
+    driverId = seed();
+    QVERIFY(driverId >= 0);
+}
+
+void EnclosureWidgetTest::cleanup()
+{
+    window.reset();
+    home.reset();
+}
+
+MainWindow *EnclosureWidgetTest::openWindow()
+{
+    window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window not exposed");
+    return window.get();
+}
+
+void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()
+{
+    MainWindow *w = openWindow();
+    EnclosureWidget *page = enclosure();
+    QCOMPARE(pageIndex(w), 0);
+    QVERIFY(page->models.isEmpty());
+    QCOMPARE(page->driverCombo->count(), 2);
+
+    // From the list.
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->rowCount(), 1);
+    const QRect cell = table->visualItemRect(table->item(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+    QCOMPARE(page->models.size(), 1);
+    QCOMPARE(page->models.at(0).driverId, driverId);
+    QCOMPARE(page->models.at(0).Vas_L, 50.0);
+    QCOMPARE(page->modelList->count(), 1);
+    QCOMPARE(page->modelList->item(0)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+    QCOMPARE(page->driverCombo->currentText(), QStringLiteral("Acme W12  (f\u209B=30.0, Qts=0.400)"));
+    QCOMPARE(readouts().mid(0, 3), QStringList({"1.250", "45.00", "0.600"}));
+    QVERIFY(page->viewParamsButton->isEnabled());
+    QVERIFY(page->fsSpin->isReadOnly());
+
+    // From the detail page.
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(pageIndex(w), 2);
+    auto *detail = w->findChild<DriverDetailWidget *>();
+    QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+    QCOMPARE(page->models.size(), 2);
+    QCOMPARE(page->currentIndex, 1);
+    QCOMPARE(page->modelList->currentRow(), 1);
+    QCOMPARE(page->models.at(1).driverId, driverId);
+    QCOMPARE(page->models.at(1).color, modelColor(1));
+}
+
+void EnclosureWidgetTest::anEditRecomputesAtOnce()
+{
+    MainWindow *w = openWindow();
+    EnclosureWidget *page = enclosure();
+    page->useDriver(driverId);
+    page->useDriver(driverId);
+    QCOMPARE(pageIndex(w), 0);
+    page->plotTabs->setCurrentIndex(0);
+    const QImage before = page->responsePlot->grab().toImage();
+    const BoxModel other = page->models.at(0);
+
+    typeInto(page->boxVolumeSpin, QStringLiteral("25"));
+    QCOMPARE(readouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
+    QCOMPARE(page->modelList->item(1)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
+    QVERIFY(page->responsePlot->grab().toImage() != before);
+    // The other model is left as it was.
+    QCOMPARE(page->models.at(0).volumeL, other.volumeL);
+    QCOMPARE(page->models.at(0).fc, other.fc);
+    QCOMPARE(page->modelList->item(0)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+}
+
+void EnclosureWidgetTest::viewParametersThenEdit()
+{
+    MainWindow *w = openWindow();
+    EnclosureWidget *page = enclosure();
+    page->useDriver(driverId);
+    ModalAnswerer answer;
+    QString title;
+    answer.then([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Edit")), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->viewParamsButton, Qt::LeftButton);
+    QVERIFY(answer.done());
+    QCOMPARE(title, QStringLiteral("Acme W12 \u2014 Driver Parameters"));
+    QCOMPARE(pageIndex(w), 4);
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    QStringList texts;
+    for (QLineEdit *edit : datasheet->findChildren<QLineEdit *>())
+        texts << edit->text();
+    QVERIFY(texts.contains(QStringLiteral("Acme")));
+    QVERIFY(texts.contains(QStringLiteral("W12")));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(EnclosureWidgetTest)
+#include "test_enclosureroads.moc"

@@ -1,0 +1,372 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "enclosure/enclosurefixture.h"
+#include "enclosure/enclosurelogic.h"
+#include "modalanswerer.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+// The page's connections seen from the widgets: the four power rows, the mirrored tuning and
+// loss boxes, the insertion sliders, the second port's shape, the colour chooser and the theme.
+
+namespace {
+
+// Type selector positions.
+constexpr int sealedItem = 0;
+constexpr int ventedItem = 1;
+constexpr int bandpass4Item = 2;
+constexpr int bandpass6Item = 3;
+
+const char *const unlockedStyle =
+    "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
+    "border-bottom:2px solid %accent%;  border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
+const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
+                                "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
+
+void rightClick(QListWidget *list, const QPoint &pos)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list->viewport(), &event);
+}
+
+} // namespace
+
+class EnclosureWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void powerRowsShowOneValue();
+    void perDriverRowsShowOneChoice();
+    void ventedTuningMirrors();
+    void bandpass4TuningMirrors();
+    void bandpass6TuningMirrors();
+    void lossesBelowOneForBandpass_data();
+    void lossesBelowOneForBandpass();
+    void sliderAndDepthWithoutAModel();
+    void sliderAndDepthFollowTheComputedLength();
+    void secondPortShapeSwitch();
+    void colourChooser();
+    void themeChangeKeepsTheLockState();
+
+private:
+    EnclosureWidget &pageWithModel(int typeItem);
+    void unlock();
+
+    QTemporaryDir dir;
+    QList<DriverRecord> stored;
+    std::unique_ptr<DriverDatabase> database;
+    std::unique_ptr<EnclosureWidget> built;
+};
+
+void EnclosureWidgetTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+}
+
+void EnclosureWidgetTest::cleanup()
+{
+    Theme::instance()->setMode(Theme::Dark);
+    built.reset();
+    database.reset();
+    QFile::remove(dir.filePath(QStringLiteral("drivers.db")));
+}
+
+// A page with one bound model of the chosen type (-1: no model).
+EnclosureWidget &EnclosureWidgetTest::pageWithModel(int typeItem)
+{
+    stored = {exampleDriver()};
+    database = openDatabase(dir, stored);
+    built = std::make_unique<EnclosureWidget>(database.get());
+    built->resize(1200, 800);
+    built->show();
+    if (!QTest::qWaitForWindowExposed(built.get()))
+        qWarning("page not exposed");
+    if (typeItem >= 0) {
+        built->useDriver(stored.at(0).id);
+        chooseItem(built->encTypeCombo, typeItem);
+    }
+    return *built;
+}
+
+void EnclosureWidgetTest::unlock()
+{
+    ModalAnswerer answer;
+    answer.press(QMessageBox::Ok);
+    QTest::mouseDClick(built->fsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+    QVERIFY(answer.done());
+}
+
+void EnclosureWidgetTest::powerRowsShowOneValue()
+{
+    EnclosureWidget &w = pageWithModel(ventedItem);
+    const QList<QDoubleSpinBox *> rows{w.splPowerSpin, w.voltagePowerSpin, w.excursionPowerSpin,
+                                       w.portVelocityPowerSpin};
+    w.plotTabs->setCurrentIndex(3);
+    typeInto(w.excursionPowerSpin, QStringLiteral("25"));
+    for (QDoubleSpinBox *box : rows)
+        QCOMPARE(box->text(), QStringLiteral("25.0 W"));
+    w.plotTabs->setCurrentIndex(0);
+    typeInto(w.splPowerSpin, QStringLiteral("250"));
+    for (QDoubleSpinBox *box : rows)
+        QCOMPARE(box->value(), 250.0);
+    // A power change is no parameter change.
+    QCOMPARE(w.models.at(0).volumeL, 40.0);
+}
+
+void EnclosureWidgetTest::perDriverRowsShowOneChoice()
+{
+    EnclosureWidget &w = pageWithModel(ventedItem);
+    const QList<QAbstractButton *> perDriver{w.splPerDriverRadio, w.voltagePerDriverRadio, w.excursionPerDriverRadio,
+                                             w.portVelocityPerDriverRadio};
+    w.plotTabs->setCurrentIndex(2);
+    QTest::mouseClick(w.voltagePerDriverRadio->group()->button(0), Qt::LeftButton);
+    for (QAbstractButton *radio : perDriver) {
+        QVERIFY(!radio->isChecked());
+        QVERIFY(radio->group()->button(0)->isChecked());
+    }
+    QVERIFY(w.plotTabs->isTabEnabled(4));
+    w.plotTabs->setCurrentIndex(4);
+    QTest::mouseClick(w.portVelocityPerDriverRadio, Qt::LeftButton);
+    for (QAbstractButton *radio : perDriver) {
+        QVERIFY(radio->isChecked());
+        QVERIFY(!radio->group()->button(0)->isChecked());
+    }
+}
+
+void EnclosureWidgetTest::ventedTuningMirrors()
+{
+    EnclosureWidget &w = pageWithModel(ventedItem);
+    w.paramTabs->setCurrentIndex(1);
+    typeInto(w.ventFbSpin, QStringLiteral("42"));
+    QCOMPARE(w.portFbSpin->value(), 42.0);
+    QCOMPARE(w.models.at(0).fb, 42.0);
+    typeInto(w.ventQlSpin, QStringLiteral("5.5"));
+    QCOMPARE(w.portQlSpin->value(), 5.5);
+    QCOMPARE(w.models.at(0).QL, 5.5);
+    QCOMPARE(w.fcValue->text(), QStringLiteral("42.00"));
+
+    w.paramTabs->setCurrentIndex(2);
+    typeInto(w.portFbSpin, QStringLiteral("38"));
+    QCOMPARE(w.ventFbSpin->value(), 38.0);
+    QCOMPARE(w.models.at(0).fb, 38.0);
+    QVERIFY(w.modelList->item(0)->text().contains(QStringLiteral("[fb=38.0, F3=")));
+}
+
+void EnclosureWidgetTest::bandpass4TuningMirrors()
+{
+    EnclosureWidget &w = pageWithModel(bandpass4Item);
+    QCOMPARE(w.models.at(0).encType, 3);
+    w.paramTabs->setCurrentIndex(2);
+    typeInto(w.portFbSpin, QStringLiteral("70"));
+    QCOMPARE(w.frontFbSpin->value(), 70.0);
+    QCOMPARE(w.models.at(0).fbFront, 70.0);
+    QCOMPARE(w.models.at(0).fb, 35.0); // the sealed rear chamber has no tuning
+    QCOMPARE(w.fcValue->text(), QStringLiteral("70.00"));
+
+    w.paramTabs->setCurrentIndex(1);
+    typeInto(w.frontFbSpin, QStringLiteral("65"));
+    QCOMPARE(w.models.at(0).fbFront, 65.0);
+    QCOMPARE(w.portFbSpin->value(), 65.0);
+    QCOMPARE(w.frontPortFbSpin->value(), 65.0);
+}
+
+void EnclosureWidgetTest::bandpass6TuningMirrors()
+{
+    EnclosureWidget &w = pageWithModel(bandpass6Item);
+    QCOMPARE(w.models.at(0).encType, 4);
+    w.paramTabs->setCurrentIndex(2);
+    typeInto(w.portFbSpin, QStringLiteral("40"));
+    QCOMPARE(w.rearFbSpin->value(), 40.0);
+    QCOMPARE(w.models.at(0).fb, 40.0);
+    typeInto(w.frontPortFbSpin, QStringLiteral("80"));
+    QCOMPARE(w.frontFbSpin->value(), 80.0);
+    QCOMPARE(w.models.at(0).fbFront, 80.0);
+
+    w.paramTabs->setCurrentIndex(1);
+    typeInto(w.rearFbSpin, QStringLiteral("45"));
+    QCOMPARE(w.models.at(0).fb, 45.0);
+    QCOMPARE(w.portFbSpin->value(), 45.0);
+    typeInto(w.frontFbSpin, QStringLiteral("85"));
+    QCOMPARE(w.frontPortFbSpin->value(), 85.0);
+    QCOMPARE(w.portFbSpin->value(), 45.0); // only a 4th-order bandpass shows its front tuning there
+}
+
+void EnclosureWidgetTest::lossesBelowOneForBandpass_data()
+{
+    QTest::addColumn<int>("typeItem");
+    QTest::addColumn<bool>("secondPort");
+    QTest::newRow("bp4, PORT tab") << bandpass4Item << false;
+    QTest::newRow("bp6, second port") << bandpass6Item << true;
+}
+
+void EnclosureWidgetTest::lossesBelowOneForBandpass()
+{
+    QFETCH(int, typeItem);
+    QFETCH(bool, secondPort);
+    EnclosureWidget &w = pageWithModel(typeItem);
+    w.paramTabs->setCurrentIndex(2);
+    QDoubleSpinBox *typed = secondPort ? w.frontPortQlSpin : w.portQlSpin;
+    typeInto(typed, QStringLiteral("0.7"));
+    QCOMPARE(typed->value(), 0.7);
+    QCOMPARE(w.frontQlSpin->value(), 1.0);
+    QCOMPARE(w.models.at(0).QLFront, 1.0);
+}
+
+void EnclosureWidgetTest::sliderAndDepthWithoutAModel()
+{
+    EnclosureWidget &w = pageWithModel(-1);
+    QSlider *slider = w.portInsertSlider;
+    QDoubleSpinBox *depth = w.portInsertDepthSpin;
+    depth->setMaximum(120);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(slider, Qt::Key_PageUp);
+    QCOMPARE(slider->value(), 50);
+    QCOMPARE(depth->value(), 60.0);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("50%"));
+    typeInto(depth, QStringLiteral("30"));
+    QCOMPARE(slider->value(), 25);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("25%"));
+    depth->setMaximum(0);
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
+
+    w.frontPortInsertDepthSpin->setMaximum(200);
+    QTest::keyClick(w.frontPortInsertSlider, Qt::Key_End);
+    QCOMPARE(w.frontPortInsertDepthSpin->value(), 200.0);
+    QCOMPARE(w.frontPortInsertPercentLabel->text(), QStringLiteral("100%"));
+    typeInto(w.frontPortInsertDepthSpin, QStringLiteral("50"));
+    QCOMPARE(w.frontPortInsertSlider->value(), 25);
+}
+
+void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()
+{
+    EnclosureWidget &w = pageWithModel(ventedItem);
+    w.paramTabs->setCurrentIndex(2);
+    QSlider *slider = w.portInsertSlider;
+    QDoubleSpinBox *depth = w.portInsertDepthSpin;
+    const double length = depth->maximum();
+    QVERIFY(length > 0 && length < 1000);
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(slider->value(), 100);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
+    QCOMPARE(w.models.at(0).portInsertDepth_mm, depth->value());
+    for (const QString &typed : {QStringLiteral("10"), QString::number(int(length))}) {
+        typeInto(depth, typed);
+        const int expected = depthPercent(depth->value(), depth->maximum());
+        QVERIFY(expected >= 0 && expected <= 100);
+        QCOMPARE(slider->value(), expected);
+        QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(expected));
+        QCOMPARE(w.models.at(0).portInsertDepth_mm, depth->value());
+    }
+}
+
+void EnclosureWidgetTest::secondPortShapeSwitch()
+{
+    EnclosureWidget &w = pageWithModel(bandpass6Item);
+    w.paramTabs->setCurrentIndex(2);
+    QVERIFY(!w.frontPortSection->isHidden());
+    chooseItem(w.frontPortShapeCombo, 1);
+    QVERIFY(!w.frontRectPortGroup->isHidden());
+    QVERIFY(w.frontRoundPortGroup->isHidden());
+    QCOMPARE(w.models.at(0).portFrontShape, 1);
+    typeInto(w.frontPortWidthSpin, QStringLiteral("150"));
+    QCOMPARE(w.models.at(0).portFrontWidth_mm, 150.0);
+    chooseItem(w.frontPortShapeCombo, 0);
+    QVERIFY(w.frontRectPortGroup->isHidden());
+    QVERIFY(!w.frontRoundPortGroup->isHidden());
+    QCOMPARE(w.models.at(0).portFrontShape, 0);
+    QCOMPARE(w.models.at(0).portFrontWidth_mm, w.frontPortDiameterSpin->value());
+}
+
+void EnclosureWidgetTest::colourChooser()
+{
+    EnclosureWidget &w = pageWithModel(sealedItem);
+    w.useDriver(stored.at(0).id);
+    QCOMPARE(w.currentIndex, 1);
+    const QColor before = w.models.at(0).color;
+    QListWidget *list = w.modelList;
+    {
+        // Below the last row: no dialog.
+        ModalAnswerer none;
+        const QRect last = list->visualItemRect(list->item(1));
+        rightClick(list, QPoint(last.left() + 40, last.bottom() + 40));
+        QTest::qWait(50);
+        QCOMPARE(none.unexpected, 0);
+        QCOMPARE(w.models.at(0).color, before);
+    }
+    const QPoint onFirst = list->visualItemRect(list->item(0)).center();
+    {
+        ModalAnswerer cancel;
+        QString title;
+        QColor initial;
+        cancel.then([&](QWidget *d) {
+            auto *dialog = qobject_cast<QColorDialog *>(d);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            initial = dialog->currentColor();
+            dialog->reject();
+        });
+        rightClick(list, onFirst);
+        QVERIFY(cancel.done());
+        QCOMPARE(title, QStringLiteral("Choose plot colour"));
+        QCOMPARE(initial.rgb(), before.rgb());
+        QCOMPARE(w.models.at(0).color, before);
+    }
+    {
+        ModalAnswerer choose;
+        choose.then([](QWidget *d) {
+            auto *dialog = qobject_cast<QColorDialog *>(d);
+            dialog->setCurrentColor(QColor(QStringLiteral("#123456")));
+            dialog->accept();
+        });
+        rightClick(list, onFirst);
+        QVERIFY(choose.done());
+    }
+    QCOMPARE(w.models.at(0).color.rgb(), QColor(QStringLiteral("#123456")).rgb());
+    QCOMPARE(list->item(0)->icon().pixmap(14, 14).toImage().pixelColor(7, 7).rgb(),
+             QColor(QStringLiteral("#123456")).rgb());
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(list->currentRow(), 1);
+}
+
+void EnclosureWidgetTest::themeChangeKeepsTheLockState()
+{
+    EnclosureWidget &w = pageWithModel(sealedItem);
+    unlock();
+    QVERIFY(!w.paramsLocked);
+    Theme::instance()->setMode(Theme::Light);
+    QVERIFY(!w.fsSpin->isReadOnly());
+    QCOMPARE(w.sdSpin->styleSheet(), Theme::themed(QString::fromUtf8(unlockedStyle)));
+    // The list's texts stay readable in the new mode.
+    QCOMPARE(w.modelList->item(0)->foreground().color(), Theme::instance()->textPrimary());
+    QCOMPARE(w.modelList->currentRow(), 0);
+    typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    QCOMPARE(w.models.at(0).Qts, 0.5);
+
+    w.loadModelToUi(0); // any reload locks the boxes again
+    QVERIFY(w.paramsLocked);
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY(w.fsSpin->isReadOnly());
+    QCOMPARE(w.fsSpin->styleSheet(), Theme::themed(QString::fromUtf8(lockedStyle)));
+}
+
+QTEST_MAIN(EnclosureWidgetTest)
+#include "test_enclosurewiring.moc"
