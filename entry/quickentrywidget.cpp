@@ -409,7 +409,11 @@ void QuickEntryWidget::updatePhysicalHints()
     const double rSeries = rSeriesSpin->value();
     const QString unit = voltageUnit();
 
-    vZminSpin->setSuffix(QLatin1Char(' ') + unit);
+    // Setting a suffix rewrites the box's text; only a change of format may do that, never
+    // a keystroke in the box itself.
+    const QString suffix = QLatin1Char(' ') + unit;
+    if (vZminSpin->suffix() != suffix)
+        vZminSpin->setSuffix(suffix);
 
     if (vZ > 0 && vApplied - vZ > 0 && vApplied > 0 && rSeries > 0) {
         const double zmin = impedanceFromVoltage(vApplied, rSeries, vZ);

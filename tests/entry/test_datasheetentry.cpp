@@ -93,6 +93,8 @@ private slots:
     void cleanup();
 
     void clearedForm();
+    void typedValuesKept_data();
+    void typedValuesKept();
     void makeAndModelRequired_data();
     void makeAndModelRequired();
     void measuredRecordReachesDatabaseComplete();
@@ -182,6 +184,41 @@ void TestDatasheetEntry::clearedForm()
     QCOMPARE(stored.v_meas, 1.0);
     QCOMPARE(stored.r_series, 50.0);
     QCOMPARE(database->count(), 1);
+}
+
+void TestDatasheetEntry::typedValuesKept_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    const struct {
+        const char *box;
+        const char *typed;
+        double value;
+    } rows[] = {
+        {"reSpin", "6.123", 6.123},      {"leSpin", "0.456", 0.456},      {"fsSpin", "31.25", 31.25},
+        {"qmsSpin", "3.721", 3.721},     {"qesSpin", "0.817", 0.817},     {"qtsSpin", "0.67", 0.67},
+        {"mmsSpin", "22.727", 22.727},   {"cmsSpin", "1.238", 1.238},     {"rmsSpin", "1.1511", 1.1511},
+        {"blSpin", "5.609", 5.609},      {"ddSpin", "203.5", 203.5},      {"sdSpin", "314.16", 314.16},
+        {"vasSpin", "173.559", 173.559}, {"splSpin", "88.5", 88.5},       {"znomSpin", "8.5", 8.5},
+        {"fLeSpin", "1000.5", 1000.5},   {"kLeSpin", "0.01234", 0.01234}, {"xmaxSpin", "5.25", 5.25},
+        {"xlimSpin", "12.75", 12.75},    {"peSpin", "150", 150.0},        {"hgSpin", "6.25", 6.25},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.box) << QByteArray(r.box) << QString::fromLatin1(r.typed) << r.value;
+}
+
+// Each keystroke recolours the box and recomputes the hints; the box keeps the text as typed.
+void TestDatasheetEntry::typedValuesKept()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    form->show();
+    QDoubleSpinBox *b = spin(box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(b->value(), value);
 }
 
 void TestDatasheetEntry::makeAndModelRequired_data()

@@ -35,6 +35,9 @@ private slots:
     void hintsStartHidden();
     void freeAirHint();
     void physicalHint();
+    void typedValuesKept_data();
+    void typedValuesKept();
+    void typedZminVoltageSetsTarget();
     void peakToPeakChangesOnlyUnits();
     void hintsHideWithoutVoltageDrop_data();
     void hintsHideWithoutVoltageDrop();
@@ -127,6 +130,50 @@ void TestQuickEntry::physicalHint()
     QVERIFY(!label("zminHintLabel")->isHidden());
     QVERIFY(!label("f3TargetHintLabel")->isHidden());
     QCOMPARE(spin("vZminSpin")->suffix(), QStringLiteral(" V rms"));
+}
+
+void TestQuickEntry::typedValuesKept_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Re") << QByteArray("reSpin") << "6.123" << 6.123;
+    QTest::newRow("V") << QByteArray("vMeasSpin") << "2.345" << 2.345;
+    QTest::newRow("Rs") << QByteArray("rSeriesSpin") << "47.5" << 47.5;
+    QTest::newRow("fs") << QByteArray("fsSpin") << "31.25" << 31.25;
+    QTest::newRow("V at peak") << QByteArray("vPeakSpin") << "0.4444" << 0.4444;
+    QTest::newRow("f1") << QByteArray("f1Spin") << "22.75" << 22.75;
+    QTest::newRow("f2") << QByteArray("f2Spin") << "41.25" << 41.25;
+    QTest::newRow("delta m") << QByteArray("deltaMSpin") << "10.25" << 10.25;
+    QTest::newRow("fo") << QByteArray("foSpin") << "25.5" << 25.5;
+    QTest::newRow("Dd") << QByteArray("ddSpin") << "203.5" << 203.5;
+    QTest::newRow("V at Zmin") << QByteArray("vZminSpin") << "0.1103" << 0.1103;
+    QTest::newRow("f3") << QByteArray("f3Spin") << "1234" << 1234.0;
+}
+
+// Every keystroke changes the value and runs the hints; the box keeps the text as typed.
+void TestQuickEntry::typedValuesKept()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    form->show();
+    QDoubleSpinBox *b = spin(box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(b->value(), value);
+    QTest::keyClick(b, Qt::Key_Tab);
+    QCOMPARE(b->value(), value);
+}
+
+void TestQuickEntry::typedZminVoltageSetsTarget()
+{
+    form->show();
+    typeInto(spin("vZminSpin"), QStringLiteral("0.1103"));
+    // python3: Zmin = 50·0.1103/0.8897 = 6.198719 Ω, Zf3 = √2·Zmin = 8.766312 Ω,
+    // Vt = 8.766312/58.766312 = 0.149172 V (0.1100 V would give 0.1488 V).
+    QVERIFY(label("f3TargetHintLabel")->text().contains(QStringLiteral("0.1492 V rms</span>")));
+    QVERIFY(label("f3TargetHintLabel")->text().contains(QStringLiteral("√2 × 6.199 = 8.766 Ω")));
 }
 
 void TestQuickEntry::peakToPeakChangesOnlyUnits()

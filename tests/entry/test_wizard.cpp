@@ -6,6 +6,7 @@
 #include "ui/themeapp.h"
 #include "testsupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -143,6 +146,33 @@ void walkToFreeAir(QWizard &wiz, const Readings &r)
     next(wiz);
 }
 
+// From the introduction forward to the page with the given id, filling each page on the way.
+void walkToPage(QWizard &wiz, const Readings &r, int pageId)
+{
+    const std::function<void()> fills[] = {
+        [] {},
+        [&] { fillIdentity(wiz, r); },
+        [&] { setBox(wiz, "reSpin", r.re); },
+        [&] { fillSetup(wiz, r); },
+        [&] { fillFreeAir(wiz, r); },
+        [&] { fillAddedMass(wiz, r); },
+        [&] { fillPhysical(wiz, r); },
+    };
+    for (int i = 0; i < pageId && i < int(std::size(fills)); ++i) {
+        fills[i]();
+        next(wiz);
+    }
+}
+
+// Types text into a spin box key by key, as a user does after selecting the number in it
+// (select-all leaves the suffix).
+void typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 void walkToResults(QWizard &wiz, const Readings &r)
 {
     walkToFreeAir(wiz, r);
@@ -230,6 +260,8 @@ private slots:
     void freeAirRefusesBadReadings();
     void addedMassRefusesFoAtOrAboveFs();
     void physicalHints();
+    void typedValuesKept_data();
+    void typedValuesKept();
 
     void formatStaysInAgreementAfterBack_data();
     void formatStaysInAgreementAfterBack();
@@ -580,6 +612,64 @@ void TestWizard::physicalHints()
         QVERIFY(!labelShown(wiz, "f3TargetHintLabel"));
     }
     QVERIFY(noNonFiniteText(wiz));
+}
+
+void TestWizard::typedValuesKept_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Re") << 2 << QByteArray("reSpin") << "Re"
+                        << "6.123" << 6.123;
+    QTest::newRow("Rs") << 3 << QByteArray("rSeriesSpin") << "rs"
+                        << "47.5" << 47.5;
+    QTest::newRow("V") << 3 << QByteArray("vMeasSpin") << "vmeas"
+                       << "2.345" << 2.345;
+    QTest::newRow("fs") << 4 << QByteArray("fsSpin") << "fs"
+                        << "31.25" << 31.25;
+    QTest::newRow("V at peak") << 4 << QByteArray("vPeakSpin") << "Vpeak"
+                               << "0.4444" << 0.4444;
+    QTest::newRow("f1") << 4 << QByteArray("f1Spin") << "f1"
+                        << "22.75" << 22.75;
+    QTest::newRow("f2") << 4 << QByteArray("f2Spin") << "f2"
+                        << "41.25" << 41.25;
+    QTest::newRow("delta m") << 5 << QByteArray("deltaMSpin") << "deltaM_g"
+                             << "10.25" << 10.25;
+    QTest::newRow("fo") << 5 << QByteArray("foSpin") << "fo"
+                        << "25.5" << 25.5;
+    QTest::newRow("Dd") << 6 << QByteArray("ddSpin") << "Dd_mm"
+                        << "203.5" << 203.5;
+    QTest::newRow("V at Zmin") << 6 << QByteArray("vZminSpin") << "Zmin"
+                               << "0.1103" << 0.1103;
+    QTest::newRow("f3") << 6 << QByteArray("f3Spin") << "f3"
+                        << "1234" << 1234.0;
+}
+
+// Every keystroke changes the field and runs the page's read-outs; the box keeps the text
+// as typed and the field the value typed.
+void TestWizard::typedValuesKept()
+{
+    QFETCH(int, pageId);
+    QFETCH(QByteArray, box);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    TSWizard wiz;
+    wiz.show();
+    walkToPage(wiz, Readings(), pageId);
+    QCOMPARE(wiz.currentId(), pageId);
+    auto *b = child<QDoubleSpinBox>(wiz, box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(wiz.field(field).toDouble(), value);
+    if (box == "vZminSpin") {
+        // python3: Zmin = 50·0.1103/0.8897 = 6.198719 Ω, Zf3 = √2·Zmin = 8.766312 Ω,
+        // Vt = 8.766312/58.766312 = 0.149172 V (0.1100 V would give 0.1488 V).
+        QVERIFY(labelText(wiz, "f3TargetHintLabel").contains(QStringLiteral("0.1492 V rms</span>")));
+        QVERIFY(labelText(wiz, "f3TargetHintLabel").contains(QStringLiteral("√2 × 6.199 = 8.766 Ω")));
+    }
 }
 
 void TestWizard::formatStaysInAgreementAfterBack_data()
