@@ -249,6 +249,7 @@ private slots:
     void initTestCase();
 
     void eightPagesInOrder();
+    void methodTextsNameNoMaker();
     void identityNeedsMakeAndModel();
     void backToIntroClearsIdentity();
 
@@ -316,6 +317,27 @@ void TestWizard::eightPagesInOrder()
     QCOMPARE(wiz.field(QStringLiteral("f3")).toDouble(), 100.0);
     QCOMPARE(wiz.field(QStringLiteral("voltageMode")).toInt(), 0);
     QCOMPARE(wiz.field(QStringLiteral("dateMeasured")).toDate(), QDate::currentDate());
+}
+
+void TestWizard::methodTextsNameNoMaker()
+{
+    TSWizard wiz;
+    const QList<int> ids = wiz.pageIds();
+    QCOMPARE(wiz.page(ids[0])->subTitle(),
+             QStringLiteral("Delta-mass method  |  Series-resistor constant-voltage technique"));
+    const auto pageText = [&wiz](int id) {
+        QString text;
+        for (const QLabel *l : wiz.page(id)->findChildren<QLabel *>())
+            text += l->text();
+        return text;
+    };
+    QVERIFY(pageText(ids[0]).contains(QStringLiteral("This wizard follows the delta-mass procedure.")));
+    QVERIFY(pageText(ids[3]).contains(QStringLiteral("a common choice is 150 Ω")));
+    // The method is named after no maker, on any page.
+    for (int id : ids) {
+        const QString text = pageText(id) + wiz.page(id)->title() + wiz.page(id)->subTitle();
+        QVERIFY2(!text.contains(QStringLiteral("Acoustics")), qPrintable(text));
+    }
 }
 
 void TestWizard::identityNeedsMakeAndModel()
