@@ -22,9 +22,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resize(1440, 900);
 
     db = new DriverDatabase(QString());
-    if (!db->open())
-        QMessageBox::critical(nullptr, QStringLiteral("Database error"),
-                              QStringLiteral("Cannot open driver database:\n") + db->lastError(), QMessageBox::Ok);
+    if (!db->open()) {
+        // The file the user must look at, then the driver's reason; shown as plain text,
+        // since a path may hold characters that read as markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Database error"),
+                        QStringLiteral("Cannot open driver database:\n") + db->path() + QLatin1Char('\n')
+                            + db->lastError(),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 
     // The database is open before the pages exist: the enclosure page and the list read it
     // in their constructors.

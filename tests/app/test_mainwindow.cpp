@@ -333,8 +333,10 @@ void TestMainWindow::databaseErrorBox()
 
     QCOMPARE(watcher.count(), 1);
     QCOMPARE(watcher.titles.first(), QStringLiteral("Database error"));
-    QVERIFY(watcher.texts.first().startsWith(QStringLiteral("Cannot open driver database:\n")));
-    QVERIFY(watcher.texts.first().size() > int(qstrlen("Cannot open driver database:\n")));
+    // The text names the file that could not be opened, then the reason.
+    const QString prefix = QStringLiteral("Cannot open driver database:\n") + defaultDatabasePath() + QLatin1Char('\n');
+    QVERIFY2(watcher.texts.first().startsWith(prefix), qPrintable(watcher.texts.first()));
+    QVERIFY(watcher.texts.first().size() > prefix.size());
 
     QCOMPARE(pageIndex(w), 0);
     QCOMPARE(statusBarText(w), QStringLiteral("Database not open"));
