@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -307,12 +308,21 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
     hgLabel->setText(positiveOrDash(r.Hg, 2, QStringLiteral(" mm")));
     vdLabel->setText(positiveOrDash(r.Vd, 2, QStringLiteral(" cm³")));
 
-    // Resonance cross-check: √(f1·f2) against fs, green within 3 %.
-    const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
+    // Resonance cross-check: √(f1·f2) against fs, green within 3 %. A driver without side
+    // frequencies (datasheet, imported) was never checked: no figure and no alarm.
+    if (r.fs_verify <= 0) {
+        fsVerifyLabel->setText(dash);
+    } else {
+        const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
     const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
     const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
     fsVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
                                .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+    }
+
+    // Another driver is read from its top, not where the previous one was left.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 void DriverDetailWidget::clear()
