@@ -26,8 +26,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         // The file the user must look at, then the driver's reason; shown as plain text,
         // since a path may hold characters that read as markup.
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Database error"),
-                        QStringLiteral("Cannot open driver database:\n") + db->path() + QLatin1Char('\n')
-                            + db->lastError(),
+                        QStringLiteral("Cannot open driver database:\n") + db->path() + QLatin1Char('\n') +
+                            db->lastError(),
                         QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();
