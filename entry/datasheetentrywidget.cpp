@@ -1,10 +1,11 @@
 #include "entry/datasheetentrywidget.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "core/driverdatabase.h"
 #include "entry/datasheethints.h"
 #include "entry/formhelpers.h"
+#include "theme/theme.h"
+#include "ui/editwatch.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -416,6 +418,8 @@ void DatasheetEntryWidget::buildUi()
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
     connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clearForm);
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 void DatasheetEntryWidget::clearForm()
@@ -455,6 +459,10 @@ void DatasheetEntryWidget::clearForm()
     loadedShown.clear();
     recordLoaded = false;
     saveAsNewButton->hide();
+
+    // A new entry or a newly loaded driver starts at the top of the form.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 void DatasheetEntryWidget::loadRecord(const DriverRecord &record)

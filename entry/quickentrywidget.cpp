@@ -1,8 +1,9 @@
 #include "entry/quickentrywidget.h"
 
-#include "ui/spinboxes.h"
-#include "theme/theme.h"
 #include "entry/formhelpers.h"
+#include "theme/theme.h"
+#include "ui/editwatch.h"
+#include "ui/spinboxes.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -326,6 +328,8 @@ void QuickEntryWidget::setupUi()
     connect(vZminSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(calculateButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
     connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clearForm);
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 QGroupBox *QuickEntryWidget::buildResultsGroup()
@@ -524,4 +528,8 @@ void QuickEntryWidget::clearForm()
 
     svcRadio->setChecked(true);
     seriesRadio->setChecked(true);
+
+    // Each visit starts at the top of the form.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }

@@ -12,10 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-
 
 namespace {
 
@@ -183,6 +182,8 @@ void ResultsPage::initializePage()
 
     r.compute();
     showResults(r);
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 bool ResultsPage::validatePage()

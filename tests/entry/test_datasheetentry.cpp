@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +99,8 @@ private slots:
     void typedValuesKept();
     void makeAndModelRequired_data();
     void makeAndModelRequired();
+    void requiredMessageGoesAtNextEdit();
+    void freshAndLoadedFormsStartAtTop();
     void measuredRecordReachesDatabaseComplete();
     void unitsAndGeometry_data();
     void unitsAndGeometry();
@@ -242,6 +246,34 @@ void TestDatasheetEntry::makeAndModelRequired()
     QVERIFY(status()->styleSheet().startsWith(QStringLiteral("color:#")));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(database->count(), 0);
+}
+
+void TestDatasheetEntry::requiredMessageGoesAtNextEdit()
+{
+    form->show();
+    click("saveButton");
+    QCOMPARE(status()->text(), QStringLiteral("Manufacturer and Model are required."));
+    QTest::keyClicks(child<QLineEdit>("makeEdit"), QStringLiteral("Acme"));
+    QVERIFY(status()->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>("modelEdit"), QStringLiteral("W8"));
+    click("saveButton");
+    QVERIFY(status()->text().startsWith(QStringLiteral("Saved: Acme W8")));
+    typeInto(spin("qtsSpin"), QStringLiteral("0.4"));
+    QVERIFY(status()->text().isEmpty());
+}
+
+void TestDatasheetEntry::freshAndLoadedFormsStartAtTop()
+{
+    form->resize(900, 400);
+    form->show();
+    auto *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    form->loadRecord(measuredRecord());
+    QCOMPARE(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    form->clearForm();
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestDatasheetEntry::measuredRecordReachesDatabaseComplete()

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -49,6 +51,8 @@ private slots:
     void verifyColour();
     void coilConfiguration();
     void clearResetsForm();
+    void messageGoesAtNextEdit();
+    void clearedFormStartsAtTop();
 
 private:
     template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
@@ -379,6 +383,31 @@ void TestQuickEntry::clearResetsForm()
     QVERIFY(label("statusLabel")->text().isEmpty());
     for (const char *name : {"zmaxHintLabel", "f12TargetHintLabel", "zminHintLabel", "f3TargetHintLabel"})
         QVERIFY2(label(name)->isHidden(), name);
+}
+
+void TestQuickEntry::messageGoesAtNextEdit()
+{
+    form->show();
+    calculate();
+    QCOMPARE(label("statusLabel")->text(), QStringLiteral("Validation error: Zmax must be > Re"));
+    typeInto(spin("vPeakSpin"), QStringLiteral("0.4"));
+    QVERIFY(label("statusLabel")->text().isEmpty());
+
+    calculate();
+    QVERIFY(!label("statusLabel")->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>("makeEdit"), QStringLiteral("A"));
+    QVERIFY(label("statusLabel")->text().isEmpty());
+}
+
+void TestQuickEntry::clearedFormStartsAtTop()
+{
+    form->resize(700, 400);
+    form->show();
+    auto *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    form->clearForm();
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestQuickEntry)

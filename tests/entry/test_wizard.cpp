@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -270,6 +272,7 @@ private slots:
     void finishRefusesInvalidRecord_data();
     void finishRefusesInvalidRecord();
     void resultsFollowChangedReadings();
+    void resultsStartAtTop();
     void resultsReadableInBothModes_data();
     void resultsReadableInBothModes();
     void cancelEmitsNothing();
@@ -839,6 +842,26 @@ void TestWizard::resultsFollowChangedReadings()
     QCOMPARE_REL(rec.Dd, 0.1, 1e-12);
     QCOMPARE_REL(rec.Sd, 0.00785398163, 1e-8);
     QCOMPARE(rec.notes, QStringLiteral("first pass"));
+}
+
+// Coming back to the results after a change shows them from the top. The results fit the
+// wizard here; a taller content stands in for a small screen or large fonts.
+void TestWizard::resultsStartAtTop()
+{
+    TSWizard wiz;
+    wiz.resize(720, 620);
+    wiz.show();
+    walkToResults(wiz, Readings());
+    QVERIFY(on<ResultsPage>(wiz));
+    auto *scroll = wiz.currentPage()->findChild<QScrollArea *>();
+    scroll->widget()->setMinimumHeight(2000);
+    auto *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    back(wiz);
+    next(wiz);
+    QVERIFY(on<ResultsPage>(wiz));
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestWizard::resultsReadableInBothModes_data()
