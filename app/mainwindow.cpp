@@ -110,8 +110,11 @@ void MainWindow::showDetail(int id)
     if (!db->isOpen())
         return;
     const DriverRecord record = db->getDriver(id);
-    if (!record.isValid())
+    if (!record.isValid()) {
+        // An incomplete driver (an imported row without fs, say) opens where it can be completed.
+        onEditRequested(id);
         return;
+    }
     driverDetail->setDriver(record);
     stack->setCurrentIndex(2);
 }
@@ -155,15 +158,22 @@ void MainWindow::onDriverSaved(int id)
 {
     updateStatus();
     enclosure->refreshDriverList();
-    if (id >= 0)
+    // A driver saved still incomplete stays on the form, where it can be completed.
+    if (id >= 0 && db->getDriver(id).isValid())
         showDetail(id);
 }
 
 void MainWindow::onEditRequested(int id)
 {
+    // Any stored driver opens, also one that fails the validity test, so it can be completed.
     const DriverRecord record = db->getDriver(id);
-    if (!record.isValid())
+    if (record.id < 0) {
+        const QString reason = db->isOpen()
+                                   ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
+                                   : QStringLiteral("The driver database is not open.");
+        QMessageBox::warning(this, QStringLiteral("Cannot open driver"), reason);
         return;
+    }
     datasheetEntry->loadRecord(record);
     stack->setCurrentIndex(4);
 }

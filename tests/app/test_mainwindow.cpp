@@ -1,6 +1,4 @@
 #include "app/mainwindow.h"
-#include "theme/theme.h"
-#include "ui/themeapp.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -8,10 +6,14 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
+#include "modalanswerer.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +226,7 @@ private slots:
     void wizardRoad();
     void listAndDetailRoads();
     void missingDriverStaysPut();
+    void incompleteDriverOpensForEditing();
     void deleteFromDetail_data();
     void deleteFromDetail();
     void failedDeleteShowsDatabaseError();
@@ -634,6 +637,9 @@ void TestMainWindow::missingDriverStaysPut()
     auto *enclosure = w->findChild<EnclosureWidget *>();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
 
+    // Each request for a driver that is gone says why nothing opens.
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok);
     emit list->driverSelected(999);
     QCOMPARE(pageIndex(w), 1);
     emit list->editRequested(999);
@@ -642,9 +648,54 @@ void TestMainWindow::missingDriverStaysPut()
     QCOMPARE(pageIndex(w), 1);
     emit enclosure->editDriverRequested(999);
     QCOMPARE(pageIndex(w), 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.unexpected, 0);
+    for (const ModalAnswerer::Seen &box : answers.seen) {
+        QCOMPARE(box.title, QStringLiteral("Cannot open driver"));
+        QCOMPARE(box.text, QStringLiteral("No stored driver has the id 999; it may have been deleted."));
+    }
 
     emit enclosure->editDriverRequested(storedId(QStringLiteral("W8")));
     QCOMPARE(pageIndex(w), 4);
+}
+
+// A stored driver without fs opens on the datasheet form from the list, by Edit or by a
+// double click; saved still incomplete it stays there, completed it shows on the detail page.
+void TestMainWindow::incompleteDriverOpensForEditing()
+{
+    seed({makeDriver(QStringLiteral("Imported"), QStringLiteral("NoFs"), 0)});
+    MainWindow *w = openWindow();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *model = datasheet->findChild<QLineEdit *>(QStringLiteral("modelEdit"));
+
+    table->selectRow(0);
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Edit")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(model->text(), QStringLiteral("NoFs"));
+
+    model->clear();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    const QRect cell = table->visualItemRect(table->item(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(model->text(), QStringLiteral("NoFs"));
+
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+
+    auto *fs = datasheet->findChild<QDoubleSpinBox *>(QStringLiteral("fsSpin"));
+    fs->setFocus();
+    QTest::keyClick(fs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(fs, QStringLiteral("41.5"));
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 2);
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(window->findChild<DriverDetailWidget *>()->findChild<QLabel *>(QStringLiteral("fsLabel"))->text(),
+             QStringLiteral("41.50 Hz"));
 }
 
 void TestMainWindow::deleteFromDetail_data()
