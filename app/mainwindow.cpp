@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/abouttext.h"
+#include "app/aboutbox.h"
 
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
@@ -208,7 +208,7 @@ void MainWindow::onDeleteRequested(int id)
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, QStringLiteral("Orvane \u2013 About"), aboutText());
+    showAboutBox(this);
 }
 
 void MainWindow::onUseDriverRequested(int id)

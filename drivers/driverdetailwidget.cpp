@@ -112,15 +112,26 @@ void DriverDetailWidget::setupUi()
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
     title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
     auto *useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
-    useButton->setStyleSheet(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
-                                            "QPushButton:hover{background:#1e8449;}"));
+    // In dark mode the bright buttons carry dark text; the green one keeps white text on its
+    // darker hover green.
+    const Theme::DarkReplacements buttonTextInDark = {
+        {"color:white", "color:%onAccent%"},
+        {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
+    };
+    useButton->setStyleSheet(
+        Theme::themed(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
+                                     "QPushButton:hover{background:#1e8449;}"),
+                      buttonTextInDark));
     auto *editButton = new QPushButton(QStringLiteral("Edit"));
-    editButton->setStyleSheet(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
-                                             "QPushButton:hover{background:#e67e22;}"));
+    editButton->setStyleSheet(
+        Theme::themed(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
+                                     "QPushButton:hover{background:#e67e22;}"),
+                      buttonTextInDark));
     auto *deleteButton = new QPushButton(QStringLiteral("Delete"));
     deleteButton->setStyleSheet(
         Theme::themed(QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:%error%;}")));
+                                     "QPushButton:hover{background:%error%;}"),
+                      buttonTextInDark));
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
@@ -239,7 +250,8 @@ void DriverDetailWidget::setupUi()
     notesLabel->setObjectName(QStringLiteral("notesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
-    notesLabel->setStyleSheet(QStringLiteral("color:#444; padding:4px;"));
+    notesLabel->setStyleSheet(
+        Theme::themed(QStringLiteral("color:#444; padding:4px;"), {{"color:#444", "color:%text2%"}}));
     notesLayout->addWidget(notesLabel);
 
     for (QGroupBox *box : {identityBox, setupBox, rawBox, tsBox, linearBox, largeBox, notesBox})

@@ -40,13 +40,19 @@ const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
+// In dark mode: no near-white box for a disabled hint, no near-black radio text, no white
+// text on a pale button.
+const Theme::DarkReplacements hintButtonInDark = {
+    {"background:#e8e8e8; color:#aaa;", "background:%sunken%; color:%muted%;"}};
+const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
+const Theme::DarkReplacements darkTextInDark = {{"color:white", "color:%onAccent%"}};
 
 QPushButton *makeHintButton(const char *style)
 {
     auto *button = new QPushButton(QStringLiteral("—"));
     button->setEnabled(false);
     button->setMinimumWidth(80);
-    button->setStyleSheet(QString::fromLatin1(style));
+    button->setStyleSheet(Theme::themed(QString::fromLatin1(style), hintButtonInDark));
     return button;
 }
 
@@ -198,7 +204,7 @@ void DatasheetEntryWidget::buildUi()
     coilLayout->addWidget(dvcPanel);
     dvcPanel->hide();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(QString::fromLatin1(radioStyle));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), radioTextInDark));
     layout->addWidget(coilGroup);
 
     // A doubled ampersand shows one instead of a shortcut mark.
@@ -303,11 +309,15 @@ void DatasheetEntryWidget::buildUi()
 
     auto *buttonRow = new QHBoxLayout;
     auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
-    checkButton->setStyleSheet(Theme::themed(QStringLiteral(
-        "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    checkButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        darkTextInDark));
     auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
-    saveButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    saveButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        darkTextInDark));
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
     saveAsNewButton->setStyleSheet(QStringLiteral(
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));

@@ -31,6 +31,8 @@ const char *const coilRadioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 const char *const noteStyle = "color:#666; font-size:8pt; font-style:italic;";
+// The near-black radio text would vanish on the dark panels.
+const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
 
 QLabel *makeHintLabel()
 {
@@ -164,15 +166,17 @@ void QuickEntryWidget::setupUi()
     addFormRow(setupForm, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
     addFormRow(setupForm, QStringLiteral("Applied voltage V:"), vMeasSpin);
     auto *formatBox = new QVBoxLayout;
-    auto *formatCaption = new QLabel(QStringLiteral(
-        "<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your instrument:</span>"));
+    auto *formatCaption =
+        new QLabel(Theme::themed(QStringLiteral("<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your "
+                                                "instrument:</span>"),
+                                 {{"color:#3a3a3a", "color:%text2%"}}));
     formatBox->addWidget(formatCaption);
     rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
-    ppRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
+    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
+    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
     rmsRadio->setChecked(true);
     auto *formatGroup = new QButtonGroup(this);
     formatGroup->setExclusive(true);
@@ -214,7 +218,7 @@ void QuickEntryWidget::setupUi()
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(QString::fromLatin1(coilRadioStyle));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), radioTextInDark));
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     coilLayout->addWidget(wiringPanel);
@@ -293,8 +297,10 @@ void QuickEntryWidget::setupUi()
     auto *buttonRow = new QHBoxLayout;
     auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
     calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setStyleSheet(Theme::themed(QStringLiteral(
-        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    calculateButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        {{"color:white", "color:%onAccent%"}}));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setStyleSheet(Theme::themed(

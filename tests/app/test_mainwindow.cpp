@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -21,6 +22,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlDatabase>
@@ -220,6 +224,7 @@ private slots:
     void newEntryMenu_data();
     void newEntryMenu();
     void quickMeasurementClearsForm();
+    void aboutBox_data();
     void aboutBox();
 
     void quickMeasurementRoad();
@@ -507,14 +512,46 @@ void TestMainWindow::quickMeasurementClearsForm()
     QVERIFY(texts.first()->text().isEmpty());
 }
 
+void TestMainWindow::aboutBox_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The About text scrolls inside a box that fits the screen; its links are readable.
 void TestMainWindow::aboutBox()
 {
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
     MainWindow *w = openWindow();
-    ModalWatcher watcher([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
+    QString title, text;
+    int boxHeight = 0, scrollRange = 0;
+    double linkContrast = 0;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *box) {
+        title = box->windowTitle();
+        boxHeight = box->frameGeometry().height();
+        auto *label = box->findChild<QLabel *>(QStringLiteral("aboutText"));
+        auto *scroll = box->findChild<QScrollArea *>();
+        if (label && scroll) {
+            text = label->text();
+            QScrollBar *bar = scroll->verticalScrollBar();
+            scrollRange = bar->maximum();
+            // The links stand in the last lines.
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            const QImage img = scroll->viewport()->grab().toImage();
+            const QColor link = QColor::fromString(
+                text.section(QStringLiteral("<a style='color:"), 1, 1).section(QLatin1Char(';'), 0, 0));
+            linkContrast = inkContrastOf(img, img.rect(), link);
+        }
+        static_cast<QDialog *>(box)->accept();
+    });
     QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton);
-    QCOMPARE(watcher.count(), 1);
-    QCOMPARE(watcher.titles.first(), QStringLiteral("Orvane – About"));
-    const QString text = watcher.texts.first();
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY(answers.done());
+    QCOMPARE(title, QStringLiteral("Orvane – About"));
     QVERIFY(text.startsWith(QStringLiteral("<h3>Orvane</h3><p>Loudspeaker Thiele/Small parameter management")));
     QVERIFY(text.contains(QStringLiteral("Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>")));
     QVERIFY(text.contains(QStringLiteral("Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)")));
@@ -525,6 +562,11 @@ void TestMainWindow::aboutBox()
     QCOMPARE(text.count(QStringLiteral("href=")), 2);
     QCOMPARE(text.count(QStringLiteral("orvane.example")), 4);
     QCOMPARE(pageIndex(w), 0);
+
+    const int screenHeight = w->screen()->availableGeometry().height();
+    QVERIFY2(boxHeight <= screenHeight, qPrintable(QStringLiteral("%1 > %2").arg(boxHeight).arg(screenHeight)));
+    QVERIFY(scrollRange > 0);
+    QVERIFY2(linkContrast >= 4.5, qPrintable(QString::number(linkContrast)));
 }
 
 // Quick form result -> datasheet form as a new entry -> saved -> detail page.

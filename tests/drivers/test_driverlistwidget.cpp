@@ -239,11 +239,13 @@ void TestDriverListWidget::tableColumnsAndFormats()
         return colors;
     };
     QCOMPARE(rowText(2), QStringList({"Acme", "W8", "2024-03-05", "Ann", "28.4", "0.400", "45.67", "7.62", "5.60"}));
-    QCOMPARE(rowColors(2), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+    // In dark mode, where the tests run, the typed green and computed blue of the theme's model
+    // palette (the record's #2e7d32 and #1a7db5 in light mode).
+    QCOMPARE(rowColors(2), QStringList({"#a3e635", "none", "none", "none", "none"}));
     QCOMPARE(rowText(1), QStringList({"Beta", "B1", "2024-01-02", "", "30.0", "0.376", "20.00", "5.00", "6.00"}));
-    QCOMPARE(rowColors(1), QStringList({"#2e7d32", "#1a7db5", "#2e7d32", "#1a7db5", "none"}));
+    QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
     QCOMPARE(rowText(0), QStringList({"Gamma", "G1", "", "", "30.0", "0.000", "0.00", "0.00", "0.00"}));
-    QCOMPARE(rowColors(0), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+    QCOMPARE(rowColors(0), QStringList({"#a3e635", "none", "none", "none", "none"}));
 
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
@@ -279,8 +281,8 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
             }
         return n;
     };
-    const QColor green = QColor::fromString(QLatin1String(enteredValueColor));
-    const QColor blue = QColor::fromString(QLatin1String(computedValueColor));
+    const QColor green = Theme::instance()->enteredValue();
+    const QColor blue = Theme::instance()->computedValue();
     const QRect fsCell = table->visualItemRect(table->item(0, 4));
     const QRect qtsCell = table->visualItemRect(table->item(0, 5));
     const QRect reCell = table->visualItemRect(table->item(0, 8));

@@ -22,8 +22,9 @@
 
 namespace {
 
-const QString computedStyle = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
-const QString enteredStyle = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+// The tests run in dark mode: the model palette's blue and green, readable on the dark inputs.
+const QString computedStyle = QStringLiteral("QDoubleSpinBox { color:#7dd3fc; }");
+const QString enteredStyle = QStringLiteral("QDoubleSpinBox { color:#a3e635; }");
 
 // A measured driver as the quick form hands it over: measurement set-up, raw readings
 // and derived values, id -1.

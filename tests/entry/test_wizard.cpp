@@ -2,9 +2,10 @@
 // checks the live read-outs, the refusals and the record it hands to the shell.
 #include "entry/tswizard.h"
 
+#include "contrast.h"
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
-#include "testsupport.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -199,28 +200,6 @@ bool noNonFiniteText(QWizard &wiz)
         }
     }
     return true;
-}
-
-// WCAG contrast ratio of two colours.
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Highest contrast between the ink of a label and the background at its corner, as grabbed.
-double inkContrast(const QImage &img, const QRect &area)
-{
-    const QColor background = img.pixelColor(area.topLeft());
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrastRatio(img.pixelColor(x, y), background));
-    return best;
 }
 
 bool allFinite(const DriverRecord &r)
@@ -888,7 +867,6 @@ void TestWizard::resultsReadableInBothModes()
     auto *group = qobject_cast<QWidget *>(value->parent());
     QVERIFY(group);
     const QImage img = group->grab().toImage();
-    const auto areaOf = [group](QWidget *w) { return QRect(w->mapTo(group, QPoint(0, 0)), w->size()); };
 
     // The value, its symbol in column 0 and its description in column 1 of the same row.
     auto *grid = qobject_cast<QGridLayout *>(group->layout());
@@ -898,9 +876,9 @@ void TestWizard::resultsReadableInBothModes()
     QWidget *symbol = grid->itemAtPosition(row, 0)->widget();
     QWidget *description = grid->itemAtPosition(row, 1)->widget();
     for (QWidget *w : {static_cast<QWidget *>(value), symbol, description}) {
-        const double ratio = inkContrast(img, areaOf(w));
-        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 contrast %2").arg(qobject_cast<QLabel *>(w)->text(),
-                                                                             QString::number(ratio, 'f', 2))));
+        const double ratio = inkContrast(img, areaIn(group, w));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 contrast %2")
+                                              .arg(qobject_cast<QLabel *>(w)->text(), QString::number(ratio, 'f', 2))));
     }
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
