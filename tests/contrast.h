@@ -75,3 +75,10 @@ inline QRect areaIn(const QWidget *ancestor, const QWidget *w)
 {
     return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size());
 }
+
+// Contrast of the text of a child widget, grabbed as its page paints it.
+inline double textContrast(QWidget *page, const QWidget *w, int skipLeft = 0)
+{
+    const QImage img = page->grab().toImage();
+    return inkContrast(img, areaIn(page, w).adjusted(skipLeft, 0, 0, 0));
+}

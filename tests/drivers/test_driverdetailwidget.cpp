@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "contrast.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
 namespace {
 
 // The 40 value labels.
@@ -86,6 +90,8 @@ private slots:
     void buttons();
     void clearAndReplace();
     void anotherDriverStartsAtTop();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     QString text(DriverDetailWidget &w, const QString &name)
@@ -304,6 +310,42 @@ void TestDriverDetailWidget::anotherDriverStartsAtTop()
     other.id = 8;
     w.setDriver(other);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestDriverDetailWidget::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: the notes and the Delete button are legible against what is behind them.
+void TestDriverDetailWidget::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DriverDetailWidget w;
+    w.resize(900, 700);
+    w.show();
+    w.setDriver(sample());
+    auto *notes = w.findChild<QLabel *>(QStringLiteral("notesLabel"));
+    auto *scroll = w.findChild<QScrollArea *>();
+    QTRY_VERIFY((scroll->ensureWidgetVisible(notes),
+                 notes->mapTo(scroll->viewport(), QPoint(0, 0)).y() >= 0 &&
+                     notes->mapTo(scroll->viewport(), QPoint(0, notes->height())).y() <= scroll->viewport()->height()));
+    const double notesRatio = textContrast(&w, notes);
+    scroll->verticalScrollBar()->setValue(0);
+    QPushButton *del = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Delete"))
+            del = b;
+    QVERIFY(del);
+    const double deleteRatio = textContrast(&w, del);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(notesRatio >= 4.5, qPrintable(QString::number(notesRatio)));
+    QVERIFY2(deleteRatio >= 4.5, qPrintable(QString::number(deleteRatio)));
 }
 
 QTEST_MAIN(TestDriverDetailWidget)

@@ -1,12 +1,13 @@
 #include "drivers/driverlistwidget.h"
 
-#include "theme/theme.h"
-#include "ui/themeapp.h"
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "fileformats/csvfixtures.h"
 #include "fileformats/drivercsv.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -154,6 +156,8 @@ private slots:
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
+    void buttonsReadableInBothModes_data();
+    void buttonsReadableInBothModes();
 
 private:
     QTableWidget *tableOf(DriverListWidget &page) { return page.findChild<QTableWidget *>(QStringLiteral("driverTable")); }
@@ -921,6 +925,42 @@ void TestDriverListWidget::fileDialogs()
     QCOMPARE(imported.seen[0].title, QStringLiteral("Import CSV"));
     QCOMPARE(imported.seen[2].title, QStringLiteral("Import complete"));
     QCOMPARE(countStored(), 2);
+}
+
+void TestDriverListWidget::buttonsReadableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: an enabled Delete is legible on its fill; a disabled one is no pale box on
+// the dark page.
+void TestDriverListWidget::buttonsReadableInBothModes()
+{
+    QFETCH(int, mode);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QStackedWidget host;
+    auto *page = new DriverListWidget(db.get());
+    host.addWidget(page);
+    host.resize(1000, 400);
+    host.show();
+    QApplication::processEvents();
+    QPushButton *del = button(page, QStringLiteral("Delete"));
+    const QImage disabled = host.grab().toImage();
+    const QColor disabledFace = dominantColor(disabled, areaIn(&host, del));
+    const QColor pageColor = disabled.pixelColor(areaIn(&host, del).topLeft() - QPoint(0, 4));
+    tableOf(*page)->selectRow(0);
+    QVERIFY(del->isEnabled());
+    const double enabledText = textContrast(&host, del);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(enabledText >= 4.5, qPrintable(QString::number(enabledText)));
+    QVERIFY2(contrastRatio(disabledFace, pageColor) < 1.5 || mode == Theme::Light,
+             qPrintable(disabledFace.name() + QLatin1Char(' ') + pageColor.name()));
 }
 
 QTEST_MAIN(TestDriverListWidget)

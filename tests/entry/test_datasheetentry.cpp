@@ -1,7 +1,10 @@
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/entryfixtures.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -116,6 +119,8 @@ private slots:
     void originColoursFollowEdits();
     void originMarksSurviveSaveAndLoad();
     void loadedMasksColourFields();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
@@ -622,6 +627,74 @@ void TestDatasheetEntry::loadedMasksColourFields()
     QCOMPARE(spin("fsSpin")->styleSheet(), enteredStyle);
     QCOMPARE(spin("leSpin")->styleSheet(), enteredStyle);
     QVERIFY(spin("peSpin")->styleSheet().isEmpty());
+}
+
+void TestDatasheetEntry::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: an unchecked radio, a typed value, the integrity table's header and (in dark
+// mode, where it is pale) the Integrity Check button are legible; a disabled hint button
+// is no bright box on its panel and its dash stays legible.
+void TestDatasheetEntry::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DatasheetEntryWidget page(database.get());
+    page.clearForm();
+    page.resize(1100, 800);
+    page.show();
+    QApplication::processEvents();
+    auto *scroll = page.findChild<QScrollArea *>();
+    const auto show = [&](QWidget *w) {
+        scroll->ensureWidgetVisible(w);
+        QApplication::processEvents();
+    };
+
+    auto *dvc = page.findChild<QRadioButton *>(QStringLiteral("dvcRadio"));
+    auto *fs = page.findChild<QDoubleSpinBox *>(QStringLiteral("fsSpin"));
+    auto *hint = page.findChild<QPushButton *>(QStringLiteral("reHintButton"));
+    show(dvc);
+    const double radioText = textContrast(&page, dvc, 24);
+    show(fs);
+    const double typed = textContrast(&page, fs);
+    show(hint);
+    const QImage img = page.grab().toImage();
+    const QRect hintArea = areaIn(&page, hint);
+    const QColor face = dominantColor(img, hintArea);
+    const QColor panel = img.pixelColor(hintArea.topLeft() - QPoint(0, 8));
+    const double dash = inkContrast(img, hintArea);
+
+    auto *check = page.findChild<QPushButton *>(QStringLiteral("integrityCheckButton"));
+    QTest::mouseClick(check, Qt::LeftButton);
+    auto *results = page.findChild<QLabel *>(QStringLiteral("resultsLabel"));
+    QTRY_VERIFY(results->height() > 40);
+    const auto headerInView = [&] {
+        show(results);
+        const int y = results->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return y >= 0 && y + 30 < scroll->viewport()->height();
+    };
+    QTRY_VERIFY(headerInView());
+    const QImage after = page.grab().toImage();
+    const QRect label = areaIn(&page, results);
+    const double header = inkContrast(after, QRect(label.left() + 4, label.top() + 10, 200, 10));
+    show(check);
+    const double button = textContrast(&page, check);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+
+    QVERIFY2(radioText >= 4.5, qPrintable(QString::number(radioText)));
+    QVERIFY2(typed >= 4.5, qPrintable(QString::number(typed)));
+    QVERIFY2(header >= 4.5, qPrintable(QString::number(header)));
+    QVERIFY2(contrastRatio(face, panel) < 1.5, qPrintable(face.name() + QLatin1Char(' ') + panel.name()));
+    // The light mode keeps its fixed grey dash on grey (1.9 : 1 by the colours).
+    QVERIFY2(dash >= (mode == Theme::Dark ? 3.0 : 1.7), qPrintable(QString::number(dash)));
+    if (mode == Theme::Dark)
+        QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }
 
 QTEST_MAIN(TestDatasheetEntry)

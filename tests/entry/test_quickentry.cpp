@@ -1,8 +1,13 @@
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
-#include "entry/quickentrywidget.h"
 #include "entry/entryfixtures.h"
+#include "entry/quickentrywidget.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <QApplication>
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -53,6 +58,8 @@ private slots:
     void clearResetsForm();
     void messageGoesAtNextEdit();
     void clearedFormStartsAtTop();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
@@ -408,6 +415,49 @@ void TestQuickEntry::clearedFormStartsAtTop()
     bar->setValue(bar->maximum());
     form->clearForm();
     QCOMPARE(bar->value(), 0);
+}
+
+void TestQuickEntry::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The format caption, an unchecked radio's text and its circle, and the calculate button are
+// legible against what is behind them, as grabbed.
+void TestQuickEntry::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QuickEntryWidget page(database.get());
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    QLabel *caption = nullptr;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        if (l->text().contains(QStringLiteral("Voltage format on your instrument")))
+            caption = l;
+    QVERIFY(caption);
+    auto *unchecked = page.findChild<QRadioButton *>(QStringLiteral("ppRadio"));
+    auto *calculate = page.findChild<QPushButton *>(QStringLiteral("calculateButton"));
+    const double captionRatio = textContrast(&page, caption);
+    const double radioText = textContrast(&page, unchecked, 24);
+    const QImage img = page.grab().toImage();
+    const QRect radio = areaIn(&page, unchecked);
+    const double circle = inkContrast(img, QRect(radio.left(), radio.top(), 24, radio.height()));
+    page.findChild<QScrollArea *>()->ensureWidgetVisible(calculate);
+    QApplication::processEvents();
+    const double button = textContrast(&page, calculate);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(captionRatio >= 4.5, qPrintable(QString::number(captionRatio)));
+    QVERIFY2(radioText >= 4.5, qPrintable(QString::number(radioText)));
+    // A control's outline needs 3 : 1.
+    QVERIFY2(circle >= 3.0, qPrintable(QString::number(circle)));
+    if (mode == Theme::Dark)
+        QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }
 
 QTEST_MAIN(TestQuickEntry)
