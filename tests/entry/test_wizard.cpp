@@ -254,6 +254,8 @@ private slots:
     void resultsStartAtTop();
     void resultsReadableInBothModes_data();
     void resultsReadableInBothModes();
+    void disabledNextLooksDisabled_data();
+    void disabledNextLooksDisabled();
     void cancelEmitsNothing();
     void modalRunEmitsBeforeItReturns();
 };
@@ -882,6 +884,45 @@ void TestWizard::resultsReadableInBothModes()
     }
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
+}
+
+void TestWizard::disabledNextLooksDisabled_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// Next on the identity page, enabled with make and model and disabled without: the two
+// faces differ plainly, and the disabled text stays legible but fainter.
+void TestWizard::disabledNextLooksDisabled()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    TSWizard wiz;
+    wiz.show();
+    next(wiz);
+    QAbstractButton *nextButton = wiz.button(QWizard::NextButton);
+    fillIdentity(wiz, Readings());
+    QVERIFY(nextButton->isEnabled());
+    QApplication::processEvents();
+    const QImage enabled = nextButton->grab().toImage();
+    child<QLineEdit>(wiz, "makeEdit")->clear();
+    QVERIFY(!nextButton->isEnabled());
+    QApplication::processEvents();
+    const QImage disabled = wiz.grab().toImage();
+    const QRect area = areaIn(&wiz, nextButton);
+    const QColor enabledFace = dominantColor(enabled, enabled.rect());
+    const QColor disabledFace = dominantColor(disabled, area);
+    const double enabledText = inkContrast(enabled, enabled.rect());
+    const double disabledText = inkContrast(disabled, area);
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+    QVERIFY2(contrastRatio(enabledFace, disabledFace) > 2.0,
+             qPrintable(enabledFace.name() + QLatin1Char(' ') + disabledFace.name()));
+    QVERIFY2(disabledText < enabledText, qPrintable(QStringLiteral("%1 %2").arg(disabledText).arg(enabledText)));
+    QVERIFY2(disabledText >= 1.7, qPrintable(QString::number(disabledText)));
 }
 
 void TestWizard::cancelEmitsNothing()
