@@ -12,7 +12,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The names come first: the theme's setting and the database path derive from them.
     QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane \u2013 T/S Parameter Manager"));
+    // The main window's own title: X11 appends the display name to every window title that
+    // does not already end with it, so any other text would show twice in the title bar.
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane \u2013 Thiele/Small Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.local"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/abouttext.h"
+#include "app/aboutbox.h"
 
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
@@ -22,9 +22,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resize(1440, 900);
 
     db = new DriverDatabase(QString());
-    if (!db->open())
-        QMessageBox::critical(nullptr, QStringLiteral("Database error"),
-                              QStringLiteral("Cannot open driver database:\n") + db->lastError(), QMessageBox::Ok);
+    if (!db->open()) {
+        // The file the user must look at, then the driver's reason; shown as plain text,
+        // since a path may hold characters that read as markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Database error"),
+                        QStringLiteral("Cannot open driver database:\n") + db->path() + QLatin1Char('\n') +
+                            db->lastError(),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 
     // The database is open before the pages exist: the enclosure page and the list read it
     // in their constructors.
@@ -104,8 +111,11 @@ void MainWindow::showDetail(int id)
     if (!db->isOpen())
         return;
     const DriverRecord record = db->getDriver(id);
-    if (!record.isValid())
+    if (!record.isValid()) {
+        // An incomplete driver (an imported row without fs, say) opens where it can be completed.
+        onEditRequested(id);
         return;
+    }
     driverDetail->setDriver(record);
     stack->setCurrentWidget(driverDetail);
 }
@@ -149,15 +159,22 @@ void MainWindow::onDriverSaved(int id)
 {
     updateStatus();
     enclosure->refreshDriverList();
-    if (id >= 0)
+    // A driver saved still incomplete stays on the form, where it can be completed.
+    if (id >= 0 && db->getDriver(id).isValid())
         showDetail(id);
 }
 
 void MainWindow::onEditRequested(int id)
 {
+    // Any stored driver opens, also one that fails the validity test, so it can be completed.
     const DriverRecord record = db->getDriver(id);
-    if (!record.isValid())
+    if (record.id < 0) {
+        const QString reason = db->isOpen()
+                                   ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
+                                   : QStringLiteral("The driver database is not open.");
+        QMessageBox::warning(this, QStringLiteral("Cannot open driver"), reason);
         return;
+    }
     datasheetEntry->loadRecord(record);
     stack->setCurrentWidget(datasheetEntry);
 }
@@ -192,7 +209,7 @@ void MainWindow::onDeleteRequested(int id)
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, QStringLiteral("Orvane \u2013 About"), aboutText());
+    showAboutBox(this);
 }
 
 void MainWindow::onUseDriverRequested(int id)

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -102,15 +103,26 @@ void DriverDetailWidget::setupUi()
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
     title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
     auto *useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
-    useButton->setStyleSheet(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
-                                            "QPushButton:hover{background:#1e8449;}"));
+    // In dark mode the bright buttons carry dark text; the green one keeps white text on its
+    // darker hover green.
+    const Theme::DarkReplacements buttonTextInDark = {
+        {"color:white", "color:%onAccent%"},
+        {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
+    };
+    useButton->setStyleSheet(
+        Theme::themed(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
+                                     "QPushButton:hover{background:#1e8449;}"),
+                      buttonTextInDark));
     auto *editButton = new QPushButton(QStringLiteral("Edit"));
-    editButton->setStyleSheet(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
-                                             "QPushButton:hover{background:#e67e22;}"));
+    editButton->setStyleSheet(
+        Theme::themed(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
+                                     "QPushButton:hover{background:#e67e22;}"),
+                      buttonTextInDark));
     auto *deleteButton = new QPushButton(QStringLiteral("Delete"));
     deleteButton->setStyleSheet(
         Theme::themed(QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:%error%;}")));
+                                     "QPushButton:hover{background:%error%;}"),
+                      buttonTextInDark));
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
@@ -229,7 +241,8 @@ void DriverDetailWidget::setupUi()
     notesLabel->setObjectName(QStringLiteral("notesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
-    notesLabel->setStyleSheet(QStringLiteral("color:#444; padding:4px;"));
+    notesLabel->setStyleSheet(
+        Theme::themed(QStringLiteral("color:#444; padding:4px;"), {{"color:#444", "color:%text2%"}}));
     notesLayout->addWidget(notesLabel);
 
     for (QGroupBox *box : {identityBox, setupBox, rawBox, tsBox, linearBox, largeBox, notesBox})
@@ -298,12 +311,21 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
     hgLabel->setText(positiveOrDash(r.Hg, 2, QStringLiteral(" mm")));
     vdLabel->setText(positiveOrDash(r.Vd, 2, QStringLiteral(" cm³")));
 
-    // Resonance cross-check: √(f1·f2) against fs, green within 3 %.
-    const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
-    const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
-    const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
-    fsVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                               .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+    // Resonance cross-check: √(f1·f2) against fs, green within 3 %. A driver without side
+    // frequencies (datasheet, imported) was never checked: no figure and no alarm.
+    if (r.fs_verify <= 0) {
+        fsVerifyLabel->setText(dash);
+    } else {
+        const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
+        const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
+        const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
+        fsVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+                                   .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+    }
+
+    // Another driver is read from its top, not where the previous one was left.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 void DriverDetailWidget::clear()

@@ -85,13 +85,14 @@ QString plural(qsizetype n)
 
 const QColor &computedColor()
 {
-    static const QColor c = QColor::fromString(QLatin1String(computedValueColor));
+    // The record's fixed colour in light mode, a readable one on the dark table.
+    static const QColor c = Theme::instance()->computedValue();
     return c;
 }
 
 const QColor &enteredColor()
 {
-    static const QColor c = QColor::fromString(QLatin1String(enteredValueColor));
+    static const QColor c = Theme::instance()->enteredValue();
     return c;
 }
 
@@ -105,10 +106,21 @@ int plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     return box.exec();
 }
 
+// In dark mode the bright buttons carry dark text, the green one keeps white text while
+// hovered (its darker green), and a disabled button is a dark face with muted text instead
+// of a pale box.
+const Theme::DarkReplacements buttonColorsInDark = {
+    {"color:white", "color:%onAccent%"},
+    {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
+    {"background:#b0d9c0;color:#aaa;", "background:%sunken%;color:%muted%;"},
+    {"background:#e0d0b0;color:#aaa;", "background:%sunken%;color:%muted%;"},
+    {"background:#e0c0c0;color:#aaa;", "background:%sunken%;color:%muted%;"},
+};
+
 QPushButton *makeButton(const QString &text, const QString &style)
 {
     auto *b = new QPushButton(text);
-    b->setStyleSheet(Theme::themed(style));
+    b->setStyleSheet(Theme::themed(style, buttonColorsInDark));
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include "entry/datasheethints.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/editwatch.h"
 #include "ui/spinboxes.h"
 
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -38,13 +40,19 @@ const char *const splButtonStyle =
 const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+// In dark mode: no near-white box for a disabled hint, no near-black radio text, no white
+// text on a pale button.
+const Theme::DarkReplacements hintButtonInDark = {
+    {"background:#e8e8e8; color:#aaa;", "background:%sunken%; color:%muted%;"}};
+const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
+const Theme::DarkReplacements darkTextInDark = {{"color:white", "color:%onAccent%"}};
 
 QPushButton *makeHintButton(const char *style)
 {
     auto *button = new QPushButton(QStringLiteral("—"));
     button->setEnabled(false);
     button->setMinimumWidth(80);
-    button->setStyleSheet(QString::fromLatin1(style));
+    button->setStyleSheet(Theme::themed(QString::fromLatin1(style), hintButtonInDark));
     return button;
 }
 
@@ -182,7 +190,7 @@ void DatasheetEntryWidget::buildUi()
     coilLayout->addWidget(dvcPanel);
     dvcPanel->hide();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(QString::fromLatin1(radioStyle));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), radioTextInDark));
     layout->addWidget(coilGroup);
 
     // A doubled ampersand shows one instead of a shortcut mark.
@@ -268,11 +276,15 @@ void DatasheetEntryWidget::buildUi()
 
     auto *buttonRow = new QHBoxLayout;
     auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
-    checkButton->setStyleSheet(Theme::themed(QStringLiteral(
-        "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    checkButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        darkTextInDark));
     auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
-    saveButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    saveButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        darkTextInDark));
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
     saveAsNewButton->setStyleSheet(QStringLiteral(
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
@@ -338,6 +350,8 @@ void DatasheetEntryWidget::buildUi()
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
     connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clearForm);
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 void DatasheetEntryWidget::clearForm()
@@ -373,6 +387,10 @@ void DatasheetEntryWidget::clearForm()
     loadedShown.clear();
     recordLoaded = false;
     saveAsNewButton->hide();
+
+    // A new entry or a newly loaded driver starts at the top of the form.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 void DatasheetEntryWidget::loadRecord(const DriverRecord &record)

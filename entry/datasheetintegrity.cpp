@@ -4,6 +4,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "ui/formwidgets.h"
+#include "theme/theme.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -75,10 +76,13 @@ QList<IntegrityCheckRow> integrityCheckRows(const DatasheetInputs &in)
 
 QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
 {
-    QString html = QStringLiteral(
-        "<table cellspacing='4' style='width:100%;'>"
-        "<tr style='background:#dfe6e9;'><th align='left'>Check</th><th align='right'>Entered</th>"
-        "<th align='right'>Computed</th><th align='right'>Deviation</th><th align='left'>  Status</th></tr>");
+    // The pale header row takes the theme's border and text colours in dark mode.
+    QString html = Theme::themed(
+        QStringLiteral("<table cellspacing='4' style='width:100%;'>"
+                       "<tr style='background:#dfe6e9;'><th align='left'>Check</th><th align='right'>Entered</th>"
+                       "<th align='right'>Computed</th><th align='right'>Deviation</th><th align='left'>  "
+                       "Status</th></tr>"),
+        {{"background:#dfe6e9;", "background:%border%;color:%text%;"}});
     int passed = 0;
     int failed = 0;
     int skipped = 0;

@@ -1,28 +1,40 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "entry/datasheetfields.h"
+#include "theme/theme.h"
 #include "ui/spinboxes.h"
 
 namespace {
 
-const char *const computedStyle = "QDoubleSpinBox { color:#1a7db5; }";
-const char *const enteredStyle = "QDoubleSpinBox { color:#2e7d32; }";
+// The record's fixed origin colours in light mode; the theme's readable pair on dark inputs.
+QString originStyle(const QColor &color)
+{
+    return QStringLiteral("QDoubleSpinBox { color:%1; }").arg(hexColor(color));
+}
+QString computedStyle()
+{
+    return originStyle(Theme::instance()->computedValue());
+}
+QString enteredStyle()
+{
+    return originStyle(Theme::instance()->enteredValue());
+}
 
 // Computed wins over typed when a loaded record has both bits.
 void colorByOrigin(NoScrollSpinBox *box, DriverFieldBit bit, quint64 computedMask, quint64 enteredMask)
 {
     const quint64 mask = quint64(fieldBitMask(bit));
     if (computedMask & mask)
-        box->setStyleSheet(QString::fromLatin1(computedStyle));
+        box->setStyleSheet(computedStyle());
     else if (enteredMask & mask)
-        box->setStyleSheet(QString::fromLatin1(enteredStyle));
+        box->setStyleSheet(enteredStyle());
     else
         box->setStyleSheet(QString());
 }
 
 void colorIfPositive(NoScrollSpinBox *box)
 {
-    box->setStyleSheet(box->value() > 0 ? QString::fromLatin1(enteredStyle) : QString());
+    box->setStyleSheet(box->value() > 0 ? enteredStyle() : QString());
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "entry/tswizard.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 ImpedanceDiagram::ImpedanceDiagram(QWidget *parent) : QWidget(parent)
 {
@@ -14,21 +17,94 @@ ImpedanceDiagram::~ImpedanceDiagram() = default;
 
 QSize ImpedanceDiagram::sizeHint() const { return QSize(460, 210); }
 
+namespace {
+
+QFont fontOfSize(double points)
+{
+    QFont f = QGuiApplication::font();
+    f.setPointSizeF(points);
+    return f;
+}
+
+// Where the readings sit in plot coordinates (u 0..1 left to right, v 0..1 top to bottom,
+// a high impedance has a small v).
+struct LevelMark {
+    double v;
+    const char *color;
+    const char *text;
+};
+const LevelMark levelMarks[] = {{0.02, "#c0392b", "Zmax"}, {0.40, "#e67e22", "Z₁=Z₂"}, {0.93, "#27ae60", "Zmin"}};
+struct FrequencyMark {
+    double u, v;
+    const char *color;
+    const char *text;
+};
+const FrequencyMark frequencyMarks[] = {{0.295, 0.40, "#e67e22", "f₁"},
+                                        {0.36, 0.02, "#c0392b", "fₛ"},
+                                        {0.425, 0.40, "#e67e22", "f₂"},
+                                        {0.80, 0.88, "#16a085", "f₃"}};
+
+const QString yTitle = QStringLiteral("Impedance (Ω)");
+const QString xTitle = QStringLiteral("Frequency (Hz)");
+const QString plus3dBText = QStringLiteral("+3 dB");
+constexpr double gap = 2;
+
+} // namespace
+
+QRectF ImpedanceDiagram::plotRect() const
+{
+    const QFontMetricsF fm(fontOfSize(8), this);
+    double levelWidth = 0;
+    for (const LevelMark &m : levelMarks)
+        levelWidth = qMax(levelWidth, fm.horizontalAdvance(QString::fromUtf8(m.text)));
+    // Left of the axis: the rotated title, then the level labels; below it: the frequency
+    // labels, then the axis title.
+    const double left = qMax(44.0, std::ceil(gap + fm.height() + 2 * gap + levelWidth + 3 * gap));
+    const double bottomMargin = std::ceil(gap + fm.height() + gap + fm.height() + gap);
+    return QRectF(left, 8, width() - left - 10, height() - 8 - bottomMargin);
+}
+
+QList<ImpedanceDiagram::Label> ImpedanceDiagram::labels() const
+{
+    const QRectF plot = plotRect();
+    const QFontMetricsF fm(fontOfSize(8), this);
+    const QFontMetricsF fm7(fontOfSize(7), this);
+    const auto yOf = [&plot](double v) { return plot.top() + v * plot.height(); };
+    const auto xOf = [&plot](double u) { return plot.left() + u * plot.width(); };
+    const auto inkOf = [](const QFontMetricsF &metrics, const QRectF &box, int flags, const QString &text) {
+        return metrics.boundingRect(box, flags, text);
+    };
+
+    QList<Label> out;
+    // The vertical title reads upwards, centred on the plot's height, in a band at the left edge.
+    const double titleLength = fm.horizontalAdvance(yTitle);
+    out.append({yTitle, QRectF(gap, plot.center().y() - titleLength / 2, fm.height(), titleLength)});
+    for (const LevelMark &m : levelMarks) {
+        const QString text = QString::fromUtf8(m.text);
+        const QRectF box(gap + fm.height() + 2 * gap, yOf(m.v) - fm.height() / 2,
+                         plot.left() - 3 * gap - (gap + fm.height() + 2 * gap), fm.height());
+        out.append({text, inkOf(fm, box, Qt::AlignRight | Qt::AlignVCenter, text)});
+    }
+    for (const FrequencyMark &m : frequencyMarks) {
+        const QString text = QString::fromUtf8(m.text);
+        const QRectF box(xOf(m.u) - 15, plot.bottom() + gap, 30, fm.height());
+        out.append({text, inkOf(fm, box, Qt::AlignHCenter | Qt::AlignTop, text)});
+    }
+    const QRectF xTitleBox(plot.left(), plot.bottom() + gap + fm.height() + gap, plot.width(), fm.height());
+    out.append({xTitle, inkOf(fm, xTitleBox, Qt::AlignHCenter | Qt::AlignTop, xTitle)});
+    const QRectF plusBox(xOf(0.81), yOf(0.88) - 1 - fm7.height(), fm7.horizontalAdvance(plus3dBText) + 1, fm7.height());
+    out.append({plus3dBText, inkOf(fm7, plusBox, Qt::AlignLeft | Qt::AlignTop, plus3dBText)});
+    return out;
+}
+
 void ImpedanceDiagram::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    const QRectF plot(44, 8, width() - 54, height() - 30);
-
-    // Plot coordinates: u 0..1 left to right, v 0..1 top to bottom (high impedance is small v).
+    const QRectF plot = plotRect();
     const auto mapToPlot = [&plot](double u, double v) {
         return QPointF(plot.left() + u * plot.width(), plot.top() + v * plot.height());
-    };
-    const auto fontOfSize = [](double points) {
-        QFont f = QGuiApplication::font();
-        f.setPointSizeF(points);
-        return f;
     };
 
     p.fillRect(rect(), QColor("#fafafa"));
@@ -40,16 +116,6 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     p.setPen(QPen(QBrush(QColor("#333")), 1.8));
     p.drawLine(bottomLeft, topLeft);
     p.drawLine(bottomLeft, bottomRight);
-
-    p.setFont(fontOfSize(8));
-    p.setPen(QColor("#555"));
-    p.save();
-    p.translate(12, plot.center().y() + 45);
-    p.rotate(-90);
-    p.drawText(QPointF(0, 0), QStringLiteral("Impedance (Ω)"));
-    p.restore();
-    p.drawText(QRectF(plot.left(), plot.bottom() + 14, plot.width(), 14), Qt::AlignHCenter,
-               QStringLiteral("Frequency (Hz)"));
 
     // A typical sweep: rising to the resonance peak, a broad minimum above it, then the
     // voice-coil inductance lifting the impedance again.
@@ -69,53 +135,53 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawPath(curve);
 
-    const auto drawLevelMarker = [&](double v, const QColor &color, const QString &label) {
-        const QPointF left = mapToPlot(0, v);
-        p.setPen(QPen(QBrush(color), 1.2, Qt::DashLine));
-        p.drawLine(left, mapToPlot(1, v));
-        p.setPen(color);
-        p.setFont(fontOfSize(8));
-        p.drawText(QRectF(2, left.y() - 8, 40, 16), Qt::AlignRight | Qt::AlignVCenter, label);
-    };
-    const auto drawFrequencyMarker = [&](double u, double v, const QColor &color, const QString &label) {
-        const QPointF point = mapToPlot(u, v);
-        p.setPen(QPen(QBrush(color), 1, Qt::DashLine));
-        p.drawLine(point, mapToPlot(u, 1));
-        p.setPen(color);
-        p.setFont(fontOfSize(8));
-        p.drawText(QRectF(point.x() - 10, plot.bottom() + 2, 22, 14), Qt::AlignHCenter, label);
-    };
+    // Dashed levels across the plot and dashed drops to the frequency axis, one colour per
+    // reading: red resonance, orange side frequencies, green minimum, teal f3.
+    for (const LevelMark &m : levelMarks) {
+        p.setPen(QPen(QBrush(QColor(m.color)), 1.2, Qt::DashLine));
+        p.drawLine(mapToPlot(0, m.v), mapToPlot(1, m.v));
+    }
+    const QColor plus3dB("#16a085");
+    p.setPen(QPen(QBrush(plus3dB), 1, Qt::DotLine));
+    p.drawLine(mapToPlot(0.80, 0.88), mapToPlot(1, 0.88));
+    for (const FrequencyMark &m : frequencyMarks) {
+        p.setPen(QPen(QBrush(QColor(m.color)), 1, Qt::DashLine));
+        p.drawLine(mapToPlot(m.u, m.v), mapToPlot(m.u, 1));
+    }
+
+    // The texts, each where labels() says it lies.
+    const QList<Label> texts = labels();
+    p.setFont(fontOfSize(8));
+    p.setPen(QColor("#555"));
+    const Label &title = texts.first();
+    p.save();
+    p.translate(title.rect.left(), title.rect.bottom());
+    p.rotate(-90);
+    p.drawText(QRectF(0, 0, title.rect.height(), title.rect.width()), Qt::AlignCenter, title.text);
+    p.restore();
+    int i = 1;
+    for (const LevelMark &m : levelMarks) {
+        p.setPen(QColor(m.color));
+        p.drawText(texts[i++].rect, Qt::AlignCenter, QString::fromUtf8(m.text));
+    }
+    for (const FrequencyMark &m : frequencyMarks) {
+        p.setPen(QColor(m.color));
+        p.drawText(texts[i++].rect, Qt::AlignCenter, QString::fromUtf8(m.text));
+    }
+    p.setPen(QColor("#555"));
+    p.drawText(texts[i++].rect, Qt::AlignCenter, xTitle);
+    p.setFont(fontOfSize(7));
+    p.setPen(plus3dB);
+    p.drawText(texts[i++].rect, Qt::AlignCenter, plus3dBText);
+
     const auto drawMarkerDot = [&](double u, double v, const QColor &color) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(mapToPlot(u, v), 4, 4);
         p.setBrush(Qt::NoBrush);
     };
-
-    // One colour per reading: red resonance, orange side frequencies, green minimum, teal f3.
-    const QColor resonance("#c0392b");
-    const QColor sides("#e67e22");
-    const QColor minimum("#27ae60");
-    const QColor plus3dB("#16a085");
-
-    drawLevelMarker(0.02, resonance, QStringLiteral("Zmax"));
-    drawLevelMarker(0.40, sides, QStringLiteral("Z₁=Z₂"));
-    drawLevelMarker(0.93, minimum, QStringLiteral("Zmin"));
-
-    p.setPen(QPen(QBrush(plus3dB), 1, Qt::DotLine));
-    p.drawLine(mapToPlot(0.80, 0.88), mapToPlot(1, 0.88));
-    p.setPen(plus3dB);
-    p.setFont(fontOfSize(7));
-    p.drawText(QRectF(mapToPlot(0.81, 0.88).x(), mapToPlot(0.81, 0.88).y() - 10, 50, 14), Qt::AlignLeft,
-               QStringLiteral("+3 dB"));
-
-    drawFrequencyMarker(0.295, 0.40, sides, QStringLiteral("f₁"));
-    drawFrequencyMarker(0.36, 0.02, resonance, QStringLiteral("fₛ"));
-    drawFrequencyMarker(0.425, 0.40, sides, QStringLiteral("f₂"));
-    drawFrequencyMarker(0.80, 0.88, plus3dB, QStringLiteral("f₃"));
-
-    drawMarkerDot(0.36, 0.02, resonance);
-    drawMarkerDot(0.295, 0.40, sides);
-    drawMarkerDot(0.425, 0.40, sides);
+    drawMarkerDot(0.36, 0.02, QColor("#c0392b"));
+    drawMarkerDot(0.295, 0.40, QColor("#e67e22"));
+    drawMarkerDot(0.425, 0.40, QColor("#e67e22"));
     drawMarkerDot(0.80, 0.88, plus3dB);
 }

@@ -3,6 +3,7 @@
 #include "entry/formhelpers.h"
 #include "entry/measurementmath.h"
 #include "theme/theme.h"
+#include "ui/editwatch.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -28,6 +30,8 @@ const char *const formatRadioStyle =
 const char *const coilRadioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+// The near-black radio text would vanish on the dark panels.
+const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
 
 // Symbol, description and value of the results grid in the form's text colours.
 ParameterRowLook parameterRowLook()
@@ -110,15 +114,17 @@ void QuickEntryWidget::setupUi()
     addFormRow(setupForm, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
     addFormRow(setupForm, QStringLiteral("Applied voltage V:"), vMeasSpin);
     auto *formatBox = new QVBoxLayout;
-    auto *formatCaption = new QLabel(QStringLiteral(
-        "<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your instrument:</span>"));
+    auto *formatCaption =
+        new QLabel(Theme::themed(QStringLiteral("<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your "
+                                                "instrument:</span>"),
+                                 {{"color:#3a3a3a", "color:%text2%"}}));
     formatBox->addWidget(formatCaption);
     rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
-    ppRadio->setStyleSheet(QString::fromLatin1(formatRadioStyle));
+    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
+    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
     rmsRadio->setChecked(true);
     auto *formatGroup = new QButtonGroup(this);
     formatGroup->setExclusive(true);
@@ -160,7 +166,7 @@ void QuickEntryWidget::setupUi()
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(QString::fromLatin1(coilRadioStyle));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), radioTextInDark));
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     coilLayout->addWidget(wiringPanel);
@@ -239,8 +245,10 @@ void QuickEntryWidget::setupUi()
     auto *buttonRow = new QHBoxLayout;
     auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
     calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setStyleSheet(Theme::themed(QStringLiteral(
-        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}")));
+    calculateButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        {{"color:white", "color:%onAccent%"}}));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setStyleSheet(Theme::themed(
@@ -274,6 +282,8 @@ void QuickEntryWidget::setupUi()
     connect(vZminSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(calculateButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
     connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clearForm);
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 QGroupBox *QuickEntryWidget::buildResultsGroup()
@@ -359,7 +369,11 @@ void QuickEntryWidget::updatePhysicalHints()
     const F3Target t = f3Target(vMeasSpin->value(), rSeriesSpin->value(), vZminSpin->value());
     const QString unit = voltageUnit(ppRadio->isChecked() ? 1 : 0);
 
-    vZminSpin->setSuffix(QLatin1Char(' ') + unit);
+    // Setting a suffix rewrites the box's text; only a change of format may do that, never
+    // a keystroke in the box itself.
+    const QString suffix = QLatin1Char(' ') + unit;
+    if (vZminSpin->suffix() != suffix)
+        vZminSpin->setSuffix(suffix);
 
     if (t.ok) {
         zminHintLabel->setText(
@@ -467,4 +481,8 @@ void QuickEntryWidget::clearForm()
 
     svcRadio->setChecked(true);
     seriesRadio->setChecked(true);
+
+    // Each visit starts at the top of the form.
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }

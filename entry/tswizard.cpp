@@ -98,12 +98,12 @@ void TSWizard::onAccepted()
 IntroPage::IntroPage(QWidget *parent) : QWizardPage(parent)
 {
     setTitle(QStringLiteral("Orvane – Thiele/Small Measurement Wizard"));
-    setSubTitle(QStringLiteral("SB Acoustics delta-mass method  |  Series-resistor constant-voltage technique"));
+    setSubTitle(QStringLiteral("Delta-mass method  |  Series-resistor constant-voltage technique"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Method overview</b><br>This wizard follows the SB Acoustics delta-mass procedure. "
+        "<b>Method overview</b><br>This wizard follows the delta-mass procedure. "
         "The driver's impedance is measured through a series resistor (typically 50 Ω) placed "
         "between the amplifier and the driver.<br>You will need a frequency-swept signal source, "
         "a voltmeter or oscilloscope, and a small quantity of plasticine for the added-mass step.")));
@@ -208,7 +208,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : MeasurementPage(pa
     layout->setSpacing(10);
     layout->addWidget(makeInfoLabel(QStringLiteral(
         "<b>Series resistor (R_s)</b><br>Place a resistor in series between the amplifier and the "
-        "driver. SB Acoustics uses 150 Ω. Its value is used to calculate the target voltage at the "
+        "driver; a common choice is 150 Ω. Its value is used to calculate the target voltage at the "
         "driver terminals for finding f₁, f₂ and f₃.")));
     layout->addWidget(makeInfoLabel(QStringLiteral(
         "<b>Measurement voltage</b><br>Set the signal generator or amplifier to a fixed output "

@@ -3,6 +3,8 @@
 #include "core/driverrecord.h"
 #include "entry/formhelpers.h"
 
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
@@ -185,6 +187,17 @@ public:
     ~ImpedanceDiagram() override;
 
     QSize sizeHint() const override;
+
+    // A text of the picture and the rectangle its letters cover, in widget pixels.
+    struct Label {
+        QString text;
+        QRectF rect;
+    };
+    // The plot area at the current size: wide and low enough margins that every label fits
+    // inside the widget beside or below it.
+    QRectF plotRect() const;
+    // Every text the picture draws at the current size, the rotated axis title included.
+    QList<Label> labels() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

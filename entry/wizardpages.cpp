@@ -249,7 +249,11 @@ void PhysicalPage::updateVoltageHints()
     const double rSeries = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")).toInt());
 
-    vZminSpin->setSuffix(QStringLiteral(" ") + unit);
+    // Setting a suffix rewrites the box's text; only a change of format may do that, never
+    // a keystroke in the box itself.
+    const QString suffix = QStringLiteral(" ") + unit;
+    if (vZminSpin->suffix() != suffix)
+        vZminSpin->setSuffix(suffix);
 
     const F3Target t = f3Target(vApplied, rSeries, vZmin);
     if (t.ok) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -156,6 +157,8 @@ void ResultsPage::initializePage()
 
     r.compute();
     showResults(r);
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->verticalScrollBar()->setValue(0);
 }
 
 bool ResultsPage::validatePage()

@@ -100,6 +100,19 @@ QComboBox QAbstractItemView {
     selection-color: %TEXT_ON_ACCENT%;
     outline: none;
 }
+QRadioButton::indicator {
+    width: 10px;
+    height: 10px;
+    border: 2px solid %TEXT_MUTED%;
+    border-radius: 7px;
+    background: %INPUT_BG%;
+}
+QRadioButton::indicator:checked {
+    background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %ACCENT%, stop: 0.55 %ACCENT%, stop: 0.65 %INPUT_BG%, stop: 1 %INPUT_BG%);
+}
+QRadioButton::indicator:disabled {
+    border-color: %BORDER%;
+}
 
 /* Buttons — outline default, filled amber for primary */
 QPushButton {
@@ -137,6 +150,12 @@ QPushButton:default:hover {
 QPushButton:default:pressed {
     background: %ACCENT_PRESSED%;
     border-color: %ACCENT_PRESSED%;
+}
+QPushButton:disabled:hover, QPushButton:disabled:pressed, QPushButton:default:disabled,
+QPushButton:default:disabled:hover, QPushButton:default:disabled:pressed {
+    background: transparent;
+    color: %TEXT_DISABLED%;
+    border-color: %BORDER%;
 }
 
 /* Tabs */

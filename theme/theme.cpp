@@ -87,6 +87,15 @@ QColor Theme::plotText() const { return textPrimary(); }
 QColor Theme::plotAxisText() const { return textMuted(); }
 QColor Theme::plotAxis() const { return pick(currentMode, {"#4A4F58", "#A89E83"}); }
 QColor Theme::tooltipBg() const { return pick(currentMode, {"#1A1F28", "#FBF8EE"}); }
+// Light: the record's computedValueColor and enteredValueColor; dark: palette colours 5 and 4.
+QColor Theme::computedValue() const
+{
+    return pick(currentMode, {"#7DD3FC", "#1A7DB5"});
+}
+QColor Theme::enteredValue() const
+{
+    return pick(currentMode, {"#A3E635", "#2E7D32"});
+}
 
 QList<QColor> Theme::plotPalette() const
 {
@@ -161,4 +170,13 @@ QString Theme::themed(const QString &style)
     for (const auto &tok : tokens)
         out.replace(QLatin1String(tok.first), hexColor(tok.second), Qt::CaseSensitive);
     return out;
+}
+
+QString Theme::themed(const QString &style, DarkReplacements inDark)
+{
+    QString out = style;
+    if (instance()->mode() == Dark)
+        for (const auto &r : inDark)
+            out.replace(QLatin1String(r.first), QLatin1String(r.second), Qt::CaseSensitive);
+    return themed(out);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // A colour as "#rrggbb" in lower case.
 inline QString hexColor(const QColor &c) { return c.name(QColor::HexRgb); }
@@ -67,6 +69,19 @@ public:
     // The style string with the widget colour tokens ("%text%", "%border2%", …)
     // replaced by the current mode's colours.
     static QString themed(const QString &style);
+
+    // As themed, for a style that writes fixed colours meant for a light background: in dark
+    // mode each declaration named first in a pair is replaced by the second, which takes its
+    // colour from the theme ({"color:#3a3a3a", "color:%text2%"}); in light mode the style keeps
+    // its fixed colours.
+    using DarkReplacements = std::initializer_list<std::pair<const char *, const char *>>;
+    static QString themed(const QString &style, DarkReplacements inDark);
+
+    // The value-origin colours on an input: in light mode the fixed computed blue and typed
+    // green of the driver record, in dark mode the blue and green of the model palette, which
+    // stay readable on the dark inputs.
+    QColor computedValue() const;
+    QColor enteredValue() const;
 
 signals:
     void themeChanged();

@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
-#include "theme/theme.h"
-#include "ui/themeapp.h"
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -10,10 +9,13 @@
 #include "entry/tswizard.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlDatabase>
@@ -177,12 +182,14 @@ private slots:
     void newEntryMenu_data();
     void newEntryMenu();
     void quickMeasurementClearsForm();
+    void aboutBox_data();
     void aboutBox();
 
     void quickMeasurementRoad();
     void wizardRoad();
     void listAndDetailRoads();
     void missingDriverStaysPut();
+    void incompleteDriverOpensForEditing();
     void deleteFromDetail_data();
     void deleteFromDetail();
     void failedDeleteShowsDatabaseError();
@@ -293,8 +300,10 @@ void TestMainWindow::databaseErrorBox()
 
     QCOMPARE(int(watcher.seen.size()), 1);
     QCOMPARE(watcher.seen.first().title, QStringLiteral("Database error"));
-    QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("Cannot open driver database:\n")));
-    QVERIFY(watcher.seen.first().text.size() > int(qstrlen("Cannot open driver database:\n")));
+    // The text names the file that could not be opened, then the reason.
+    const QString prefix = QStringLiteral("Cannot open driver database:\n") + defaultDatabasePath() + QLatin1Char('\n');
+    QVERIFY2(watcher.seen.first().text.startsWith(prefix), qPrintable(watcher.seen.first().text));
+    QVERIFY(watcher.seen.first().text.size() > prefix.size());
 
     QCOMPARE(pageIndex(w), 0);
     QCOMPARE(statusBarText(w), QStringLiteral("Database not open"));
@@ -466,15 +475,46 @@ void TestMainWindow::quickMeasurementClearsForm()
     QVERIFY(texts.first()->text().isEmpty());
 }
 
+void TestMainWindow::aboutBox_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The About text scrolls inside a box that fits the screen; its links are readable.
 void TestMainWindow::aboutBox()
 {
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
     MainWindow *w = openWindow();
-    ModalAnswerer watcher(w);
-    watcher.then([](QWidget *box) { static_cast<QDialog *>(box)->accept(); });
+    QString title, text;
+    int boxHeight = 0, scrollRange = 0;
+    double linkContrast = 0;
+    ModalAnswerer answers(w);
+    answers.then([&](QWidget *box) {
+        title = box->windowTitle();
+        boxHeight = box->frameGeometry().height();
+        auto *label = box->findChild<QLabel *>(QStringLiteral("aboutText"));
+        auto *scroll = box->findChild<QScrollArea *>();
+        if (label && scroll) {
+            text = label->text();
+            QScrollBar *bar = scroll->verticalScrollBar();
+            scrollRange = bar->maximum();
+            // The links stand in the last lines.
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            const QImage img = scroll->viewport()->grab().toImage();
+            const QColor link = QColor::fromString(
+                text.section(QStringLiteral("<a style='color:"), 1, 1).section(QLatin1Char(';'), 0, 0));
+            linkContrast = inkContrastOf(img, img.rect(), link);
+        }
+        static_cast<QDialog *>(box)->accept();
+    });
     QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton);
-    QCOMPARE(int(watcher.seen.size()), 1);
-    QCOMPARE(watcher.seen.first().title, QStringLiteral("Orvane – About"));
-    const QString text = watcher.seen.first().text;
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY(answers.finish());
+    QCOMPARE(title, QStringLiteral("Orvane – About"));
     QVERIFY(text.startsWith(QStringLiteral("<h3>Orvane</h3><p>Loudspeaker Thiele/Small parameter management")));
     QVERIFY(text.contains(QStringLiteral("Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>")));
     QVERIFY(text.contains(QStringLiteral("Vas = Cms·ρ·c²·Sᵈ²  (ρ=1.2 kg/m³, c=344 m/s)")));
@@ -485,6 +525,11 @@ void TestMainWindow::aboutBox()
     QCOMPARE(text.count(QStringLiteral("href=")), 2);
     QCOMPARE(text.count(QStringLiteral("orvane.example")), 4);
     QCOMPARE(pageIndex(w), 0);
+
+    const int screenHeight = w->screen()->availableGeometry().height();
+    QVERIFY2(boxHeight <= screenHeight, qPrintable(QStringLiteral("%1 > %2").arg(boxHeight).arg(screenHeight)));
+    QVERIFY(scrollRange > 0);
+    QVERIFY2(linkContrast >= 4.5, qPrintable(QString::number(linkContrast)));
 }
 
 // Quick form result -> datasheet form as a new entry -> saved -> detail page.
@@ -598,6 +643,9 @@ void TestMainWindow::missingDriverStaysPut()
     auto *enclosure = requireChild<EnclosureWidget>(w);
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
 
+    // Each request for a driver that is gone says why nothing opens.
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok).press(QMessageBox::Ok);
     emit list->driverSelected(999);
     QCOMPARE(pageIndex(w), 1);
     emit list->editRequested(999);
@@ -606,9 +654,54 @@ void TestMainWindow::missingDriverStaysPut()
     QCOMPARE(pageIndex(w), 1);
     emit enclosure->editDriverRequested(999);
     QCOMPARE(pageIndex(w), 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.unexpected, 0);
+    for (const ModalAnswerer::Seen &box : answers.seen) {
+        QCOMPARE(box.title, QStringLiteral("Cannot open driver"));
+        QCOMPARE(box.text, QStringLiteral("No stored driver has the id 999; it may have been deleted."));
+    }
 
     emit enclosure->editDriverRequested(storedId(QStringLiteral("W8")));
     QCOMPARE(pageIndex(w), 4);
+}
+
+// A stored driver without fs opens on the datasheet form from the list, by Edit or by a
+// double click; saved still incomplete it stays there, completed it shows on the detail page.
+void TestMainWindow::incompleteDriverOpensForEditing()
+{
+    seed({makeDriver(QStringLiteral("Imported"), QStringLiteral("NoFs"), 0)});
+    MainWindow *w = openWindow();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    auto *list = w->findChild<DriverListWidget *>();
+    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *model = datasheet->findChild<QLineEdit *>(QStringLiteral("modelEdit"));
+
+    table->selectRow(0);
+    QTest::mouseClick(buttonWithText(list, QStringLiteral("Edit")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(model->text(), QStringLiteral("NoFs"));
+
+    model->clear();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    const QRect cell = table->visualItemRect(table->item(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(model->text(), QStringLiteral("NoFs"));
+
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 4);
+
+    auto *fs = datasheet->findChild<QDoubleSpinBox *>(QStringLiteral("fsSpin"));
+    fs->setFocus();
+    QTest::keyClick(fs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(fs, QStringLiteral("41.5"));
+    QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 2);
+    QCOMPARE(storedCount(), 1);
+    QCOMPARE(window->findChild<DriverDetailWidget *>()->findChild<QLabel *>(QStringLiteral("fsLabel"))->text(),
+             QStringLiteral("41.50 Hz"));
 }
 
 void TestMainWindow::deleteFromDetail_data()

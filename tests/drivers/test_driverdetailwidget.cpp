@@ -2,9 +2,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include "contrast.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 namespace {
 
@@ -83,6 +89,9 @@ private slots:
     void outsideTextIsPlain();
     void buttons();
     void clearAndReplace();
+    void anotherDriverStartsAtTop();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     QString text(DriverDetailWidget &w, const QString &name)
@@ -187,8 +196,9 @@ void TestDriverDetailWidget::crossCheck_data()
     QTest::addColumn<double>("fs");
     QTest::addColumn<double>("fsVerify");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("datasheet driver, no side frequencies")
-        << 40.0 << 0.0 << "<span style='color:#e74c3c'>0.00 Hz  (-100.00 %)</span>";
+    // A check never made shows no figure and no colour.
+    QTest::newRow("datasheet driver, no side frequencies") << 40.0 << 0.0 << "–";
+    QTest::newRow("fs 0, no side frequencies") << 0.0 << 0.0 << "–";
     QTest::newRow("fs 0 gives 0") << 0.0 << 12.0 << "<span style='color:#27ae60'>12.00 Hz  (+0.00 %)</span>";
     QTest::newRow("exactly 3 % is red") << 50.0 << 51.5 << "<span style='color:#e74c3c'>51.50 Hz  (+3.00 %)</span>";
     QTest::newRow("2.9 % is green") << 50.0 << 51.45 << "<span style='color:#27ae60'>51.45 Hz  (+2.90 %)</span>";
@@ -284,6 +294,58 @@ void TestDriverDetailWidget::clearAndReplace()
     QSignalSpy del(&w, &DriverDetailWidget::deleteRequested);
     QTest::mouseClick(button(w, QStringLiteral("Delete")), Qt::LeftButton);
     QCOMPARE(del.count(), 0);
+}
+
+// Scrolled down on one driver, the view shows the next one from its top.
+void TestDriverDetailWidget::anotherDriverStartsAtTop()
+{
+    DriverDetailWidget w;
+    w.resize(700, 300);
+    w.show();
+    w.setDriver(sample());
+    auto *bar = w.findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    DriverRecord other = sample();
+    other.id = 8;
+    w.setDriver(other);
+    QCOMPARE(bar->value(), 0);
+}
+
+void TestDriverDetailWidget::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: the notes and the Delete button are legible against what is behind them.
+void TestDriverDetailWidget::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DriverDetailWidget w;
+    w.resize(900, 700);
+    w.show();
+    w.setDriver(sample());
+    auto *notes = w.findChild<QLabel *>(QStringLiteral("notesLabel"));
+    auto *scroll = w.findChild<QScrollArea *>();
+    QTRY_VERIFY((scroll->ensureWidgetVisible(notes),
+                 notes->mapTo(scroll->viewport(), QPoint(0, 0)).y() >= 0 &&
+                     notes->mapTo(scroll->viewport(), QPoint(0, notes->height())).y() <= scroll->viewport()->height()));
+    const double notesRatio = textContrast(&w, notes);
+    scroll->verticalScrollBar()->setValue(0);
+    QPushButton *del = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Delete"))
+            del = b;
+    QVERIFY(del);
+    const double deleteRatio = textContrast(&w, del);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(notesRatio >= 4.5, qPrintable(QString::number(notesRatio)));
+    QVERIFY2(deleteRatio >= 4.5, qPrintable(QString::number(deleteRatio)));
 }
 
 QTEST_MAIN(TestDriverDetailWidget)

@@ -1,12 +1,13 @@
 #include "drivers/driverlistwidget.h"
 
-#include "theme/theme.h"
-#include "ui/themeapp.h"
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "fileformats/csvfixtures.h"
 #include "fileformats/drivercsv.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -154,6 +156,8 @@ private slots:
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
+    void buttonsReadableInBothModes_data();
+    void buttonsReadableInBothModes();
 
 private:
     QTableWidget *tableOf(DriverListWidget &page) { return page.findChild<QTableWidget *>(QStringLiteral("driverTable")); }
@@ -239,11 +243,13 @@ void TestDriverListWidget::tableColumnsAndFormats()
         return colors;
     };
     QCOMPARE(rowText(2), QStringList({"Acme", "W8", "2024-03-05", "Ann", "28.4", "0.400", "45.67", "7.62", "5.60"}));
-    QCOMPARE(rowColors(2), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+    // In dark mode, where the tests run, the typed green and computed blue of the theme's model
+    // palette (the record's #2e7d32 and #1a7db5 in light mode).
+    QCOMPARE(rowColors(2), QStringList({"#a3e635", "none", "none", "none", "none"}));
     QCOMPARE(rowText(1), QStringList({"Beta", "B1", "2024-01-02", "", "30.0", "0.376", "20.00", "5.00", "6.00"}));
-    QCOMPARE(rowColors(1), QStringList({"#2e7d32", "#1a7db5", "#2e7d32", "#1a7db5", "none"}));
+    QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
     QCOMPARE(rowText(0), QStringList({"Gamma", "G1", "", "", "30.0", "0.000", "0.00", "0.00", "0.00"}));
-    QCOMPARE(rowColors(0), QStringList({"#2e7d32", "none", "none", "none", "none"}));
+    QCOMPARE(rowColors(0), QStringList({"#a3e635", "none", "none", "none", "none"}));
 
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
@@ -279,8 +285,8 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
             }
         return n;
     };
-    const QColor green = QColor::fromString(QLatin1String(enteredValueColor));
-    const QColor blue = QColor::fromString(QLatin1String(computedValueColor));
+    const QColor green = Theme::instance()->enteredValue();
+    const QColor blue = Theme::instance()->computedValue();
     const QRect fsCell = table->visualItemRect(table->item(0, 4));
     const QRect qtsCell = table->visualItemRect(table->item(0, 5));
     const QRect reCell = table->visualItemRect(table->item(0, 8));
@@ -919,6 +925,42 @@ void TestDriverListWidget::fileDialogs()
     QCOMPARE(imported.seen[0].title, QStringLiteral("Import CSV"));
     QCOMPARE(imported.seen[2].title, QStringLiteral("Import complete"));
     QCOMPARE(countStored(), 2);
+}
+
+void TestDriverListWidget::buttonsReadableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: an enabled Delete is legible on its fill; a disabled one is no pale box on
+// the dark page.
+void TestDriverListWidget::buttonsReadableInBothModes()
+{
+    QFETCH(int, mode);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QStackedWidget host;
+    auto *page = new DriverListWidget(db.get());
+    host.addWidget(page);
+    host.resize(1000, 400);
+    host.show();
+    QApplication::processEvents();
+    QPushButton *del = button(page, QStringLiteral("Delete"));
+    const QImage disabled = host.grab().toImage();
+    const QColor disabledFace = dominantColor(disabled, areaIn(&host, del));
+    const QColor pageColor = disabled.pixelColor(areaIn(&host, del).topLeft() - QPoint(0, 4));
+    tableOf(*page)->selectRow(0);
+    QVERIFY(del->isEnabled());
+    const double enabledText = textContrast(&host, del);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(enabledText >= 4.5, qPrintable(QString::number(enabledText)));
+    QVERIFY2(contrastRatio(disabledFace, pageColor) < 1.5 || mode == Theme::Light,
+             qPrintable(disabledFace.name() + QLatin1Char(' ') + pageColor.name()));
 }
 
 QTEST_MAIN(TestDriverListWidget)

@@ -3,6 +3,7 @@
 #include "core/driverdatabase.h"
 #include "testsupport.h"
 
+#include <QAbstractSpinBox>
 #include <QObject>
 #include <QStandardPaths>
 #include <QString>
@@ -21,6 +22,15 @@ inline void openTestDatabase(const QTemporaryDir &dir, std::unique_ptr<DriverDat
     QVERIFY(dir.isValid());
     database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
     QVERIFY(database->open());
+}
+
+// Types text into a spin box key by key, as a user does after selecting the number in it
+// (select-all leaves the suffix).
+inline void typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
 }
 
 template<typename T> T *namedChild(const QObject *parent, const char *name)

@@ -1,8 +1,11 @@
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/entryfixtures.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -13,6 +16,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -20,8 +25,9 @@
 
 namespace {
 
-const QString computedStyle = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
-const QString enteredStyle = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
+// The tests run in dark mode: the model palette's blue and green, readable on the dark inputs.
+const QString computedStyle = QStringLiteral("QDoubleSpinBox { color:#7dd3fc; }");
+const QString enteredStyle = QStringLiteral("QDoubleSpinBox { color:#a3e635; }");
 
 // A measured driver as the quick form hands it over: measurement set-up, raw readings
 // and derived values, id -1.
@@ -72,8 +78,12 @@ private slots:
     void cleanup();
 
     void clearedForm();
+    void typedValuesKept_data();
+    void typedValuesKept();
     void makeAndModelRequired_data();
     void makeAndModelRequired();
+    void requiredMessageGoesAtNextEdit();
+    void freshAndLoadedFormsStartAtTop();
     void measuredRecordReachesDatabaseComplete();
     void unitsAndGeometry_data();
     void unitsAndGeometry();
@@ -88,6 +98,8 @@ private slots:
     void originColoursFollowEdits();
     void originMarksSurviveSaveAndLoad();
     void loadedMasksColourFields();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
@@ -163,6 +175,41 @@ void TestDatasheetEntry::clearedForm()
     QCOMPARE(database->count(), 1);
 }
 
+void TestDatasheetEntry::typedValuesKept_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    const struct {
+        const char *box;
+        const char *typed;
+        double value;
+    } rows[] = {
+        {"reSpin", "6.123", 6.123},      {"leSpin", "0.456", 0.456},      {"fsSpin", "31.25", 31.25},
+        {"qmsSpin", "3.721", 3.721},     {"qesSpin", "0.817", 0.817},     {"qtsSpin", "0.67", 0.67},
+        {"mmsSpin", "22.727", 22.727},   {"cmsSpin", "1.238", 1.238},     {"rmsSpin", "1.1511", 1.1511},
+        {"blSpin", "5.609", 5.609},      {"ddSpin", "203.5", 203.5},      {"sdSpin", "314.16", 314.16},
+        {"vasSpin", "173.559", 173.559}, {"splSpin", "88.5", 88.5},       {"znomSpin", "8.5", 8.5},
+        {"fLeSpin", "1000.5", 1000.5},   {"kLeSpin", "0.01234", 0.01234}, {"xmaxSpin", "5.25", 5.25},
+        {"xlimSpin", "12.75", 12.75},    {"peSpin", "150", 150.0},        {"hgSpin", "6.25", 6.25},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.box) << QByteArray(r.box) << QString::fromLatin1(r.typed) << r.value;
+}
+
+// Each keystroke recolours the box and recomputes the hints; the box keeps the text as typed.
+void TestDatasheetEntry::typedValuesKept()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    form->show();
+    QDoubleSpinBox *b = spin(box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(b->value(), value);
+}
+
 void TestDatasheetEntry::makeAndModelRequired_data()
 {
     QTest::addColumn<QString>("make");
@@ -184,6 +231,34 @@ void TestDatasheetEntry::makeAndModelRequired()
     QVERIFY(status()->styleSheet().startsWith(QStringLiteral("color:#")));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(database->count(), 0);
+}
+
+void TestDatasheetEntry::requiredMessageGoesAtNextEdit()
+{
+    form->show();
+    click("saveButton");
+    QCOMPARE(status()->text(), QStringLiteral("Manufacturer and Model are required."));
+    QTest::keyClicks(child<QLineEdit>("makeEdit"), QStringLiteral("Acme"));
+    QVERIFY(status()->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>("modelEdit"), QStringLiteral("W8"));
+    click("saveButton");
+    QVERIFY(status()->text().startsWith(QStringLiteral("Saved: Acme W8")));
+    typeInto(spin("qtsSpin"), QStringLiteral("0.4"));
+    QVERIFY(status()->text().isEmpty());
+}
+
+void TestDatasheetEntry::freshAndLoadedFormsStartAtTop()
+{
+    form->resize(900, 400);
+    form->show();
+    auto *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    form->loadRecord(measuredRecord());
+    QCOMPARE(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    form->clearForm();
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestDatasheetEntry::measuredRecordReachesDatabaseComplete()
@@ -535,6 +610,74 @@ void TestDatasheetEntry::loadedMasksColourFields()
     QCOMPARE(spin("fsSpin")->styleSheet(), enteredStyle);
     QCOMPARE(spin("leSpin")->styleSheet(), enteredStyle);
     QVERIFY(spin("peSpin")->styleSheet().isEmpty());
+}
+
+void TestDatasheetEntry::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// As grabbed: an unchecked radio, a typed value, the integrity table's header and (in dark
+// mode, where it is pale) the Integrity Check button are legible; a disabled hint button
+// is no bright box on its panel and its dash stays legible.
+void TestDatasheetEntry::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DatasheetEntryWidget page(database.get());
+    page.clearForm();
+    page.resize(1100, 800);
+    page.show();
+    QApplication::processEvents();
+    auto *scroll = page.findChild<QScrollArea *>();
+    const auto show = [&](QWidget *w) {
+        scroll->ensureWidgetVisible(w);
+        QApplication::processEvents();
+    };
+
+    auto *dvc = page.findChild<QRadioButton *>(QStringLiteral("dvcRadio"));
+    auto *fs = page.findChild<QDoubleSpinBox *>(QStringLiteral("fsSpin"));
+    auto *hint = page.findChild<QPushButton *>(QStringLiteral("reHintButton"));
+    show(dvc);
+    const double radioText = textContrast(&page, dvc, 24);
+    show(fs);
+    const double typed = textContrast(&page, fs);
+    show(hint);
+    const QImage img = page.grab().toImage();
+    const QRect hintArea = areaIn(&page, hint);
+    const QColor face = dominantColor(img, hintArea);
+    const QColor panel = img.pixelColor(hintArea.topLeft() - QPoint(0, 8));
+    const double dash = inkContrast(img, hintArea);
+
+    auto *check = page.findChild<QPushButton *>(QStringLiteral("integrityCheckButton"));
+    QTest::mouseClick(check, Qt::LeftButton);
+    auto *results = page.findChild<QLabel *>(QStringLiteral("resultsLabel"));
+    QTRY_VERIFY(results->height() > 40);
+    const auto headerInView = [&] {
+        show(results);
+        const int y = results->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return y >= 0 && y + 30 < scroll->viewport()->height();
+    };
+    QTRY_VERIFY(headerInView());
+    const QImage after = page.grab().toImage();
+    const QRect label = areaIn(&page, results);
+    const double header = inkContrast(after, QRect(label.left() + 4, label.top() + 10, 200, 10));
+    show(check);
+    const double button = textContrast(&page, check);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+
+    QVERIFY2(radioText >= 4.5, qPrintable(QString::number(radioText)));
+    QVERIFY2(typed >= 4.5, qPrintable(QString::number(typed)));
+    QVERIFY2(header >= 4.5, qPrintable(QString::number(header)));
+    QVERIFY2(contrastRatio(face, panel) < 1.5, qPrintable(face.name() + QLatin1Char(' ') + panel.name()));
+    // The light mode keeps its fixed grey dash on grey (1.9 : 1 by the colours).
+    QVERIFY2(dash >= (mode == Theme::Dark ? 3.0 : 1.7), qPrintable(QString::number(dash)));
+    if (mode == Theme::Dark)
+        QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }
 
 QTEST_MAIN(TestDatasheetEntry)

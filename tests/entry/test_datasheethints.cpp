@@ -46,6 +46,10 @@ Q_DECLARE_METATYPE(Expected)
 
 namespace {
 
+// An applied value in the computed colour; the tests run in dark mode, where it is the model
+// palette's blue (the record's #1a7db5 in light mode).
+const QString computedInDark = QStringLiteral("QDoubleSpinBox { color:#7dd3fc; }");
+
 QMap<QString, HintValue> byName(const DatasheetHints &h)
 {
     return {{"qts", h.qts},   {"qms", h.qms},         {"qes", h.qes},         {"mms", h.mms},
@@ -274,7 +278,7 @@ void TestDatasheetHints::qtsHintAppliesAndDisables()
     // 0.364 − 0.36364 = 0.00036 is below half a step of the last decimal.
     QCOMPARE(button("qtsHintButton")->text(), QStringLiteral("0.3636"));
     QVERIFY(!button("qtsHintButton")->isEnabled());
-    QCOMPARE(spin("qtsSpin")->styleSheet(), QStringLiteral("QDoubleSpinBox { color:#1a7db5; }"));
+    QCOMPARE(spin("qtsSpin")->styleSheet(), computedInDark);
 }
 
 void TestDatasheetHints::qmsNeedsDifference()
@@ -341,7 +345,7 @@ void TestDatasheetHints::buttonTexts()
                            : buttonName.startsWith(QLatin1String("blFrom"))  ? "blSpin"
                                                                             : buttonName.left(buttonName.indexOf("Hint")) + "Spin";
     QCOMPARE(spin(qPrintable(target))->value(), applied);
-    QCOMPARE(spin(qPrintable(target))->styleSheet(), QStringLiteral("QDoubleSpinBox { color:#1a7db5; }"));
+    QCOMPARE(spin(qPrintable(target))->styleSheet(), computedInDark);
 }
 
 void TestDatasheetHints::splButtonsNeedSpl()

@@ -4,6 +4,7 @@
 #include "entry/datasheetintegrity.h"
 #include "entry/entryfixtures.h"
 #include "testsupport.h"
+#include "theme/theme.h"
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -132,10 +133,18 @@ void TestDatasheetIntegrity::htmlOfPassingRow()
 {
     // Qms 4, Qes 0.4, Qts 0.364: computed 0.3636, deviation 0.10 % (python3: 0.0999).
     const QString html = integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 4, 0.4, 0.364, 0, 0, 0, 0, 0, 0, 0)));
-    QVERIFY(html.startsWith(QStringLiteral(
-        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9;'><th align='left'>Check</th>"
+    const QString header = QStringLiteral(
+        "<table cellspacing='4' style='width:100%;'><tr style='background:%1;'><th align='left'>Check</th>"
         "<th align='right'>Entered</th><th align='right'>Computed</th><th align='right'>Deviation</th>"
-        "<th align='left'>  Status</th></tr>")));
+        "<th align='left'>  Status</th></tr>");
+    // The pale header of light mode; the border and text colours of the theme in dark mode.
+    QVERIFY(Theme::instance()->mode() == Theme::Dark);
+    QVERIFY(html.startsWith(header.arg(QStringLiteral("#262c36;color:#e8e1d3"))));
+    Theme::instance()->setMode(Theme::Light);
+    const QString lightHtml =
+        integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 4, 0.4, 0.364, 0, 0, 0, 0, 0, 0, 0)));
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY(lightHtml.startsWith(header.arg(QStringLiteral("#dfe6e9"))));
     QVERIFY(html.contains(QStringLiteral(
         "<tr><td>Qts  (from Qms+Qes)</td><td align='right'>0.3640 </td><td align='right'>0.3636 </td>"
         "<td align='right' style='color:#27ae60;'>0.10 %</td><td style='color:#27ae60;font-weight:bold;'>  "

@@ -11,12 +11,17 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 namespace {
 
-// Pixel of plot point (u, v) for a widget of w × h: plot rectangle (44, 8, w − 54, h − 30).
+// Pixel of plot point (u, v) for a widget of w × h.
 QPoint plotPixel(int w, int h, double u, double v)
 {
-    return QPoint(int(44 + u * (w - 54)), int(8 + v * (h - 30)));
+    ImpedanceDiagram diagram;
+    diagram.resize(w, h);
+    const QRectF plot = diagram.plotRect();
+    return QPoint(int(plot.left() + u * plot.width()), int(plot.top() + v * plot.height()));
 }
 
 bool closeTo(QColor actual, QColor expected, int tol = 12)
@@ -42,6 +47,8 @@ private slots:
     void heightOnFreeAirPage();
     void marksAtTheirPoints_data();
     void marksAtTheirPoints();
+    void labelsInsideAndApart_data();
+    void labelsInsideAndApart();
     void sameInBothModes();
 };
 
@@ -105,7 +112,52 @@ void TestImpedanceDiagram::marksAtTheirPoints()
         curveFound |= closeTo(img.pixelColor(low.x(), low.y() + dy), QColor("#8b3a50"), 30);
     QVERIFY(curveFound);
     // The vertical axis at the plot's left edge.
-    QVERIFY(closeTo(img.pixelColor(44, 8 + (h - 30) / 2 + 20), QColor("#333333"), 40));
+    const QPoint axis = plotPixel(w, h, 0, 0.5);
+    QVERIFY(closeTo(img.pixelColor(axis.x(), axis.y() + 20), QColor("#333333"), 40));
+}
+
+void TestImpedanceDiagram::labelsInsideAndApart_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("minimum-250x155") << 250 << 155;
+    QTest::newRow("hint-460x180") << 460 << 180;
+    QTest::newRow("page-600x180") << 600 << 180;
+}
+
+// Every text lies inside the widget, none over another, and each is painted where it is
+// said to be: its rectangle holds ink, not only background.
+void TestImpedanceDiagram::labelsInsideAndApart()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    ImpedanceDiagram diagram;
+    diagram.resize(w, h);
+    const QList<ImpedanceDiagram::Label> labels = diagram.labels();
+    QCOMPARE(labels.size(), 10);
+    const QRectF widget(0, 0, w, h);
+    const QImage img = diagram.grab().toImage();
+    for (int i = 0; i < labels.size(); ++i) {
+        const auto &a = labels[i];
+        QVERIFY2(widget.contains(a.rect), qPrintable(a.text));
+        for (int j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!a.rect.intersects(labels[j].rect), qPrintable(a.text + QStringLiteral(" / ") + labels[j].text));
+        int ink = 0;
+        const QRect r = a.rect.toAlignedRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ink += !closeTo(img.pixelColor(x, y), QColor("#fafafa"), 30) &&
+                       !closeTo(img.pixelColor(x, y), Qt::white, 30);
+        QVERIFY2(ink > 5, qPrintable(a.text));
+    }
+    const QRectF plot = diagram.plotRect();
+    QVERIFY(widget.contains(plot));
+    // The axis titles name the axes.
+    QCOMPARE(labels.first().text, QStringLiteral("Impedance (Ω)"));
+    QVERIFY(labels.first().rect.right() < plot.left());
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&plot](const ImpedanceDiagram::Label &l) {
+        return l.text == QStringLiteral("Frequency (Hz)") && l.rect.top() > plot.bottom();
+    }));
 }
 
 void TestImpedanceDiagram::sameInBothModes()

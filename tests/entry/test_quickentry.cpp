@@ -1,8 +1,13 @@
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
-#include "entry/quickentrywidget.h"
 #include "entry/entryfixtures.h"
+#include "entry/quickentrywidget.h"
 #include "testsupport.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
+
+#include <QApplication>
 
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -10,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -35,6 +42,9 @@ private slots:
     void hintsStartHidden();
     void freeAirHint();
     void physicalHint();
+    void typedValuesKept_data();
+    void typedValuesKept();
+    void typedZminVoltageSetsTarget();
     void peakToPeakChangesOnlyUnits();
     void hintsHideWithoutVoltageDrop_data();
     void hintsHideWithoutVoltageDrop();
@@ -46,6 +56,10 @@ private slots:
     void verifyColour();
     void coilConfiguration();
     void clearResetsForm();
+    void messageGoesAtNextEdit();
+    void clearedFormStartsAtTop();
+    void readableInBothModes_data();
+    void readableInBothModes();
 
 private:
     template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
@@ -127,6 +141,50 @@ void TestQuickEntry::physicalHint()
     QVERIFY(!label("zminHintLabel")->isHidden());
     QVERIFY(!label("f3TargetHintLabel")->isHidden());
     QCOMPARE(spin("vZminSpin")->suffix(), QStringLiteral(" V rms"));
+}
+
+void TestQuickEntry::typedValuesKept_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Re") << QByteArray("reSpin") << "6.123" << 6.123;
+    QTest::newRow("V") << QByteArray("vMeasSpin") << "2.345" << 2.345;
+    QTest::newRow("Rs") << QByteArray("rSeriesSpin") << "47.5" << 47.5;
+    QTest::newRow("fs") << QByteArray("fsSpin") << "31.25" << 31.25;
+    QTest::newRow("V at peak") << QByteArray("vPeakSpin") << "0.4444" << 0.4444;
+    QTest::newRow("f1") << QByteArray("f1Spin") << "22.75" << 22.75;
+    QTest::newRow("f2") << QByteArray("f2Spin") << "41.25" << 41.25;
+    QTest::newRow("delta m") << QByteArray("deltaMSpin") << "10.25" << 10.25;
+    QTest::newRow("fo") << QByteArray("foSpin") << "25.5" << 25.5;
+    QTest::newRow("Dd") << QByteArray("ddSpin") << "203.5" << 203.5;
+    QTest::newRow("V at Zmin") << QByteArray("vZminSpin") << "0.1103" << 0.1103;
+    QTest::newRow("f3") << QByteArray("f3Spin") << "1234" << 1234.0;
+}
+
+// Every keystroke changes the value and runs the hints; the box keeps the text as typed.
+void TestQuickEntry::typedValuesKept()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    form->show();
+    QDoubleSpinBox *b = spin(box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(b->value(), value);
+    QTest::keyClick(b, Qt::Key_Tab);
+    QCOMPARE(b->value(), value);
+}
+
+void TestQuickEntry::typedZminVoltageSetsTarget()
+{
+    form->show();
+    typeInto(spin("vZminSpin"), QStringLiteral("0.1103"));
+    // python3: Zmin = 50·0.1103/0.8897 = 6.198719 Ω, Zf3 = √2·Zmin = 8.766312 Ω,
+    // Vt = 8.766312/58.766312 = 0.149172 V (0.1100 V would give 0.1488 V).
+    QVERIFY(label("f3TargetHintLabel")->text().contains(QStringLiteral("0.1492 V rms</span>")));
+    QVERIFY(label("f3TargetHintLabel")->text().contains(QStringLiteral("√2 × 6.199 = 8.766 Ω")));
 }
 
 void TestQuickEntry::peakToPeakChangesOnlyUnits()
@@ -332,6 +390,74 @@ void TestQuickEntry::clearResetsForm()
     QVERIFY(label("statusLabel")->text().isEmpty());
     for (const char *name : {"zmaxHintLabel", "f12TargetHintLabel", "zminHintLabel", "f3TargetHintLabel"})
         QVERIFY2(label(name)->isHidden(), name);
+}
+
+void TestQuickEntry::messageGoesAtNextEdit()
+{
+    form->show();
+    calculate();
+    QCOMPARE(label("statusLabel")->text(), QStringLiteral("Validation error: Zmax must be > Re"));
+    typeInto(spin("vPeakSpin"), QStringLiteral("0.4"));
+    QVERIFY(label("statusLabel")->text().isEmpty());
+
+    calculate();
+    QVERIFY(!label("statusLabel")->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>("makeEdit"), QStringLiteral("A"));
+    QVERIFY(label("statusLabel")->text().isEmpty());
+}
+
+void TestQuickEntry::clearedFormStartsAtTop()
+{
+    form->resize(700, 400);
+    form->show();
+    auto *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    form->clearForm();
+    QCOMPARE(bar->value(), 0);
+}
+
+void TestQuickEntry::readableInBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The format caption, an unchecked radio's text and its circle, and the calculate button are
+// legible against what is behind them, as grabbed.
+void TestQuickEntry::readableInBothModes()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QuickEntryWidget page(database.get());
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    QLabel *caption = nullptr;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        if (l->text().contains(QStringLiteral("Voltage format on your instrument")))
+            caption = l;
+    QVERIFY(caption);
+    auto *unchecked = page.findChild<QRadioButton *>(QStringLiteral("ppRadio"));
+    auto *calculate = page.findChild<QPushButton *>(QStringLiteral("calculateButton"));
+    const double captionRatio = textContrast(&page, caption);
+    const double radioText = textContrast(&page, unchecked, 24);
+    const QImage img = page.grab().toImage();
+    const QRect radio = areaIn(&page, unchecked);
+    const double circle = inkContrast(img, QRect(radio.left(), radio.top(), 24, radio.height()));
+    page.findChild<QScrollArea *>()->ensureWidgetVisible(calculate);
+    QApplication::processEvents();
+    const double button = textContrast(&page, calculate);
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QVERIFY2(captionRatio >= 4.5, qPrintable(QString::number(captionRatio)));
+    QVERIFY2(radioText >= 4.5, qPrintable(QString::number(radioText)));
+    // A control's outline needs 3 : 1.
+    QVERIFY2(circle >= 3.0, qPrintable(QString::number(circle)));
+    if (mode == Theme::Dark)
+        QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }
 
 QTEST_MAIN(TestQuickEntry)

@@ -2,11 +2,13 @@
 // checks the live read-outs, the refusals and the record it hands to the shell.
 #include "entry/tswizard.h"
 
+#include "contrast.h"
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 #include "modalanswerer.h"
-#include "testsupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -26,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -108,6 +114,33 @@ void walkToFreeAir(QWizard &wiz, const Readings &r)
     next(wiz);
 }
 
+// From the introduction forward to the page with the given id, filling each page on the way.
+void walkToPage(QWizard &wiz, const Readings &r, int pageId)
+{
+    const std::function<void()> fills[] = {
+        [] {},
+        [&] { fillIdentity(wiz, r); },
+        [&] { setBox(wiz, "reSpin", r.re); },
+        [&] { fillSetup(wiz, r); },
+        [&] { fillFreeAir(wiz, r); },
+        [&] { fillAddedMass(wiz, r); },
+        [&] { fillPhysical(wiz, r); },
+    };
+    for (int i = 0; i < pageId && i < int(std::size(fills)); ++i) {
+        fills[i]();
+        next(wiz);
+    }
+}
+
+// Types text into a spin box key by key, as a user does after selecting the number in it
+// (select-all leaves the suffix).
+void typeInto(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 void walkToResults(QWizard &wiz, const Readings &r)
 {
     walkToFreeAir(wiz, r);
@@ -132,28 +165,6 @@ bool noNonFiniteText(QWizard &wiz)
         }
     }
     return true;
-}
-
-// WCAG contrast ratio of two colours.
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Highest contrast between the ink of a label and the background at its corner, as grabbed.
-double inkContrast(const QImage &img, const QRect &area)
-{
-    const QColor background = img.pixelColor(area.topLeft());
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrastRatio(img.pixelColor(x, y), background));
-    return best;
 }
 
 bool allFinite(const DriverRecord &r)
@@ -184,6 +195,7 @@ private slots:
     void initTestCase();
 
     void eightPagesInOrder();
+    void methodTextsNameNoMaker();
     void identityNeedsMakeAndModel();
     void backToIntroClearsIdentity();
 
@@ -195,6 +207,8 @@ private slots:
     void freeAirRefusesBadReadings();
     void addedMassRefusesFoAtOrAboveFs();
     void physicalHints();
+    void typedValuesKept_data();
+    void typedValuesKept();
 
     void formatStaysInAgreementAfterBack_data();
     void formatStaysInAgreementAfterBack();
@@ -202,8 +216,11 @@ private slots:
     void finishRefusesInvalidRecord_data();
     void finishRefusesInvalidRecord();
     void resultsFollowChangedReadings();
+    void resultsStartAtTop();
     void resultsReadableInBothModes_data();
     void resultsReadableInBothModes();
+    void disabledNextLooksDisabled_data();
+    void disabledNextLooksDisabled();
     void cancelEmitsNothing();
     void modalRunEmitsBeforeItReturns();
 };
@@ -249,6 +266,27 @@ void TestWizard::eightPagesInOrder()
     QCOMPARE(wiz.field(QStringLiteral("f3")).toDouble(), 100.0);
     QCOMPARE(wiz.field(QStringLiteral("voltageMode")).toInt(), 0);
     QCOMPARE(wiz.field(QStringLiteral("dateMeasured")).toDate(), QDate::currentDate());
+}
+
+void TestWizard::methodTextsNameNoMaker()
+{
+    TSWizard wiz;
+    const QList<int> ids = wiz.pageIds();
+    QCOMPARE(wiz.page(ids[0])->subTitle(),
+             QStringLiteral("Delta-mass method  |  Series-resistor constant-voltage technique"));
+    const auto pageText = [&wiz](int id) {
+        QString text;
+        for (const QLabel *l : wiz.page(id)->findChildren<QLabel *>())
+            text += l->text();
+        return text;
+    };
+    QVERIFY(pageText(ids[0]).contains(QStringLiteral("This wizard follows the delta-mass procedure.")));
+    QVERIFY(pageText(ids[3]).contains(QStringLiteral("a common choice is 150 Ω")));
+    // The method is named after no maker, on any page.
+    for (int id : ids) {
+        const QString text = pageText(id) + wiz.page(id)->title() + wiz.page(id)->subTitle();
+        QVERIFY2(!text.contains(QStringLiteral("Acoustics")), qPrintable(text));
+    }
 }
 
 void TestWizard::identityNeedsMakeAndModel()
@@ -552,6 +590,64 @@ void TestWizard::physicalHints()
     QVERIFY(noNonFiniteText(wiz));
 }
 
+void TestWizard::typedValuesKept_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Re") << 2 << QByteArray("reSpin") << "Re"
+                        << "6.123" << 6.123;
+    QTest::newRow("Rs") << 3 << QByteArray("rSeriesSpin") << "rs"
+                        << "47.5" << 47.5;
+    QTest::newRow("V") << 3 << QByteArray("vMeasSpin") << "vmeas"
+                       << "2.345" << 2.345;
+    QTest::newRow("fs") << 4 << QByteArray("fsSpin") << "fs"
+                        << "31.25" << 31.25;
+    QTest::newRow("V at peak") << 4 << QByteArray("vPeakSpin") << "Vpeak"
+                               << "0.4444" << 0.4444;
+    QTest::newRow("f1") << 4 << QByteArray("f1Spin") << "f1"
+                        << "22.75" << 22.75;
+    QTest::newRow("f2") << 4 << QByteArray("f2Spin") << "f2"
+                        << "41.25" << 41.25;
+    QTest::newRow("delta m") << 5 << QByteArray("deltaMSpin") << "deltaM_g"
+                             << "10.25" << 10.25;
+    QTest::newRow("fo") << 5 << QByteArray("foSpin") << "fo"
+                        << "25.5" << 25.5;
+    QTest::newRow("Dd") << 6 << QByteArray("ddSpin") << "Dd_mm"
+                        << "203.5" << 203.5;
+    QTest::newRow("V at Zmin") << 6 << QByteArray("vZminSpin") << "Zmin"
+                               << "0.1103" << 0.1103;
+    QTest::newRow("f3") << 6 << QByteArray("f3Spin") << "f3"
+                        << "1234" << 1234.0;
+}
+
+// Every keystroke changes the field and runs the page's read-outs; the box keeps the text
+// as typed and the field the value typed.
+void TestWizard::typedValuesKept()
+{
+    QFETCH(int, pageId);
+    QFETCH(QByteArray, box);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    TSWizard wiz;
+    wiz.show();
+    walkToPage(wiz, Readings(), pageId);
+    QCOMPARE(wiz.currentId(), pageId);
+    auto *b = child<QDoubleSpinBox>(wiz, box.constData());
+    typeInto(b, typed);
+    QCOMPARE(b->text(), typed + b->suffix());
+    QCOMPARE(wiz.field(field).toDouble(), value);
+    if (box == "vZminSpin") {
+        // python3: Zmin = 50·0.1103/0.8897 = 6.198719 Ω, Zf3 = √2·Zmin = 8.766312 Ω,
+        // Vt = 8.766312/58.766312 = 0.149172 V (0.1100 V would give 0.1488 V).
+        QVERIFY(labelText(wiz, "f3TargetHintLabel").contains(QStringLiteral("0.1492 V rms</span>")));
+        QVERIFY(labelText(wiz, "f3TargetHintLabel").contains(QStringLiteral("√2 × 6.199 = 8.766 Ω")));
+    }
+}
+
 void TestWizard::formatStaysInAgreementAfterBack_data()
 {
     QTest::addColumn<bool>("chooseAgain");
@@ -701,6 +797,26 @@ void TestWizard::resultsFollowChangedReadings()
     QCOMPARE(rec.notes, QStringLiteral("first pass"));
 }
 
+// Coming back to the results after a change shows them from the top. The results fit the
+// wizard here; a taller content stands in for a small screen or large fonts.
+void TestWizard::resultsStartAtTop()
+{
+    TSWizard wiz;
+    wiz.resize(720, 620);
+    wiz.show();
+    walkToResults(wiz, Readings());
+    QVERIFY(on<ResultsPage>(wiz));
+    auto *scroll = wiz.currentPage()->findChild<QScrollArea *>();
+    scroll->widget()->setMinimumHeight(2000);
+    auto *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    back(wiz);
+    next(wiz);
+    QVERIFY(on<ResultsPage>(wiz));
+    QCOMPARE(bar->value(), 0);
+}
+
 void TestWizard::resultsReadableInBothModes_data()
 {
     QTest::addColumn<int>("mode");
@@ -725,7 +841,6 @@ void TestWizard::resultsReadableInBothModes()
     auto *group = qobject_cast<QWidget *>(value->parent());
     QVERIFY(group);
     const QImage img = group->grab().toImage();
-    const auto areaOf = [group](QWidget *w) { return QRect(w->mapTo(group, QPoint(0, 0)), w->size()); };
 
     // The value, its symbol in column 0 and its description in column 1 of the same row.
     auto *grid = qobject_cast<QGridLayout *>(group->layout());
@@ -735,12 +850,51 @@ void TestWizard::resultsReadableInBothModes()
     QWidget *symbol = grid->itemAtPosition(row, 0)->widget();
     QWidget *description = grid->itemAtPosition(row, 1)->widget();
     for (QWidget *w : {static_cast<QWidget *>(value), symbol, description}) {
-        const double ratio = inkContrast(img, areaOf(w));
-        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 contrast %2").arg(qobject_cast<QLabel *>(w)->text(),
-                                                                             QString::number(ratio, 'f', 2))));
+        const double ratio = inkContrast(img, areaIn(group, w));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 contrast %2")
+                                              .arg(qobject_cast<QLabel *>(w)->text(), QString::number(ratio, 'f', 2))));
     }
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
+}
+
+void TestWizard::disabledNextLooksDisabled_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// Next on the identity page, enabled with make and model and disabled without: the two
+// faces differ plainly, and the disabled text stays legible but fainter.
+void TestWizard::disabledNextLooksDisabled()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    TSWizard wiz;
+    wiz.show();
+    next(wiz);
+    QAbstractButton *nextButton = wiz.button(QWizard::NextButton);
+    fillIdentity(wiz, Readings());
+    QVERIFY(nextButton->isEnabled());
+    QApplication::processEvents();
+    const QImage enabled = nextButton->grab().toImage();
+    child<QLineEdit>(wiz, "makeEdit")->clear();
+    QVERIFY(!nextButton->isEnabled());
+    QApplication::processEvents();
+    const QImage disabled = wiz.grab().toImage();
+    const QRect area = areaIn(&wiz, nextButton);
+    const QColor enabledFace = dominantColor(enabled, enabled.rect());
+    const QColor disabledFace = dominantColor(disabled, area);
+    const double enabledText = inkContrast(enabled, enabled.rect());
+    const double disabledText = inkContrast(disabled, area);
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+    QVERIFY2(contrastRatio(enabledFace, disabledFace) > 2.0,
+             qPrintable(enabledFace.name() + QLatin1Char(' ') + disabledFace.name()));
+    QVERIFY2(disabledText < enabledText, qPrintable(QStringLiteral("%1 %2").arg(disabledText).arg(enabledText)));
+    QVERIFY2(disabledText >= 1.7, qPrintable(QString::number(disabledText)));
 }
 
 void TestWizard::cancelEmitsNothing()

@@ -32,6 +32,7 @@ private slots:
     void setModeSavesAndSignalsBeforeStyleSheet();
     void themed_data();
     void themed();
+    void themedWithDarkReplacements();
     void roleIdentities();
     void styleSheetResolvesEveryToken_data();
     void styleSheetResolvesEveryToken();
@@ -167,6 +168,24 @@ void TestTheme::themed()
     Theme::instance()->setMode(Theme::Mode(mode));
     QCOMPARE(Theme::themed(style), expected);
     Theme::instance()->setMode(Theme::Dark);
+}
+
+// Fixed colours meant for a light background: kept in light mode, taken from the theme in
+// dark mode; tokens resolve in both.
+void TestTheme::themedWithDarkReplacements()
+{
+    const QString style = QStringLiteral("QRadioButton { color:#3a3a3a; background:%panel%; }");
+    Theme::instance()->setMode(Theme::Light);
+    QCOMPARE(Theme::themed(style, {{"color:#3a3a3a", "color:%text2%"}}),
+             QStringLiteral("QRadioButton { color:#3a3a3a; background:#fbf8ee; }"));
+    QCOMPARE(hexColor(Theme::instance()->enteredValue()), QStringLiteral("#2e7d32"));
+    QCOMPARE(hexColor(Theme::instance()->computedValue()), QStringLiteral("#1a7db5"));
+    Theme::instance()->setMode(Theme::Dark);
+    QCOMPARE(Theme::themed(style, {{"color:#3a3a3a", "color:%text2%"}, {"#ffffff", "%text%"}}),
+             QStringLiteral("QRadioButton { color:#bab3a4; background:#161a21; }"));
+    // Dark mode's origin colours are the model palette's green (4) and blue (5).
+    QCOMPARE(Theme::instance()->enteredValue(), Theme::instance()->plotPalette().at(3));
+    QCOMPARE(Theme::instance()->computedValue(), Theme::instance()->plotPalette().at(4));
 }
 
 void TestTheme::roleIdentities()

@@ -1,0 +1,33 @@
+#include "ui/editwatch.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+void onAnyEdit(QWidget *form, QObject *context, const std::function<void()> &action)
+{
+    // A spin box's own line edit reports through the spin box, so it is skipped here.
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            QObject::connect(edit, &QLineEdit::textChanged, context, action);
+    for (QDoubleSpinBox *box : form->findChildren<QDoubleSpinBox *>())
+        QObject::connect(box, &QDoubleSpinBox::valueChanged, context, action);
+    for (QSpinBox *box : form->findChildren<QSpinBox *>())
+        QObject::connect(box, &QSpinBox::valueChanged, context, action);
+    for (QDateTimeEdit *edit : form->findChildren<QDateTimeEdit *>())
+        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, context, action);
+    for (QComboBox *box : form->findChildren<QComboBox *>())
+        QObject::connect(box, &QComboBox::currentIndexChanged, context, action);
+    for (QTextEdit *edit : form->findChildren<QTextEdit *>())
+        QObject::connect(edit, &QTextEdit::textChanged, context, action);
+    for (QPlainTextEdit *edit : form->findChildren<QPlainTextEdit *>())
+        QObject::connect(edit, &QPlainTextEdit::textChanged, context, action);
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (button->isCheckable())
+            QObject::connect(button, &QAbstractButton::toggled, context, action);
+}

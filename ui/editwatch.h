@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// Runs action whenever the user changes any input inside form: a text, a number, a date,
+// a choice of radio button or check box. Connections live as long as context.
+void onAnyEdit(QWidget *form, QObject *context, const std::function<void()> &action);
