@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -357,19 +356,22 @@ void DriverListWidget::onImportCsv()
 
 void DriverListWidget::importCsvFrom(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+    QByteArray bytes;
+    const QString readError = readDriverCsvFile(path, &bytes);
+    if (!readError.isEmpty()) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), readError);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+    QString text = decodeCsvBytes(bytes);
+    bytes.clear();
+    DriverCsvParseResult parsed = parseDriverCsv(text);
+    text.clear();
+    if (parsed.longLine > 0) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+                 QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
+                     .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars)));
         return;
     }
-    file.close();
-
-    DriverCsvParseResult parsed = parseDriverCsv(decodeCsvBytes(bytes));
     if (!parsed.missingColumn.isEmpty()) {
         plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")

@@ -29,11 +29,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -151,6 +155,9 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void tenMegabyteFile();
+    void overwriteWithInchMarks();
+    void unreadableFiles_data();
+    void unreadableFiles();
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
@@ -778,9 +785,16 @@ void TestDriverListWidget::hostileFiles_data()
                                          << complete << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("unbalanced quotes") << QByteArray("make,model,re,fs,qts\n\"A,B,1,2,3\nC,D,1,2,3\n")
                                        << complete << "Imported <b>2 drivers</b> successfully." << 2;
-    QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") + QByteArray(3 << 20, 'n')
-                                            + "\"\n"
+    QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") +
+                                            QByteArray(1000000, 'n') + "\"\n"
                                      << complete << "Imported <b>1 driver</b> successfully." << 1;
+    QTest::newRow("line too long") << QByteArray("make,model,re,fs,qts,notes\nC,D,1,2,3,x\nA,B,1,2,3,\"") +
+                                          QByteArray(3 << 20, 'n') + "\"\n"
+                                   << "Import error"
+                                   << "Line 3 of the file is longer than 1048576 characters; nothing was imported."
+                                   << 0;
+    QTest::newRow("CR line ends") << QByteArray("make,model,re,fs,qts\rA,B,1,2,3\rC,D,1,2,3\r") << complete
+                                  << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n")
                                     << complete << "Imported <b>1 driver</b> successfully." << 1;
 }
@@ -833,6 +847,83 @@ void TestDriverListWidget::tenMegabyteFile()
     QCOMPARE(tableOf(page)->rowCount(), lines);
 }
 
+void TestDriverListWidget::overwriteWithInchMarks()
+{
+    // Two inch marks in unquoted fields must not pair up and swallow the rows between them.
+    for (const char *make : {"Old1", "Old2", "Old3", "Old4", "Old5", "Old6"}) {
+        DriverRecord r = driver(QString::fromLatin1(make), QStringLiteral("X"));
+        QVERIFY(db->save(r));
+    }
+    const QString path = dir->filePath(QStringLiteral("inches.csv"));
+    QVERIFY(writeFile(path, "make,model,Re,fs,Qts\n"
+                            "Acme,W1,6,30,0.4\n"
+                            "Acme,10\" sub,6,31,0.4\n"
+                            "Acme,W3,6,32,0.4\n"
+                            "Acme,8\" mid,6,33,0.4\n"
+                            "Acme,W5,6,34,0.4\n"));
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Found <b>5 drivers</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(answers.seen[2].text, QStringLiteral("Imported <b>5 drivers</b> successfully."));
+    QStringList models;
+    for (int id = 1; id <= 5; ++id)
+        models << db->getDriver(id).model;
+    QCOMPARE(models, QStringList({"W1", "10\" sub", "W3", "8\" mid", "W5"}));
+    QCOMPARE(db->getDriver(2).fs, 31.0);
+    QCOMPARE(countStored(), 5);
+}
+
+void TestDriverListWidget::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe") << "pipe";
+#endif
+    QTest::newRow("larger than the limit") << "large";
+    QTest::newRow("missing") << "missing";
+}
+
+void TestDriverListWidget::unreadableFiles()
+{
+    QFETCH(QString, kind);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    const QString path = dir->filePath(QStringLiteral("in.csv"));
+    QString expected;
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(path));
+        expected = QStringLiteral("This is not a regular file and cannot be imported:\n") + path;
+    } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        expected = QStringLiteral("This is not a regular file and cannot be imported:\n") + path;
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: a valid header, then more bytes than an import reads.
+        QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+        QVERIFY(QFile(path).resize(maxCsvFileBytes + 1));
+        expected = QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + path;
+    } else {
+        expected = QStringLiteral("Cannot open file for reading.");
+    }
+    DriverListWidget page(db.get());
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Import error"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answers.seen[0].text, expected);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+}
+
 void TestDriverListWidget::exportErrors()
 {
     QList<DriverRecord> many;
@@ -852,31 +943,68 @@ void TestDriverListWidget::exportErrors()
     QCOMPARE(openFails.seen[0].icon, QMessageBox::Critical);
 
 #ifdef Q_OS_UNIX
-    // A write that fails half-way (a file-size limit stands in for a full disk, also for root).
+    // A write that fails half-way, in a child process under a file-size limit (a stand-in
+    // for a full disk, also for root): the box gives the system's reason.
     const QString path = dir->filePath(QStringLiteral("existing.csv"));
     const QByteArray old("the previous export\n");
     QVERIFY(writeFile(path, old));
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ModalAnswerer writeFails;
-    writeFails.then([&saved](QWidget *w) {
-        setrlimit(RLIMIT_FSIZE, &saved); // lifted before anything else is written
-        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
-    });
-    rlimit small = saved;
-    small.rlim_cur = 32 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    page.exportCsvTo(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(writeFails.done());
-    QCOMPARE(writeFails.seen[0].title, QStringLiteral("Export error"));
-    QCOMPARE(writeFails.seen[0].icon, QMessageBox::Critical);
-    QVERIFY(!writeFails.seen[0].text.startsWith(QStringLiteral("Exported")));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_EXPORT"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QJsonObject seen = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
+    QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
+    QCOMPARE(seen.value(QStringLiteral("text")).toString(),
+             QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(readFile(path), old);
 #endif
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The child of exportErrors: exports 300 drivers of its own database over the file named
+// in ORVANE_LIMITED_EXPORT under a 32 KiB file-size limit, and prints the box it showed.
+int limitedExportChild(const QString &path)
+{
+    QTemporaryDir own;
+    DriverDatabase database(own.filePath(QStringLiteral("child.db")));
+    if (!database.open())
+        return 2;
+    QList<DriverRecord> many;
+    for (int i = 0; i < 300; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
+        r.notes = QString(1000, QLatin1Char('n'));
+        many.append(r);
+    }
+    if (!database.insertAll(many, false))
+        return 3;
+    DriverListWidget page(&database);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 32 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return 4;
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    page.exportCsvTo(path);
+    if (answers.seen.size() != 1)
+        return 5;
+    const QJsonObject seen{{QStringLiteral("title"), answers.seen[0].title},
+                           {QStringLiteral("text"), answers.seen[0].text},
+                           {QStringLiteral("icon"), int(answers.seen[0].icon)}};
+    std::fputs(QJsonDocument(seen).toJson().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+#endif
 
 void TestDriverListWidget::exportPathShownAsText()
 {
@@ -921,5 +1049,16 @@ void TestDriverListWidget::fileDialogs()
     QCOMPARE(countStored(), 2);
 }
 
-QTEST_MAIN(TestDriverListWidget)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_EXPORT"))
+        return limitedExportChild(qEnvironmentVariable("ORVANE_LIMITED_EXPORT"));
+#endif
+    TestDriverListWidget test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_driverlistwidget.moc"
