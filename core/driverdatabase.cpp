@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QMetaType>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,6 +13,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <sqlite3.h>
+
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -595,6 +599,100 @@ bool DriverDatabase::removeAll()
     return true;
 }
 
+namespace {
+
+// The statement of insertSql, prepared on the connection's own SQLite handle: bound
+// through the C interface, 100,000 rows go in several times faster than through
+// QSqlQuery, whose binding dominates a bulk insert.
+class NativeInsert {
+public:
+    explicit NativeInsert(sqlite3 *handle) : handle(handle)
+    {
+        if (sqlite3_prepare_v2(handle, insertSql, -1, &stmt, nullptr) != SQLITE_OK) {
+            stmt = nullptr;
+            return;
+        }
+        const auto at = [this](const char *name) { return sqlite3_bind_parameter_index(stmt, name); };
+        make = at(":make");
+        model = at(":model");
+        date = at(":date");
+        by = at(":by");
+        notes = at(":notes");
+        vmode = at(":vmode");
+        isDvc = at(":is_dvc");
+        wiring = at(":dvc_wiring");
+        origins = at(":field_origins");
+        entered = at(":user_entered_fields");
+        for (const RealColumn &c : realColumns)
+            reals.append(at(c.placeholder));
+    }
+    ~NativeInsert() { sqlite3_finalize(stmt); }
+    NativeInsert(const NativeInsert &) = delete;
+    NativeInsert &operator=(const NativeInsert &) = delete;
+
+    bool isValid() const { return stmt != nullptr; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(handle)); }
+
+    // Inserts one record; returns its new row id, or 0 on failure.
+    qint64 insert(const DriverRecord &r)
+    {
+        const QString dateText = r.date_measured.toString(Qt::ISODate);
+        bindText(make, r.make);
+        bindText(model, r.model);
+        bindText(date, dateText);
+        bindText(by, r.measured_by);
+        bindText(notes, r.notes);
+        sqlite3_bind_int(stmt, vmode, r.voltage_mode);
+        for (qsizetype k = 0; k < reals.size(); ++k) {
+            // A value that is not a number is stored as NULL, as QSqlQuery stores it.
+            const double v = r.*(realColumns[k].member);
+            if (std::isnan(v))
+                sqlite3_bind_null(stmt, reals[k]);
+            else
+                sqlite3_bind_double(stmt, reals[k], v);
+        }
+        sqlite3_bind_int(stmt, isDvc, r.is_dvc ? 1 : 0);
+        sqlite3_bind_int(stmt, wiring, r.dvc_wiring);
+        sqlite3_bind_int64(stmt, origins, r.field_origins);
+        sqlite3_bind_int64(stmt, entered, r.user_entered_fields);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE ? sqlite3_last_insert_rowid(handle) : 0;
+    }
+
+private:
+    // The text stays alive until the step: bound without a copy. A null string is NULL.
+    void bindText(int index, const QString &text)
+    {
+        if (text.isNull())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+
+    sqlite3 *handle;
+    sqlite3_stmt *stmt = nullptr;
+    int make = 0, model = 0, date = 0, by = 0, notes = 0, vmode = 0, isDvc = 0, wiring = 0, origins = 0, entered = 0;
+    QList<int> reals;
+};
+
+// The SQLite handle behind a QSQLITE connection, when it belongs to the SQLite library
+// this program is linked with; otherwise null.
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
+    QSqlQuery q(db);
+    if (!handle || !q.exec(QStringLiteral("SELECT sqlite_version()")) || !q.next() ||
+        q.value(0).toString() != QString::fromLatin1(sqlite3_libversion()))
+        return nullptr;
+    return handle;
+}
+
+} // namespace
+
 bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExisting)
 {
     if (!requireWritable())
@@ -607,30 +705,44 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
     QList<int> newIds;
     newIds.reserve(records.size());
     bool ok = true;
+    const auto keepId = [&](qlonglong id) {
+        if (id > std::numeric_limits<int>::max()) {
+            errorText = QStringLiteral("No more driver ids are free in this file.");
+            return false;
+        }
+        newIds.append(int(id));
+        return true;
+    };
     {
         QSqlQuery q(db);
         if (replaceExisting) {
             ok = q.exec(sql(deleteAllSql));
             if (ok)
                 q.exec(sql(resetSequenceSql));
+            else
+                errorText = q.lastError().text();
         }
-        if (ok)
-            ok = q.prepare(sql(insertSql));
-        for (qsizetype i = 0; ok && i < records.size(); ++i) {
-            bindRecord(q, records.at(i));
-            ok = q.exec();
-            if (ok) {
-                const qlonglong id = q.lastInsertId().toLongLong();
-                if (id > std::numeric_limits<int>::max()) {
-                    ok = false;
-                    errorText = QStringLiteral("No more driver ids are free in this file.");
-                    break;
-                }
-                newIds.append(int(id));
+        sqlite3 *handle = ok ? nativeHandle(db) : nullptr;
+        if (handle) {
+            NativeInsert insert(handle);
+            ok = insert.isValid();
+            if (!ok)
+                errorText = insert.error();
+            for (qsizetype i = 0; ok && i < records.size(); ++i) {
+                const qint64 id = insert.insert(records.at(i));
+                ok = id > 0 ? keepId(id) : false;
+                if (id <= 0)
+                    errorText = insert.error();
             }
+        } else if (ok) {
+            ok = q.prepare(sql(insertSql));
+            for (qsizetype i = 0; ok && i < records.size(); ++i) {
+                bindRecord(q, records.at(i));
+                ok = q.exec() && keepId(q.lastInsertId().toLongLong());
+            }
+            if (!ok && q.lastError().isValid())
+                errorText = q.lastError().text();
         }
-        if (!ok && q.lastError().isValid())
-            errorText = q.lastError().text();
         q.finish();
     }
 

@@ -145,6 +145,8 @@ private slots:
     void deleteFailureReported();
     void deleteQuestionShowsNamesAsText();
     void closedDatabase();
+    void failedReadsShown();
+    void refreshReplacesEveryCell();
 
     void exportOverwriteImportRoundTrip();
     void importAdds();
@@ -509,26 +511,149 @@ void TestDriverListWidget::closedDatabase()
     db->close();
     DriverListWidget page(db.get());
     QCOMPARE(tableOf(page)->rowCount(), 0);
+    bool labelFound = false;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        labelFound = labelFound || l->text() == QStringLiteral("Cannot read the drivers: Database is not open");
+    QVERIFY(labelFound);
 
-    const QString out = dir->filePath(QStringLiteral("empty.csv"));
+    // Nothing is read, so nothing is written over the chosen file.
+    const QString out = dir->filePath(QStringLiteral("existing.csv"));
+    QVERIFY(writeFile(out, "an earlier export\n"));
     ModalAnswerer exportAnswers;
     exportAnswers.press(QMessageBox::Ok);
     RUN_WITH(exportAnswers, page.exportCsvTo(out));
-    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export complete"));
-    QCOMPARE(exportAnswers.seen[0].text, QStringLiteral("Exported 0 drivers to:\n") + out);
-    QCOMPARE(readFile(out), (header + QLatin1Char('\n')).toUtf8());
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(exportAnswers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(exportAnswers.seen[0].text,
+             QStringLiteral("Cannot read the drivers; no file was written:\nDatabase is not open"));
+    QCOMPARE(readFile(out), QByteArray("an earlier export\n"));
 
     // An import into a closed database fails as a whole and says so.
     const QString in = dir->filePath(QStringLiteral("in.csv"));
     QVERIFY(writeFile(in, "make,model,re,fs,qts\nAcme,W8,6,30,0.4\n"));
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer importAnswers;
-    importAnswers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    importAnswers.press(QMessageBox::Ok);
     RUN_WITH(importAnswers, page.importCsvFrom(in));
-    QCOMPARE(importAnswers.seen.size(), 2);
-    QCOMPARE(importAnswers.seen[1].title, QStringLiteral("Import error"));
-    QCOMPARE(importAnswers.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(importAnswers.seen.size(), 1);
+    QCOMPARE(importAnswers.seen[0].title, QStringLiteral("Import error"));
+    QCOMPARE(importAnswers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(importAnswers.seen[0].text,
+             QStringLiteral("Cannot read the database; nothing was imported:\nDatabase is not open"));
     QCOMPARE(spy.count(), 0);
+}
+
+void TestDriverListWidget::failedReadsShown()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QCOMPARE(table->rowCount(), 1);
+    table->selectRow(0);
+
+    // The table is taken away under the open database: reads fail.
+    QVERIFY(execOn(dbPath, QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere")));
+    ModalAnswerer deleteAnswers;
+    deleteAnswers.press(QMessageBox::Ok);
+    RUN_WITH(deleteAnswers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(deleteAnswers.seen.size(), 1);
+    QCOMPARE(deleteAnswers.seen[0].title, QStringLiteral("Database error"));
+    QVERIFY2(deleteAnswers.seen[0].text.startsWith(QStringLiteral("Cannot read the driver:\nno such table: drivers")),
+             qPrintable(deleteAnswers.seen[0].text));
+
+    page.refresh();
+    QCOMPARE(table->rowCount(), 0);
+    QString label;
+    for (QLabel *l : page.findChildren<QLabel *>()) {
+        if (l->text().startsWith(QStringLiteral("Cannot read")))
+            label = l->text();
+    }
+    QVERIFY2(label.startsWith(QStringLiteral("Cannot read the drivers: no such table: drivers")), qPrintable(label));
+
+    const QString out = dir->filePath(QStringLiteral("existing.csv"));
+    QVERIFY(writeFile(out, "an earlier export\n"));
+    ModalAnswerer exportAnswers;
+    exportAnswers.press(QMessageBox::Ok);
+    RUN_WITH(exportAnswers, page.exportCsvTo(out));
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export error"));
+    QVERIFY2(exportAnswers.seen[0].text.startsWith(
+                 QStringLiteral("Cannot read the drivers; no file was written:\nno such table: drivers")),
+             qPrintable(exportAnswers.seen[0].text));
+    QCOMPARE(readFile(out), QByteArray("an earlier export\n"));
+}
+
+void TestDriverListWidget::refreshReplacesEveryCell()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
+    a.Qts = 0.4;
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    b.Qts = 0.376;
+    b.field_origins = fieldBitMask(FieldQts);
+    DriverRecord c = driver(QStringLiteral("Gamma"), QStringLiteral("G1"));
+    c.measured_by = QStringLiteral("Gus");
+    QVERIFY(db->save(a) && db->save(b) && db->save(c));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QCOMPARE(table->rowCount(), 3);
+
+    // Every value, origin and id changes; one driver goes, one comes.
+    a.make = QStringLiteral("Zulu");
+    a.fs = 0;
+    a.Qts = 0.5;
+    a.field_origins = fieldBitMask(FieldQts);
+    a.date_measured = QDate();
+    c.measured_by = QString();
+    c.Re = 4.0;
+    c.user_entered_fields = fieldBitMask(FieldRe);
+    QVERIFY(db->save(a) && db->save(c) && db->remove(b.id));
+    DriverRecord d = driver(QStringLiteral("Delta"), QStringLiteral("D4"), 41.0);
+    DriverRecord e = driver(QStringLiteral("Echo"), QStringLiteral("E5"), 50.0);
+    QVERIFY(db->save(d) && db->save(e));
+    page.refresh();
+
+    const auto row = [table](int r) {
+        QStringList cells;
+        for (int col = 0; col < 9; ++col)
+            cells << table->item(r, col)->text();
+        for (int col = 4; col < 9; ++col)
+            cells << colorOf(table->item(r, col));
+        cells << QString::number(table->item(r, 0)->data(Qt::UserRole).toInt());
+        return cells;
+    };
+    const QString ida = QString::number(a.id), idc = QString::number(c.id), idd = QString::number(d.id),
+                  ide = QString::number(e.id);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(row(0), QStringList({"Zulu", "W8", "", "", "0.0", "0.500", "0.00", "0.00", "6.00", "none", "#1a7db5",
+                                  "none", "none", "none", ida}));
+    QCOMPARE(row(1), QStringList({"Gamma", "G1", "2024-01-02", "", "30.0", "0.400", "0.00", "0.00", "4.00", "#2e7d32",
+                                  "none", "none", "none", "#2e7d32", idc}));
+    QCOMPARE(row(2), QStringList({"Echo", "E5", "2024-01-02", "", "50.0", "0.400", "0.00", "0.00", "6.00", "#2e7d32",
+                                  "none", "none", "none", "none", ide}));
+    QCOMPARE(row(3), QStringList({"Delta", "D4", "2024-01-02", "", "41.0", "0.400", "0.00", "0.00", "6.00", "#2e7d32",
+                                  "none", "none", "none", "none", idd}));
+
+    // The user's sort column stays across refreshes: fs ascending, by value.
+    table->sortItems(4, Qt::AscendingOrder);
+    e.fs = 5.0;
+    QVERIFY(db->save(e));
+    page.refresh();
+    QStringList makes;
+    for (int r = 0; r < table->rowCount(); ++r)
+        makes << table->item(r, 0)->text();
+    QCOMPARE(makes, QStringList({"Zulu", "Echo", "Gamma", "Delta"}));
+
+    // Narrowed to one row and widened again.
+    QTest::keyClicks(page.findChild<QLineEdit *>(), QStringLiteral("Gam"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(row(0).last(), idc);
+    page.findChild<QLineEdit *>()->clear();
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->item(3, 0)->text(), QStringLiteral("Delta"));
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 9; ++col)
+            QVERIFY(!(table->item(r, col)->flags() & Qt::ItemIsEditable));
+    }
 }
 
 void TestDriverListWidget::exportOverwriteImportRoundTrip()
