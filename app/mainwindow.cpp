@@ -59,12 +59,9 @@ void MainWindow::buildPages()
     stack->addWidget(driverList);
     connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
-    // The list has already deleted the driver itself (or imported a CSV file, id -1):
-    // refresh it, and the driver counts, which changed with it.
-    connect(driverList, &DriverListWidget::deleteRequested, this, [this](int) {
-        driverList->refresh();
-        updateStatus();
-    });
+    // The list has already deleted the driver itself (or imported a CSV file, id -1) and
+    // refreshed its table: only the driver counts are left to update.
+    connect(driverList, &DriverListWidget::deleteRequested, this, [this](int) { updateStatus(); });
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
     driverDetail = new DriverDetailWidget;
@@ -86,18 +83,31 @@ void MainWindow::buildPages()
 
 void MainWindow::updateStatus()
 {
-    const int n = db->isOpen() ? db->count() : 0;
+    bool counted = false;
+    const int n = db->isOpen() ? db->count(&counted) : 0;
+    // A count that failed is no count of 0.
+    const bool unreadable = db->isOpen() && !counted;
+    const QString readOnly = db->isReadOnly() ? QStringLiteral(", read-only") : QString();
     if (sidebarStatus) {
         const QString path = db->path();
         const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        sidebarStatus->setText(QStringLiteral("Database: %1 driver%2\n%3")
-                                   .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), fileName));
+        if (unreadable)
+            sidebarStatus->setText(QStringLiteral("Database: drivers unreadable\n%1").arg(fileName));
+        else
+            sidebarStatus->setText(
+                QStringLiteral("Database: %1 driver%2%3\n%4")
+                    .arg(QString::number(n), n == 1 ? QString() : QStringLiteral("s"), readOnly, fileName));
     }
-    if (db->isOpen())
-        statusBar()->showMessage(
-            QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n)));
-    else
+    if (!db->isOpen())
         statusBar()->showMessage(QStringLiteral("Database not open"));
+    else if (unreadable)
+        statusBar()->showMessage(
+            QStringLiteral("Database open: %1  (the drivers cannot be read: %2)").arg(db->path(), db->lastError()));
+    else if (db->isReadOnly())
+        statusBar()->showMessage(QStringLiteral("Database open read-only: %1  (%2 drivers; nothing can be changed)")
+                                     .arg(db->path(), QString::number(n)));
+    else
+        statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)").arg(db->path(), QString::number(n)));
 }
 
 void MainWindow::showDatabase()

@@ -6,11 +6,18 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
 class QSqlQuery;
 
 // The SQLite store of driver records, one row per record in table "drivers",
 // on the single named connection "orvane_conn". Never shows anything: failures
 // return false and leave their text for lastError().
+//
+// A file is opened by one program instance at a time (a lock file beside it); a file
+// that may not be written is opened read-only. A file that is damaged, lacks columns or
+// holds ids outside the range of int is not opened and not changed.
 class DriverDatabase {
 public:
     explicit DriverDatabase(const QString &path = QString());
@@ -22,6 +29,8 @@ public:
     bool open();
     void close();
     bool isOpen() const;
+    // Open, but the file or its folder may not be written: every write fails.
+    bool isReadOnly() const;
     QString lastError() const;
     QString path() const;
 
@@ -33,18 +42,25 @@ public:
     // Any failure rolls the whole step back, so the stored drivers stay as they were.
     bool insertAll(QList<DriverRecord> &records, bool replaceExisting);
 
-    DriverRecord getDriver(int id) const;
-    QList<DriverRecord> allDrivers() const;
-    QList<DriverRecord> search(const QString &text) const;
-    int count() const;
+    // The reads: an empty answer is also a valid one, so ok (when given) tells whether the
+    // query succeeded; on failure lastError() has the reason.
+    DriverRecord getDriver(int id, bool *ok = nullptr) const;
+    QList<DriverRecord> allDrivers(bool *ok = nullptr) const;
+    QList<DriverRecord> search(const QString &text, bool *ok = nullptr) const;
+    int count(bool *ok = nullptr) const;
 
 private:
+    bool checkFile();
     bool createSchema();
-    bool requireOpen();
+    bool requireWritable();
+    bool readFailed(const QString &error, bool *ok) const;
+    QList<DriverRecord> readAll(QSqlQuery &query, bool *ok) const;
     static void bindRecord(QSqlQuery &query, const DriverRecord &record);
-    static DriverRecord fromQuery(const QSqlQuery &query);
+    static DriverRecord fromQuery(const QSqlQuery &query, const QList<int> &columns);
 
     QString filePath;
     QSqlDatabase db;
-    QString errorText;
+    mutable QString errorText;
+    bool readOnly = false;
+    std::unique_ptr<QLockFile> lock;
 };

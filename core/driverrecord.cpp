@@ -61,24 +61,26 @@ void DriverRecord::compute()
 
 bool DriverRecord::validate(QString &errorMsg) const
 {
+    // A reading that is not a finite number fails the first check that names it.
+    const auto bad = [](double reading) { return !std::isfinite(reading); };
     struct Check {
         bool fails;
         const char *message;
     };
     const Check checks[] = {
-        {Re <= 0, "Re must be > 0 \u03A9"},
-        {fs <= 0, "fs must be > 0 Hz"},
-        {Re >= Zmax, "Zmax must be > Re"},
-        {f1 <= 0, "f1 must be > 0 Hz"},
-        {f2 <= 0, "f2 must be > 0 Hz"},
+        {bad(Re) || Re <= 0, "Re must be > 0 \u03A9"},
+        {bad(fs) || fs <= 0, "fs must be > 0 Hz"},
+        {bad(Zmax) || Re >= Zmax, "Zmax must be > Re"},
+        {bad(f1) || f1 <= 0, "f1 must be > 0 Hz"},
+        {bad(f2) || f2 <= 0, "f2 must be > 0 Hz"},
         {f1 >= f2, "f1 must be < f2"},
         {fs <= f1 || fs >= f2, "fs must be between f1 and f2"},
-        {delta_m <= 0, "Added mass (\u0394m) must be > 0 g"},
-        {fo <= 0, "fo must be > 0 Hz"},
+        {bad(delta_m) || delta_m <= 0, "Added mass (\u0394m) must be > 0 g"},
+        {bad(fo) || fo <= 0, "fo must be > 0 Hz"},
         {fs <= fo, "fo must be < fs (mass shifts resonance down)"},
-        {Dd <= 0, "Piston diameter Dd must be > 0 mm"},
-        {Zmin <= 0, "Zmin must be > 0 \u03A9"},
-        {f3 <= 0, "f3 must be > 0 Hz"},
+        {bad(Dd) || Dd <= 0, "Piston diameter Dd must be > 0 mm"},
+        {bad(Zmin) || Zmin <= 0, "Zmin must be > 0 \u03A9"},
+        {bad(f3) || f3 <= 0, "f3 must be > 0 Hz"},
         {fs >= f3, "f3 must be > fs (it is above resonance)"},
     };
     for (const Check &c : checks) {
@@ -92,8 +94,18 @@ bool DriverRecord::validate(QString &errorMsg) const
 
 double driverVoltage(double vApplied, double rSeries, double impedance)
 {
-    const double s = rSeries + impedance;
-    if (s <= 0)
+    if (std::isnan(vApplied) || std::isnan(rSeries) || std::isnan(impedance))
         return 0;
-    return vApplied * impedance / s;
+    const double s = rSeries + impedance;
+    if (!(s > 0))
+        return 0;
+    // An open circuit (infinite impedance behind a finite resistor) takes the whole voltage;
+    // an infinite series resistor leaves none.
+    double share = 0;
+    if (std::isinf(impedance))
+        share = std::isinf(rSeries) ? 0.0 : 1.0;
+    else if (!std::isinf(rSeries))
+        share = impedance / s;
+    const double v = vApplied * share;
+    return std::isnan(v) ? 0.0 : v;
 }

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,16 +33,107 @@ const QStringList driverTableHeaders = {
     QStringLiteral("R\u2091 (\u03A9)"),
 };
 
-constexpr int numberValueRole = Qt::UserRole + 1;
+constexpr int textItemType = QTableWidgetItem::UserType + 1;
+constexpr int numberItemType = QTableWidgetItem::UserType + 2;
 
-// Number cells sort by their value, not by their text (25.3 before 100.0).
-class NumberItem : public QTableWidgetItem {
+// The record's fixed colours in light mode, a readable pair on the dark table; asked at
+// paint time, so a theme switch recolours the cells.
+QColor computedColor() { return Theme::instance()->computedValue(); }
+
+QColor enteredColor() { return Theme::instance()->enteredValue(); }
+
+// The table's cells keep their few values as members and answer the item roles from
+// them when asked (what was set with setData still comes first): a table of 100,000
+// drivers then holds one allocation per cell, formats only the numbers that are shown,
+// and sorts by the kept text or value without unpacking variants.
+
+// A read-only text cell; the first column's cell also carries the driver id under
+// Qt::UserRole. Sorts by its text as QTableWidgetItem does.
+class TextItem : public QTableWidgetItem {
 public:
-    explicit NumberItem(const QString &text) : QTableWidgetItem(text) {}
+    explicit TextItem(const QString &text, int id = -1, bool hasId = false)
+        : QTableWidgetItem(textItemType), key(text), id(id), hasId(hasId)
+    {
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+    // New content for a cell that stays in the table; the caller tells the model.
+    void set(const QString &text, int newId)
+    {
+        key = text;
+        id = newId;
+    }
+    QVariant data(int role) const override
+    {
+        const QVariant set = QTableWidgetItem::data(role);
+        if (set.isValid())
+            return set;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return key;
+        if (role == Qt::UserRole && hasId)
+            return id;
+        return set;
+    }
     bool operator<(const QTableWidgetItem &other) const override
     {
-        return data(numberValueRole).toDouble() < other.data(numberValueRole).toDouble();
+        if (other.type() == textItemType)
+            return key < static_cast<const TextItem &>(other).key;
+        return QTableWidgetItem::operator<(other);
     }
+
+private:
+    QString key;
+    int id;
+    bool hasId;
+};
+
+// A read-only number cell: fixed decimals in the C locale, right-aligned, in its origin
+// colour. Sorts by its value, not by its text (25.3 before 100.0).
+class NumberItem : public QTableWidgetItem {
+public:
+    enum Origin : char { Plain, Computed, Entered };
+    NumberItem(double value, int decimals, Origin origin)
+        : QTableWidgetItem(numberItemType), value(value), decimals(char(decimals)), origin(origin)
+    {
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+    // New content for a cell that stays in the table; the caller tells the model.
+    void set(double newValue, Origin newOrigin)
+    {
+        value = newValue;
+        origin = newOrigin;
+    }
+    QVariant data(int role) const override
+    {
+        const QVariant set = QTableWidgetItem::data(role);
+        if (set.isValid())
+            return set;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QString::number(value, 'f', decimals);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (origin == Computed)
+                return QBrush(computedColor());
+            if (origin == Entered)
+                return QBrush(enteredColor());
+            return set;
+        default:
+            return set;
+        }
+    }
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        if (other.type() == numberItemType)
+            return value < static_cast<const NumberItem &>(other).value;
+        return QTableWidgetItem::operator<(other);
+    }
+
+private:
+    double value;
+    char decimals;
+    Origin origin;
 };
 
 // Paints a cell's own text colour. The application style sheet gives every cell of the
@@ -81,19 +171,6 @@ public:
 QString plural(qsizetype n)
 {
     return n == 1 ? QString() : QStringLiteral("s");
-}
-
-const QColor &computedColor()
-{
-    // The record's fixed colour in light mode, a readable one on the dark table.
-    static const QColor c = Theme::instance()->computedValue();
-    return c;
-}
-
-const QColor &enteredColor()
-{
-    static const QColor c = Theme::instance()->enteredValue();
-    return c;
 }
 
 // A message box whose text is shown as typed: paths, database errors and driver
@@ -211,7 +288,11 @@ DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : 
 void DriverListWidget::refresh()
 {
     const QString text = searchEdit->text().trimmed();
-    populateTable(text.isEmpty() ? database->allDrivers() : database->search(text));
+    bool ok = false;
+    populateTable(text.isEmpty() ? database->allDrivers(&ok) : database->search(text, &ok));
+    // An empty table after a failed read must not pass for an empty database.
+    if (!ok)
+        countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(database->lastError()));
 }
 
 void DriverListWidget::onSearch(const QString &)
@@ -221,34 +302,40 @@ void DriverListWidget::onSearch(const QString &)
 
 void DriverListWidget::populateTable(const QList<DriverRecord> &list)
 {
-    const auto makeTextItem = [this](int row, int col, const QString &text) {
-        auto *item = new QTableWidgetItem(text);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        table->setItem(row, col, item);
-        return item;
+    // Rows that the table already has keep their cells, which take the new content (one
+    // change for the whole block); further rows get new cells. Every column always holds
+    // cells of one kind, so a kept cell is of the kind its column needs.
+    const int n = int(list.size());
+    int kept = 0;
+    const auto makeTextItem = [this, &kept](int row, int col, const QString &text, int id = -1) {
+        if (row < kept)
+            static_cast<TextItem *>(table->item(row, col))->set(text, id);
+        else
+            table->setItem(row, col, new TextItem(text, id, col == 0));
     };
-    const auto makeNumberItem = [this](int row, int col, double value, int decimals, bool computed, bool entered) {
-        auto *item = new NumberItem(QString::number(value, 'f', decimals));
-        item->setData(numberValueRole, value);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const auto makeNumberItem = [this, &kept](int row, int col, double value, int decimals, bool computed,
+                                              bool entered) {
         // Only a positive value carries its origin; computed wins over typed.
-        if (value > 0) {
-            if (computed)
-                item->setForeground(QBrush(computedColor()));
-            else if (entered)
-                item->setForeground(QBrush(enteredColor()));
-        }
-        table->setItem(row, col, item);
+        NumberItem::Origin origin = NumberItem::Plain;
+        if (value > 0 && computed)
+            origin = NumberItem::Computed;
+        else if (value > 0 && entered)
+            origin = NumberItem::Entered;
+        if (row < kept)
+            static_cast<NumberItem *>(table->item(row, col))->set(value, origin);
+        else
+            table->setItem(row, col, new NumberItem(value, decimals, origin));
     };
     const auto bitOf = [](qint64 mask, DriverFieldBit bit) { return (mask & fieldBitMask(bit)) != 0; };
 
+    // No repaint and no sorting while the table fills: it sorts once, at the end.
+    table->setUpdatesEnabled(false);
     table->setSortingEnabled(false);
-    table->setRowCount(int(list.size()));
-    for (int i = 0; i < int(list.size()); ++i) {
+    kept = std::min(table->rowCount(), n);
+    table->setRowCount(n);
+    for (int i = 0; i < n; ++i) {
         const DriverRecord &r = list.at(i);
-        QTableWidgetItem *first = makeTextItem(i, 0, r.make);
-        first->setData(Qt::UserRole, r.id);
+        makeTextItem(i, 0, r.make, r.id);
         makeTextItem(i, 1, r.model);
         makeTextItem(i, 2, r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString());
         makeTextItem(i, 3, r.measured_by);
@@ -259,8 +346,13 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
         makeNumberItem(i, 7, r.BL, 2, bitOf(r.field_origins, FieldBL), bitOf(r.user_entered_fields, FieldBL));
         makeNumberItem(i, 8, r.Re, 2, bitOf(r.field_origins, FieldRe), bitOf(r.user_entered_fields, FieldRe));
     }
+    if (kept > 0) {
+        QAbstractItemModel *model = table->model();
+        emit model->dataChanged(model->index(0, 0), model->index(kept - 1, table->columnCount() - 1));
+    }
     table->setSortingEnabled(true);
     table->resizeColumnsToContents();
+    table->setUpdatesEnabled(true);
 
     table->clearSelection();
     useButton->setEnabled(false);
@@ -312,7 +404,13 @@ void DriverListWidget::onDeleteClicked()
     const int id = selectedDriverId();
     if (id < 0)
         return;
-    const DriverRecord record = database->getDriver(id);
+    bool ok = false;
+    const DriverRecord record = database->getDriver(id, &ok);
+    if (!ok) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+                 QStringLiteral("Cannot read the driver:\n") + database->lastError());
+        return;
+    }
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
                                  .arg(record.make, record.model, QString::number(id));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Delete driver"), question,
@@ -341,7 +439,14 @@ void DriverListWidget::onExportCsv()
 
 void DriverListWidget::exportCsvTo(const QString &path)
 {
-    const QList<DriverRecord> records = database->allDrivers();
+    // A failed read is no empty database: nothing is written over the chosen file.
+    bool ok = false;
+    const QList<DriverRecord> records = database->allDrivers(&ok);
+    if (!ok) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
+                 QStringLiteral("Cannot read the drivers; no file was written:\n") + database->lastError());
+        return;
+    }
     QString reason;
     switch (writeDriverCsv(path, records, &reason)) {
     case CsvWriteResult::OpenFailed:
@@ -369,19 +474,22 @@ void DriverListWidget::onImportCsv()
 
 void DriverListWidget::importCsvFrom(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+    QByteArray bytes;
+    const QString readError = readDriverCsvFile(path, &bytes);
+    if (!readError.isEmpty()) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), readError);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+    QString text = decodeCsvBytes(bytes);
+    bytes.clear();
+    DriverCsvParseResult parsed = parseDriverCsv(text);
+    text.clear();
+    if (parsed.longLine > 0) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+                 QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
+                     .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars)));
         return;
     }
-    file.close();
-
-    DriverCsvParseResult parsed = parseDriverCsv(decodeCsvBytes(bytes));
     if (!parsed.missingColumn.isEmpty()) {
         plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
@@ -395,7 +503,13 @@ void DriverListWidget::importCsvFrom(const QString &path)
     }
 
     const qsizetype n = parsed.records.size();
-    const int c = database->count();
+    bool counted = false;
+    const int c = database->count(&counted);
+    if (!counted) {
+        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+                 QStringLiteral("Cannot read the database; nothing was imported:\n") + database->lastError());
+        return;
+    }
     QMessageBox choice(this);
     choice.setWindowTitle(QStringLiteral("Import CSV"));
     choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")

@@ -1,5 +1,7 @@
 #include "fileformats/drivercsv.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -102,7 +104,12 @@ struct CsvField {
     QStringView text() const { return owned ? QStringView(own) : view; }
 };
 
-// The field rule of splitCsvLine, without copying fields that hold no quote.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The field rule of splitCsvLine, without copying fields that hold no quoted part.
 void splitFields(QStringView line, QList<CsvField> &fields)
 {
     fields.clear();
@@ -110,45 +117,41 @@ void splitFields(QStringView line, QList<CsvField> &fields)
     qsizetype i = 0;
     while (true) {
         const qsizetype start = i;
-        while (i < n && line[i] != u',' && line[i] != u'"')
+        while (i < n && isBlank(line[i]))
             ++i;
-        if (i >= n || line[i] == u',') {
-            fields.append(CsvField{line.sliced(start, i - start), QString(), false});
-        } else {
-            // A quote: quotes are dropped, a doubled quote inside quotes is one quote,
-            // and only commas outside quotes end the field.
+        if (i < n && line[i] == u'"') {
+            // A quote that opens the field: up to the closing quote, a doubled quote is one
+            // quote and commas and line ends are text; what follows up to the comma is text.
             CsvField f;
             f.owned = true;
             f.own = line.sliced(start, i - start).toString();
-            bool inQuotes = false;
+            ++i;
             while (i < n) {
-                if (inQuotes) {
-                    const qsizetype q = line.indexOf(u'"', i);
-                    if (q < 0) {
-                        f.own += line.sliced(i);
-                        i = n;
-                        break;
-                    }
-                    f.own += line.sliced(i, q - i);
-                    if (q + 1 < n && line[q + 1] == u'"') {
-                        f.own += u'"';
-                        i = q + 2;
-                    } else {
-                        inQuotes = false;
-                        i = q + 1;
-                    }
+                const qsizetype q = line.indexOf(u'"', i);
+                if (q < 0) {
+                    f.own += line.sliced(i);
+                    i = n;
+                    break;
+                }
+                f.own += line.sliced(i, q - i);
+                if (q + 1 < n && line[q + 1] == u'"') {
+                    f.own += u'"';
+                    i = q + 2;
                 } else {
-                    const qsizetype from = i;
-                    while (i < n && line[i] != u',' && line[i] != u'"')
-                        ++i;
-                    f.own += line.sliced(from, i - from);
-                    if (i >= n || line[i] == u',')
-                        break;
-                    inQuotes = true;
-                    ++i;
+                    i = q + 1;
+                    break;
                 }
             }
+            const qsizetype from = i;
+            while (i < n && line[i] != u',')
+                ++i;
+            f.own += line.sliced(from, i - from);
             fields.append(std::move(f));
+        } else {
+            // An unquoted field: a quote inside it is text.
+            while (i < n && line[i] != u',')
+                ++i;
+            fields.append(CsvField{line.sliced(start, i - start), QString(), false});
         }
         if (i >= n)
             return;
@@ -162,42 +165,66 @@ void splitRecordViews(QStringView text, QList<QStringView> &records)
     const qsizetype n = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
-    bool inQuotes = false;
     while (true) {
+        enum { FieldStart, Unquoted, Quoted } state = FieldStart;
+        qsizetype openQuote = -1;
         for (; i < n; ++i) {
             const QChar c = text[i];
-            // A doubled quote toggles twice, so the parity of quotes is the quote state.
-            if (c == u'"') {
-                inQuotes = !inQuotes;
-            } else if (c == u'\n' && !inQuotes) {
+            if (state == Quoted) {
+                if (c == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"')
+                        ++i;
+                    else
+                        state = Unquoted;
+                }
+            } else if (c == u'\n') {
                 records.append(text.sliced(start, i - start));
                 start = i + 1;
+                state = FieldStart;
+            } else if (c == u',') {
+                state = FieldStart;
+            } else if (state == FieldStart && c == u'"') {
+                state = Quoted;
+                openQuote = i;
+            } else if (state == FieldStart && !isBlank(c)) {
+                state = Unquoted;
             }
         }
-        if (!inQuotes)
+        if (state != Quoted)
             break;
-        // The text ends inside a quote: that quote was never closed. Its record ends at
-        // its own line end (the quote runs to the end of that line) and reading resumes
-        // on the next line; past that line the quote count is even, so this happens once.
-        const qsizetype lineEnd = text.indexOf(u'\n', start);
+        // The text ends inside a quote that was never closed: its record ends at the end
+        // of the line where that quote opened, and reading resumes on the next line.
+        const qsizetype lineEnd = text.indexOf(u'\n', openQuote);
         if (lineEnd < 0)
             break;
         records.append(text.sliced(start, lineEnd - start));
         start = lineEnd + 1;
         i = start;
-        inQuotes = false;
     }
     if (start < n)
         records.append(text.sliced(start));
 }
 
-// Text read in text mode: CR LF becomes LF, also inside quoted fields.
+// Line ends as LF: CR LF and a lone CR each end a line, also inside quoted fields.
 QString withLineFeeds(const QString &text)
 {
-    if (!text.contains(u'\r'))
+    const qsizetype first = text.indexOf(u'\r');
+    if (first < 0)
         return text;
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString out;
+    out.reserve(text.size());
+    out.append(QStringView(text).first(first));
+    const qsizetype n = text.size();
+    for (qsizetype i = first; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r') {
+            out.append(c);
+        } else {
+            out.append(u'\n');
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        }
+    }
     return out;
 }
 
@@ -279,6 +306,12 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
     const QString text = withLineFeeds(input);
     QList<QStringView> lines;
     splitRecordViews(text, lines);
+    for (QStringView line : lines) {
+        if (line.size() > maxCsvLineChars) {
+            result.longLine = int(QStringView(text).first(line.data() - text.constData()).count(u'\n')) + 1;
+            return result;
+        }
+    }
 
     QHash<QString, int> columns;
     const QStringList header = splitCsvLine(lines.isEmpty() ? QString() : lines.first().toString());
@@ -335,25 +368,75 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
     return result;
 }
 
+QString readDriverCsvFile(const QString &path, QByteArray *bytes)
+{
+    // Only a regular file is read: a device or a pipe may never end, and opening a pipe
+    // would wait for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("This is not a regular file and cannot be imported:\n%1").arg(path);
+    const auto tooLarge = [&path] {
+        return QStringLiteral("The file is larger than %1 MB and cannot be imported:\n%2")
+            .arg(QString::number(maxCsvFileBytes / (1024 * 1024)), path);
+    };
+    if (info.size() > maxCsvFileBytes)
+        return tooLarge();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot open file for reading.");
+    // The size may have changed since it was looked at: never read past the limit.
+    QByteArray data = file.read(maxCsvFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Cannot read the file:\n%1").arg(file.errorString());
+    if (data.size() > maxCsvFileBytes)
+        return tooLarge();
+    *bytes = std::move(data);
+    return QString();
+}
+
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText)
 {
+    // Unbuffered, with buffering of its own: a buffered QFileDevice may report a failed
+    // write as "Unknown error", while a direct write carries the system's reason.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         if (errorText)
             *errorText = file.errorString();
         return CsvWriteResult::OpenFailed;
     }
-    const auto writeLine = [&file](const QString &line) {
-        const QByteArray bytes = line.toUtf8() + '\n';
-        return file.write(bytes) == bytes.size();
+    QByteArray chunk;
+    constexpr qsizetype chunkBytes = 256 * 1024;
+    chunk.reserve(chunkBytes + 4096);
+    // A short write is tried again with the rest, so a failure ends in -1 with its reason.
+    const auto writeChunk = [&file, &chunk] {
+        qsizetype done = 0;
+        while (done < chunk.size()) {
+            const qint64 n = file.write(chunk.constData() + done, chunk.size() - done);
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        chunk.clear();
+        return true;
+    };
+    const auto writeLine = [&](const QString &line) {
+        chunk += line.toUtf8();
+        chunk += '\n';
+        return chunk.size() < chunkBytes || writeChunk();
     };
     bool ok = writeLine(driverCsvHeaderLine());
     for (qsizetype i = 0; ok && i < records.size(); ++i)
         ok = writeLine(driverCsvLine(records.at(i)));
-    if (!ok || !file.commit()) {
+    ok = ok && writeChunk();
+    if (!ok) {
         if (errorText)
             *errorText = file.errorString();
         file.cancelWriting();
+        return CsvWriteResult::WriteFailed;
+    }
+    if (!file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
         return CsvWriteResult::WriteFailed;
     }
     return CsvWriteResult::Ok;

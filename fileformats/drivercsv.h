@@ -23,14 +23,21 @@ QString driverCsvLine(const DriverRecord &record);
 // A number as the file writes it: 6 significant digits, '.' as separator, %g style.
 QString csvNumberText(double value);
 
-// Splits one record into fields: commas separate outside double quotes, quotes are
-// dropped, a doubled quote inside quotes is one quote, an unclosed quote runs to the end.
+// Limits of an import: the bytes of a file and the characters of one line (a record,
+// with the line ends inside its quoted fields).
+inline constexpr qint64 maxCsvFileBytes = 64 * 1024 * 1024;
+inline constexpr qsizetype maxCsvLineChars = 1024 * 1024;
+
+// Splits one record into fields at commas. A double quote that opens a field (after
+// blanks at most) quotes it: commas inside are text, a doubled quote is one quote, the
+// quotes are dropped, an unclosed one runs to the end; what follows the closing quote is
+// text. A quote inside an unquoted field is text. Nothing is trimmed.
 QStringList splitCsvLine(const QString &line);
 
-// Splits decoded file text into records. Line ends are LF or CR LF; a line end inside
-// double quotes belongs to the field (kept as LF), so multi-line notes stay one record.
-// When the text ends inside an open quote, that record ends at its first line end
-// instead and reading goes on with the next line. Records keep their white space.
+// Splits decoded file text into records. LF, CR LF and a lone CR end a line; a line end
+// inside a quoted field belongs to the field (kept as LF), so multi-line notes stay one
+// record. A quote that opens a field and is never closed ends at the end of its line,
+// and reading goes on with the next line. Records keep their white space.
 QStringList splitCsvRecords(const QString &text);
 
 // File bytes as text: UTF-8, unless a byte-order mark names another Unicode encoding;
@@ -42,12 +49,18 @@ struct DriverCsvParseResult {
     QString missingColumn;
     // Drivers of the kept lines, in file order, each with id -1.
     QList<DriverRecord> records;
+    // Number of the first line longer than maxCsvLineChars (then nothing is read); 0 if none.
+    int longLine = 0;
 };
 
 // Reads the file text: header names matched without regard to case or surrounding
 // blanks, missing fields read as empty texts or 0, numbers that are not finite
 // numbers read as 0, an empty date as today, lines without make and model dropped.
 DriverCsvParseResult parseDriverCsv(const QString &text, const QDate &today = QDate::currentDate());
+
+// Reads a file to import into bytes: only a regular file of at most maxCsvFileBytes.
+// Returns an empty text on success, otherwise the message for the user.
+QString readDriverCsvFile(const QString &path, QByteArray *bytes);
 
 enum class CsvWriteResult { Ok, OpenFailed, WriteFailed };
 

@@ -42,9 +42,18 @@
 #include <QVariantAnimation>
 #include <QWizard>
 
+#include "modalanswerer.h"
+
+#include <QProcess>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -195,6 +204,8 @@ private slots:
     void failedDeleteShowsDatabaseError();
     void deleteWithoutDriverAsksNothing();
     void listChangesUpdateCounts();
+    void readOnlyDatabaseStatus();
+    void readOnlyDatabaseChild();
 
 private:
     MainWindow *openWindow();
@@ -821,24 +832,98 @@ void TestMainWindow::listChangesUpdateCounts()
     auto *table = requireChild<QTableWidget>(list, "driverTable");
     QCOMPARE(table->rowCount(), 2);
 
-    ModalAnswerer watcher(w);
-    watcher.press(QMessageBox::Yes);
-    table->selectRow(0);
-    QTest::mouseClick(buttonWithText(list, QStringLiteral("Delete")), Qt::LeftButton);
-    QCOMPARE(int(watcher.seen.size()), 1);
+    {
+        ModalAnswerer watcher(w);
+        watcher.press(QMessageBox::Yes);
+        table->selectRow(0);
+        QTest::mouseClick(buttonWithText(list, QStringLiteral("Delete")), Qt::LeftButton);
+        QCOMPARE(int(watcher.seen.size()), 1);
+    }
     QCOMPARE(storedCount(), 1);
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
 
-    // An import announces itself with -1 once its rows are stored.
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("orvane_conn")));
-    QVERIFY(q.exec(QStringLiteral("INSERT INTO drivers (make, model, fs) VALUES ('Imp', 'A1', 50), "
-                                  "('Imp', 'A2', 60)")));
-    emit list->deleteRequested(-1);
+    // An import announces itself with -1 once its rows are stored; the table is filled
+    // (and sorted) once, by the list itself.
+    const QString csv = home->filePath(QStringLiteral("two.csv"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("make,model,re,fs,qts\nImp,A1,6,50,0.4\nImp,A2,6,60,0.4\n");
+    }
+    QSignalSpy sorted(table->model(), &QAbstractItemModel::layoutChanged);
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    list->importCsvFrom(csv);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.unexpected, 0);
+    QCOMPARE(sorted.count(), 1);
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 3 drivers\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (3 drivers)")));
+}
+
+// A database file this user may not write opens read-only: listed, and the status says so.
+// The window runs in a child process as an unprivileged user (root may write anything).
+void TestMainWindow::readOnlyDatabaseStatus()
+{
+#ifdef Q_OS_UNIX
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    const QString file = defaultDatabasePath();
+    const bool asNobody = geteuid() == 0;
+    QStringList dirs;
+    for (QString d = QFileInfo(file).path(); d.startsWith(home->path()); d = QFileInfo(d).path())
+        dirs << d;
+    const auto setModes = [&](bool readOnly) {
+        const QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions enter = read | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        const QFile::Permissions write = readOnly && !asNobody ? QFile::Permissions() : QFile::WriteOwner;
+        bool ok = QFile::setPermissions(file, read | write);
+        for (const QString &d : dirs)
+            ok = QFile::setPermissions(d, enter | write) && ok;
+        return ok;
+    };
+    QVERIFY(setModes(true));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_READ_ONLY_HOME"), home->path());
+    child.setProcessEnvironment(env);
+    if (asNobody) {
+        child.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(90);
+        });
+    }
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("readOnlyDatabaseChild")});
+    const bool finished = child.waitForFinished(120000);
+    QVERIFY(setModes(false));
+    QVERIFY(finished);
+    const QByteArray out = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : TestMainWindow::readOnlyDatabaseChild()"), out.constData());
+#else
+    QSKIP("needs Unix permissions");
+#endif
+}
+
+// The child of readOnlyDatabaseStatus; run alone, there is nothing to look at.
+void TestMainWindow::readOnlyDatabaseChild()
+{
+    if (!qEnvironmentVariableIsSet("ORVANE_READ_ONLY_HOME"))
+        QSKIP("runs as the child of readOnlyDatabaseStatus");
+    qputenv("HOME", qgetenv("ORVANE_READ_ONLY_HOME"));
+    ModalAnswerer noBox;
+    MainWindow *w = openWindow();
+    QCOMPARE(noBox.unexpected, 0);
+    QCOMPARE(
+        statusBarText(w),
+        QStringLiteral("Database open read-only: %1  (1 drivers; nothing can be changed)").arg(defaultDatabasePath()));
+    QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver, read-only\norvane_drivers.db"));
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    auto *table = w->findChild<DriverListWidget *>()->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Acme"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +16,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -209,6 +220,76 @@ QByteArray readAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Runs this test program as a child: "probe" opens the database, reports and closes it;
+// "hold" opens it and keeps it open until its input closes. asNobody drops root rights,
+// so that file permissions count.
+struct ChildRun {
+    QJsonObject report;
+    int exitCode = -1;
+};
+
+void startChild(QProcess &child, const QString &mode, const QString &file, bool asNobody = false)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_DB_CHILD"), mode);
+    env.insert(QStringLiteral("ORVANE_DB_FILE"), file);
+    child.setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
+    if (asNobody && geteuid() == 0) {
+        child.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(90);
+        });
+    }
+#else
+    Q_UNUSED(asNobody);
+#endif
+    child.start(QCoreApplication::applicationFilePath(), {});
+}
+
+ChildRun probe(const QString &file, bool asNobody = false)
+{
+    QProcess child;
+    startChild(child, QStringLiteral("probe"), file, asNobody);
+    ChildRun run;
+    if (!child.waitForFinished(60000))
+        return run;
+    run.exitCode = child.exitCode();
+    run.report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    return run;
+}
+
+int childMain(const QString &mode, const QString &file)
+{
+    DriverDatabase db(file);
+    QJsonObject report;
+    report[QStringLiteral("open")] = db.open();
+    report[QStringLiteral("error")] = db.lastError();
+    report[QStringLiteral("readOnly")] = db.isReadOnly();
+    if (mode == QLatin1String("hold")) {
+        std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+        // Until the parent closes our input, or kills us.
+        char buffer[64];
+        while (std::fgets(buffer, sizeof buffer, stdin)) {
+        }
+        return 0;
+    }
+    report[QStringLiteral("lockFile")] = QFileInfo::exists(file + QStringLiteral(".lock"));
+    bool ok = false;
+    QJsonArray makes;
+    for (const DriverRecord &r : db.allDrivers(&ok))
+        makes.append(r.make);
+    report[QStringLiteral("readOk")] = ok;
+    report[QStringLiteral("makes")] = makes;
+    DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
+    report[QStringLiteral("saveOk")] = db.save(r);
+    report[QStringLiteral("saveError")] = db.lastError();
+    report[QStringLiteral("removeOk")] = db.remove(1);
+    report[QStringLiteral("removeError")] = db.lastError();
+    std::fputs(QJsonDocument(report).toJson().constData(), stdout);
+    return 0;
+}
 } // namespace
 
 class TestDriverDatabase : public QObject {
@@ -225,9 +306,19 @@ private slots:
     void failedMigrationFailsOpen();
     void extraUnknownColumns();
     void tableMissingOtherColumns();
+    void damagedPages_data();
+    void damagedPages();
+    void idsOutsideInt_data();
+    void idsOutsideInt();
+    void idsAtTheEndOfInt();
     void fileThatIsNotSqlite();
     void badLocation_data();
     void badLocation();
+
+    void secondInstance();
+    void readOnlyFile_data();
+    void readOnlyFile();
+    void failedReadsReported();
 
     void roundTripEveryColumn();
     void nullDateAndStringsStoreNull();
@@ -424,33 +515,153 @@ void TestDriverDatabase::extraUnknownColumns()
 
 void TestDriverDatabase::tableMissingOtherColumns()
 {
-    // A damaged table without some columns the program always had: rows still read (the
-    // missing values as 0), writes fail with SQLite's text and change nothing.
+    // A damaged table without some columns the program always had (the migration adds only
+    // newer ones): it would list nothing and fail every save, so it is not opened.
     const QString file = newFile();
     QString error;
     QVERIFY2(runOnFile(file,
                        {QStringLiteral("CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                        "make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, "
-                                       "fs REAL, Qts REAL)"),
+                                       "fs REAL, Qts REAL, Xmax REAL)"),
                         QStringLiteral("INSERT INTO drivers (make, model, fs, Qts) VALUES ('Thin', 'Table', 33, 0.4)")},
                        &error),
              qPrintable(error));
+    const QByteArray before = readAll(file);
 
     DriverDatabase db(file);
-    QVERIFY(db.open());
-    const DriverRecord old = db.getDriver(1);
-    QCOMPARE(old.make, QStringLiteral("Thin"));
-    QCOMPARE(old.Qts, 0.4);
-    QCOMPARE(old.Zmax, 0.0);
-    QCOMPARE(old.r_series, 50.0);
-    QCOMPARE(db.allDrivers().size(), 1);
-    QCOMPARE(db.search(QStringLiteral("thin")).size(), 1);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastError(),
+             QStringLiteral("The drivers table lacks the columns notes, Re, Zmax, f1, f2, delta_m, fo, "
+                            "Dd, Zmin, f3, Z12, fs_verify, R0, Qms, Qes, mms, Rms, BL, Cms, Sd, Vas, Le."));
+    QCOMPARE(readAll(file), before);
 
-    DriverRecord edited = old;
-    edited.fs = 40.0;
-    QVERIFY(!db.save(edited));
-    QVERIFY2(db.lastError().contains(QLatin1String("column"), Qt::CaseInsensitive), qPrintable(db.lastError()));
-    QCOMPARE(db.getDriver(1).fs, 33.0);
+    // One missing column is named alone.
+    const QString one = newFile();
+    QVERIFY(runOnFile(one, {QString(olderTableSql).replace(QStringLiteral("Le REAL"), QStringLiteral("Lx REAL"))}));
+    DriverDatabase single(one);
+    QVERIFY(!single.open());
+    QCOMPARE(single.lastError(), QStringLiteral("The drivers table lacks the column Le."));
+}
+
+void TestDriverDatabase::damagedPages_data()
+{
+    QTest::addColumn<bool>("junk");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("junk over two pages") << true << "database disk image is malformed";
+    QTest::newRow("cells of a page zeroed") << false << "The database file is damaged: ";
+}
+
+void TestDriverDatabase::damagedPages()
+{
+    QFETCH(bool, junk);
+    QFETCH(QString, error);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        QList<DriverRecord> rows;
+        for (int i = 0; i < 400; ++i) {
+            DriverRecord r = named(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
+            r.notes = QString(500, QLatin1Char('n'));
+            rows.append(r);
+        }
+        QVERIFY(db.insertAll(rows, false));
+    }
+    QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+    // Page 1 (the schema) stays whole, so the table is still found; pages 6 and 7 get junk,
+    // or the cell contents at the end of page 6 are zeroed (the check then lists problems).
+    QByteArray bytes = readAll(file);
+    const int pageSize = int(quint8(bytes.at(16))) << 8 | quint8(bytes.at(17));
+    QVERIFY(bytes.size() > 8 * pageSize);
+    if (junk) {
+        for (int i = 5 * pageSize; i < 7 * pageSize; ++i)
+            bytes[i] = char(0xA5 ^ (i & 0x3f));
+    } else {
+        for (int i = 6 * pageSize - 2000; i < 6 * pageSize; ++i)
+            bytes[i] = 0;
+    }
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QVERIFY2(db.lastError().startsWith(error), qPrintable(db.lastError()));
+    DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(!db.save(r));
+    QCOMPARE(readAll(file), bytes);
+}
+
+void TestDriverDatabase::idsOutsideInt_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("error");
+    const QString ids = QStringLiteral("The drivers table holds ids outside 0 to 2147483647.");
+    const QString counter = QStringLiteral("The id counter of the drivers table is outside 0 to 2147483647.");
+    // 4294967297 = 2^32 + 1 would be cut to 1, the id of the other row.
+    QTest::newRow("id cut to another row's id")
+        << QStringList{"INSERT INTO drivers (id, make, model) VALUES (1, 'A', 'one')",
+                       "INSERT INTO drivers (id, make, model) VALUES (4294967297, 'B', 'two')"}
+        << ids;
+    QTest::newRow("id one above int")
+        << QStringList{"INSERT INTO drivers (id, make, model) VALUES (2147483648, 'A', 'x')"} << ids;
+    QTest::newRow("negative id") << QStringList{"INSERT INTO drivers (id, make, model) VALUES (-5, 'A', 'x')"} << ids;
+    QTest::newRow("counter beyond int")
+        << QStringList{"INSERT INTO drivers (make, model) VALUES ('A', 'x')",
+                       "UPDATE sqlite_sequence SET seq = 3000000000 WHERE name = 'drivers'"}
+        << counter;
+    QTest::newRow("counter without rows")
+        << QStringList{"INSERT INTO drivers (id, make, model) VALUES (9000000000, 'A', 'x')", "DELETE FROM drivers"}
+        << counter;
+}
+
+void TestDriverDatabase::idsOutsideInt()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, error);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+    }
+    QString sqlError;
+    QVERIFY2(runOnFile(file, statements, &sqlError), qPrintable(sqlError));
+    const QByteArray before = readAll(file);
+
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastError(), error);
+    QCOMPARE(readAll(file), before);
+}
+
+void TestDriverDatabase::idsAtTheEndOfInt()
+{
+    // The largest id still opens; no id beyond it is ever handed out.
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+    }
+    QVERIFY(
+        runOnFile(file, {QStringLiteral("INSERT INTO drivers (id, make, model) VALUES (2147483647, 'Last', 'x')")}));
+    DriverDatabase db(file);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.getDriver(2147483647).make, QStringLiteral("Last"));
+    DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(!db.save(r));
+    QCOMPARE(db.lastError(), QStringLiteral("No more driver ids are free in this file."));
+    QCOMPARE(r.id, -1);
+    QList<DriverRecord> batch = {named(QStringLiteral("C"), QStringLiteral("D"))};
+    QVERIFY(!db.insertAll(batch, false));
+    QCOMPARE(db.lastError(), QStringLiteral("No more driver ids are free in this file."));
+    QCOMPARE(db.count(), 1);
+    db.close();
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT id FROM drivers")), (QList<QVariantList>{{qlonglong(2147483647)}}));
 }
 
 void TestDriverDatabase::fileThatIsNotSqlite()
@@ -517,6 +728,173 @@ void TestDriverDatabase::badLocation()
     QCOMPARE(r.id, -1);
     QVERIFY(!QFileInfo(file).isFile());
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestDriverDatabase::secondInstance()
+{
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    const QString inUse = QStringLiteral("The file is in use by another instance of Orvane.");
+
+    // Another process holds the file: this one goes on with the database closed.
+    QProcess holder;
+    startChild(holder, QStringLiteral("hold"), file);
+    QVERIFY(holder.waitForReadyRead(30000));
+    const QJsonObject held = QJsonDocument::fromJson(holder.readLine()).object();
+    QVERIFY2(held.value(QStringLiteral("open")).toBool(), qPrintable(held.value(QStringLiteral("error")).toString()));
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastError(), inUse);
+    QVERIFY(!QSqlDatabase::connectionNames().contains(QStringLiteral("orvane_conn")));
+    DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(!db.save(r));
+
+    // The holder dies without closing: its lock is stale and taken over.
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(QFileInfo::exists(file + QStringLiteral(".lock")));
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.count(), 1);
+
+    // Now this process holds it: a second instance is refused and changes nothing.
+    const ChildRun second = probe(file);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.report.value(QStringLiteral("open")).toBool(), false);
+    QCOMPARE(second.report.value(QStringLiteral("error")).toString(), inUse);
+    QCOMPARE(second.report.value(QStringLiteral("saveOk")).toBool(), false);
+    QCOMPARE(second.report.value(QStringLiteral("saveError")).toString(), QStringLiteral("Database is not open"));
+    QCOMPARE(db.count(), 1);
+
+    // Closing releases the lock.
+    db.close();
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".lock")));
+    const ChildRun third = probe(file);
+    QVERIFY2(third.report.value(QStringLiteral("open")).toBool(),
+             qPrintable(third.report.value(QStringLiteral("error")).toString()));
+    QCOMPARE(third.report.value(QStringLiteral("lockFile")).toBool(), true);
+    QCOMPARE(third.report.value(QStringLiteral("saveOk")).toBool(), true);
+}
+
+void TestDriverDatabase::readOnlyFile_data()
+{
+    QTest::addColumn<bool>("folderReadOnly");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only file in a read-only folder") << true;
+}
+
+void TestDriverDatabase::readOnlyFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, folderReadOnly);
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    // Characters that mean something in a file URI.
+    const QString folder = top.filePath(QStringLiteral("data ?#%20"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/drivers.db");
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        for (const char *make : {"Alpha", "Beta"}) {
+            DriverRecord r = named(QString::fromLatin1(make), QStringLiteral("X"), QDate(2024, 1, 1));
+            QVERIFY(db.save(r));
+        }
+    }
+    // The file stays in WAL mode on disk, with no -wal or -shm file beside it.
+    QCOMPARE(queryFile(file, QStringLiteral("PRAGMA journal_mode")), (QList<QVariantList>{{QStringLiteral("wal")}}));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("-shm")));
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(file, readable));
+    QVERIFY(QFile::setPermissions(
+        folder, folderReadOnly ? enterable : enterable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    const QByteArray before = readAll(file);
+
+    // Run as a user without rights on the file (root writes anything).
+    const ChildRun run = probe(file, true);
+    QFile::setPermissions(folder, enterable | QFile::WriteOwner);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject &r = run.report;
+    QVERIFY2(r.value(QStringLiteral("open")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("readOnly")).toBool(), true);
+    QCOMPARE(r.value(QStringLiteral("error")).toString(), QString());
+    QCOMPARE(r.value(QStringLiteral("lockFile")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("readOk")).toBool(), true);
+    QCOMPARE(r.value(QStringLiteral("makes")).toArray(), (QJsonArray{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    const QString readOnlyText = QStringLiteral("The database file is read-only; nothing can be changed.");
+    QCOMPARE(r.value(QStringLiteral("saveOk")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("saveError")).toString(), readOnlyText);
+    QCOMPARE(r.value(QStringLiteral("removeOk")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("removeError")).toString(), readOnlyText);
+    QCOMPARE(readAll(file), before);
+#else
+    QSKIP("needs Unix permissions");
+#endif
+}
+
+void TestDriverDatabase::failedReadsReported()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db.save(a));
+
+    // Answers, empty or not, say ok.
+    bool ok = false;
+    QCOMPARE(db.allDrivers(&ok).size(), 1);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(db.search(QStringLiteral("nothing"), &ok).size(), 0);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(db.getDriver(999, &ok).id, -1);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(db.count(&ok), 1);
+    QVERIFY(ok);
+
+    // The table vanishes under the open connection: every read fails and says why.
+    QVERIFY(runOnFile(file, {QStringLiteral("ALTER TABLE drivers RENAME TO gone")}));
+    const auto failed = [&db](bool readOk) {
+        return !readOk && db.lastError().contains(QLatin1String("no such table"));
+    };
+    ok = true;
+    QVERIFY(db.allDrivers(&ok).isEmpty());
+    QVERIFY2(failed(ok), qPrintable(db.lastError()));
+    ok = true;
+    QVERIFY(db.search(QStringLiteral("Acme"), &ok).isEmpty());
+    QVERIFY2(failed(ok), qPrintable(db.lastError()));
+    ok = true;
+    QCOMPARE(db.getDriver(a.id, &ok).id, -1);
+    QVERIFY2(failed(ok), qPrintable(db.lastError()));
+    ok = true;
+    QCOMPARE(db.count(&ok), 0);
+    QVERIFY2(failed(ok), qPrintable(db.lastError()));
+
+    // A closed database answers nothing either.
+    db.close();
+    for (int read = 0; read < 4; ++read) {
+        ok = true;
+        if (read == 0)
+            db.allDrivers(&ok);
+        else if (read == 1)
+            db.search(QString(), &ok);
+        else if (read == 2)
+            db.getDriver(1, &ok);
+        else
+            db.count(&ok);
+        QVERIFY(!ok);
+        QCOMPARE(db.lastError(), QStringLiteral("Database is not open"));
+    }
 }
 
 void TestDriverDatabase::roundTripEveryColumn()
@@ -802,5 +1180,13 @@ void TestDriverDatabase::insertAllRollsBack()
     QCOMPARE(db.getDriver(3).make, QStringLiteral("Next"));
 }
 
-QTEST_GUILESS_MAIN(TestDriverDatabase)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ORVANE_DB_CHILD"))
+        return childMain(qEnvironmentVariable("ORVANE_DB_CHILD"), qEnvironmentVariable("ORVANE_DB_FILE"));
+    TestDriverDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_driverdatabase.moc"

@@ -196,6 +196,17 @@ void TestDriverRecord::voltageDivider_data()
     QTest::newRow("sum negative") << 1.0 << 10.0 << -20.0 << 0.0;
     // 2 V through 100 Ω into 40 Ω: 2·40/140.
     QTest::newRow("resonance peak") << 2.0 << 100.0 << 40.0 << 0.5714285714285714;
+    // Non-finite inputs: the limits of V·Z/(Rs+Z), and 0 where there is none; never NaN.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("open circuit takes the whole voltage") << 2.0 << 50.0 << inf << 2.0;
+    QTest::newRow("infinite series resistor") << 2.0 << inf << 50.0 << 0.0;
+    QTest::newRow("both infinite") << 2.0 << inf << inf << 0.0;
+    QTest::newRow("opposite infinities") << 2.0 << -inf << inf << 0.0;
+    QTest::newRow("infinite voltage into a short") << inf << 50.0 << 0.0 << 0.0;
+    QTest::newRow("NaN impedance") << 1.0 << 50.0 << nan << 0.0;
+    QTest::newRow("NaN resistor") << 1.0 << nan << 50.0 << 0.0;
+    QTest::newRow("NaN voltage") << nan << 50.0 << 50.0 << 0.0;
 }
 
 void TestDriverRecord::voltageDivider()
@@ -204,7 +215,9 @@ void TestDriverRecord::voltageDivider()
     QFETCH(double, rSeries);
     QFETCH(double, impedance);
     QFETCH(double, expected);
-    QCOMPARE_REL(driverVoltage(applied, rSeries, impedance), expected, 1e-12);
+    const double v = driverVoltage(applied, rSeries, impedance);
+    QVERIFY(!std::isnan(v));
+    QCOMPARE_REL(v, expected, 1e-12);
 }
 
 void TestDriverRecord::computeWorkedExample()
@@ -376,6 +389,30 @@ void TestDriverRecord::validateMessages_data()
     QTest::newRow("12 Zmin 0") << "Zmin" << 0.0 << QStringLiteral(u"Zmin must be > 0 \u03A9");
     QTest::newRow("13 f3 0") << "f3" << 0.0 << QStringLiteral("f3 must be > 0 Hz");
     QTest::newRow("14 f3 equals fs") << "f3" << 30.0 << QStringLiteral("f3 must be > fs (it is above resonance)");
+
+    // A reading that is not a finite number fails with the message of its own first check.
+    const struct {
+        const char *member;
+        const char16_t *message;
+    } readings[] = {
+        {"Re", u"Re must be > 0 \u03A9"},     {"fs", u"fs must be > 0 Hz"},
+        {"Zmax", u"Zmax must be > Re"},       {"f1", u"f1 must be > 0 Hz"},
+        {"f2", u"f2 must be > 0 Hz"},         {"delta_m", u"Added mass (\u0394m) must be > 0 g"},
+        {"fo", u"fo must be > 0 Hz"},         {"Dd", u"Piston diameter Dd must be > 0 mm"},
+        {"Zmin", u"Zmin must be > 0 \u03A9"}, {"f3", u"f3 must be > 0 Hz"},
+    };
+    const struct {
+        const char *name;
+        double value;
+    } nonFinite[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"+inf", std::numeric_limits<double>::infinity()},
+        {"-inf", -std::numeric_limits<double>::infinity()},
+    };
+    for (const auto &r : readings) {
+        for (const auto &v : nonFinite)
+            QTest::addRow("%s %s", r.member, v.name) << r.member << v.value << QString::fromUtf16(r.message);
+    }
 }
 
 void TestDriverRecord::validateMessages()

@@ -31,11 +31,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -143,6 +147,8 @@ private slots:
     void deleteFailureReported();
     void deleteQuestionShowsNamesAsText();
     void closedDatabase();
+    void failedReadsShown();
+    void refreshReplacesEveryCell();
 
     void exportOverwriteImportRoundTrip();
     void importAdds();
@@ -153,6 +159,9 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void tenMegabyteFile();
+    void overwriteWithInchMarks();
+    void unreadableFiles_data();
+    void unreadableFiles();
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
@@ -508,26 +517,151 @@ void TestDriverListWidget::closedDatabase()
     db->close();
     DriverListWidget page(db.get());
     QCOMPARE(tableOf(page)->rowCount(), 0);
+    bool labelFound = false;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        labelFound = labelFound || l->text() == QStringLiteral("Cannot read the drivers: Database is not open");
+    QVERIFY(labelFound);
 
-    const QString out = dir->filePath(QStringLiteral("empty.csv"));
+    // Nothing is read, so nothing is written over the chosen file.
+    const QString out = dir->filePath(QStringLiteral("existing.csv"));
+    QVERIFY(writeFile(out, "an earlier export\n"));
     ModalAnswerer exportAnswers;
     exportAnswers.press(QMessageBox::Ok);
     RUN_WITH(exportAnswers, page.exportCsvTo(out));
-    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export complete"));
-    QCOMPARE(exportAnswers.seen[0].text, QStringLiteral("Exported 0 drivers to:\n") + out);
-    QCOMPARE(readFile(out), (header + QLatin1Char('\n')).toUtf8());
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(exportAnswers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(exportAnswers.seen[0].text,
+             QStringLiteral("Cannot read the drivers; no file was written:\nDatabase is not open"));
+    QCOMPARE(readFile(out), QByteArray("an earlier export\n"));
 
     // An import into a closed database fails as a whole and says so.
     const QString in = dir->filePath(QStringLiteral("in.csv"));
     QVERIFY(writeFile(in, "make,model,re,fs,qts\nAcme,W8,6,30,0.4\n"));
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer importAnswers;
-    importAnswers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    importAnswers.press(QMessageBox::Ok);
     RUN_WITH(importAnswers, page.importCsvFrom(in));
-    QCOMPARE(importAnswers.seen.size(), 2);
-    QCOMPARE(importAnswers.seen[1].title, QStringLiteral("Import error"));
-    QCOMPARE(importAnswers.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(importAnswers.seen.size(), 1);
+    QCOMPARE(importAnswers.seen[0].title, QStringLiteral("Import error"));
+    QCOMPARE(importAnswers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(importAnswers.seen[0].text,
+             QStringLiteral("Cannot read the database; nothing was imported:\nDatabase is not open"));
     QCOMPARE(spy.count(), 0);
+}
+
+void TestDriverListWidget::failedReadsShown()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QCOMPARE(table->rowCount(), 1);
+    table->selectRow(0);
+
+    // The table is taken away under the open database: reads fail.
+    QVERIFY(execOn(dbPath, QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere")));
+    ModalAnswerer deleteAnswers;
+    deleteAnswers.press(QMessageBox::Ok);
+    RUN_WITH(deleteAnswers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(deleteAnswers.seen.size(), 1);
+    QCOMPARE(deleteAnswers.seen[0].title, QStringLiteral("Database error"));
+    QVERIFY2(deleteAnswers.seen[0].text.startsWith(QStringLiteral("Cannot read the driver:\nno such table: drivers")),
+             qPrintable(deleteAnswers.seen[0].text));
+
+    page.refresh();
+    QCOMPARE(table->rowCount(), 0);
+    QString label;
+    for (QLabel *l : page.findChildren<QLabel *>()) {
+        if (l->text().startsWith(QStringLiteral("Cannot read")))
+            label = l->text();
+    }
+    QVERIFY2(label.startsWith(QStringLiteral("Cannot read the drivers: no such table: drivers")), qPrintable(label));
+
+    const QString out = dir->filePath(QStringLiteral("existing.csv"));
+    QVERIFY(writeFile(out, "an earlier export\n"));
+    ModalAnswerer exportAnswers;
+    exportAnswers.press(QMessageBox::Ok);
+    RUN_WITH(exportAnswers, page.exportCsvTo(out));
+    QCOMPARE(exportAnswers.seen[0].title, QStringLiteral("Export error"));
+    QVERIFY2(exportAnswers.seen[0].text.startsWith(
+                 QStringLiteral("Cannot read the drivers; no file was written:\nno such table: drivers")),
+             qPrintable(exportAnswers.seen[0].text));
+    QCOMPARE(readFile(out), QByteArray("an earlier export\n"));
+}
+
+void TestDriverListWidget::refreshReplacesEveryCell()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
+    a.Qts = 0.4;
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    b.Qts = 0.376;
+    b.field_origins = fieldBitMask(FieldQts);
+    DriverRecord c = driver(QStringLiteral("Gamma"), QStringLiteral("G1"));
+    c.measured_by = QStringLiteral("Gus");
+    QVERIFY(db->save(a) && db->save(b) && db->save(c));
+    DriverListWidget page(db.get());
+    QTableWidget *table = tableOf(page);
+    QCOMPARE(table->rowCount(), 3);
+
+    // Every value, origin and id changes; one driver goes, one comes.
+    a.make = QStringLiteral("Zulu");
+    a.fs = 0;
+    a.Qts = 0.5;
+    a.field_origins = fieldBitMask(FieldQts);
+    a.date_measured = QDate();
+    c.measured_by = QString();
+    c.Re = 4.0;
+    c.user_entered_fields = fieldBitMask(FieldRe);
+    QVERIFY(db->save(a) && db->save(c) && db->remove(b.id));
+    DriverRecord d = driver(QStringLiteral("Delta"), QStringLiteral("D4"), 41.0);
+    DriverRecord e = driver(QStringLiteral("Echo"), QStringLiteral("E5"), 50.0);
+    QVERIFY(db->save(d) && db->save(e));
+    page.refresh();
+
+    const auto row = [table](int r) {
+        QStringList cells;
+        for (int col = 0; col < 9; ++col)
+            cells << table->item(r, col)->text();
+        for (int col = 4; col < 9; ++col)
+            cells << colorOf(table->item(r, col));
+        cells << QString::number(table->item(r, 0)->data(Qt::UserRole).toInt());
+        return cells;
+    };
+    // The origin colours of the current mode.
+    const QString computed = Theme::instance()->computedValue().name(), entered = Theme::instance()->enteredValue().name();
+    const QString ida = QString::number(a.id), idc = QString::number(c.id), idd = QString::number(d.id),
+                  ide = QString::number(e.id);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(row(0), QStringList({"Zulu", "W8", "", "", "0.0", "0.500", "0.00", "0.00", "6.00", "none", computed,
+                                  "none", "none", "none", ida}));
+    QCOMPARE(row(1), QStringList({"Gamma", "G1", "2024-01-02", "", "30.0", "0.400", "0.00", "0.00", "4.00", entered,
+                                  "none", "none", "none", entered, idc}));
+    QCOMPARE(row(2), QStringList({"Echo", "E5", "2024-01-02", "", "50.0", "0.400", "0.00", "0.00", "6.00", entered,
+                                  "none", "none", "none", "none", ide}));
+    QCOMPARE(row(3), QStringList({"Delta", "D4", "2024-01-02", "", "41.0", "0.400", "0.00", "0.00", "6.00", entered,
+                                  "none", "none", "none", "none", idd}));
+
+    // The user's sort column stays across refreshes: fs ascending, by value.
+    table->sortItems(4, Qt::AscendingOrder);
+    e.fs = 5.0;
+    QVERIFY(db->save(e));
+    page.refresh();
+    QStringList makes;
+    for (int r = 0; r < table->rowCount(); ++r)
+        makes << table->item(r, 0)->text();
+    QCOMPARE(makes, QStringList({"Zulu", "Echo", "Gamma", "Delta"}));
+
+    // Narrowed to one row and widened again.
+    QTest::keyClicks(page.findChild<QLineEdit *>(), QStringLiteral("Gam"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(row(0).last(), idc);
+    page.findChild<QLineEdit *>()->clear();
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->item(3, 0)->text(), QStringLiteral("Delta"));
+    for (int r = 0; r < 4; ++r) {
+        for (int col = 0; col < 9; ++col)
+            QVERIFY(!(table->item(r, col)->flags() & Qt::ItemIsEditable));
+    }
 }
 
 void TestDriverListWidget::exportOverwriteImportRoundTrip()
@@ -784,9 +918,16 @@ void TestDriverListWidget::hostileFiles_data()
                                          << complete << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("unbalanced quotes") << QByteArray("make,model,re,fs,qts\n\"A,B,1,2,3\nC,D,1,2,3\n")
                                        << complete << "Imported <b>2 drivers</b> successfully." << 2;
-    QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") + QByteArray(3 << 20, 'n')
-                                            + "\"\n"
+    QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") +
+                                            QByteArray(1000000, 'n') + "\"\n"
                                      << complete << "Imported <b>1 driver</b> successfully." << 1;
+    QTest::newRow("line too long") << QByteArray("make,model,re,fs,qts,notes\nC,D,1,2,3,x\nA,B,1,2,3,\"") +
+                                          QByteArray(3 << 20, 'n') + "\"\n"
+                                   << "Import error"
+                                   << "Line 3 of the file is longer than 1048576 characters; nothing was imported."
+                                   << 0;
+    QTest::newRow("CR line ends") << QByteArray("make,model,re,fs,qts\rA,B,1,2,3\rC,D,1,2,3\r") << complete
+                                  << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n")
                                     << complete << "Imported <b>1 driver</b> successfully." << 1;
 }
@@ -839,6 +980,83 @@ void TestDriverListWidget::tenMegabyteFile()
     QCOMPARE(tableOf(page)->rowCount(), lines);
 }
 
+void TestDriverListWidget::overwriteWithInchMarks()
+{
+    // Two inch marks in unquoted fields must not pair up and swallow the rows between them.
+    for (const char *make : {"Old1", "Old2", "Old3", "Old4", "Old5", "Old6"}) {
+        DriverRecord r = driver(QString::fromLatin1(make), QStringLiteral("X"));
+        QVERIFY(db->save(r));
+    }
+    const QString path = dir->filePath(QStringLiteral("inches.csv"));
+    QVERIFY(writeFile(path, "make,model,Re,fs,Qts\n"
+                            "Acme,W1,6,30,0.4\n"
+                            "Acme,10\" sub,6,31,0.4\n"
+                            "Acme,W3,6,32,0.4\n"
+                            "Acme,8\" mid,6,33,0.4\n"
+                            "Acme,W5,6,34,0.4\n"));
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Found <b>5 drivers</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(answers.seen[2].text, QStringLiteral("Imported <b>5 drivers</b> successfully."));
+    QStringList models;
+    for (int id = 1; id <= 5; ++id)
+        models << db->getDriver(id).model;
+    QCOMPARE(models, QStringList({"W1", "10\" sub", "W3", "8\" mid", "W5"}));
+    QCOMPARE(db->getDriver(2).fs, 31.0);
+    QCOMPARE(countStored(), 5);
+}
+
+void TestDriverListWidget::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe") << "pipe";
+#endif
+    QTest::newRow("larger than the limit") << "large";
+    QTest::newRow("missing") << "missing";
+}
+
+void TestDriverListWidget::unreadableFiles()
+{
+    QFETCH(QString, kind);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    const QString path = dir->filePath(QStringLiteral("in.csv"));
+    QString expected;
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(path));
+        expected = QStringLiteral("This is not a regular file and cannot be imported:\n") + path;
+    } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        expected = QStringLiteral("This is not a regular file and cannot be imported:\n") + path;
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: a valid header, then more bytes than an import reads.
+        QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+        QVERIFY(QFile(path).resize(maxCsvFileBytes + 1));
+        expected = QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + path;
+    } else {
+        expected = QStringLiteral("Cannot open file for reading.");
+    }
+    DriverListWidget page(db.get());
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Import error"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answers.seen[0].text, expected);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+}
+
 void TestDriverListWidget::exportErrors()
 {
     QList<DriverRecord> many;
@@ -858,31 +1076,68 @@ void TestDriverListWidget::exportErrors()
     QCOMPARE(openFails.seen[0].icon, QMessageBox::Critical);
 
 #ifdef Q_OS_UNIX
-    // A write that fails half-way (a file-size limit stands in for a full disk, also for root).
+    // A write that fails half-way, in a child process under a file-size limit (a stand-in
+    // for a full disk, also for root): the box gives the system's reason.
     const QString path = dir->filePath(QStringLiteral("existing.csv"));
     const QByteArray old("the previous export\n");
     QVERIFY(writeFile(path, old));
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ModalAnswerer writeFails;
-    writeFails.then([&saved](QWidget *w) {
-        setrlimit(RLIMIT_FSIZE, &saved); // lifted before anything else is written
-        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
-    });
-    rlimit small = saved;
-    small.rlim_cur = 32 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    page.exportCsvTo(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(writeFails.done());
-    QCOMPARE(writeFails.seen[0].title, QStringLiteral("Export error"));
-    QCOMPARE(writeFails.seen[0].icon, QMessageBox::Critical);
-    QVERIFY(!writeFails.seen[0].text.startsWith(QStringLiteral("Exported")));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_EXPORT"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QJsonObject seen = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
+    QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
+    QCOMPARE(seen.value(QStringLiteral("text")).toString(),
+             QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(readFile(path), old);
 #endif
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The child of exportErrors: exports 300 drivers of its own database over the file named
+// in ORVANE_LIMITED_EXPORT under a 32 KiB file-size limit, and prints the box it showed.
+int limitedExportChild(const QString &path)
+{
+    QTemporaryDir own;
+    DriverDatabase database(own.filePath(QStringLiteral("child.db")));
+    if (!database.open())
+        return 2;
+    QList<DriverRecord> many;
+    for (int i = 0; i < 300; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
+        r.notes = QString(1000, QLatin1Char('n'));
+        many.append(r);
+    }
+    if (!database.insertAll(many, false))
+        return 3;
+    DriverListWidget page(&database);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 32 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return 4;
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    page.exportCsvTo(path);
+    if (answers.seen.size() != 1)
+        return 5;
+    const QJsonObject seen{{QStringLiteral("title"), answers.seen[0].title},
+                           {QStringLiteral("text"), answers.seen[0].text},
+                           {QStringLiteral("icon"), int(answers.seen[0].icon)}};
+    std::fputs(QJsonDocument(seen).toJson().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+#endif
 
 void TestDriverListWidget::exportPathShownAsText()
 {
@@ -963,5 +1218,17 @@ void TestDriverListWidget::buttonsReadableInBothModes()
              qPrintable(disabledFace.name() + QLatin1Char(' ') + pageColor.name()));
 }
 
-QTEST_MAIN(TestDriverListWidget)
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_EXPORT"))
+        return limitedExportChild(qEnvironmentVariable("ORVANE_LIMITED_EXPORT"));
+#endif
+    TestDriverListWidget test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_driverlistwidget.moc"

@@ -4,15 +4,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -62,6 +67,9 @@ private slots:
     void parseBomAndCrLf();
     void parseBinaryFile();
     void parseVeryLongField();
+    void parseQuotesInsideFields();
+    void parseCrOnlyLineEnds();
+    void readFileLimits();
     void parseTenMegabytes();
     void roundTripThroughFile();
     void writeReplacesOnlyWhenComplete();
@@ -138,7 +146,11 @@ void TestDriverCsv::splitLine_data()
     QTest::newRow("empty fields") << "a,," << QStringList{"a", "", ""};
     QTest::newRow("comma in quotes") << "\"a,b\",c" << QStringList{"a,b", "c"};
     QTest::newRow("doubled quotes") << "\"he said \"\"x\"\"\",1" << QStringList{"he said \"x\"", "1"};
-    QTest::newRow("quotes inside a field") << "ab\"c,d\"e,f" << QStringList{"abc,de", "f"};
+    QTest::newRow("quotes inside unquoted fields are text") << "ab\"c,d\"e,f" << QStringList{"ab\"c", "d\"e", "f"};
+    QTest::newRow("inch mark") << "Acme,10\" sub,6" << QStringList{"Acme", "10\" sub", "6"};
+    QTest::newRow("blanks before an opening quote") << " \t\"a,b\" ,c" << QStringList{" \ta,b ", "c"};
+    QTest::newRow("text after the closing quote") << "\"a\"b\"c\",d" << QStringList{"ab\"c\"", "d"};
+    QTest::newRow("empty quoted field") << "\"\",x" << QStringList{"", "x"};
     QTest::newRow("unclosed quote runs to the end") << "1,\"abc,def" << QStringList{"1", "abc,def"};
     QTest::newRow("nothing trimmed") << " a , b " << QStringList{" a ", " b "};
     QTest::newRow("line break in quotes") << "\"x\ny\",z" << QStringList{"x\ny", "z"};
@@ -165,8 +177,15 @@ void TestDriverCsv::splitRecords_data()
     QTest::newRow("doubled quote keeps quote open") << "\"a\"\"\nb\",c\nd" << QStringList{"\"a\"\"\nb\",c", "d"};
     QTest::newRow("unclosed quote ends at its line")
         << "a,\"b\nc,d\ne" << QStringList{"a,\"b", "c,d", "e"};
-    QTest::newRow("unclosed quote, later lines balanced")
-        << "1,\"x\n2,\"y\"\n3" << QStringList{"1,\"x", "2,\"y\"", "3"};
+    QTest::newRow("quote closed on a later line") << "1,\"x\n2,\"y\"\n3" << QStringList{"1,\"x\n2,\"y\"", "3"};
+    QTest::newRow("quotes inside unquoted fields do not pair")
+        << "a,10\" sub\nb,8\" mid\nc" << QStringList{"a,10\" sub", "b,8\" mid", "c"};
+    QTest::newRow("unclosed quote after a closed multi-line field")
+        << "a,\"x\ny\",b,\"open\nc\nd" << QStringList{"a,\"x\ny\",b,\"open", "c", "d"};
+    QTest::newRow("lone CR") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("mixed line ends") << "a\r\nb\rc\nd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("blank lines between CRs") << "a\r\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("lone CR in quotes becomes LF") << "\"x\ry\"\rw" << QStringList{"\"x\ny\"", "w"};
     QTest::newRow("unclosed quote on last line") << "a\nb,\"c" << QStringList{"a", "b,\"c"};
 }
 
@@ -352,11 +371,97 @@ void TestDriverCsv::parseBinaryFile()
 
 void TestDriverCsv::parseVeryLongField()
 {
-    const QString longText(4 * 1024 * 1024, QLatin1Char('x'));
-    const QString text = QStringLiteral("make,model,re,fs,qts,notes\nAcme,W8,6,30,0.4,\"%1\"").arg(longText);
-    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    // Line 2 is exactly as long as a line may be; one character more refuses the file.
+    const QString prefix = QStringLiteral("Acme,W8,6,30,0.4,\"");
+    const QString longText(maxCsvLineChars - prefix.size() - 1, QLatin1Char('x'));
+    const QString text = QStringLiteral("make,model,re,fs,qts,notes\n") + prefix + longText + QStringLiteral("\"");
+    DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.longLine, 0);
     QCOMPARE(result.records.size(), 1);
     QCOMPARE(result.records.first().notes.size(), longText.size());
+
+    // The long line is the fourth physical line: the record before it spans two.
+    const QString tooLong = QStringLiteral("make,model,re,fs,qts,notes\nBeta,B1,4,50,0.5,\"one\ntwo\"\n") + prefix +
+                            longText + QStringLiteral("x\"\nGamma,G1,4,50,0.5,x\n");
+    result = parseDriverCsv(tooLong, importDay);
+    QCOMPARE(result.longLine, 4);
+    QVERIFY(result.records.isEmpty());
+}
+
+void TestDriverCsv::parseQuotesInsideFields()
+{
+    // Inch marks inside unquoted fields are text and never pair up across lines.
+    const QString text = QStringLiteral("make,model,Re,fs,Qts\n"
+                                        "Acme,W1,6,30,0.4\n"
+                                        "Acme,10\" sub,6,31,0.4\n"
+                                        "Acme,W3,6,32,0.4\n"
+                                        "Acme,8\" mid,6,33,0.4\n"
+                                        "Acme,W5,6,34,0.4\n");
+    const DriverCsvParseResult result = parseDriverCsv(text, importDay);
+    QCOMPARE(result.records.size(), 5);
+    QStringList models;
+    QList<double> fs;
+    for (const DriverRecord &r : result.records) {
+        models << r.model;
+        fs << r.fs;
+    }
+    QCOMPARE(models, QStringList({"W1", "10\" sub", "W3", "8\" mid", "W5"}));
+    QCOMPARE(fs, QList<double>({30, 31, 32, 33, 34}));
+}
+
+void TestDriverCsv::parseCrOnlyLineEnds()
+{
+    const QByteArray bytes = "make,model,re,fs,qts,notes\rAcme,W8,6,30,0.4,\"a\rb\"\rBeta,B1,4,50,0.5,x\r";
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    QCOMPARE(result.missingColumn, QString());
+    QCOMPARE(result.records.size(), 2);
+    QCOMPARE(result.records.at(0).notes, QStringLiteral("a\nb"));
+    QCOMPARE(result.records.at(1).make, QStringLiteral("Beta"));
+    QCOMPARE(result.records.at(1).Qts, 0.5);
+}
+
+void TestDriverCsv::readFileLimits()
+{
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(regular, "make,model\nA,B\n"));
+    QByteArray bytes = "unchanged";
+    QCOMPARE(readDriverCsvFile(regular, &bytes), QString());
+    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
+
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(regular, link));
+    QCOMPARE(readDriverCsvFile(link, &bytes), QString());
+    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
+
+    bytes = "unchanged";
+    QCOMPARE(readDriverCsvFile(dir.filePath(QStringLiteral("missing.csv")), &bytes),
+             QStringLiteral("Cannot open file for reading."));
+    QCOMPARE(readDriverCsvFile(dir.path(), &bytes),
+             QStringLiteral("This is not a regular file and cannot be imported:\n") + dir.path());
+#ifdef Q_OS_UNIX
+    // A pipe without a writer: opening it would wait for ever.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(readDriverCsvFile(fifo, &bytes),
+             QStringLiteral("This is not a regular file and cannot be imported:\n") + fifo);
+#endif
+    QCOMPARE(bytes, QByteArray("unchanged"));
+
+    // Sparse files: exactly the limit is read, one byte more is refused before reading.
+    const QString atLimit = dir.filePath(QStringLiteral("at-limit.csv"));
+    {
+        QFile f(atLimit);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(maxCsvFileBytes));
+    }
+    QCOMPARE(readDriverCsvFile(atLimit, &bytes), QString());
+    QCOMPARE(bytes.size(), maxCsvFileBytes);
+    bytes = "unchanged";
+    QVERIFY(QFile(atLimit).resize(maxCsvFileBytes + 1));
+    QCOMPARE(readDriverCsvFile(atLimit, &bytes),
+             QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + atLimit);
+    QCOMPARE(bytes, QByteArray("unchanged"));
 }
 
 void TestDriverCsv::parseTenMegabytes()
@@ -422,31 +527,51 @@ void TestDriverCsv::writeOpenFailure()
     QVERIFY(!reason.isEmpty());
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// The child of writeFailureLeavesOldFile: writes 2000 drivers to the path in
+// ORVANE_LIMITED_WRITE under a 64 KiB file-size limit, as a full disk would stop it (also
+// for root), and prints the result and the reason.
+int limitedWriteChild(const QString &path)
+{
+    QList<DriverRecord> records;
+    for (int i = 0; i < 2000; ++i)
+        records.append(fullRecord());
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 64 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return 2;
+    QString reason;
+    const CsvWriteResult result = writeDriverCsv(path, records, &reason);
+    std::printf("%d\n%s\n", int(result), reason.toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+#endif
+
 void TestDriverCsv::writeFailureLeavesOldFile()
 {
 #ifdef Q_OS_UNIX
-    // A file-size limit makes the write fail half-way, as a full disk would (also for root).
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     const QByteArray old("previous export\n");
     QVERIFY(writeFile(path, old));
-    QList<DriverRecord> records;
-    for (int i = 0; i < 2000; ++i)
-        records.append(fullRecord());
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString reason;
-    const CsvWriteResult result = writeDriverCsv(path, records, &reason);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QCOMPARE(result, CsvWriteResult::WriteFailed);
-    QVERIFY(!reason.isEmpty());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_WRITE"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(out.value(0), QString::number(int(CsvWriteResult::WriteFailed)));
+    // The reason is the system's own text for the failed write.
+    QCOMPARE(out.value(1), QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.csv"}); // no temporary file left
 #else
@@ -454,5 +579,15 @@ void TestDriverCsv::writeFailureLeavesOldFile()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestDriverCsv)
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_WRITE"))
+        return limitedWriteChild(qEnvironmentVariable("ORVANE_LIMITED_WRITE"));
+#endif
+    QCoreApplication app(argc, argv);
+    TestDriverCsv test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_drivercsv.moc"
