@@ -1,0 +1,489 @@
+#include "enclosure/enclosurewidget.h"
+#include "enclosurepagefixture.h"
+#include "plots/plots.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+// Port figures from tests/acoustics/reference_ports_alignments.py (Helmholtz resonator solved
+// for the effective length, minus the end correction); η₀ = 4π²·fs³·Vas/(Qes·c³) by hand:
+// 0.290941 % at 344 m/s, 0.325699 % at 331.3 m/s for the page's driver.
+
+namespace {
+
+const QString dash = QStringLiteral("–");
+const QString tooLarge = QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>");
+
+// Reads what a plot of the page computed (its protected accessors, through its own class).
+struct PlotPeek : PlotFrame {
+    static bool fixed(const PlotFrame &p) { return (p.*(&PlotPeek::hasFixedRange))(); }
+};
+
+enum Setup {
+    RoundFlush,
+    RoundInserted,
+    TwoRectTwoWalls,
+    RectExtraSurface,
+    TooLarge,
+    Bandpass4Front,
+    Bandpass6Rear,
+    AtLowerSpeed,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class EnclosureWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainPort_data();
+    void mainPort();
+    void noPortShowsDashes_data();
+    void noPortShowsDashes();
+    void insertionFollowsTheLength();
+    void flareSketch_data();
+    void flareSketch();
+    void shapeSwitchReachesTheModel();
+    void secondPort_data();
+    void secondPort();
+    void speedOfSound();
+    void badSpeedOfSoundIgnored_data();
+    void badSpeedOfSoundIgnored();
+    void plotRanges();
+
+private:
+    // A vented page of 50 L at 35 Hz with one round 75 mm port, flush, 3 mm wall.
+    EnclosureWidget *ventedPage();
+    const BoxModel &model() const { return page->models.at(page->currentIndex); }
+
+    std::unique_ptr<PageFixture> fixture;
+    EnclosureWidget *page = nullptr;
+};
+
+void EnclosureWidgetTest::initTestCase()
+{
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+}
+
+void EnclosureWidgetTest::init()
+{
+    enclosureSpeedOfSound = defaultSpeedOfSound;
+    fixture = std::make_unique<PageFixture>();
+    QVERIFY(fixture->open());
+}
+
+void EnclosureWidgetTest::cleanup()
+{
+    page = nullptr;
+    fixture.reset();
+    enclosureSpeedOfSound = defaultSpeedOfSound;
+}
+
+EnclosureWidget *EnclosureWidgetTest::ventedPage()
+{
+    const int id = fixture->store(pageDriver(QStringLiteral("W10")));
+    if (id < 0 || !(page = fixture->build()))
+        return nullptr;
+    page->refreshDriverList();
+    page->useDriver(id);
+    if (page->models.size() != 1)
+        return nullptr;
+    chooseWithKeys(page->encTypeCombo, 1);
+    page->paramTabs->setCurrentIndex(2);
+    typeInto(page->boxVolumeSpin, QStringLiteral("50"));
+    typeInto(page->portFbSpin, QStringLiteral("35"));
+    return page;
+}
+
+void EnclosureWidgetTest::mainPort_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("air");
+    QTest::addColumn<QString>("inBox"); // empty: hidden
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("each");
+    QTest::addColumn<QString>("harmonic");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("round flush") << RoundFlush << "44.2 cm²"
+                                 << "380.1 cm²"
+                                 << "0.713 L"
+                                 << "0 L"
+                                 << "<b>161 mm</b>" << dash << "1591.1 Hz" << 0;
+    QTest::newRow("round inserted 50 mm") << RoundInserted << "44.2 cm²"
+                                          << "375.2 cm²"
+                                          << "0.703 L"
+                                          << "0.258 L"
+                                          << "<b>159 mm</b>" << dash << "1591.1 Hz" << 31;
+    QTest::newRow("two rect against two walls") << TwoRectTwoWalls << "50.0 cm²"
+                                                << "1259.2 cm²"
+                                                << "4.197 L"
+                                                << ""
+                                                << "<b>420 mm</b>"
+                                                << "420 mm each"
+                                                << "702.9 Hz" << 0;
+    QTest::newRow("rect with extra surface") << RectExtraSurface << "50.0 cm²"
+                                             << "583.9 cm² (+25.0)"
+                                             << "0.931 L"
+                                             << ""
+                                             << "<b>186 mm</b>" << dash << "1405.8 Hz" << 0;
+    QTest::newRow("too large") << TooLarge << "0.8 cm²" << dash << dash << "0 L" << tooLarge << dash << "89498.9 Hz"
+                               << 0;
+    QTest::newRow("bandpass 4 front chamber") << Bandpass4Front << "44.2 cm²"
+                                              << "87.3 cm²"
+                                              << "0.164 L"
+                                              << "0 L"
+                                              << "<b>37 mm</b>" << dash << "3740.7 Hz" << 0;
+    QTest::newRow("bandpass 6 rear chamber") << Bandpass6Rear << "44.2 cm²"
+                                             << "507.4 cm²"
+                                             << "0.951 L"
+                                             << "0 L"
+                                             << "<b>215 mm</b>" << dash << "1272.9 Hz" << 0;
+    QTest::newRow("at 331.3 m/s") << AtLowerSpeed << "44.2 cm²"
+                                  << "343.1 cm²"
+                                  << "0.643 L"
+                                  << "0 L"
+                                  << "<b>146 mm</b>" << dash << "1652.1 Hz" << 0;
+}
+
+void EnclosureWidgetTest::mainPort()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, area);
+    QFETCH(QString, surface);
+    QFETCH(QString, air);
+    QFETCH(QString, inBox);
+    QFETCH(QString, length);
+    QFETCH(QString, each);
+    QFETCH(QString, harmonic);
+    QFETCH(int, percent);
+
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    switch (setup) {
+    case RoundFlush:
+        break;
+    case RoundInserted:
+        typeInto(w.portInsertDepthSpin, QStringLiteral("50"));
+        break;
+    case TwoRectTwoWalls:
+        chooseWithKeys(w.portShapeCombo, 1);
+        chooseWithKeys(w.portWallsCombo, 2);
+        typeInto(w.numPortsSpin, QStringLiteral("2"));
+        break;
+    case RectExtraSurface:
+        chooseWithKeys(w.portShapeCombo, 1);
+        typeInto(w.portBracingAreaSpin, QStringLiteral("25"));
+        break;
+    case TooLarge:
+        typeInto(w.portDiameterSpin, QStringLiteral("10"));
+        break;
+    case Bandpass4Front: // front chamber 40 L at 60 Hz
+        chooseWithKeys(w.encTypeCombo, 2);
+        typeInto(w.frontVolumeSpin, QStringLiteral("40"));
+        break;
+    case Bandpass6Rear: // rear chamber 40 L at 35 Hz
+        typeInto(w.boxVolumeSpin, QStringLiteral("40"));
+        chooseWithKeys(w.encTypeCombo, 3);
+        break;
+    case AtLowerSpeed:
+        w.setSpeedOfSound(331.3);
+        break;
+    }
+
+    QCOMPARE(w.portAreaValue->text(), area);
+    QCOMPARE(w.portSurfaceValue->text(), surface);
+    QCOMPARE(w.portAirVolumeValue->text(), air);
+    QCOMPARE(!w.portInBoxVolumeValue->isHidden(), !inBox.isEmpty());
+    QCOMPARE(w.portInBoxVolumeValue->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(w.portLengthValue->text(), length);
+    QCOMPARE(w.portLengthEachValue->text(), each);
+    QCOMPARE(w.portHarmonicValue->text(), harmonic);
+    QCOMPARE(w.portInsertSlider->value(), percent);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(percent));
+    // The model keeps the harmonic the read-out shows.
+    QCOMPARE(QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz"), harmonic);
+    // The insertion limit is the length, in whole millimetres as the box shows.
+    if (length == tooLarge)
+        QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
+    else
+        QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.portInsertDepthSpin->maximum()), length);
+}
+
+void EnclosureWidgetTest::noPortShowsDashes_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("sealed") << 0;
+    QTest::newRow("infinite baffle") << 4;
+}
+
+void EnclosureWidgetTest::noPortShowsDashes()
+{
+    QFETCH(int, position);
+    QVERIFY(ventedPage());
+    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    chooseWithKeys(page->encTypeCombo, position);
+    for (QLabel *l : {page->portLengthValue, page->portLengthEachValue, page->portAreaValue, page->portSurfaceValue,
+                      page->portAirVolumeValue, page->portInBoxVolumeValue})
+        QCOMPARE(l->text(), dash);
+    // The second harmonic is left as it was.
+    QCOMPARE(page->portHarmonicValue->text(), QStringLiteral("1591.1 Hz"));
+    // Back to vented computes it all again.
+    chooseWithKeys(page->encTypeCombo, 1);
+    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+}
+
+void EnclosureWidgetTest::insertionFollowsTheLength()
+{
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    typeInto(w.portInsertDepthSpin, QStringLiteral("100"));
+    QCOMPARE(model().portInsertDepth_mm, 100.0);
+
+    // A higher tuning shortens the port below the depth: the depth comes down to the length
+    // and is stored.
+    typeInto(w.portFbSpin, QStringLiteral("60"));
+    QVERIFY(w.portInsertDepthSpin->maximum() < 100);
+    QVERIFY(w.portInsertDepthSpin->maximum() > 0);
+    QCOMPARE(w.portInsertDepthSpin->value(), w.portInsertDepthSpin->maximum());
+    QCOMPARE(model().portInsertDepth_mm, w.portInsertDepthSpin->value());
+    QCOMPARE(w.portInsertSlider->value(), 100);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
+
+    // A port that cannot be made: no insertion at all.
+    typeInto(w.portDiameterSpin, QStringLiteral("10"));
+    QCOMPARE(w.portLengthValue->text(), tooLarge);
+    QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
+    QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
+    QCOMPARE(model().portInsertDepth_mm, 0.0);
+    QCOMPARE(w.portInsertSlider->value(), 0);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
+    for (const QString &text : {w.portAreaValue->text(), w.portSurfaceValue->text(), w.portAirVolumeValue->text(),
+                                w.portInBoxVolumeValue->text(), w.portHarmonicValue->text()})
+        QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) &&
+                     !text.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
+                 qPrintable(text));
+}
+
+void EnclosureWidgetTest::flareSketch_data()
+{
+    QTest::addColumn<int>("flare");
+    QTest::addColumn<QStringList>("lines"); // empty: hidden
+
+    const QString top = QStringLiteral("  ←───── L ─────→");
+    const QString middle = QStringLiteral("│                   │");
+    QTest::newRow("straight") << 0 << QStringList();
+    QTest::newRow("one end") << 1
+                             << QStringList{top, QStringLiteral(" ╯────────────────┐"), middle,
+                                            QStringLiteral(" ╲────────────────┘"), QStringLiteral(" ↑ from ½ flare")};
+    QTest::newRow("both ends") << 2
+                               << QStringList{top, QStringLiteral(" ╯───────────────╮"), middle,
+                                              QStringLiteral(" ╲───────────────╱"),
+                                              QStringLiteral(" ↑ from ½ flares ↑")};
+}
+
+void EnclosureWidgetTest::flareSketch()
+{
+    QFETCH(int, flare);
+    QFETCH(QStringList, lines);
+
+    QVERIFY(ventedPage());
+    chooseWithKeys(page->portFlareCombo, 2);
+    chooseWithKeys(page->portFlareCombo, flare);
+    QCOMPARE(model().portFlare, flare);
+    QCOMPARE(!page->flareDiagramLabel->isHidden(), !lines.isEmpty());
+    if (!lines.isEmpty())
+        QCOMPARE(page->flareDiagramLabel->text().split(QLatin1Char('\n')), lines);
+    QVERIFY(page->flareDiagramLabel->font().family().contains(QStringLiteral("Mono"), Qt::CaseInsensitive));
+    // The flare changes no figure.
+    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+}
+
+void EnclosureWidgetTest::shapeSwitchReachesTheModel()
+{
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    const QString itemBefore = w.modelList->item(0)->text();
+    chooseWithKeys(w.portShapeCombo, 1);
+    // The rectangular size is in the model at once (a save now stores 100 × 50).
+    QCOMPARE(model().portShape, 1);
+    QCOMPARE(model().portWidth_mm, 100.0);
+    QCOMPARE(model().portHeight_mm, 50.0);
+    QVERIFY(w.roundPortGroup->isHidden());
+    QVERIFY(!w.rectPortGroup->isHidden());
+    QVERIFY(w.portInBoxVolumeValue->isHidden());
+    QCOMPARE(w.portAreaValue->text(), QStringLiteral("50.0 cm²"));
+
+    chooseWithKeys(w.portShapeCombo, 0);
+    QCOMPARE(model().portShape, 0);
+    QCOMPARE(model().portWidth_mm, 75.0);
+    QVERIFY(!w.roundPortGroup->isHidden());
+    QVERIFY(w.rectPortGroup->isHidden());
+    QVERIFY(!w.portInBoxVolumeValue->isHidden());
+    QCOMPARE(w.modelList->item(0)->text(), itemBefore);
+}
+
+void EnclosureWidgetTest::secondPort_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QString>("inBox"); // empty: hidden
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<int>("percent");
+
+    // Front chamber 40 L at 60 Hz. The depth box holds whole millimetres: inserted 20 mm the
+    // port is 33.4 mm long, the box's maximum 33 mm, and the slider shows 20 / 33 = 61 %.
+    QTest::newRow("round flush") << 0 << "44.2 cm²"
+                                 << "87.3 cm²"
+                                 << "0 L"
+                                 << "<b>37 mm</b>" << 0;
+    QTest::newRow("round inserted 20 mm") << 1 << "44.2 cm²"
+                                          << "78.8 cm²"
+                                          << "0.088 L"
+                                          << "<b>33 mm</b>" << 61;
+    QTest::newRow("rectangular") << 2 << "50.0 cm²"
+                                 << "137.0 cm²"
+                                 << ""
+                                 << "<b>46 mm</b>" << 0;
+    QTest::newRow("too large") << 3 << "0.8 cm²" << dash << "0 L"
+                               << "<span style='color:#c0392b;'>Too large</span>" << 0;
+}
+
+void EnclosureWidgetTest::secondPort()
+{
+    QFETCH(int, variant);
+    QFETCH(QString, area);
+    QFETCH(QString, surface);
+    QFETCH(QString, inBox);
+    QFETCH(QString, length);
+    QFETCH(int, percent);
+
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    // Outside a 6th-order bandpass the second port shows nothing.
+    for (QLabel *l :
+         {w.frontPortAreaValue, w.frontPortSurfaceValue, w.frontPortInBoxVolumeValue, w.frontPortLengthValue})
+        QCOMPARE(l->text(), dash);
+
+    chooseWithKeys(w.encTypeCombo, 3);
+    typeInto(w.frontVolumeSpin, QStringLiteral("40"));
+    if (variant == 1)
+        typeInto(w.frontPortInsertDepthSpin, QStringLiteral("20"));
+    if (variant == 2)
+        chooseWithKeys(w.frontPortShapeCombo, 1);
+    if (variant == 3)
+        typeInto(w.frontPortDiameterSpin, QStringLiteral("10"));
+
+    QCOMPARE(w.frontPortAreaValue->text(), area);
+    QCOMPARE(w.frontPortSurfaceValue->text(), surface);
+    QCOMPARE(!w.frontPortInBoxVolumeValue->isHidden(), !inBox.isEmpty());
+    QCOMPARE(w.frontPortInBoxVolumeValue->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(w.frontPortLengthValue->text(), length);
+    QCOMPARE(w.frontPortInsertSlider->value(), percent);
+    QCOMPARE(w.frontPortInsertPercentLabel->text(), QStringLiteral("%1%").arg(percent));
+    QCOMPARE(model().portFrontInsertDepth_mm, w.frontPortInsertDepthSpin->value());
+    // The main port stays the rear chamber's: 50 L at 35 Hz.
+    QCOMPARE(w.portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+
+    // Leaving the 6th order clears the second port's read-outs.
+    chooseWithKeys(w.encTypeCombo, 1);
+    for (QLabel *l :
+         {w.frontPortAreaValue, w.frontPortSurfaceValue, w.frontPortInBoxVolumeValue, w.frontPortLengthValue})
+        QCOMPARE(l->text(), dash);
+}
+
+void EnclosureWidgetTest::speedOfSound()
+{
+    QVERIFY(ventedPage());
+    // A second model, not shown, is recomputed too.
+    page->onDuplicateModel();
+    QCOMPARE(page->models.size(), 2);
+    QCOMPARE_REL(page->models[0].eta0, 0.00290941, 1e-5);
+    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.291"));
+
+    page->setSpeedOfSound(331.3);
+    QCOMPARE(enclosureSpeedOfSound, 331.3);
+    QCOMPARE_REL(page->models[0].eta0, 0.00325699, 1e-5);
+    QCOMPARE_REL(page->models[1].eta0, 0.00325699, 1e-5);
+    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.326"));
+    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>146 mm</b>"));
+}
+
+void EnclosureWidgetTest::badSpeedOfSoundIgnored_data()
+{
+    QTest::addColumn<double>("c");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative") << -5.0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+}
+
+void EnclosureWidgetTest::badSpeedOfSoundIgnored()
+{
+    QFETCH(double, c);
+    QVERIFY(ventedPage());
+    page->setSpeedOfSound(c);
+    QCOMPARE(enclosureSpeedOfSound, 344.0);
+    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.291"));
+    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+}
+
+void EnclosureWidgetTest::plotRanges()
+{
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    PlotRanges r;
+    r.splRange = {20.0, 120.0};
+    r.groupDelayRange.min = 5.0;    // one bound only: automatic
+    r.excursionRange = {15.5, 4.0}; // minimum above maximum: kept, the plot scales itself
+    w.setPlotRanges(r);
+
+    const PlotRanges back = w.plotRanges();
+    QCOMPARE(back.splRange.min, std::optional<double>(20.0));
+    QCOMPARE(back.splRange.max, std::optional<double>(120.0));
+    QCOMPARE(back.groupDelayRange.min, std::optional<double>(5.0));
+    QVERIFY(!back.groupDelayRange.max);
+    QVERIFY(!back.voltageRange.min && !back.voltageRange.max);
+    QCOMPARE(back.excursionRange.min, std::optional<double>(15.5));
+    QCOMPARE(back.excursionRange.max, std::optional<double>(4.0));
+
+    QVERIFY(PlotPeek::fixed(*w.responsePlot));
+    QVERIFY(!PlotPeek::fixed(*w.groupDelayPlot));
+    QVERIFY(!PlotPeek::fixed(*w.voltagePlot));
+    QVERIFY(!PlotPeek::fixed(*w.excursionPlot));
+    QVERIFY(!PlotPeek::fixed(*w.portVelocityPlot));
+
+    // The voltage plot takes a fixed range too; a default record returns all to automatic.
+    r.voltageRange = {10.0, 40.0};
+    w.setPlotRanges(r);
+    QVERIFY(PlotPeek::fixed(*w.voltagePlot));
+    w.setPlotRanges(PlotRanges());
+    for (PlotFrame *p : std::initializer_list<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot,
+                                                           w.excursionPlot, w.portVelocityPlot})
+        QVERIFY(!PlotPeek::fixed(*p));
+    const PlotRanges empty = w.plotRanges();
+    for (const AxisRange &a : {empty.splRange, empty.groupDelayRange, empty.voltageRange, empty.excursionRange})
+        QVERIFY(!a.min && !a.max);
+}
+
+QTEST_MAIN(EnclosureWidgetTest)
+#include "test_enclosureports.moc"
