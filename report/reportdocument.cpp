@@ -1,0 +1,231 @@
+#include "report/reportdocument.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+const QStringList reportPlotTitles = {
+    QStringLiteral("SPL Response"),   QStringLiteral("Group Delay"),   QStringLiteral("Voltage Demand"),
+    QStringLiteral("Cone Excursion"), QStringLiteral("Port Velocity"),
+};
+
+const QStringList reportPlotKeys = {
+    QStringLiteral("spl"), QStringLiteral("gd"), QStringLiteral("volt"), QStringLiteral("exc"), QStringLiteral("pv"),
+};
+
+namespace {
+
+bool typeHasPort(int t)
+{
+    return t == 1 || t == 3 || t == 4;
+}
+
+bool typeIsBandpass(int t)
+{
+    return t == 3 || t == 4;
+}
+
+// A row that shows member with d decimals when the test holds for the model.
+ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
+                       std::function<bool(const BoxModel &)> when = nullptr)
+{
+    return {QString::fromUtf8(label),
+            [member, d, when](const BoxModel &m) { return !when || when(m) ? fmtFixed(m.*member, d) : dashCell(); }};
+}
+
+QString nameOrUnnamed(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("(unnamed)") : name;
+}
+
+} // namespace
+
+QString fmtFixed(double x, int d)
+{
+    return QString::number(x, 'f', d);
+}
+
+QString dashCell()
+{
+    return QStringLiteral("&mdash;");
+}
+
+QString modelTag(int i)
+{
+    return QStringLiteral("M%1").arg(i + 1);
+}
+
+QString encTypeName(int t)
+{
+    switch (t) {
+    case 0:
+        return QStringLiteral("Sealed");
+    case 1:
+        return QStringLiteral("Vented");
+    case 2:
+        return QStringLiteral("Infinite Baffle");
+    case 3:
+        return QStringLiteral("Bandpass (4th order)");
+    case 4:
+        return QStringLiteral("Bandpass (6th order)");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString portShapeName(int s)
+{
+    return s == 0 ? QStringLiteral("Round") : QStringLiteral("Rectangular");
+}
+
+QList<ComparisonRow> driverComparisonRows()
+{
+    return {
+        fixedRow("fs (Hz)", &BoxModel::fs, 1),
+        fixedRow("Vas (L)", &BoxModel::Vas_L, 2),
+        fixedRow("Qts", &BoxModel::Qts, 3),
+        fixedRow("Qes", &BoxModel::Qes, 3),
+        fixedRow("Qms", &BoxModel::Qms, 3),
+        fixedRow("Re (Ohm)", &BoxModel::Re, 2),
+        fixedRow("mms (g)", &BoxModel::mms_g, 2),
+        fixedRow("BL (Tm)", &BoxModel::BL, 2),
+        fixedRow("Sd (cm2)", &BoxModel::Sd_cm2, 1),
+        {QStringLiteral("# drivers"), [](const BoxModel &m) { return QString::number(m.numDrivers); }},
+    };
+}
+
+QList<ComparisonRow> enclosureComparisonRows()
+{
+    const auto port = [](const BoxModel &m) { return typeHasPort(m.encType); };
+    const auto bandpass = [](const BoxModel &m) { return typeIsBandpass(m.encType); };
+    const auto sealed = [](const BoxModel &m) { return m.encType == 0; };
+    return {
+        {QStringLiteral("Type"), [](const BoxModel &m) { return encTypeName(m.encType).toHtmlEscaped(); }},
+        fixedRow("Volume (L)", &BoxModel::volumeL, 2),
+        fixedRow("fb (Hz)", &BoxModel::fb, 1, port),
+        fixedRow("QL", &BoxModel::QL, 2, port),
+        fixedRow("Front vol (L)", &BoxModel::volumeFront_L, 2, bandpass),
+        fixedRow("Front fb (Hz)", &BoxModel::fbFront, 1, bandpass),
+        fixedRow("alpha", &BoxModel::alpha, 3, sealed),
+        fixedRow("Fc (Hz)", &BoxModel::fc, 1, sealed),
+        fixedRow("Qtc", &BoxModel::qtc, 3, sealed),
+        {QStringLiteral("Port shape"),
+         [port](const BoxModel &m) { return port(m) ? portShapeName(m.portShape) : dashCell(); }},
+        {QStringLiteral("Port size (mm)"),
+         [port](const BoxModel &m) {
+             if (!port(m))
+                 return dashCell();
+             if (m.portShape != 0)
+                 return QStringLiteral("%1 x %2").arg(fmtFixed(m.portWidth_mm, 1), fmtFixed(m.portHeight_mm, 1));
+             return QStringLiteral("D %1").arg(fmtFixed(m.portWidth_mm, 1));
+         }},
+        {QStringLiteral("Shared walls"),
+         [port](const BoxModel &m) { return port(m) && m.portShape != 0 ? QString::number(m.portWalls) : dashCell(); }},
+        {QStringLiteral("# ports"),
+         [port](const BoxModel &m) { return port(m) ? QString::number(m.numPorts) : dashCell(); }},
+        fixedRow("2nd harmonic (Hz)", &BoxModel::portHarmonic2, 1,
+                 [port](const BoxModel &m) { return port(m) && m.portHarmonic2 > 0; }),
+    };
+}
+
+QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriver)
+{
+    const double p = appliedPower;
+    return {
+        fixedRow("f3 (Hz)", &BoxModel::f3, 1),
+        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fmtFixed(100 * m.eta0, 3); }},
+        fixedRow("Ref SPL 1W/1m (dB)", &BoxModel::spl, 1),
+        {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return fmtFixed(p, 2); }},
+        {QStringLiteral("Passband SPL (dB)"),
+         [p, powerPerDriver](const BoxModel &m) {
+             const double watts = powerPerDriver ? p * std::max(1, m.numDrivers) : p;
+             return fmtFixed(m.spl + 10 * std::log10(std::max(watts, 1e-6)), 1);
+         }},
+        fixedRow("Xmax (mm)", &BoxModel::xmax_mm, 2, [](const BoxModel &m) { return m.xmax_mm > 0; }),
+        fixedRow("Xlim (mm)", &BoxModel::xlim_mm, 2, [](const BoxModel &m) { return m.xlim_mm > 0; }),
+    };
+}
+
+QString modelLegendTable(const QList<BoxModel> &models)
+{
+    // Rich text gives an empty span no size, so the colour fills the first cell itself.
+    QString html = QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'>");
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel &m = models.at(i);
+        html += QStringLiteral("<tr><td width='24' style='background-color:%1;'>&nbsp;</td><td><b>%2</b></td>"
+                               "<td>%3</td></tr>")
+                    .arg(m.color.name(), modelTag(i), nameOrUnnamed(m.name).toHtmlEscaped());
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> &rows, const QList<BoxModel> &models)
+{
+    QString html = QStringLiteral("<h3>%1</h3>").arg(title);
+    html += QStringLiteral("<table border='1' cellpadding='2' cellspacing='0' style='font-size:8pt;'>");
+    html += QStringLiteral("<tr><td style='background:#eee;'><b>Parameter</b></td>");
+    for (int i = 0; i < models.size(); ++i)
+        html += QStringLiteral("<td style='background:#eee;'><b>%1</b></td>").arg(modelTag(i));
+    html += QStringLiteral("</tr>");
+    for (const ComparisonRow &row : rows) {
+        QStringList cells;
+        bool anyValue = false;
+        for (const BoxModel &m : models) {
+            cells << row.value(m);
+            anyValue = anyValue || cells.last() != dashCell();
+        }
+        if (!anyValue)
+            continue;
+        html += QStringLiteral("<tr><td>") + row.label + QStringLiteral("</td>");
+        for (const QString &c : cells)
+            html += QStringLiteral("<td align='right'>") + c + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *, double appliedPower,
+                               bool powerPerDriver)
+{
+    QString html = QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2>");
+    html += modelLegendTable(models);
+    html += comparisonSectionTable(QStringLiteral("Driver T/S"), driverComparisonRows(), models);
+    html += comparisonSectionTable(QStringLiteral("Enclosure &amp; Port"), enclosureComparisonRows(), models);
+    html += comparisonSectionTable(QStringLiteral("Results & Output"),
+                                   resultComparisonRows(appliedPower, powerPerDriver), models);
+    return html;
+}
+
+QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &models, DriverDatabase *database)
+{
+    QStringList names;
+    for (const BoxModel &m : models)
+        names << nameOrUnnamed(m.name);
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString title = options.baseName.isEmpty() ? QStringLiteral("Orvane Report") : options.baseName;
+
+    QString html = QStringLiteral(
+        "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; margin-bottom: 4pt; }"
+        "h2 { font-size: 16pt; margin-top: 6pt; margin-bottom: 4pt; }h3 { font-size: 12pt; margin-top: 12pt; "
+        "margin-bottom: 3pt; }.meta { color: #555; font-size: 10pt; margin-bottom: 14pt; }.plot { margin-bottom: "
+        "10pt; }.pagebreak { page-break-before: always; }</style></head><body>");
+    html += QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
+    html += QStringLiteral("<div class='meta'>Exported %1 &middot; %2 model(s): %3</div>")
+                .arg(date, QString::number(models.size()), names.join(QStringLiteral(", ")).toHtmlEscaped());
+    // The legend stays on page 1, so page 2 holds the first two plots for any number of models.
+    html += modelLegendTable(models);
+    for (int i = 0; i < reportPlotTitles.size(); ++i) {
+        if (i % 2 == 0)
+            html += QStringLiteral("<div class='pagebreak'></div>");
+        html += QStringLiteral("<h2>%1</h2>").arg(reportPlotTitles.at(i));
+        // Own paragraph, so the image does not join the heading's block. 640 layout pixels are
+        // 1000 pixels of the 150 dpi writer, the text width.
+        html += QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>").arg(reportPlotKeys.at(i));
+    }
+    html += buildComparativeTables(models, database, options.appliedPower, options.powerPerDriver);
+    html += QStringLiteral("</body></html>");
+    return html;
+}

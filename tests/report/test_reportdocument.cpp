@@ -1,0 +1,370 @@
+#include "report/reportdocument.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+BoxModel model(int type, const QString &name = QStringLiteral("m"))
+{
+    BoxModel m;
+    m.name = name;
+    m.encType = type;
+    m.color = QColor(QStringLiteral("#3366cc"));
+    m.fs = 30;
+    m.Vas_L = 50;
+    m.Qts = 0.4;
+    m.Qes = 0.45;
+    m.Qms = 4;
+    m.Re = 6;
+    m.mms_g = 30;
+    m.BL = 7;
+    m.Sd_cm2 = 200;
+    m.spl = 88.26;
+    m.eta0 = 0.004;
+    m.f3 = 41.26;
+    m.alpha = 1.234;
+    m.fc = 55.55;
+    m.qtc = 0.7071;
+    return m;
+}
+
+// The cells of the row with this label, or nothing when the row is absent.
+std::optional<QStringList> rowCells(const QString &html, const QString &label)
+{
+    const QString start = QStringLiteral("<tr><td>") + label + QStringLiteral("</td>");
+    const qsizetype at = html.indexOf(start);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype end = html.indexOf(QStringLiteral("</tr>"), at);
+    const QString row = html.mid(at + start.size(), end - at - start.size());
+    static const QRegularExpression cell(QStringLiteral("<td align='right'>(.*?)</td>"));
+    QStringList cells;
+    for (auto it = cell.globalMatch(row); it.hasNext();)
+        cells << it.next().captured(1);
+    return cells;
+}
+
+QString tables(const QList<BoxModel> &models, double power = 1.0, bool perDriver = false)
+{
+    return buildComparativeTables(models, nullptr, power, perDriver);
+}
+
+} // namespace
+
+class TestReportDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void smallFunctions();
+    void rows_data();
+    void rows();
+    void everyRowOnce();
+    void sectionLayout();
+    void legend();
+    void document();
+    void documentOrder();
+};
+
+void TestReportDocument::smallFunctions()
+{
+    QCOMPARE(fmtFixed(2.345, 2), QStringLiteral("2.35")); // 2.345 is stored just above
+    QCOMPARE(fmtFixed(1234567.5, 1), QStringLiteral("1234567.5"));
+    QCOMPARE(fmtFixed(-0.04, 1), QStringLiteral("-0.0"));
+    QCOMPARE(fmtFixed(0, 3), QStringLiteral("0.000"));
+    QCOMPARE(modelTag(0), QStringLiteral("M1"));
+    QCOMPARE(modelTag(9), QStringLiteral("M10"));
+    const QStringList names = {"Sealed", "Vented", "Infinite Baffle", "Bandpass (4th order)", "Bandpass (6th order)"};
+    for (int t = 0; t < 5; ++t)
+        QCOMPARE(encTypeName(t), names.at(t));
+    QCOMPARE(encTypeName(5), QStringLiteral("Unknown"));
+    QCOMPARE(encTypeName(-1), QStringLiteral("Unknown"));
+    QCOMPARE(portShapeName(0), QStringLiteral("Round"));
+    QCOMPARE(portShapeName(1), QStringLiteral("Rectangular"));
+    QCOMPARE(portShapeName(7), QStringLiteral("Rectangular"));
+    QCOMPARE(reportPlotTitles,
+             (QStringList{"SPL Response", "Group Delay", "Voltage Demand", "Cone Excursion", "Port Velocity"}));
+    QCOMPARE(reportPlotKeys, (QStringList{"spl", "gd", "volt", "exc", "pv"}));
+}
+
+void TestReportDocument::rows_data()
+{
+    QTest::addColumn<QList<BoxModel>>("models");
+    QTest::addColumn<double>("power");
+    QTest::addColumn<bool>("perDriver");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("cells"); // {"absent"}: the row is left out
+
+    const QStringList absent = {QStringLiteral("absent")};
+    const QString dash = QStringLiteral("&mdash;");
+    const QList<BoxModel> twoSealed = {model(0), model(0)};
+    BoxModel vented = model(1);
+    vented.fb = 32.26;
+    vented.QL = 7;
+    const QList<BoxModel> ventedAndSealed = {vented, model(0)};
+    const QList<BoxModel> ib = {model(2)};
+    BoxModel rect = model(1);
+    rect.portShape = 1;
+    rect.portWidth_mm = 100;
+    rect.portHeight_mm = 50;
+    rect.portWalls = 2;
+    rect.numPorts = 3;
+    BoxModel round = model(4);
+    round.portShape = 0;
+    round.portWidth_mm = 75;
+    round.portWalls = 3;
+    round.portHarmonic2 = 812.34;
+    round.volumeFront_L = 18.5;
+    round.fbFront = 65.27;
+    BoxModel array = model(1);
+    array.numDrivers = 4;
+    array.xmax_mm = 6.5;
+
+    QTest::newRow("sealed: fb absent") << twoSealed << 1.0 << false << "fb (Hz)" << absent;
+    QTest::newRow("sealed: QL absent") << twoSealed << 1.0 << false << "QL" << absent;
+    QTest::newRow("sealed: front vol absent") << twoSealed << 1.0 << false << "Front vol (L)" << absent;
+    QTest::newRow("sealed: front fb absent") << twoSealed << 1.0 << false << "Front fb (Hz)" << absent;
+    QTest::newRow("sealed: port shape absent") << twoSealed << 1.0 << false << "Port shape" << absent;
+    QTest::newRow("sealed: port size absent") << twoSealed << 1.0 << false << "Port size (mm)" << absent;
+    QTest::newRow("sealed: walls absent") << twoSealed << 1.0 << false << "Shared walls" << absent;
+    QTest::newRow("sealed: ports absent") << twoSealed << 1.0 << false << "# ports" << absent;
+    QTest::newRow("sealed: harmonic absent") << twoSealed << 1.0 << false << "2nd harmonic (Hz)" << absent;
+    QTest::newRow("sealed: alpha") << twoSealed << 1.0 << false << "alpha" << QStringList{"1.234", "1.234"};
+    QTest::newRow("sealed: Fc") << twoSealed << 1.0 << false << "Fc (Hz)" << QStringList{"55.5", "55.5"};
+    QTest::newRow("sealed: Qtc") << twoSealed << 1.0 << false << "Qtc" << QStringList{"0.707", "0.707"};
+    QTest::newRow("sealed: type") << twoSealed << 1.0 << false << "Type" << QStringList{"Sealed", "Sealed"};
+    QTest::newRow("mixed: fb") << ventedAndSealed << 1.0 << false << "fb (Hz)" << QStringList{"32.3", dash};
+    QTest::newRow("mixed: QL") << ventedAndSealed << 1.0 << false << "QL" << QStringList{"7.00", dash};
+    QTest::newRow("mixed: alpha") << ventedAndSealed << 1.0 << false << "alpha" << QStringList{dash, "1.234"};
+    QTest::newRow("mixed: round port") << ventedAndSealed << 1.0 << false << "Port size (mm)"
+                                       << QStringList{"D 75.0", dash};
+    QTest::newRow("mixed: round has no walls") << ventedAndSealed << 1.0 << false << "Shared walls" << absent;
+    QTest::newRow("ib: fb absent") << ib << 1.0 << false << "fb (Hz)" << absent;
+    QTest::newRow("ib: alpha absent") << ib << 1.0 << false << "alpha" << absent;
+    QTest::newRow("ib: ports absent") << ib << 1.0 << false << "# ports" << absent;
+    QTest::newRow("ib: volume") << ib << 1.0 << false << "Volume (L)" << QStringList{"40.00"};
+    QTest::newRow("ib: type") << ib << 1.0 << false << "Type" << QStringList{"Infinite Baffle"};
+    QTest::newRow("rect port") << QList<BoxModel>{rect, round} << 1.0 << false << "Port size (mm)"
+                               << QStringList{"100.0 x 50.0", "D 75.0"};
+    QTest::newRow("rect walls") << QList<BoxModel>{rect, round} << 1.0 << false << "Shared walls"
+                                << QStringList{"2", dash};
+    QTest::newRow("port shapes") << QList<BoxModel>{rect, round} << 1.0 << false << "Port shape"
+                                 << QStringList{"Rectangular", "Round"};
+    QTest::newRow("ports") << QList<BoxModel>{rect, round} << 1.0 << false << "# ports" << QStringList{"3", "1"};
+    QTest::newRow("harmonic") << QList<BoxModel>{rect, round} << 1.0 << false << "2nd harmonic (Hz)"
+                              << QStringList{dash, "812.3"};
+    QTest::newRow("front vol") << QList<BoxModel>{rect, round} << 1.0 << false << "Front vol (L)"
+                               << QStringList{dash, "18.50"};
+    QTest::newRow("front fb") << QList<BoxModel>{rect, round} << 1.0 << false << "Front fb (Hz)"
+                              << QStringList{dash, "65.3"};
+    QTest::newRow("bandpass type escaped")
+        << QList<BoxModel>{round} << 1.0 << false << "Type" << QStringList{"Bandpass (6th order)"};
+    QTest::newRow("fs") << ib << 1.0 << false << "fs (Hz)" << QStringList{"30.0"};
+    QTest::newRow("Vas") << ib << 1.0 << false << "Vas (L)" << QStringList{"50.00"};
+    QTest::newRow("Qts") << ib << 1.0 << false << "Qts" << QStringList{"0.400"};
+    QTest::newRow("Re") << ib << 1.0 << false << "Re (Ohm)" << QStringList{"6.00"};
+    QTest::newRow("Sd") << ib << 1.0 << false << "Sd (cm2)" << QStringList{"200.0"};
+    QTest::newRow("drivers") << QList<BoxModel>{array} << 1.0 << false << "# drivers" << QStringList{"4"};
+    QTest::newRow("f3") << ib << 1.0 << false << "f3 (Hz)" << QStringList{"41.3"};
+    QTest::newRow("f3 zero") << QList<BoxModel>{BoxModel()} << 1.0 << false << "f3 (Hz)" << QStringList{"0.0"};
+    QTest::newRow("eta0 percent") << ib << 1.0 << false << "eta0 (%)" << QStringList{"0.400"};
+    QTest::newRow("ref SPL") << ib << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{"88.3"};
+    // Passband level = spl + 10·log10(P); 10·log10(100) = 20, 10·log10(400) = 26.0206.
+    QTest::newRow("power 0: row 28") << ib << 0.0 << false << "Applied power (W)" << QStringList{"0.00"};
+    QTest::newRow("power 0: spl - 60") << ib << 0.0 << false << "Passband SPL (dB)" << QStringList{"28.3"};
+    QTest::newRow("100 W total") << QList<BoxModel>{array, model(0)} << 100.0 << false << "Passband SPL (dB)"
+                                 << QStringList{"108.3", "108.3"};
+    QTest::newRow("100 W per driver") << QList<BoxModel>{array, model(0)} << 100.0 << true << "Passband SPL (dB)"
+                                      << QStringList{"114.3", "108.3"};
+    QTest::newRow("per driver: row 28 as given")
+        << QList<BoxModel>{array} << 100.0 << true << "Applied power (W)" << QStringList{"100.00"};
+    QTest::newRow("Xmax") << QList<BoxModel>{array, model(0)} << 1.0 << false << "Xmax (mm)"
+                          << QStringList{"6.50", dash};
+    QTest::newRow("Xmax absent") << ib << 1.0 << false << "Xmax (mm)" << absent;
+    QTest::newRow("Xlim absent") << ib << 1.0 << false << "Xlim (mm)" << absent;
+}
+
+void TestReportDocument::rows()
+{
+    QFETCH(QList<BoxModel>, models);
+    QFETCH(double, power);
+    QFETCH(bool, perDriver);
+    QFETCH(QString, label);
+    QFETCH(QStringList, cells);
+    const std::optional<QStringList> got = rowCells(tables(models, power, perDriver), label);
+    if (cells == QStringList{QStringLiteral("absent")}) {
+        QVERIFY2(!got, qPrintable(got ? got->join(QLatin1Char('|')) : QString()));
+    } else {
+        QVERIFY(got.has_value());
+        QCOMPARE(*got, cells);
+    }
+}
+
+void TestReportDocument::everyRowOnce()
+{
+    // A sealed array with Xmax and Xlim, and a rectangular-port bandpass with its harmonic: all 31 rows.
+    BoxModel a = model(0);
+    a.xmax_mm = 5;
+    a.xlim_mm = 9;
+    BoxModel b = model(4);
+    b.portShape = 1;
+    b.portHarmonic2 = 700;
+    const QString html = tables({a, b});
+    const QStringList labels = {"fs (Hz)",
+                                "Vas (L)",
+                                "Qts",
+                                "Qes",
+                                "Qms",
+                                "Re (Ohm)",
+                                "mms (g)",
+                                "BL (Tm)",
+                                "Sd (cm2)",
+                                "# drivers",
+                                "Type",
+                                "Volume (L)",
+                                "fb (Hz)",
+                                "QL",
+                                "Front vol (L)",
+                                "Front fb (Hz)",
+                                "alpha",
+                                "Fc (Hz)",
+                                "Qtc",
+                                "Port shape",
+                                "Port size (mm)",
+                                "Shared walls",
+                                "# ports",
+                                "2nd harmonic (Hz)",
+                                "f3 (Hz)",
+                                "eta0 (%)",
+                                "Ref SPL 1W/1m (dB)",
+                                "Applied power (W)",
+                                "Passband SPL (dB)",
+                                "Xmax (mm)",
+                                "Xlim (mm)"};
+    QCOMPARE(labels.size(), 31);
+    qsizetype last = -1;
+    for (const QString &l : labels) {
+        const qsizetype at = html.indexOf(QStringLiteral("<tr><td>") + l + QStringLiteral("</td>"));
+        QVERIFY2(at > last, qPrintable(l)); // present, in table order
+        QCOMPARE(html.count(QStringLiteral("<tr><td>") + l + QStringLiteral("</td>")), 1);
+        last = at;
+    }
+    QCOMPARE(html.count(QStringLiteral("<tr><td>")), 31);
+
+    // An infinite baffle without data keeps the rows that always appear: 1 to 12 and 25 to 29
+    // (a sealed one adds alpha, Fc and Qtc).
+    BoxModel bare;
+    bare.encType = 2;
+    QCOMPARE(tables({bare}).count(QStringLiteral("<tr><td>")), 17);
+    QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 20);
+}
+
+void TestReportDocument::sectionLayout()
+{
+    const QList<ComparisonRow> rows = {
+        {QStringLiteral("<i>shown</i>"), [](const BoxModel &m) { return fmtFixed(m.fs, 1); }},
+        {QStringLiteral("never"), [](const BoxModel &) { return dashCell(); }},
+    };
+    BoxModel a;
+    a.fs = 20;
+    const QString html = comparisonSectionTable(QStringLiteral("A &amp; B"), rows, {a, BoxModel()});
+    QCOMPARE(html, QStringLiteral("<h3>A &amp; B</h3><table border='1' cellpadding='2' cellspacing='0' "
+                                  "style='font-size:8pt;'><tr><td style='background:#eee;'><b>Parameter</b></td>"
+                                  "<td style='background:#eee;'><b>M1</b></td><td style='background:#eee;'>"
+                                  "<b>M2</b></td></tr><tr><td><i>shown</i></td><td align='right'>20.0</td>"
+                                  "<td align='right'>0.0</td></tr></table>"));
+
+    const QString all = tables({a});
+    QVERIFY(all.startsWith(QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2><table ")));
+    const qsizetype d = all.indexOf(QStringLiteral("<h3>Driver T/S</h3>"));
+    const qsizetype e = all.indexOf(QStringLiteral("<h3>Enclosure &amp; Port</h3>"));
+    const qsizetype r = all.indexOf(QStringLiteral("<h3>Results & Output</h3>"));
+    QVERIFY(d > 0 && e > d && r > e);
+}
+
+void TestReportDocument::legend()
+{
+    BoxModel a = model(0, QStringLiteral("A<B & \"C\""));
+    a.color = QColor(QStringLiteral("#AB12CD"));
+    BoxModel b = model(1, QString());
+    b.color = QColor(Qt::red);
+    const QString html = modelLegendTable({a, b});
+    QVERIFY(html.startsWith(
+        QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'><tr>")));
+    QVERIFY(html.endsWith(QStringLiteral("</tr></table>")));
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
+    // The colour fills the cell, so it shows in rich text.
+    QVERIFY2(html.contains(QStringLiteral("<td width='24' style='background-color:#ab12cd;'>&nbsp;</td>"
+                                          "<td><b>M1</b></td><td>A&lt;B &amp; &quot;C&quot;</td>")),
+             qPrintable(html));
+    QVERIFY(
+        html.contains(QStringLiteral("background-color:#ff0000;'>&nbsp;</td><td><b>M2</b></td><td>(unnamed)</td>")));
+    QVERIFY(!html.contains(QStringLiteral("A<B")));
+}
+
+void TestReportDocument::document()
+{
+    PdfExportOptions options;
+    options.baseName = QStringLiteral("R&D <Lab>");
+    options.appliedPower = 50;
+    BoxModel a = model(0, QStringLiteral("A<B"));
+    BoxModel b = model(1, QStringLiteral("100%1 %2 done"));
+    BoxModel c = model(2, QString());
+    const QString html = buildReportHtml(options, {a, b, c}, nullptr);
+
+    QVERIFY(html.startsWith(QStringLiteral(
+        "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; margin-bottom: 4pt; }"
+        "h2 { font-size: 16pt; margin-top: 6pt; margin-bottom: 4pt; }h3 { font-size: 12pt; margin-top: 12pt; "
+        "margin-bottom: 3pt; }.meta { color: #555; font-size: 10pt; margin-bottom: 14pt; }.plot { margin-bottom: "
+        "10pt; }.pagebreak { page-break-before: always; }</style></head><body><h1>R&amp;D &lt;Lab&gt;</h1>")));
+    QVERIFY(html.endsWith(QStringLiteral("</table></body></html>")));
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QVERIFY2(html.contains(QStringLiteral("<div class='meta'>Exported ") + date +
+                           QStringLiteral(" &middot; 3 model(s): A&lt;B, 100%1 %2 done, (unnamed)</div>")),
+             qPrintable(html));
+    // Power of the options reaches the tables.
+    QCOMPARE(rowCells(html, QStringLiteral("Applied power (W)")).value(), (QStringList{"50.00", "50.00", "50.00"}));
+    // The names appear only escaped (meta line and both legends).
+    QCOMPARE(html.count(QStringLiteral("A&lt;B")), 3);
+    QVERIFY(!html.contains(QStringLiteral("A<B")));
+    QCOMPARE(html.count(QStringLiteral("(unnamed)")), 3);
+
+    options.baseName.clear();
+    QVERIFY(buildReportHtml(options, {a}, nullptr).contains(QStringLiteral("<h1>Orvane Report</h1>")));
+}
+
+void TestReportDocument::documentOrder()
+{
+    const QString html = buildReportHtml(PdfExportOptions(), {model(0)}, nullptr);
+    const QString body = html.mid(html.indexOf(QStringLiteral("<body>")));
+    const QString legend = modelLegendTable({model(0)});
+    const QString img = QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>");
+    const QString brk = QStringLiteral("<div class='pagebreak'></div>");
+    const QString expectedStart = QStringLiteral("<h1>Orvane Report</h1>");
+    const QStringList pieces = {
+        expectedStart,
+        QStringLiteral("<div class='meta'>"),
+        legend,
+        brk + QStringLiteral("<h2>SPL Response</h2>") + img.arg(QStringLiteral("spl")),
+        QStringLiteral("<h2>Group Delay</h2>") + img.arg(QStringLiteral("gd")),
+        brk + QStringLiteral("<h2>Voltage Demand</h2>") + img.arg(QStringLiteral("volt")),
+        QStringLiteral("<h2>Cone Excursion</h2>") + img.arg(QStringLiteral("exc")),
+        brk + QStringLiteral("<h2>Port Velocity</h2>") + img.arg(QStringLiteral("pv")),
+        brk + QStringLiteral("<h2>Model Comparison</h2>") + legend,
+    };
+    qsizetype at = 0;
+    for (const QString &p : pieces) {
+        const qsizetype found = body.indexOf(p, at);
+        QVERIFY2(found >= at, qPrintable(p));
+        at = found + p.size();
+    }
+    QCOMPARE(body.count(brk), 4);
+    QCOMPARE(body.count(QStringLiteral("<img ")), 5);
+    // The legend before the first page break: page 1 holds title, meta line and legend.
+    QVERIFY(body.indexOf(legend) < body.indexOf(brk));
+}
+
+QTEST_MAIN(TestReportDocument)
+#include "test_reportdocument.moc"
