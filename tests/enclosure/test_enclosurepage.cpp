@@ -78,6 +78,7 @@ private slots:
     void cleanup();
 
     // Pipeline
+    void parameterTableMatchesTheBoxes();
     void sealedExampleThroughTheBoxes();
     void addedMassFoldsIntoTheResults();
     void newModelShowsDashes();
@@ -157,6 +158,20 @@ void EnclosureWidgetTest::clickRow(int row, int x)
 }
 
 // ---- Pipeline ------------------------------------------------------------------------------
+
+void EnclosureWidgetTest::parameterTableMatchesTheBoxes()
+{
+    EnclosureWidget &w = page();
+    for (const ParamRow &row : paramTable()) {
+        QObject *widget = w.paramWidget(row.box);
+        QVERIFY2(widget, qPrintable(QStringLiteral("row %1").arg(int(row.box))));
+        auto *box = qobject_cast<QDoubleSpinBox *>(widget);
+        QCOMPARE(box != nullptr, row.decimals >= 0);
+        QCOMPARE(box != nullptr, row.real != nullptr);
+        if (box)
+            QCOMPARE(box->decimals(), row.decimals);
+    }
+}
 
 void EnclosureWidgetTest::sealedExampleThroughTheBoxes()
 {
