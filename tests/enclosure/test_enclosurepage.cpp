@@ -653,6 +653,8 @@ void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
     answer.press(QMessageBox::Ok);
     QTest::mouseDClick(w.qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
     typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    // A driver no longer offered names the model as a manual one.
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 40 L / sealed"));
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
     QCOMPARE(w.models.at(0).Qts, 0.5);
     QVERIFY(!w.paramsLocked);
