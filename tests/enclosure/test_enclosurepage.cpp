@@ -78,6 +78,7 @@ private slots:
     void cleanup();
 
     // Pipeline
+    void parameterTableMatchesTheBoxes();
     void sealedExampleThroughTheBoxes();
     void addedMassFoldsIntoTheResults();
     void newModelShowsDashes();
@@ -157,6 +158,20 @@ void EnclosureWidgetTest::clickRow(int row, int x)
 }
 
 // ---- Pipeline ------------------------------------------------------------------------------
+
+void EnclosureWidgetTest::parameterTableMatchesTheBoxes()
+{
+    EnclosureWidget &w = page();
+    for (const ParamRow &row : paramTable()) {
+        QObject *widget = w.paramWidget(row.box);
+        QVERIFY2(widget, qPrintable(QStringLiteral("row %1").arg(int(row.box))));
+        auto *box = qobject_cast<QDoubleSpinBox *>(widget);
+        QCOMPARE(box != nullptr, row.decimals >= 0);
+        QCOMPARE(box != nullptr, row.real != nullptr);
+        if (box)
+            QCOMPARE(box->decimals(), row.decimals);
+    }
+}
 
 void EnclosureWidgetTest::sealedExampleThroughTheBoxes()
 {
@@ -638,6 +653,8 @@ void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
     answer.press(QMessageBox::Ok);
     QTest::mouseDClick(w.qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
     typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    // A driver no longer offered names the model as a manual one.
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 40 L / sealed"));
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
     QCOMPARE(w.models.at(0).Qts, 0.5);
     QVERIFY(!w.paramsLocked);

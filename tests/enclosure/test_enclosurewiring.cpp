@@ -3,6 +3,7 @@
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
 #include "modalanswerer.h"
+#include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -10,6 +11,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
@@ -119,10 +121,19 @@ void EnclosureWidgetTest::powerRowsShowOneValue()
     EnclosureWidget &w = pageWithModel(ventedItem);
     const QList<QDoubleSpinBox *> rows{w.splPowerSpin, w.voltagePowerSpin, w.excursionPowerSpin,
                                        w.portVelocityPowerSpin};
+    const QList<QWidget *> powered{w.responsePlot, w.voltagePlot, w.excursionPlot, w.portVelocityPlot};
+    QList<QImage> before;
+    for (QWidget *plot : powered)
+        before << plot->grab().toImage();
+    const QImage delayBefore = w.groupDelayPlot->grab().toImage();
     w.plotTabs->setCurrentIndex(3);
     typeInto(w.excursionPowerSpin, QStringLiteral("25"));
     for (QDoubleSpinBox *box : rows)
         QCOMPARE(box->text(), QStringLiteral("25.0 W"));
+    // Every plot with a power is drawn anew for 25 W; the group delay has none.
+    for (int i = 0; i < powered.size(); ++i)
+        QVERIFY2(powered.at(i)->grab().toImage() != before.at(i), qPrintable(QString::number(i)));
+    QCOMPARE(w.groupDelayPlot->grab().toImage(), delayBefore);
     w.plotTabs->setCurrentIndex(0);
     typeInto(w.splPowerSpin, QStringLiteral("250"));
     for (QDoubleSpinBox *box : rows)
