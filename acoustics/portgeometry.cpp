@@ -28,7 +28,7 @@ int portInsertPercent(double depth_mm, double maxDepth_mm)
     return int(std::clamp(std::round(depth_mm / maxDepth_mm * 100.0), 0.0, 100.0));
 }
 
-double portInBoxVolumeL(const PortSpec &port, double depth_mm)
+double portInBoxVolumeL(const PortSize &port, double depth_mm)
 {
     if (port.rectangular || !positive(depth_mm) || !std::isfinite(port.diameter_mm))
         return 0;
@@ -39,7 +39,7 @@ double portInBoxVolumeL(const PortSpec &port, double depth_mm)
     return std::isfinite(v) ? v : 0.0;
 }
 
-PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSpec &port, double speedOfSound)
+PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSize &port, double speedOfSound)
 {
     PortGeometry g;
     const double c = speedOfSound;
@@ -129,9 +129,9 @@ PortChamber secondPortChamber(const BoxModel &m)
     return ch;
 }
 
-PortSpec mainPortSpec(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
+PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
 {
-    PortSpec p;
+    PortSize p;
     p.rectangular = m.portShape != 0;
     p.diameter_mm = diameter_mm;
     p.width_mm = width_mm;
@@ -144,9 +144,9 @@ PortSpec mainPortSpec(const BoxModel &m, double diameter_mm, double width_mm, do
     return p;
 }
 
-PortSpec secondPortSpec(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
+PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
 {
-    PortSpec p;
+    PortSize p;
     p.rectangular = m.portFrontShape != 0;
     p.diameter_mm = diameter_mm;
     p.width_mm = width_mm;

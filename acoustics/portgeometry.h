@@ -19,7 +19,7 @@ inline constexpr double roundPortFlushCorrection = 0.732;
 inline constexpr double roundPortInsertedCorrection = 0.8216;
 
 // One kind of port of a chamber.
-struct PortSpec {
+struct PortSize {
     bool rectangular = false;
     double diameter_mm = 0;      // round: inner diameter
     double width_mm = 0;         // rectangular
@@ -65,7 +65,7 @@ struct PortGeometry {
 //   in-box volume π·N·(D/2 + wall)²·depth (depth limited to L).
 // The end correction uses the depth as given; the in-box volume and the percentage the
 // limited depth.
-PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSpec &port, double speedOfSound);
+PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSize &port, double speedOfSound);
 
 // Insertion depth in per cent of the maximum, rounded half away from zero and limited to
 // 0..100; 0 when the maximum is not above 0.
@@ -73,7 +73,7 @@ int portInsertPercent(double depth_mm, double maxDepth_mm);
 
 // Volume in litres that N round tubes of the port's diameter and wall thickness take from
 // the box when they reach depth_mm into it; 0 for a rectangular port or a depth ≤ 0.
-double portInBoxVolumeL(const PortSpec &port, double depth_mm);
+double portInBoxVolumeL(const PortSize &port, double depth_mm);
 
 // The chamber of the main port: the front chamber of a 4th-order bandpass, the box of a
 // vented model, the rear chamber of a 6th-order bandpass; not applicable for sealed and
@@ -84,6 +84,6 @@ PortChamber secondPortChamber(const BoxModel &m);
 
 // The main port of m with its sizes from the page's boxes (mm): the diameter for a round
 // port (portShape 0), width and height for a rectangular one.
-PortSpec mainPortSpec(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);
+PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);
 // The second port likewise; its tube wall does not count in its in-box volume.
-PortSpec secondPortSpec(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);
+PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);

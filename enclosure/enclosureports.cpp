@@ -108,9 +108,9 @@ void EnclosureWidget::updatePortGeometry()
         clearPortResults();
         return;
     }
-    const PortSpec spec =
-        mainPortSpec(m, boxValue(portDiameterSpin), boxValue(portWidthSpin), boxValue(portHeightSpin));
-    const PortGeometry g = portGeometry(chamber.volume_L, chamber.tuning_Hz, spec, enclosureSpeedOfSound);
+    const PortSize portSize =
+        mainPortSize(m, boxValue(portDiameterSpin), boxValue(portWidthSpin), boxValue(portHeightSpin));
+    const PortGeometry g = portGeometry(chamber.volume_L, chamber.tuning_Hz, portSize, enclosureSpeedOfSound);
     if (!g.valid) {
         clearPortResults();
         return;
@@ -123,12 +123,12 @@ void EnclosureWidget::updatePortGeometry()
     setText(portAirVolumeValue, g.fits() ? QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3)) : dash);
 
     if (portInBoxVolumeValue) {
-        if (spec.rectangular) {
+        if (portSize.rectangular) {
             portInBoxVolumeValue->setText(dash);
             portInBoxVolumeValue->hide();
         } else {
             const double depth = m.portInsertDepth_mm;
-            portInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(spec, depth), depth));
+            portInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(portSize, depth), depth));
             portInBoxVolumeValue->show();
         }
     }
@@ -139,7 +139,7 @@ void EnclosureWidget::updatePortGeometry()
     } else {
         const QString length = fixed(1000 * g.length_m, 0);
         setText(portLengthValue, QStringLiteral("<b>%1 mm</b>").arg(length));
-        setText(portLengthEachValue, spec.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash);
+        setText(portLengthEachValue, portSize.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash);
     }
 
     if (g.harmonic2_Hz > 0) {
@@ -162,9 +162,9 @@ void EnclosureWidget::updatePortGeometry()
         clearFrontPortResults();
         return;
     }
-    const PortSpec spec2 =
-        secondPortSpec(m, boxValue(frontPortDiameterSpin), boxValue(frontPortWidthSpin), boxValue(frontPortHeightSpin));
-    const PortGeometry g2 = portGeometry(front.volume_L, front.tuning_Hz, spec2, enclosureSpeedOfSound);
+    const PortSize portSize2 =
+        secondPortSize(m, boxValue(frontPortDiameterSpin), boxValue(frontPortWidthSpin), boxValue(frontPortHeightSpin));
+    const PortGeometry g2 = portGeometry(front.volume_L, front.tuning_Hz, portSize2, enclosureSpeedOfSound);
     if (!g2.valid) {
         clearFrontPortResults();
         return;
@@ -174,12 +174,12 @@ void EnclosureWidget::updatePortGeometry()
                                                frontPortInsertPercentLabel, g2.maxInsertDepth_mm);
     setText(frontPortSurfaceValue, surfaceText(g2, m.portFrontExtraSurfArea_cm2));
     if (frontPortInBoxVolumeValue) {
-        if (spec2.rectangular) {
+        if (portSize2.rectangular) {
             frontPortInBoxVolumeValue->setText(dash);
             frontPortInBoxVolumeValue->hide();
         } else {
             const double depth = m.portFrontInsertDepth_mm;
-            frontPortInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(spec2, depth), depth));
+            frontPortInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(portSize2, depth), depth));
             frontPortInBoxVolumeValue->show();
         }
     }

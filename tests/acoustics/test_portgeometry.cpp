@@ -20,9 +20,9 @@ struct Expected {
     double surface_cm2, air_L, inBox_L, harmonic_Hz;
 };
 
-PortSpec roundPort(double d, int n = 1, double depth = 0, double thick = 0)
+PortSize roundPort(double d, int n = 1, double depth = 0, double thick = 0)
 {
-    PortSpec p;
+    PortSize p;
     p.diameter_mm = d;
     p.count = n;
     p.insertDepth_mm = depth;
@@ -30,9 +30,9 @@ PortSpec roundPort(double d, int n = 1, double depth = 0, double thick = 0)
     return p;
 }
 
-PortSpec rectPort(double w, double h, int n, int walls, double extra = 0)
+PortSize rectPort(double w, double h, int n, int walls, double extra = 0)
 {
-    PortSpec p;
+    PortSize p;
     p.rectangular = true;
     p.width_mm = w;
     p.height_mm = h;
@@ -44,7 +44,7 @@ PortSpec rectPort(double w, double h, int n, int walls, double extra = 0)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PortSpec)
+Q_DECLARE_METATYPE(PortSize)
 Q_DECLARE_METATYPE(Expected)
 
 class TestPortGeometry : public QObject {
@@ -54,7 +54,7 @@ private slots:
     void figures();
     void chambers_data();
     void chambers();
-    void specFromModel();
+    void sizeFromModel();
     void badInput_data();
     void badInput();
     void percent_data();
@@ -67,7 +67,7 @@ void TestPortGeometry::figures_data()
     QTest::addColumn<double>("volume");
     QTest::addColumn<double>("fb");
     QTest::addColumn<double>("c");
-    QTest::addColumn<PortSpec>("port");
+    QTest::addColumn<PortSize>("port");
     QTest::addColumn<Expected>("e");
 
     QTest::newRow("round 75 flush") << 50.0 << 35.0 << 344.0 << roundPort(75, 1, 0, 3)
@@ -108,7 +108,7 @@ void TestPortGeometry::figures()
     QFETCH(double, volume);
     QFETCH(double, fb);
     QFETCH(double, c);
-    QFETCH(PortSpec, port);
+    QFETCH(PortSize, port);
     QFETCH(Expected, e);
 
     const PortGeometry g = portGeometry(volume, fb, port, c);
@@ -178,7 +178,7 @@ void TestPortGeometry::chambers()
     QVERIFY(!secondPortChamber(m).applicable);
 }
 
-void TestPortGeometry::specFromModel()
+void TestPortGeometry::sizeFromModel()
 {
     BoxModel m;
     m.portShape = 1;
@@ -194,7 +194,7 @@ void TestPortGeometry::specFromModel()
     m.portFrontWallThick_mm = 6;
     m.portFrontExtraSurfArea_cm2 = 2;
 
-    const PortSpec main = mainPortSpec(m, 75, 100, 50);
+    const PortSize main = mainPortSize(m, 75, 100, 50);
     QVERIFY(main.rectangular);
     QCOMPARE(main.diameter_mm, 75.0);
     QCOMPARE(main.width_mm, 100.0);
@@ -205,7 +205,7 @@ void TestPortGeometry::specFromModel()
     QCOMPARE(main.wallThick_mm, 4.0);
     QCOMPARE(main.extraSurface_cm2, 7.0);
 
-    const PortSpec second = secondPortSpec(m, 60, 80, 40);
+    const PortSize second = secondPortSize(m, 60, 80, 40);
     QVERIFY(!second.rectangular);
     QCOMPARE(second.diameter_mm, 60.0);
     QCOMPARE(second.count, 3);
@@ -216,7 +216,7 @@ void TestPortGeometry::specFromModel()
 
     // Any shape other than 0 is rectangular.
     m.portShape = 7;
-    QVERIFY(mainPortSpec(m, 75, 100, 50).rectangular);
+    QVERIFY(mainPortSize(m, 75, 100, 50).rectangular);
 }
 
 void TestPortGeometry::badInput_data()
@@ -224,7 +224,7 @@ void TestPortGeometry::badInput_data()
     QTest::addColumn<double>("volume");
     QTest::addColumn<double>("fb");
     QTest::addColumn<double>("c");
-    QTest::addColumn<PortSpec>("port");
+    QTest::addColumn<PortSize>("port");
 
     QTest::newRow("volume 0") << 0.0 << 35.0 << 344.0 << roundPort(75);
     QTest::newRow("volume negative") << -5.0 << 35.0 << 344.0 << roundPort(75);
@@ -243,7 +243,7 @@ void TestPortGeometry::badInput()
     QFETCH(double, volume);
     QFETCH(double, fb);
     QFETCH(double, c);
-    QFETCH(PortSpec, port);
+    QFETCH(PortSize, port);
 
     const PortGeometry g = portGeometry(volume, fb, port, c);
     QVERIFY(!g.fits());
