@@ -63,7 +63,7 @@ public:
     // Waits up to the limit for every expected dialog; true when all came and none unexpected.
     bool finish()
     {
-        QTest::qWaitFor([this] { return answers.isEmpty(); }, limitMs);
+        (void)QTest::qWaitFor([this] { return answers.isEmpty(); }, limitMs);
         return answers.isEmpty() && unexpected == 0;
     }
 
