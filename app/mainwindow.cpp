@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -19,7 +20,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Orvane \u2013 Thiele/Small Parameter Manager"));
     setMinimumSize(1280, 800);
-    resize(1440, 900);
+    // The usual size, but never larger than the screen leaves room for.
+    QSize initial(1440, 900);
+    if (const QScreen *s = screen())
+        initial = initial.boundedTo(s->availableGeometry().size());
+    resize(initial.expandedTo(minimumSize()));
 
     db = new DriverDatabase(QString());
     if (!db->open()) {
