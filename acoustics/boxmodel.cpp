@@ -69,6 +69,17 @@ Complex suspensionImpedance(const BoxModel &m, double massKg, double omega)
     return Complex(rms, omega * massKg - 1.0 / (omega * cms));
 }
 
+// |Z| (Ω) at the terminals of a circuit whose cone (force factor B, area S, mechanical
+// impedance zm) drives the acoustic load zLoad: |R + B² / (zm + S²·zLoad)|, per channel.
+template <typename Circuit>
+double terminalImpedance(const BoxModel &m, const Circuit &k, Complex zLoad)
+{
+    if (!k.ok)
+        return 0;
+    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * zLoad);
+    return finiteOrZero(std::abs(z) * channelScale(m));
+}
+
 // ---- vented circuit at an explicit speed of sound --------------------------------------
 
 struct VentedCircuit {
@@ -318,6 +329,12 @@ double closedDriverImpedance(const BoxModel &m, const ClosedMechanics &k)
     return finiteOrZero(std::sqrt(re * re + im * im));
 }
 
+// The closed-box response's denominator at x = f / fc: (x / Qtc)² + (1 − x²)².
+double closedBoxDenominator(const BoxModel &m, double x)
+{
+    return (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+}
+
 // RMS voltage (V) of the amplifier (of each channel for separate wiring) that delivers the
 // power P (W) into the DC resistance it sees, as the SPL plot's sensitivity assumes:
 // √(P·N·Re) series, √(P·Re/N) parallel, √((P/N)·Re) per channel separate. On the array's
@@ -539,10 +556,7 @@ double ventedGroupDelay(const BoxModel &m, double f)
 double ventedImpedance(const BoxModel &m, double f)
 {
     const VentedCircuit k = ventedCircuit(m, f, enclosureSpeedOfSound);
-    if (!k.ok)
-        return 0;
-    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zbox);
-    return finiteOrZero(std::abs(z) * channelScale(m));
+    return terminalImpedance(m, k, k.zbox);
 }
 
 double ventedF3(const BoxModel &m) { return ventedF3At(m, enclosureSpeedOfSound); }
@@ -554,7 +568,7 @@ double closedBoxLevelDb(const BoxModel &m, double f)
     if (!m.canModelClosedBox() || !positive(f))
         return 0;
     const double x = f / m.fc;
-    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    const double d = closedBoxDenominator(m, x);
     if (!(d > 0))
         return 0;
     const double ratio = x * x * x * x / d;
@@ -568,7 +582,7 @@ double closedBoxGroupDelay(const BoxModel &m, double f)
     if (!m.canModelClosedBox() || !(f >= 0) || !std::isfinite(f))
         return 0;
     const double x = f / m.fc;
-    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    const double d = closedBoxDenominator(m, x);
     if (!(d > 0))
         return 0;
     const double omegaC = twoPi * m.fc;
@@ -629,10 +643,7 @@ double bandpassGroupDelay(const BoxModel &m, double f)
 double bandpassImpedance(const BoxModel &m, double f)
 {
     const BandpassCircuit k = bandpassCircuit(m, f, m.isBandpass6(), enclosureSpeedOfSound);
-    if (!k.ok)
-        return 0;
-    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zs);
-    return finiteOrZero(std::abs(z) * channelScale(m));
+    return terminalImpedance(m, k, k.zs);
 }
 
 PassbandResult bandpassPassband(const BoxModel &m) { return bandpassPassbandAt(m, enclosureSpeedOfSound); }
