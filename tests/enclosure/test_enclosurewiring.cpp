@@ -97,11 +97,7 @@ EnclosureWidget &EnclosureWidgetTest::pageWithModel(int typeItem)
 {
     stored = {exampleDriver()};
     database = openDatabase(dir, stored);
-    built = std::make_unique<EnclosureWidget>(database.get());
-    built->resize(1200, 800);
-    built->show();
-    if (!QTest::qWaitForWindowExposed(built.get()))
-        qWarning("page not exposed");
+    built = showPage(database.get());
     if (typeItem >= 0) {
         built->useDriver(stored.at(0).id);
         chooseItem(built->encTypeCombo, typeItem);
