@@ -117,14 +117,6 @@ QString colorOf(const QTableWidgetItem *item)
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
 }
 
-// Waits until the answerer has used all its answers (the call under test has returned by then).
-#define RUN_WITH(answerer, call)                                                                        \
-    do {                                                                                                \
-        call;                                                                                           \
-        QVERIFY2((answerer).done(), "not every expected dialog was shown");                             \
-        QCOMPARE((answerer).unexpected, 0);                                                             \
-    } while (0)
-
 } // namespace
 
 class TestDriverListWidget : public QObject {
