@@ -80,6 +80,22 @@ double terminalImpedance(const BoxModel &m, const Circuit &k, Complex zLoad)
     return finiteOrZero(std::abs(z) * channelScale(m));
 }
 
+// The cone's volume velocity per volt at the terminals of the circuit with the acoustic load
+// zLoad: S·B / (R·zm + B² + R·S²·zLoad). False for an unusable circuit or a vanishing
+// denominator.
+template <typename Circuit>
+bool coneFlowPerVolt(const Circuit &k, Complex zLoad, Complex &cone)
+{
+    if (!k.ok)
+        return false;
+    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * zLoad);
+    if (std::abs(d) < 1e-100)
+        return false;
+    const Complex u = k.B / d;
+    cone = k.S * u;
+    return true;
+}
+
 // ---- vented circuit at an explicit speed of sound --------------------------------------
 
 struct VentedCircuit {
@@ -113,14 +129,9 @@ VentedCircuit ventedCircuit(const BoxModel &m, double f, double c)
 VentedFlows ventedFlowsAt(const BoxModel &m, double f, double c)
 {
     const VentedCircuit k = ventedCircuit(m, f, c);
-    if (!k.ok)
-        return {};
-    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zbox);
-    if (std::abs(d) < 1e-100)
-        return {};
-    const Complex u = k.B / d;
     VentedFlows flows;
-    flows.cone = k.S * u;
+    if (!coneFlowPerVolt(k, k.zbox, flows.cone))
+        return {};
     flows.port = flows.cone * k.zbox / k.zp;
     if (!finite(flows.cone) || !finite(flows.port))
         return {};
@@ -218,14 +229,9 @@ BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth, double 
 BandpassFlows bandpassFlowsAt(const BoxModel &m, double f, bool sixth, double c)
 {
     const BandpassCircuit k = bandpassCircuit(m, f, sixth, c);
-    if (!k.ok)
-        return {};
-    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zs);
-    if (std::abs(d) < 1e-100)
-        return {};
-    const Complex u = k.B / d;
     BandpassFlows flows;
-    flows.cone = k.S * u;
+    if (!coneFlowPerVolt(k, k.zs, flows.cone))
+        return {};
     flows.rearPort = chamberPortFlowAt(flows.cone, m.volumeL, k.fbRear, k.qlRear, k.omega, c);
     flows.frontPort = chamberPortFlowAt(flows.cone, m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
     if (!finite(flows.cone))
