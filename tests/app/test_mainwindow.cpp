@@ -449,9 +449,7 @@ void TestMainWindow::quickMeasurementClearsForm()
 
 void TestMainWindow::aboutBox_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // The About text scrolls inside a box that fits the screen; its links are readable.

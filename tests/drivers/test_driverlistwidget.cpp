@@ -1167,9 +1167,7 @@ void TestDriverListWidget::fileDialogs()
 
 void TestDriverListWidget::buttonsReadableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // As grabbed: an enabled Delete is legible on its fill; a disabled one is no pale box on

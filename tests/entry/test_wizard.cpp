@@ -819,9 +819,7 @@ void TestWizard::resultsStartAtTop()
 
 void TestWizard::resultsReadableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 void TestWizard::resultsReadableInBothModes()
@@ -860,9 +858,7 @@ void TestWizard::resultsReadableInBothModes()
 
 void TestWizard::disabledNextLooksDisabled_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // Next on the identity page, enabled with make and model and disabled without: the two
