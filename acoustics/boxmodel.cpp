@@ -69,6 +69,33 @@ Complex suspensionImpedance(const BoxModel &m, double massKg, double omega)
     return Complex(rms, omega * massKg - 1.0 / (omega * cms));
 }
 
+// |Z| (Ω) at the terminals of a circuit whose cone (force factor B, area S, mechanical
+// impedance zm) drives the acoustic load zLoad: |R + B² / (zm + S²·zLoad)|, per channel.
+template <typename Circuit>
+double terminalImpedance(const BoxModel &m, const Circuit &k, Complex zLoad)
+{
+    if (!k.ok)
+        return 0;
+    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * zLoad);
+    return finiteOrZero(std::abs(z) * channelScale(m));
+}
+
+// The cone's volume velocity per volt at the terminals of the circuit with the acoustic load
+// zLoad: S·B / (R·zm + B² + R·S²·zLoad). False for an unusable circuit or a vanishing
+// denominator.
+template <typename Circuit>
+bool coneFlowPerVolt(const Circuit &k, Complex zLoad, Complex &cone)
+{
+    if (!k.ok)
+        return false;
+    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * zLoad);
+    if (std::abs(d) < 1e-100)
+        return false;
+    const Complex u = k.B / d;
+    cone = k.S * u;
+    return true;
+}
+
 // ---- vented circuit at an explicit speed of sound --------------------------------------
 
 struct VentedCircuit {
@@ -102,14 +129,9 @@ VentedCircuit ventedCircuit(const BoxModel &m, double f, double c)
 VentedFlows ventedFlowsAt(const BoxModel &m, double f, double c)
 {
     const VentedCircuit k = ventedCircuit(m, f, c);
-    if (!k.ok)
-        return {};
-    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zbox);
-    if (std::abs(d) < 1e-100)
-        return {};
-    const Complex u = k.B / d;
     VentedFlows flows;
-    flows.cone = k.S * u;
+    if (!coneFlowPerVolt(k, k.zbox, flows.cone))
+        return {};
     flows.port = flows.cone * k.zbox / k.zp;
     if (!finite(flows.cone) || !finite(flows.port))
         return {};
@@ -207,14 +229,9 @@ BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth, double 
 BandpassFlows bandpassFlowsAt(const BoxModel &m, double f, bool sixth, double c)
 {
     const BandpassCircuit k = bandpassCircuit(m, f, sixth, c);
-    if (!k.ok)
-        return {};
-    const Complex d = k.R * k.zm + k.B * k.B + k.R * (k.S * k.S * k.zs);
-    if (std::abs(d) < 1e-100)
-        return {};
-    const Complex u = k.B / d;
     BandpassFlows flows;
-    flows.cone = k.S * u;
+    if (!coneFlowPerVolt(k, k.zs, flows.cone))
+        return {};
     flows.rearPort = chamberPortFlowAt(flows.cone, m.volumeL, k.fbRear, k.qlRear, k.omega, c);
     flows.frontPort = chamberPortFlowAt(flows.cone, m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
     if (!finite(flows.cone))
@@ -316,6 +333,12 @@ double closedDriverImpedance(const BoxModel &m, const ClosedMechanics &k)
     const double re = m.Re + bl2 * k.rm / h;
     const double im = -bl2 * k.x / h;
     return finiteOrZero(std::sqrt(re * re + im * im));
+}
+
+// The closed-box response's denominator at x = f / fc: (x / Qtc)² + (1 − x²)².
+double closedBoxDenominator(const BoxModel &m, double x)
+{
+    return (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
 }
 
 // RMS voltage (V) of the amplifier (of each channel for separate wiring) that delivers the
@@ -539,10 +562,7 @@ double ventedGroupDelay(const BoxModel &m, double f)
 double ventedImpedance(const BoxModel &m, double f)
 {
     const VentedCircuit k = ventedCircuit(m, f, enclosureSpeedOfSound);
-    if (!k.ok)
-        return 0;
-    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zbox);
-    return finiteOrZero(std::abs(z) * channelScale(m));
+    return terminalImpedance(m, k, k.zbox);
 }
 
 double ventedF3(const BoxModel &m) { return ventedF3At(m, enclosureSpeedOfSound); }
@@ -554,7 +574,7 @@ double closedBoxLevelDb(const BoxModel &m, double f)
     if (!m.canModelClosedBox() || !positive(f))
         return 0;
     const double x = f / m.fc;
-    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    const double d = closedBoxDenominator(m, x);
     if (!(d > 0))
         return 0;
     const double ratio = x * x * x * x / d;
@@ -568,7 +588,7 @@ double closedBoxGroupDelay(const BoxModel &m, double f)
     if (!m.canModelClosedBox() || !(f >= 0) || !std::isfinite(f))
         return 0;
     const double x = f / m.fc;
-    const double d = (x / m.qtc) * (x / m.qtc) + (1 - x * x) * (1 - x * x);
+    const double d = closedBoxDenominator(m, x);
     if (!(d > 0))
         return 0;
     const double omegaC = twoPi * m.fc;
@@ -629,10 +649,7 @@ double bandpassGroupDelay(const BoxModel &m, double f)
 double bandpassImpedance(const BoxModel &m, double f)
 {
     const BandpassCircuit k = bandpassCircuit(m, f, m.isBandpass6(), enclosureSpeedOfSound);
-    if (!k.ok)
-        return 0;
-    const Complex z = k.R + k.B * k.B / (k.zm + k.S * k.S * k.zs);
-    return finiteOrZero(std::abs(z) * channelScale(m));
+    return terminalImpedance(m, k, k.zs);
 }
 
 PassbandResult bandpassPassband(const BoxModel &m) { return bandpassPassbandAt(m, enclosureSpeedOfSound); }

@@ -18,6 +18,16 @@ int portCount(int n)
     return std::max(1, n);
 }
 
+// A chamber of volume_L litres tuned to tuning_Hz; applicable when both are above 0.
+PortChamber portChamber(double volume_L, double tuning_Hz)
+{
+    PortChamber ch;
+    ch.volume_L = volume_L;
+    ch.tuning_Hz = tuning_Hz;
+    ch.applicable = positive(volume_L) && positive(tuning_Hz);
+    return ch;
+}
+
 } // namespace
 
 int portInsertPercent(double depth_mm, double maxDepth_mm)
@@ -104,29 +114,16 @@ PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSize &por
 
 PortChamber mainPortChamber(const BoxModel &m)
 {
-    PortChamber ch;
-    if (m.isBandpass4()) {
-        ch.volume_L = m.volumeFront_L;
-        ch.tuning_Hz = m.fbFront;
-    } else if (m.isVented() || m.isBandpass6()) {
-        ch.volume_L = m.volumeL;
-        ch.tuning_Hz = m.fb;
-    } else {
-        return ch;
-    }
-    ch.applicable = positive(ch.volume_L) && positive(ch.tuning_Hz);
-    return ch;
+    if (m.isBandpass4())
+        return portChamber(m.volumeFront_L, m.fbFront);
+    if (m.isVented() || m.isBandpass6())
+        return portChamber(m.volumeL, m.fb);
+    return PortChamber();
 }
 
 PortChamber secondPortChamber(const BoxModel &m)
 {
-    PortChamber ch;
-    if (!m.isBandpass6())
-        return ch;
-    ch.volume_L = m.volumeFront_L;
-    ch.tuning_Hz = m.fbFront;
-    ch.applicable = positive(ch.volume_L) && positive(ch.tuning_Hz);
-    return ch;
+    return m.isBandpass6() ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
 }
 
 PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)

@@ -2,9 +2,9 @@
 // the current model is set, and the page recomputes and repaints what changed (read-outs, model
 // list, the shown SPL plot). Its bare parts: computeModelResults of one model plus one full
 // repaint of an SPL plot of the same size with the 10 models. Prints edit round / bare.
+#include "benchsupport.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
-#include "plots/plotfixtures.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -20,23 +20,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-QList<BoxModel> tenVented()
-{
-    QList<BoxModel> list;
-    for (int i = 0; i < 10; ++i) {
-        BoxModel m = plotDriver();
-        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
-        m.encType = 1;
-        m.volumeL = 30 + 10 * i;
-        m.fb = 25 + 2 * i;
-        m.QL = 7;
-        m = computeModelResults(m, 344);
-        m.color = modelColor(i);
-        list.append(m);
-    }
-    return list;
-}
 
 // The page's friend in the tests; here it fills the page and hands out its parts.
 class EnclosureWidgetTest {
@@ -118,19 +101,6 @@ void bareParts(benchmark::State &state)
         fixture->bare.repaint();
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-    }
-};
 
 } // namespace
 

@@ -2,9 +2,9 @@
 // markers and read-out), a hover repaint (cached layer, cursor and read-out) and, as the floor,
 // a bare QPainter drawing the same curve points as antialiased polylines with the same pens.
 // Prints full / bare and hover / full at the end.
+#include "benchsupport.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
-#include "plots/plotfixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,31 +29,13 @@ public:
     using ResponsePlot::valueToY;
 };
 
-QList<BoxModel> tenVented()
-{
-    QList<BoxModel> list;
-    for (int i = 0; i < 10; ++i) {
-        BoxModel m = plotDriver();
-        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
-        m.encType = 1;
-        m.volumeL = 30 + 10 * i;
-        m.fb = 25 + 2 * i;
-        m.QL = 7;
-        m.portHarmonic2 = 400;
-        m = computeModelResults(m, 344);
-        m.color = modelColor(i);
-        list.append(m);
-    }
-    return list;
-}
-
 struct Fixture {
     BenchResponsePlot plot;
     QImage image{1000, 600, QImage::Format_ARGB32_Premultiplied};
     Fixture()
     {
         plot.resize(1000, 600);
-        plot.setModels(tenVented(), 3);
+        plot.setModels(tenVented(400), 3);
         plot.render(&image); // settle data and layer
         moveTo(60);
     }
@@ -89,7 +71,7 @@ void hoverRepaint(benchmark::State &state)
 
 void setterRepaint(benchmark::State &state)
 {
-    const QList<BoxModel> models = tenVented();
+    const QList<BoxModel> models = tenVented(400);
     for (auto _ : state) {
         fixture->plot.setModels(models, 3);
         fixture->plot.render(&fixture->image);
@@ -127,19 +109,6 @@ void bareCurves(benchmark::State &state)
     state.counters["curves"] = double(lines.size());
     state.counters["points"] = double(points);
 }
-
-// Console output plus the mean time per iteration of each benchmark, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    }
-};
 
 } // namespace
 

@@ -156,14 +156,6 @@ QString addedMassHintText(const BoxModel &m)
     return QStringLiteral("\u2192 f\u209B \u2248 %1 Hz, m\u2098\u209B \u2248 %2 g").arg(fixed(fs, 2), fixed(mass, 2));
 }
 
-int depthPercent(double depth, double maximum)
-{
-    if (!positive(maximum) || !std::isfinite(depth))
-        return 0;
-    const double p = depth / maximum * 100.0;
-    return std::clamp(int(std::lround(std::clamp(p, -1.0, 101.0))), 0, 100);
-}
-
 double depthFromPercent(int percent, double maximum)
 {
     return percent / 100.0 * maximum;

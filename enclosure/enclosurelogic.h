@@ -63,10 +63,8 @@ ResultTexts resultTexts(const BoxModel &m);
 // added; empty (hint hidden) unless addedMass_g, mms_g and fs are all above 0.
 QString addedMassHintText(const BoxModel &m);
 
-// Insertion slider position (0 to 100) for a depth d in a box whose maximum is max: d / max in
-// per cent, rounded half away from zero and kept within 0..100; 0 when max is not above 0.
-int depthPercent(double depth, double maximum);
-// Depth for a slider position p: p / 100 × max.
+// Depth for an insertion slider position p (0 to 100; the position of a depth is
+// portInsertPercent): p / 100 × max.
 double depthFromPercent(int percent, double maximum);
 
 // ---- The parameter table -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "plots/plots.h"
 
@@ -34,28 +35,6 @@ bool computable(const BoxModel &m, double c)
     const BoxModel e = effectiveModel(m);
     return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) &&
            (e.isInfiniteBaffle() || positive(e.volumeL)) && positive(c);
-}
-
-void setShown(QWidget *w, bool shown)
-{
-    if (w)
-        w->setVisible(shown);
-}
-
-void setText(QLabel *label, const QString &text)
-{
-    if (label)
-        label->setText(text);
-}
-
-// A tab that goes away while shown hands the view to the first tab.
-void disableTab(QTabWidget *tabs, int index)
-{
-    if (!tabs)
-        return;
-    if (tabs->currentIndex() == index)
-        tabs->setCurrentIndex(0);
-    tabs->setTabEnabled(index, false);
 }
 
 } // namespace
@@ -297,8 +276,8 @@ void EnclosureWidget::clearUi()
     setShown(boxVolumeCaption, true);
     setShown(boxVolumeSpin, true);
 
-    disableTab(paramTabs, 2);
-    disableTab(plotTabs, 4);
+    enableTab(paramTabs, 2, false);
+    enableTab(plotTabs, 4, false);
 
     setText(fcCaption, QStringLiteral("Fc:"));
     setText(qtcCaption, QStringLiteral("Qtc:"));

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/portgeometry.h"
+#include "enclosure/enclosuresetters.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -71,12 +72,6 @@ double limitInsertion(QDoubleSpinBox *depthBox, QSlider *slider, QLabel *percent
     if (percentLabel)
         percentLabel->setText(QStringLiteral("%1%").arg(percent));
     return depthBox->value();
-}
-
-void setText(QLabel *label, const QString &text)
-{
-    if (label)
-        label->setText(text);
 }
 
 double boxValue(const QDoubleSpinBox *box)

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/alignments.h"
+#include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 
 #include <QDoubleSpinBox>
@@ -14,37 +15,6 @@ namespace {
 
 constexpr int portParamTab = 2;
 constexpr int portVelocityPlotTab = 4;
-
-void setShown(std::initializer_list<QWidget *> widgets, bool shown)
-{
-    for (QWidget *w : widgets)
-        if (w)
-            w->setVisible(shown);
-}
-
-void setTextIf(QLabel *label, const QString &text)
-{
-    if (label)
-        label->setText(text);
-}
-
-void setBoxQuietly(QDoubleSpinBox *box, double value)
-{
-    if (!box)
-        return;
-    const QSignalBlocker blocker(box);
-    box->setValue(value);
-}
-
-// Enables a tab; a tab that is disabled while shown hands over to the first tab.
-void enableTab(QTabWidget *tabs, int index, bool enabled)
-{
-    if (!tabs || index >= tabs->count())
-        return;
-    if (!enabled && tabs->currentIndex() == index)
-        tabs->setCurrentIndex(0);
-    tabs->setTabEnabled(index, enabled);
-}
 
 QString closedBoxRefusal(double targetQtc, double qts)
 {
@@ -64,40 +34,40 @@ void EnclosureWidget::applyTypeRows(const BoxModel &m)
     const bool vented = m.isVented();
 
     setShown({boxVolumeCaption, boxVolumeSpin}, !ib);
-    setTextIf(boxVolumeCaption, bp4   ? QStringLiteral("REAR (sealed)")
-                                : bp6 ? QStringLiteral("REAR")
-                                      : QStringLiteral("BOX VOL"));
+    setText(boxVolumeCaption, bp4   ? QStringLiteral("REAR (sealed)")
+                              : bp6 ? QStringLiteral("REAR")
+                                    : QStringLiteral("BOX VOL"));
 
     setShown({frontVolumeCaption, frontVolumeSpin, frontFbCaption, frontFbSpin, frontQlCaption, frontQlSpin}, bandpass);
     if (bp6)
-        setTextIf(frontVolumeCaption, QStringLiteral("FRONT VOL"));
+        setText(frontVolumeCaption, QStringLiteral("FRONT VOL"));
     else if (bp4)
-        setTextIf(frontVolumeCaption, QStringLiteral("FRONT VOL (ported)"));
-    setTextIf(frontFbCaption, QStringLiteral("FRONT fb"));
-    setTextIf(frontQlCaption, QStringLiteral("FRONT QL"));
+        setText(frontVolumeCaption, QStringLiteral("FRONT VOL (ported)"));
+    setText(frontFbCaption, QStringLiteral("FRONT fb"));
+    setText(frontQlCaption, QStringLiteral("FRONT QL"));
 
     setShown({infiniteBaffleLabel}, ib);
     setShown({rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin}, bp6);
 
     setShown({portFbCaption, portFbSpin, portQlCaption, portQlSpin}, port);
     if (bp4) {
-        setTextIf(portFbCaption, QStringLiteral("Front fb:"));
-        setTextIf(portQlCaption, QStringLiteral("Front QL:"));
+        setText(portFbCaption, QStringLiteral("Front fb:"));
+        setText(portQlCaption, QStringLiteral("Front QL:"));
     } else if (bp6) {
-        setTextIf(portFbCaption, QStringLiteral("Rear fb:"));
-        setTextIf(portQlCaption, QStringLiteral("Rear QL:"));
+        setText(portFbCaption, QStringLiteral("Rear fb:"));
+        setText(portQlCaption, QStringLiteral("Rear QL:"));
     } else if (vented) {
-        setTextIf(portFbCaption, QStringLiteral("fb:"));
-        setTextIf(portQlCaption, QStringLiteral("QL:"));
+        setText(portFbCaption, QStringLiteral("fb:"));
+        setText(portQlCaption, QStringLiteral("QL:"));
     }
 
     setShown({ventFbCaption, ventFbSpin, ventQlCaption, ventQlSpin}, vented);
 
     setShown({portSectionHeader}, bandpass);
     if (bp4)
-        setTextIf(portSectionHeader, QStringLiteral("FRONT PORT"));
+        setText(portSectionHeader, QStringLiteral("FRONT PORT"));
     else if (bp6)
-        setTextIf(portSectionHeader, QStringLiteral("REAR PORT"));
+        setText(portSectionHeader, QStringLiteral("REAR PORT"));
     setShown({frontPortSection}, bp6);
 
     setShown({besselButton, butterworthButton}, m.isSealed());
@@ -113,12 +83,12 @@ void EnclosureWidget::applyTypeTabs(const BoxModel &m)
 void EnclosureWidget::applyResultRows(const BoxModel &m)
 {
     const bool bandpass = m.isBandpass();
-    setTextIf(fcCaption, bandpass       ? QStringLiteral("fb_f:")
-                         : m.isVented() ? QStringLiteral("fb:")
-                                        : QStringLiteral("Fc:"));
-    setTextIf(qtcCaption, bandpass       ? QStringLiteral("Ripple:")
-                          : m.isVented() ? QStringLiteral("\u2013:")
-                                         : QStringLiteral("Qtc:"));
+    setText(fcCaption, bandpass       ? QStringLiteral("fb_f:")
+                       : m.isVented() ? QStringLiteral("fb:")
+                                      : QStringLiteral("Fc:"));
+    setText(qtcCaption, bandpass       ? QStringLiteral("Ripple:")
+                        : m.isVented() ? QStringLiteral("\u2013:")
+                                       : QStringLiteral("Qtc:"));
     setShown({qtcCaption, qtcValue}, m.isSealed() || bandpass);
 }
 
@@ -186,40 +156,25 @@ void EnclosureWidget::applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, d
 
 void EnclosureWidget::onAlignBessel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
-        return;
-    const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], besselQtc);
-    if (!a.accepted) {
-        QMessageBox::information(this, QStringLiteral("Bessel alignment"), closedBoxRefusal(besselQtc, a.qts));
-        return;
-    }
-    applyAlignedVolume(models[currentIndex], boxVolumeSpin, a.volume_L);
-    // Everything that depends on the volume follows; the model keeps the exact volume.
-    updateAutoName(currentIndex);
-    updateClosedQtcHint();
-    updatePortGeometry();
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
+    alignClosedBox(besselQtc, QStringLiteral("Bessel alignment"));
 }
 
 void EnclosureWidget::onAlignB2()
 {
+    alignClosedBox(butterworthQtc, QStringLiteral("Butterworth alignment"));
+}
+
+void EnclosureWidget::alignClosedBox(double targetQtc, const QString &title)
+{
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
-    const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], butterworthQtc);
+    const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], targetQtc);
     if (!a.accepted) {
-        QMessageBox::information(this, QStringLiteral("Butterworth alignment"),
-                                 closedBoxRefusal(butterworthQtc, a.qts));
+        QMessageBox::information(this, title, closedBoxRefusal(targetQtc, a.qts));
         return;
     }
     applyAlignedVolume(models[currentIndex], boxVolumeSpin, a.volume_L);
-    updateAutoName(currentIndex);
-    updateClosedQtcHint();
-    updatePortGeometry();
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
+    followAlignment();
 }
 
 void EnclosureWidget::onAlignB4()
@@ -237,7 +192,12 @@ void EnclosureWidget::onAlignB4()
     m.fb = a.fb_Hz;
     setBoxQuietly(portFbSpin, a.fb_Hz);
     setBoxQuietly(ventFbSpin, a.fb_Hz);
-    // Everything that depends on volume and tuning follows; the model keeps the exact values.
+    followAlignment();
+}
+
+// Everything that depends on volume and tuning follows; the model keeps the exact values.
+void EnclosureWidget::followAlignment()
+{
     updateAutoName(currentIndex);
     updateClosedQtcHint();
     updatePortGeometry();

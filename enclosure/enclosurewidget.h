@@ -177,6 +177,9 @@ private:
     void applyResultRows(const BoxModel &model);
     void updateClosedQtcHint();
     void applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume);
+    // A closed-box preset at the target Qtc; title heads the refusal.
+    void alignClosedBox(double targetQtc, const QString &title);
+    void followAlignment();
 
     // ---- Port geometry (enclosureports.cpp) ----
     void updatePortGeometry();

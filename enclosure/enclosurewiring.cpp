@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "acoustics/portgeometry.h"
 #include "enclosure/enclosurelogic.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -213,7 +214,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     const auto depthToSlider = [](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
         if (!slider || !depth)
             return;
-        const int p = depthPercent(depth->value(), depth->maximum());
+        const int p = portInsertPercent(depth->value(), depth->maximum());
         {
             const QSignalBlocker block(slider);
             slider->setValue(p);

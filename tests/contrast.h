@@ -1,10 +1,13 @@
 #pragma once
 
+#include "theme/theme.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <QtTest>
 
 #include <algorithm>
 #include <cmath>
@@ -81,4 +84,12 @@ inline double textContrast(QWidget *page, const QWidget *w, int skipLeft = 0)
 {
     const QImage img = page->grab().toImage();
     return inkContrast(img, areaIn(page, w).adjusted(skipLeft, 0, 0, 0));
+}
+
+// The rows of a test run in both modes: column "mode" (int), rows "dark" and "light".
+inline void addThemeModeRows()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
 }

@@ -114,21 +114,34 @@ public:
         });
     }
 
-    // Chooses a file in a file dialog and accepts it (an empty path cancels).
-    ModalAnswerer &chooseFile(const QString &path)
+    // Chooses a file in a file dialog and accepts it (an empty path cancels); proposed, when
+    // given, receives the file the dialog offered first.
+    ModalAnswerer &chooseFile(const QString &path, QString *proposed = nullptr)
     {
-        return then([path](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (!dialog || path.isEmpty()) {
-                w->close();
-                return;
-            }
-            dialog->selectFile(path);
-            // The name field may still hold the suggested name while the folder loads.
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                edit->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        return then([path, proposed](QWidget *w) { answerFileDialog(w, path, proposed); });
+    }
+
+    // The answer chooseFile gives, for answers that do more around it; true when a file was
+    // chosen.
+    static bool answerFileDialog(QWidget *w, const QString &path, QString *proposed = nullptr)
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (!dialog) {
+            w->close();
+            return false;
+        }
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return false;
+        }
+        dialog->selectFile(path);
+        // The name field may still hold the suggested name while the folder loads.
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
     }
 
     QList<Seen> seen;
@@ -186,3 +199,12 @@ private:
     QTimer timer;
     QList<Answer> answers;
 };
+
+// Runs call, then checks that the answerer used all its answers (the call has returned by
+// then) and met no dialog it did not expect.
+#define RUN_WITH(answerer, call)                                                                                       \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        QVERIFY2((answerer).done(), "not every expected dialog was shown");                                            \
+        QCOMPARE((answerer).unexpected, 0);                                                                            \
+    } while (0)

@@ -271,6 +271,11 @@ void TestPortGeometry::percent_data()
     QTest::newRow("maximum 0") << 30.0 << 0.0 << 0;
     QTest::newRow("maximum negative") << 30.0 << -10.0 << 0;
     QTest::newRow("tiny maximum") << 30.0 << 1e-300 << 100;
+    QTest::newRow("full at another maximum") << 120.0 << 120.0 << 100;
+    QTest::newRow("beyond the maximum") << 125.0 << 120.0 << 100;
+    QTest::newRow("negative depth") << -5.0 << 100.0 << 0;
+    QTest::newRow("nan depth") << std::nan("") << 100.0 << 0;
+    QTest::newRow("nan maximum") << 10.0 << std::nan("") << 0;
 }
 
 void TestPortGeometry::percent()

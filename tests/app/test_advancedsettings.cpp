@@ -1,6 +1,8 @@
 #include "acoustics/boxmodel.h"
 #include "app/mainwindow.h"
+#include "app/windowfixture.h"
 #include "enclosure/enclosurewidget.h"
+#include "keyboard.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -88,15 +90,6 @@ QPushButton *dialogButton(QWidget *dialog, const QString &text)
 }
 
 // Replaces the text of a spin box key by key, as a user selecting it and typing.
-void typeInto(QAbstractSpinBox *spin, const QString &text)
-{
-    spin->setFocus();
-    QLineEdit *edit = spin->findChild<QLineEdit *>();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
 QString storedMode()
 {
     return QSettings().value(QStringLiteral("ui/themeMode")).toString();
@@ -135,22 +128,15 @@ private:
 
 void TestAdvancedSettings::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->setMode(Theme::Dark);
-    installTheme(qApp);
+    startLikeTheProgram();
 }
 
 void TestAdvancedSettings::init()
 {
-    home = std::make_unique<QTemporaryDir>();
-    QVERIFY(home->isValid());
-    qputenv("HOME", QFile::encodeName(home->path()));
+    home = freshHome();
+    QVERIFY(home);
     enclosureSpeedOfSound = defaultSpeedOfSound;
-    window = std::make_unique<MainWindow>();
-    window->show();
+    showWindow(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
@@ -164,10 +150,7 @@ void TestAdvancedSettings::cleanup()
 
 void TestAdvancedSettings::withDialog(const std::function<void(QDialog *)> &body)
 {
-    QPushButton *entry = nullptr;
-    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav")))
-        if (b->text().contains(QStringLiteral("Advanced Settings")))
-            entry = b;
+    QPushButton *entry = navButton(window.get(), QStringLiteral("Advanced Settings"));
     QVERIFY(entry);
     bool ran = false;
     ModalAnswerer answerer;
@@ -323,7 +306,7 @@ void TestAdvancedSettings::temperatureUpdatesReadOutAndOkApplies()
 {
     QString readOut;
     withDialog([&](QDialog *dialog) {
-        typeInto(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("25"));
+        typeAndLeave(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("25"));
         readOut = speedLabel(dialog)->text();
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
     });
@@ -343,7 +326,7 @@ void TestAdvancedSettings::okReappliesTheShownAir()
     // Cancel changes no speed.
     window->findChild<EnclosureWidget *>()->setSpeedOfSound(331.3);
     withDialog([&](QDialog *dialog) {
-        typeInto(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("30"));
+        typeAndLeave(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("30"));
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
     });
     QCOMPARE(enclosureSpeedOfSound, 331.3);
@@ -414,17 +397,17 @@ void TestAdvancedSettings::rangesPassedAndPreset()
     withDialog([&](QDialog *dialog) {
         const RangeRowWidgets spl = rangeRow(dialog, QStringLiteral("SPL Response:"));
         QTest::mouseClick(spl.fixed, Qt::LeftButton);
-        typeInto(spl.minimum, QStringLiteral("20"));
-        typeInto(spl.maximum, QStringLiteral("120"));
+        typeAndLeave(spl.minimum, QStringLiteral("20"));
+        typeAndLeave(spl.maximum, QStringLiteral("120"));
         // A minimum above the maximum is passed on as it is.
         const RangeRowWidgets excursion = rangeRow(dialog, QStringLiteral("Excursion:"));
         QTest::mouseClick(excursion.fixed, Qt::LeftButton);
-        typeInto(excursion.minimum, QStringLiteral("15.5"));
-        typeInto(excursion.maximum, QStringLiteral("4"));
+        typeAndLeave(excursion.minimum, QStringLiteral("15.5"));
+        typeAndLeave(excursion.maximum, QStringLiteral("4"));
         // An unchecked row passes an empty range, whatever its boxes show.
         const RangeRowWidgets voltage = rangeRow(dialog, QStringLiteral("Voltage:"));
         QTest::mouseClick(voltage.fixed, Qt::LeftButton);
-        typeInto(voltage.maximum, QStringLiteral("80"));
+        typeAndLeave(voltage.maximum, QStringLiteral("80"));
         QTest::mouseClick(voltage.fixed, Qt::LeftButton);
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
     });
@@ -470,16 +453,16 @@ void TestAdvancedSettings::resetToDefaults()
     QString readOutBefore, readOutAfter;
     bool stillOpen = false;
     withDialog([&](QDialog *dialog) {
-        typeInto(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("-10"));
-        typeInto(airSpin(dialog, QStringLiteral("Relative humidity:")), QStringLiteral("90"));
-        typeInto(airSpin(dialog, QStringLiteral("Air pressure:")), QStringLiteral("950"));
+        typeAndLeave(airSpin(dialog, QStringLiteral("Temperature:")), QStringLiteral("-10"));
+        typeAndLeave(airSpin(dialog, QStringLiteral("Relative humidity:")), QStringLiteral("90"));
+        typeAndLeave(airSpin(dialog, QStringLiteral("Air pressure:")), QStringLiteral("950"));
         readOutBefore = speedLabel(dialog)->text();
         const QStringList rows = {QStringLiteral("SPL Response:"), QStringLiteral("Group Delay:"),
                                   QStringLiteral("Voltage:"), QStringLiteral("Excursion:")};
         for (const QString &label : rows)
             QTest::mouseClick(rangeRow(dialog, label).fixed, Qt::LeftButton);
         const RangeRowWidgets spl = rangeRow(dialog, QStringLiteral("SPL Response:"));
-        typeInto(spl.minimum, QStringLiteral("30"));
+        typeAndLeave(spl.minimum, QStringLiteral("30"));
 
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("Reset to defaults")), Qt::LeftButton);
         stillOpen = dialog->isVisible();

@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
+#include "app/windowfixture.h"
 
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
+#include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
 #include "modalanswerer.h"
@@ -36,70 +38,12 @@
 
 namespace {
 
-QString databasePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/orvane_drivers.db");
-}
-
-DriverRecord storedDriver()
-{
-    DriverRecord d;
-    d.make = QStringLiteral("Acme");
-    d.model = QStringLiteral("W12");
-    d.Re = 5.6;
-    d.fs = 30;
-    d.Qts = 0.4;
-    d.Qes = 0.45;
-    d.Qms = 3.6;
-    d.Vas = 0.05;
-    d.mms = 0.025;
-    d.BL = 9.5;
-    d.Sd = 0.0220;
-    return d;
-}
-
 int seed()
 {
-    if (!QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)))
+    QList<DriverRecord> drivers{exampleDriver()};
+    if (!storeInDefaultDatabase(drivers).isEmpty())
         return -1;
-    DriverDatabase db(databasePath());
-    if (!db.open())
-        return -1;
-    DriverRecord d = storedDriver();
-    if (!db.save(d))
-        return -1;
-    db.close();
-    return d.id;
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
-QPushButton *navButton(QWidget *window, const QString &label)
-{
-    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav"))) {
-        if (b->text().contains(label))
-            return b;
-    }
-    return nullptr;
-}
-
-int pageIndex(QWidget *window)
-{
-    return window->findChild<QStackedWidget *>()->currentIndex();
-}
-
-void typeInto(QAbstractSpinBox *box, const QString &text)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
+    return drivers.first().id;
 }
 
 } // namespace
@@ -132,20 +76,14 @@ private:
 
 void EnclosureWidgetTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->setMode(Theme::Dark);
-    installTheme(qApp);
+    startLikeTheProgram();
 }
 
 void EnclosureWidgetTest::init()
 {
-    home = std::make_unique<QTemporaryDir>();
-    QVERIFY(home->isValid());
-    qputenv("HOME", QFile::encodeName(home->path()));
-    QVERIFY(databasePath().startsWith(home->path()));
+    home = freshHome();
+    QVERIFY(home);
+    QVERIFY(defaultDatabasePath().startsWith(home->path()));
     driverId = seed();
     QVERIFY(driverId >= 0);
 }
@@ -158,11 +96,7 @@ void EnclosureWidgetTest::cleanup()
 
 MainWindow *EnclosureWidgetTest::openWindow()
 {
-    window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
-    return window.get();
+    return showWindow(window);
 }
 
 void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()

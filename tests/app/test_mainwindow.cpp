@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/windowfixture.h"
 #include "contrast.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
@@ -72,32 +73,6 @@ DriverRecord makeDriver(const QString &make, const QString &model, double fs)
     return r;
 }
 
-QString defaultDatabasePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/orvane_drivers.db");
-}
-
-int pageIndex(QWidget *window)
-{
-    return requireChild<QStackedWidget>(window)->currentIndex();
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-QPushButton *navButton(QWidget *window, const QString &label)
-{
-    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav")))
-        if (b->text().contains(label))
-            return b;
-    return nullptr;
-}
-
 QList<QPushButton *> navButtons(QWidget *window)
 {
     return requireChild<QWidget>(window, "sidebar")->findChildren<QPushButton *>(QStringLiteral("sidebarNav"));
@@ -143,14 +118,10 @@ QPoint chooseNewEntry(QMainWindow *window, const QString &entry)
     return openedAt;
 }
 
-void seed(const QList<DriverRecord> &drivers)
+void seed(QList<DriverRecord> drivers)
 {
-    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    DriverDatabase db(defaultDatabasePath());
-    QVERIFY2(db.open(), qPrintable(db.lastError()));
-    for (DriverRecord r : drivers)
-        QVERIFY2(db.save(r), qPrintable(db.lastError()));
-    db.close();
+    const QString error = storeInDefaultDatabase(drivers);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 int storedCount()
@@ -216,20 +187,14 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->setMode(Theme::Dark);
-    installTheme(qApp);
+    startLikeTheProgram();
 }
 
 // Every test gets a fresh home, so the default database file starts empty.
 void TestMainWindow::init()
 {
-    home = std::make_unique<QTemporaryDir>();
-    QVERIFY(home->isValid());
-    qputenv("HOME", QFile::encodeName(home->path()));
+    home = freshHome();
+    QVERIFY(home);
     QVERIFY(defaultDatabasePath().startsWith(home->path()));
 }
 
@@ -242,11 +207,7 @@ void TestMainWindow::cleanup()
 
 MainWindow *TestMainWindow::openWindow()
 {
-    window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
-    return window.get();
+    return showWindow(window);
 }
 
 void TestMainWindow::startsOnEnclosurePage()
@@ -488,9 +449,7 @@ void TestMainWindow::quickMeasurementClearsForm()
 
 void TestMainWindow::aboutBox_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // The About text scrolls inside a box that fits the screen; its links are readable.

@@ -314,9 +314,7 @@ void TestDriverDetailWidget::anotherDriverStartsAtTop()
 
 void TestDriverDetailWidget::readableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // As grabbed: the notes and the Delete button are legible against what is behind them.

@@ -117,14 +117,6 @@ QString colorOf(const QTableWidgetItem *item)
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
 }
 
-// Waits until the answerer has used all its answers (the call under test has returned by then).
-#define RUN_WITH(answerer, call)                                                                        \
-    do {                                                                                                \
-        call;                                                                                           \
-        QVERIFY2((answerer).done(), "not every expected dialog was shown");                             \
-        QCOMPARE((answerer).unexpected, 0);                                                             \
-    } while (0)
-
 } // namespace
 
 class TestDriverListWidget : public QObject {
@@ -1081,14 +1073,9 @@ void TestDriverListWidget::exportErrors()
     const QString path = dir->filePath(QStringLiteral("existing.csv"));
     const QByteArray old("the previous export\n");
     QVERIFY(writeFile(path, old));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_LIMITED_EXPORT"), path);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    const QJsonObject seen = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QByteArray output;
+    QCOMPARE(runSelfWith(QStringLiteral("ORVANE_LIMITED_EXPORT"), path, output), 0);
+    const QJsonObject seen = QJsonDocument::fromJson(output).object();
     QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
     QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
     QCOMPARE(seen.value(QStringLiteral("text")).toString(),
@@ -1118,11 +1105,7 @@ int limitedExportChild(const QString &path)
     if (!database.insertAll(many, false))
         return 3;
     DriverListWidget page(&database);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small{};
-    getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 32 * 1024;
-    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+    if (!limitFileSize(32 * 1024))
         return 4;
     ModalAnswerer answers;
     answers.press(QMessageBox::Ok);
@@ -1184,9 +1167,7 @@ void TestDriverListWidget::fileDialogs()
 
 void TestDriverListWidget::buttonsReadableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // As grabbed: an enabled Delete is legible on its fill; a disabled one is no pale box on

@@ -1,11 +1,15 @@
 #pragma once
 
-// A real driver database file with a few drivers, and the user's ways into the page's boxes.
+// Real driver database files with a few drivers, the enclosure page shown on them, and the
+// user's ways into the page's boxes.
 
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
+#include "enclosure/enclosurewidget.h"
+#include "keyboard.h"
+#include "theme/theme.h"
+#include "ui/themeapp.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -37,6 +41,24 @@ inline DriverRecord exampleDriver(const QString &make = QStringLiteral("Acme"),
     return d;
 }
 
+// fs 30 Hz, Qts 0.4, Qes 0.45, Qms 4, Vas 50 L, Re 6 Ω, mms 50 g, BL 10 T·m, Sd 330 cm².
+inline DriverRecord pageDriver(const QString &model, double qts = 0.4)
+{
+    DriverRecord r;
+    r.make = QStringLiteral("Acme");
+    r.model = model;
+    r.fs = 30;
+    r.Qts = qts;
+    r.Qes = 0.45;
+    r.Qms = 4;
+    r.Vas = 0.05;
+    r.Re = 6;
+    r.mms = 0.05;
+    r.BL = 10;
+    r.Sd = 0.033;
+    return r;
+}
+
 // Stores the drivers in a new database file in dir and leaves it open; ids are written back.
 inline std::unique_ptr<DriverDatabase> openDatabase(const QTemporaryDir &dir, QList<DriverRecord> &drivers)
 {
@@ -50,18 +72,50 @@ inline std::unique_ptr<DriverDatabase> openDatabase(const QTemporaryDir &dir, QL
     return db;
 }
 
-// Types text into a box as a user does: select what it shows, type key by key, press Return.
-inline void typeInto(QAbstractSpinBox *box, const QString &text)
+// An enclosure page on the database, 1200 × 800, shown; exposed reports whether the window
+// system showed it.
+inline std::unique_ptr<EnclosureWidget> showPage(DriverDatabase *database, bool *exposed = nullptr)
 {
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
+    auto page = std::make_unique<EnclosureWidget>(database);
+    page->resize(1200, 800);
+    page->show();
+    const bool shown = QTest::qWaitForWindowExposed(page.get());
+    if (exposed)
+        *exposed = shown;
+    else if (!shown)
+        qWarning("page not exposed");
+    return page;
 }
 
-// Chooses an item of a combo box with the keyboard: Home, then Down as often as needed.
-inline void chooseItem(QComboBox *combo, int index)
-{
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
+// A real database in a temporary folder with drivers stored in it one by one, and an
+// enclosure page on it; the drivers reach the page the way the shell hands them over
+// (useDriver).
+class PageFixture {
+public:
+    bool open()
+    {
+        if (!dir.isValid())
+            return false;
+        database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
+        return database->open();
+    }
+
+    // Stores the driver and returns its id (-1 on failure).
+    int store(DriverRecord r)
+    {
+        if (!database->save(r))
+            return -1;
+        return r.id;
+    }
+
+    EnclosureWidget *build()
+    {
+        bool exposed = false;
+        page = showPage(database.get(), &exposed);
+        return exposed ? page.get() : nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> database;
+    std::unique_ptr<EnclosureWidget> page;
+};

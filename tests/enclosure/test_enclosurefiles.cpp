@@ -61,32 +61,10 @@ const QString exportText = QStringLiteral("Export PDF  ·  .pdf");
 ModalAnswerer::Answer fileChoice(const QString &path, QString *proposed = nullptr, bool vanish = false)
 {
     return [path, proposed, vanish](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        if (!dialog) {
-            w->close();
-            return;
-        }
-        if (proposed)
-            *proposed = dialog->selectedFiles().value(0);
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-        if (vanish)
+        if (ModalAnswerer::answerFileDialog(w, path, proposed) && vanish)
             QFile::remove(path);
     };
 }
-
-#define RUN_WITH(answerer, call)                                                                                       \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        QVERIFY2((answerer).done(), "not every expected dialog was shown");                                            \
-        QCOMPARE((answerer).unexpected, 0);                                                                            \
-    } while (0)
 
 } // namespace
 

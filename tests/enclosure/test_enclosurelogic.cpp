@@ -66,8 +66,6 @@ private slots:
     void resultTextsByType();
     void addedMassHint_data();
     void addedMassHint();
-    void depthPercent_data();
-    void depthPercent();
 
     void tableCoversEveryBoxOnce();
     void copyByType_data();
@@ -401,31 +399,6 @@ void TestEnclosureLogic::addedMassHint()
     m.mms_g = mms;
     m.fs = fs;
     QCOMPARE(addedMassHintText(m), text);
-}
-
-void TestEnclosureLogic::depthPercent_data()
-{
-    QTest::addColumn<double>("depth");
-    QTest::addColumn<double>("maximum");
-    QTest::addColumn<int>("percent");
-    QTest::newRow("quarter") << 30.0 << 120.0 << 25;
-    QTest::newRow("half") << 60.0 << 120.0 << 50;
-    QTest::newRow("half rounds away from zero") << 0.5 << 100.0 << 1;
-    QTest::newRow("below half") << 0.49 << 100.0 << 0;
-    QTest::newRow("full") << 120.0 << 120.0 << 100;
-    QTest::newRow("beyond the maximum") << 125.0 << 120.0 << 100;
-    QTest::newRow("no maximum") << 30.0 << 0.0 << 0;
-    QTest::newRow("negative depth") << -5.0 << 100.0 << 0;
-    QTest::newRow("nan depth") << std::nan("") << 100.0 << 0;
-    QTest::newRow("nan maximum") << 10.0 << std::nan("") << 0;
-}
-
-void TestEnclosureLogic::depthPercent()
-{
-    QFETCH(double, depth);
-    QFETCH(double, maximum);
-    QFETCH(int, percent);
-    QCOMPARE(::depthPercent(depth, maximum), percent);
 }
 
 void TestEnclosureLogic::tableCoversEveryBoxOnce()

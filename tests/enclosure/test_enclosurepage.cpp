@@ -142,11 +142,7 @@ EnclosureWidget &EnclosureWidgetTest::page(QList<DriverRecord> drivers)
 {
     stored = drivers;
     database = openDatabase(dir, stored);
-    built = std::make_unique<EnclosureWidget>(database.get());
-    built->resize(1200, 800);
-    built->show();
-    if (!QTest::qWaitForWindowExposed(built.get()))
-        qWarning("page not exposed");
+    built = showPage(database.get());
     return *built;
 }
 

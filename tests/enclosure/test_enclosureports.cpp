@@ -1,5 +1,5 @@
+#include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurewidget.h"
-#include "enclosurepagefixture.h"
 #include "plots/plots.h"
 #include "testsupport.h"
 
@@ -106,8 +106,8 @@ EnclosureWidget *EnclosureWidgetTest::ventedPage()
         return nullptr;
     chooseWithKeys(page->encTypeCombo, 1);
     page->paramTabs->setCurrentIndex(2);
-    typeInto(page->boxVolumeSpin, QStringLiteral("50"));
-    typeInto(page->portFbSpin, QStringLiteral("35"));
+    typeAndLeave(page->boxVolumeSpin, QStringLiteral("50"));
+    typeAndLeave(page->portFbSpin, QStringLiteral("35"));
     return page;
 }
 
@@ -182,26 +182,26 @@ void EnclosureWidgetTest::mainPort()
     case RoundFlush:
         break;
     case RoundInserted:
-        typeInto(w.portInsertDepthSpin, QStringLiteral("50"));
+        typeAndLeave(w.portInsertDepthSpin, QStringLiteral("50"));
         break;
     case TwoRectTwoWalls:
         chooseWithKeys(w.portShapeCombo, 1);
         chooseWithKeys(w.portWallsCombo, 2);
-        typeInto(w.numPortsSpin, QStringLiteral("2"));
+        typeAndLeave(w.numPortsSpin, QStringLiteral("2"));
         break;
     case RectExtraSurface:
         chooseWithKeys(w.portShapeCombo, 1);
-        typeInto(w.portBracingAreaSpin, QStringLiteral("25"));
+        typeAndLeave(w.portBracingAreaSpin, QStringLiteral("25"));
         break;
     case TooLarge:
-        typeInto(w.portDiameterSpin, QStringLiteral("10"));
+        typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
         break;
     case Bandpass4Front: // front chamber 40 L at 60 Hz
         chooseWithKeys(w.encTypeCombo, 2);
-        typeInto(w.frontVolumeSpin, QStringLiteral("40"));
+        typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
         break;
     case Bandpass6Rear: // rear chamber 40 L at 35 Hz
-        typeInto(w.boxVolumeSpin, QStringLiteral("40"));
+        typeAndLeave(w.boxVolumeSpin, QStringLiteral("40"));
         chooseWithKeys(w.encTypeCombo, 3);
         break;
     case AtLowerSpeed:
@@ -255,12 +255,12 @@ void EnclosureWidgetTest::insertionFollowsTheLength()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    typeInto(w.portInsertDepthSpin, QStringLiteral("100"));
+    typeAndLeave(w.portInsertDepthSpin, QStringLiteral("100"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
 
     // A higher tuning shortens the port below the depth: the depth comes down to the length
     // and is stored.
-    typeInto(w.portFbSpin, QStringLiteral("60"));
+    typeAndLeave(w.portFbSpin, QStringLiteral("60"));
     QVERIFY(w.portInsertDepthSpin->maximum() < 100);
     QVERIFY(w.portInsertDepthSpin->maximum() > 0);
     QCOMPARE(w.portInsertDepthSpin->value(), w.portInsertDepthSpin->maximum());
@@ -269,7 +269,7 @@ void EnclosureWidgetTest::insertionFollowsTheLength()
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
 
     // A port that cannot be made: no insertion at all.
-    typeInto(w.portDiameterSpin, QStringLiteral("10"));
+    typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
     QCOMPARE(w.portLengthValue->text(), tooLarge);
     QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
     QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
@@ -385,13 +385,13 @@ void EnclosureWidgetTest::secondPort()
         QCOMPARE(l->text(), dash);
 
     chooseWithKeys(w.encTypeCombo, 3);
-    typeInto(w.frontVolumeSpin, QStringLiteral("40"));
+    typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
     if (variant == 1)
-        typeInto(w.frontPortInsertDepthSpin, QStringLiteral("20"));
+        typeAndLeave(w.frontPortInsertDepthSpin, QStringLiteral("20"));
     if (variant == 2)
         chooseWithKeys(w.frontPortShapeCombo, 1);
     if (variant == 3)
-        typeInto(w.frontPortDiameterSpin, QStringLiteral("10"));
+        typeAndLeave(w.frontPortDiameterSpin, QStringLiteral("10"));
 
     QCOMPARE(w.frontPortAreaValue->text(), area);
     QCOMPARE(w.frontPortSurfaceValue->text(), surface);

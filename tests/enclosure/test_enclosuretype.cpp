@@ -1,6 +1,6 @@
+#include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosuretypemap.h"
 #include "enclosure/enclosurewidget.h"
-#include "enclosurepagefixture.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 
@@ -85,7 +85,7 @@ EnclosureWidget *EnclosureWidgetTest::pageWithDriver(double qts, int drivers)
     if (page->models.size() != 1)
         return nullptr;
     if (drivers != 1)
-        typeInto(page->numDriversSpin, QString::number(drivers));
+        typeAndLeave(page->numDriversSpin, QString::number(drivers));
     return page;
 }
 
@@ -275,14 +275,14 @@ void EnclosureWidgetTest::typeChangeReloadsTuningAndLosses()
 {
     QVERIFY(pageWithDriver(0.4));
     chooseType(1);
-    typeInto(page->portFbSpin, QStringLiteral("42"));
+    typeAndLeave(page->portFbSpin, QStringLiteral("42"));
     QCOMPARE(model().fb, 42.0);
 
     // The PORT tab of a 4th-order bandpass shows the front chamber.
     chooseType(2);
     QCOMPARE(page->portFbSpin->value(), 60.0);
     QCOMPARE(page->portQlSpin->value(), 7.0);
-    typeInto(page->frontQlSpin, QStringLiteral("3"));
+    typeAndLeave(page->frontQlSpin, QStringLiteral("3"));
     QCOMPARE(model().QLFront, 3.0);
 
     // Back to vented: the box's own tuning and losses, also after the next edit.
@@ -291,7 +291,7 @@ void EnclosureWidgetTest::typeChangeReloadsTuningAndLosses()
     QCOMPARE(page->ventFbSpin->value(), 42.0);
     QCOMPARE(page->portQlSpin->value(), 7.0);
     QCOMPARE(page->ventQlSpin->value(), 7.0);
-    typeInto(page->boxVolumeSpin, QStringLiteral("45"));
+    typeAndLeave(page->boxVolumeSpin, QStringLiteral("45"));
     QCOMPARE(model().volumeL, 45.0);
     QCOMPARE(model().fb, 42.0);
     QCOMPARE(model().QL, 7.0);
@@ -305,7 +305,7 @@ void EnclosureWidgetTest::typeChangeReloadsTuningAndLosses()
     QCOMPARE(page->rearFbSpin->value(), 42.0);
     QCOMPARE(page->frontPortFbSpin->value(), 60.0);
     QCOMPARE(page->frontQlSpin->value(), 3.0);
-    typeInto(page->boxVolumeSpin, QStringLiteral("40"));
+    typeAndLeave(page->boxVolumeSpin, QStringLiteral("40"));
     QCOMPARE(model().fb, 42.0);
     QCOMPARE(model().fbFront, 60.0);
     QCOMPARE(model().QLFront, 3.0);

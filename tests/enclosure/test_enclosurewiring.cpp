@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "acoustics/portgeometry.h"
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
 #include "modalanswerer.h"
@@ -96,11 +97,7 @@ EnclosureWidget &EnclosureWidgetTest::pageWithModel(int typeItem)
 {
     stored = {exampleDriver()};
     database = openDatabase(dir, stored);
-    built = std::make_unique<EnclosureWidget>(database.get());
-    built->resize(1200, 800);
-    built->show();
-    if (!QTest::qWaitForWindowExposed(built.get()))
-        qWarning("page not exposed");
+    built = showPage(database.get());
     if (typeItem >= 0) {
         built->useDriver(stored.at(0).id);
         chooseItem(built->encTypeCombo, typeItem);
@@ -281,7 +278,7 @@ void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()
     QCOMPARE(w.models.at(0).portInsertDepth_mm, depth->value());
     for (const QString &typed : {QStringLiteral("10"), QString::number(int(length))}) {
         typeInto(depth, typed);
-        const int expected = depthPercent(depth->value(), depth->maximum());
+        const int expected = portInsertPercent(depth->value(), depth->maximum());
         QVERIFY(expected >= 0 && expected <= 100);
         QCOMPARE(slider->value(), expected);
         QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(expected));

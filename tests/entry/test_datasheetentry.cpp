@@ -614,9 +614,7 @@ void TestDatasheetEntry::loadedMasksColourFields()
 
 void TestDatasheetEntry::readableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // As grabbed: an unchecked radio, a typed value, the integrity table's header and (in dark

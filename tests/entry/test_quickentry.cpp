@@ -419,9 +419,7 @@ void TestQuickEntry::clearedFormStartsAtTop()
 
 void TestQuickEntry::readableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // The format caption, an unchecked radio's text and its circle, and the calculate button are

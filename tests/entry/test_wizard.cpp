@@ -3,6 +3,7 @@
 #include "entry/tswizard.h"
 
 #include "contrast.h"
+#include "entry/entryfixtures.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -134,13 +135,6 @@ void walkToPage(QWizard &wiz, const Readings &r, int pageId)
 
 // Types text into a spin box key by key, as a user does after selecting the number in it
 // (select-all leaves the suffix).
-void typeInto(QAbstractSpinBox *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-}
-
 void walkToResults(QWizard &wiz, const Readings &r)
 {
     walkToFreeAir(wiz, r);
@@ -819,9 +813,7 @@ void TestWizard::resultsStartAtTop()
 
 void TestWizard::resultsReadableInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 void TestWizard::resultsReadableInBothModes()
@@ -860,9 +852,7 @@ void TestWizard::resultsReadableInBothModes()
 
 void TestWizard::disabledNextLooksDisabled_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    addThemeModeRows();
 }
 
 // Next on the identity page, enabled with make and model and disabled without: the two

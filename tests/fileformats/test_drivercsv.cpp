@@ -538,11 +538,7 @@ int limitedWriteChild(const QString &path)
     QList<DriverRecord> records;
     for (int i = 0; i < 2000; ++i)
         records.append(fullRecord());
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small{};
-    getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 64 * 1024;
-    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+    if (!limitFileSize(64 * 1024))
         return 2;
     QString reason;
     const CsvWriteResult result = writeDriverCsv(path, records, &reason);
@@ -561,14 +557,9 @@ void TestDriverCsv::writeFailureLeavesOldFile()
     const QByteArray old("previous export\n");
     QVERIFY(writeFile(path, old));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_LIMITED_WRITE"), path);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QByteArray output;
+    QCOMPARE(runSelfWith(QStringLiteral("ORVANE_LIMITED_WRITE"), path, output), 0);
+    const QStringList out = QString::fromUtf8(output).split(QLatin1Char('\n'));
     QCOMPARE(out.value(0), QString::number(int(CsvWriteResult::WriteFailed)));
     // The reason is the system's own text for the failed write.
     QCOMPARE(out.value(1), QString::fromLocal8Bit(std::strerror(EFBIG)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/boxmodel.h"
+#include "plots/plotfixtures.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,23 +11,14 @@
 
 // What the report tests share: a set of complete models of every type, and poppler's tools.
 
-// Model i of a report set: one driver (fs 30 Hz, Qes 0.4, Qms 4, Re 6 Ω, mms 50 g, BL 10 T·m,
-// Sd 330 cm², Vas 87 L) in a box of type i % 5, with distinct sizes, names and palette colours;
-// the cached results are computed as the enclosure page does.
+// Model i of a report set: the plot tests' driver (fs 30 Hz, Qes 0.4, Qms 4, Re 6 Ω, mms 50 g,
+// BL 10 T·m, Sd 330 cm², Vas 87 L) in a box of type i % 5, with distinct sizes, names and
+// palette colours; the cached results are computed as the enclosure page does.
 inline BoxModel reportModel(int i)
 {
-    BoxModel m;
+    BoxModel m = plotDriver();
     m.name = QStringLiteral("Box %1 <%2>").arg(i + 1).arg(i % 5);
     m.autoName = false;
-    m.fs = 30;
-    m.Qms = 4;
-    m.Qes = 0.4;
-    m.Qts = 4 * 0.4 / 4.4;
-    m.Re = 6;
-    m.mms_g = 50;
-    m.BL = 10;
-    m.Sd_cm2 = 330;
-    m.Vas_L = 87;
     m.encType = i % 5;
     m.volumeL = 40 + 10 * i;
     m.fb = 30 + i;

@@ -121,13 +121,6 @@ ModalAnswerer::Answer chooser(ChooserView *shown, bool selected, const QList<int
     };
 }
 
-#define RUN_WITH(answerer, call)                                                                                       \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        QVERIFY2((answerer).done(), "not every expected dialog was shown");                                            \
-        QCOMPARE((answerer).unexpected, 0);                                                                            \
-    } while (0)
-
 } // namespace
 
 class TestPdfReport : public QObject {
@@ -392,17 +385,7 @@ void TestPdfReport::saveDialogAndResult()
     QString proposed;
     ModalAnswerer answers;
     answers.then(chooser(nullptr, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}))
-        .then([&proposed, path](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (dialog)
-                proposed = dialog->selectedFiles().value(0);
-            if (dialog) {
-                dialog->selectFile(path);
-                if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    edit->setText(path);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-        })
+        .chooseFile(path, &proposed)
         .press(QMessageBox::Ok);
     bool result = false;
     RUN_WITH(answers, result = exportPdfReport(&parent, models, options, nullptr));

@@ -1,0 +1,49 @@
+#pragma once
+
+// Small setters the enclosure page's sources share; each does nothing for a widget the
+// page has not built.
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <initializer_list>
+
+inline void setShown(QWidget *widget, bool shown)
+{
+    if (widget)
+        widget->setVisible(shown);
+}
+
+inline void setShown(std::initializer_list<QWidget *> widgets, bool shown)
+{
+    for (QWidget *w : widgets)
+        setShown(w, shown);
+}
+
+inline void setText(QLabel *label, const QString &text)
+{
+    if (label)
+        label->setText(text);
+}
+
+// Shows a value without running the box's slots.
+inline void setBoxQuietly(QDoubleSpinBox *box, double value)
+{
+    if (!box)
+        return;
+    const QSignalBlocker blocker(box);
+    box->setValue(value);
+}
+
+// Enables a tab; a tab that is disabled while shown hands over to the first tab.
+inline void enableTab(QTabWidget *tabs, int index, bool enabled)
+{
+    if (!tabs || index >= tabs->count())
+        return;
+    if (!enabled && tabs->currentIndex() == index)
+        tabs->setCurrentIndex(0);
+    tabs->setTabEnabled(index, enabled);
+}
