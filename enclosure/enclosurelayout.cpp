@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -70,6 +71,17 @@ Box *configured(Box *box, double minimum, double maximum, int decimals, double s
     box->setSuffix(suffix);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
+}
+
+// A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
+// page needs, the page scrolls instead of squashing its boxes into each other.
+QScrollArea *scrollable(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 } // namespace
@@ -280,9 +292,9 @@ void EnclosureWidget::buildUi()
 
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->addTab(driverPage, QStringLiteral("DRIVER"));
-    paramTabs->addTab(chambersPage, QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(portPage, QStringLiteral("PORT"));
+    paramTabs->addTab(scrollable(driverPage), QStringLiteral("DRIVER"));
+    paramTabs->addTab(scrollable(chambersPage), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(scrollable(portPage), QStringLiteral("PORT"));
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
 

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QTabWidget>
@@ -47,6 +49,8 @@ private slots:
     void driverColumn();
     void resultGrids();
     void stylesAreResolved();
+    void parameterPagesScrollWhenLow_data();
+    void parameterPagesScrollWhenLow();
     void grabPages();
 
 private:
@@ -489,9 +493,18 @@ void EnclosureWidgetTest::parameterTabs()
     QCOMPARE(tabs->tabText(0), QStringLiteral("DRIVER"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("CHAMBERS"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("PORT"));
-    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("encParamPanel"));
-    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("encChambersPanel"));
-    QCOMPARE(tabs->widget(2), w.portPage);
+    // Each page sits in a frameless scroll area of its tab.
+    QWidget *pages[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto *area = qobject_cast<QScrollArea *>(tabs->widget(i));
+        QVERIFY(area);
+        QCOMPARE(area->frameShape(), QFrame::NoFrame);
+        QVERIFY(area->widgetResizable());
+        pages[i] = area->widget();
+    }
+    QCOMPARE(pages[0]->objectName(), QStringLiteral("encParamPanel"));
+    QCOMPARE(pages[1]->objectName(), QStringLiteral("encChambersPanel"));
+    QCOMPARE(pages[2], w.portPage);
     QCOMPARE(tabs->minimumHeight(), 160);
     QCOMPARE(tabs->maximumHeight(), 400);
 
@@ -732,6 +745,86 @@ void EnclosureWidgetTest::stylesAreResolved()
             w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
     }
     Theme::instance()->setMode(Theme::Dark);
+}
+
+// The fullest pages in the lowest window: a sealed box with added mass (DRIVER: both hints and
+// two alignment buttons) and the 6th-order bandpass (PORT: both ports). Every box keeps at
+// least its minimum height, no two controls overlap, and the last one can be scrolled to.
+void EnclosureWidgetTest::parameterPagesScrollWhenLow_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("pageHeight");
+    QTest::newRow("sealed DRIVER, 1280 x 800 window") << 0 << 0 << 778;
+    QTest::newRow("bandpass PORT, 1280 x 800 window") << 3 << 2 << 778;
+    QTest::newRow("bandpass PORT, 1280 x 820 page") << 3 << 2 << 820;
+}
+
+void EnclosureWidgetTest::parameterPagesScrollWhenLow()
+{
+    QFETCH(int, type);
+    QFETCH(int, tab);
+    QFETCH(int, pageHeight);
+    EnclosureWidget &w = page();
+    w.resize(1070, pageHeight);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QPushButton *add = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("+ ADD"))
+            add = b;
+    QVERIFY(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(w.modelList->count(), 1);
+    w.paramTabs->setCurrentIndex(1);
+    w.encTypeCombo->setFocus();
+    while (w.encTypeCombo->currentIndex() < type)
+        QTest::keyClick(w.encTypeCombo, Qt::Key_Down);
+    if (type == 0) {
+        w.paramTabs->setCurrentIndex(0);
+        w.addedMassSpin->setFocus();
+        QTest::keyClick(w.addedMassSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.addedMassSpin, QStringLiteral("10"));
+        QTest::keyClick(w.addedMassSpin, Qt::Key_Return);
+        QTRY_VERIFY(w.addedMassHint->isVisible());
+        QVERIFY(w.closedQtcHint->isVisible());
+    } else {
+        QTRY_VERIFY(w.paramTabs->isTabEnabled(2));
+        w.paramTabs->setCurrentIndex(2);
+        QTRY_VERIFY(w.frontPortSection->isVisible());
+    }
+    QCOMPARE(w.paramTabs->currentIndex(), tab);
+    auto *area = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget());
+    QWidget *content = area ? area->widget() : w.paramTabs->currentWidget();
+    QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
+
+    QList<QWidget *> controls;
+    for (QWidget *c : content->findChildren<QWidget *>())
+        if (c->isVisible() &&
+            (qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c)))
+            controls << c;
+    QVERIFY(controls.size() > 8);
+    QWidget *lowest = controls.first();
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget *c = controls[i];
+        QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->metaObject()->className()));
+        const QRect r(c->mapTo(content, QPoint()), c->size());
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRect other(controls[j]->mapTo(content, QPoint()), controls[j]->size());
+            QVERIFY2(!r.intersects(other),
+                     qPrintable(QStringLiteral("%1 overlaps %2")
+                                    .arg(c->metaObject()->className(), controls[j]->metaObject()->className())));
+        }
+        if (r.bottom() > QRect(lowest->mapTo(content, QPoint()), lowest->size()).bottom())
+            lowest = c;
+    }
+    // Scrolled to the end, as a user drags the bar down, the lowest control is whole in view.
+    QVERIFY(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect inViewport(lowest->mapTo(area->viewport(), QPoint()), lowest->size());
+    QVERIFY(inViewport.top() >= 0);
+    QVERIFY(inViewport.bottom() < area->viewport()->height());
 }
 
 // Pictures of the page in both modes, for looking at; written only when ORVANE_GRAB_DIR is set.
