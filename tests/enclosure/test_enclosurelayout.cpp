@@ -49,6 +49,8 @@ private slots:
     void driverColumn();
     void resultGrids();
     void stylesAreResolved();
+    void fileStatusLineWhole_data();
+    void fileStatusLineWhole();
     void parameterPagesScrollWhenLow_data();
     void parameterPagesScrollWhenLow();
     void grabPages();
@@ -745,6 +747,36 @@ void EnclosureWidgetTest::stylesAreResolved()
             w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
     }
     Theme::instance()->setMode(Theme::Dark);
+}
+
+// The status line under the FILES buttons shows every line of a long message, whole, inside
+// the panel, in the lowest and the start window and at the narrowest panel.
+void EnclosureWidgetTest::fileStatusLineWhole_data()
+{
+    QTest::addColumn<int>("pageHeight");
+    QTest::addColumn<int>("panelWidth");
+    QTest::newRow("1280 x 800 window") << 778 << 200;
+    QTest::newRow("900 px page") << 900 << 200;
+    QTest::newRow("900 px page, narrowest panel") << 900 << 150;
+}
+
+void EnclosureWidgetTest::fileStatusLineWhole()
+{
+    QFETCH(int, pageHeight);
+    QFETCH(int, panelWidth);
+    EnclosureWidget &w = page();
+    w.resize(1070, pageHeight);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *pageSplitter = w.findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    pageSplitter->setSizes({panelWidth, 1070 - panelWidth});
+    w.fileStatusLabel->setText(
+        QStringLiteral("Project loaded: a-project-with-a-rather-long-name-for-the-living-room.orproj"));
+    QWidget *panel = w.fileStatusLabel->parentWidget();
+    QTRY_VERIFY(w.fileStatusLabel->height() >= w.fileStatusLabel->heightForWidth(w.fileStatusLabel->width()));
+    const QRect r(w.fileStatusLabel->mapTo(panel, QPoint()), w.fileStatusLabel->size());
+    QVERIFY(r.bottom() < panel->height());
+    QVERIFY(r.right() < panel->width());
 }
 
 // The fullest pages in the lowest window: a sealed box with added mass (DRIVER: both hints and
