@@ -42,9 +42,16 @@ const char *const splitterStyle =
 
 const char *const horizontalRuleStyle = "color:%border%; background:%border%; max-height:1px;";
 
+// The violet of the alignment buttons is a fixed dark-mode ink; on the light page it takes the
+// light palette's darker violet so the button texts stay readable.
 QString themed(const char *style)
 {
-    return Theme::themed(QString::fromUtf8(style));
+    QString out = QString::fromUtf8(style);
+    if (Theme::instance()->mode() == Theme::Light) {
+        out.replace(QLatin1String("#C4B5FD"), QLatin1String("#6D28D9"));
+        out.replace(QLatin1String("rgba(196,181,253,0.08)"), QLatin1String("rgba(109,40,217,0.08)"));
+    }
+    return Theme::themed(out);
 }
 
 QFrame *makeHorizontalRule()

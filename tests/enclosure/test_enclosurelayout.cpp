@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -49,6 +50,7 @@ private slots:
     void driverColumn();
     void resultGrids();
     void stylesAreResolved();
+    void lightModeInksReadable();
     void fileStatusLineWhole_data();
     void fileStatusLineWhole();
     void parameterPagesScrollWhenLow_data();
@@ -746,6 +748,35 @@ void EnclosureWidgetTest::stylesAreResolved()
         QVERIFY(
             w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
     }
+    Theme::instance()->setMode(Theme::Dark);
+}
+
+// On the light page the sky-blue, violet and grey inks of the page still read at 4.5 : 1.
+void EnclosureWidgetTest::lightModeInksReadable()
+{
+    Theme::instance()->setMode(Theme::Light);
+    built.reset();
+    EnclosureWidget &w = page();
+    w.resize(1280, 1000);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.addedMassHint->setText(QStringLiteral("→ fₛ ≈ 25.76 Hz"));
+    w.addedMassHint->show();
+    w.closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: 39.5 L"));
+    w.closedQtcHint->show();
+    QTRY_VERIFY(w.closedQtcHint->isVisible());
+    QWidget *driverPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(0))->widget();
+    QCOMPARE(textContrast(driverPage, w.addedMassHint) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, w.closedQtcHint) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, w.besselButton, 2) >= 4.5, true);
+    // The radio's indicator is left of its text.
+    QCOMPARE(textContrast(driverPage, w.seriesRadio, 22) >= 4.5, true);
+
+    w.paramTabs->setCurrentIndex(1);
+    w.frontVolumeCaption->show();
+    QWidget *chambersPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(1))->widget();
+    QTRY_VERIFY(w.frontVolumeCaption->isVisible());
+    QCOMPARE(textContrast(chambersPage, w.frontVolumeCaption) >= 4.5, true);
     Theme::instance()->setMode(Theme::Dark);
 }
 
