@@ -60,6 +60,8 @@ AxisRangeRow addRangeRow(QFormLayout *form, const QString &label, const QString 
         spin->setDecimals(decimals);
         spin->setFixedWidth(80);
         spin->setSuffix(QStringLiteral(" ") + unit);
+        // Narrow side padding leaves the 80 pixels to the number and its unit.
+        spin->setStyleSheet(QStringLiteral("QDoubleSpinBox{padding-left:2px;padding-right:2px;}"));
         return spin;
     };
     row.minimum = makeBound();
@@ -82,6 +84,20 @@ AxisRangeRow addRangeRow(QFormLayout *form, const QString &label, const QString 
     layout->addWidget(row.maximum);
     form->addRow(label, rowWidget);
     return row;
+}
+
+// One width for all bound boxes: 80 pixels, or more where a font needs it for the widest text.
+void fitBoundWidths(const QList<AxisRangeRow> &rows)
+{
+    int width = 80;
+    for (const AxisRangeRow &row : rows)
+        for (QDoubleSpinBox *spin : {row.minimum, row.maximum}) {
+            spin->ensurePolished();
+            width = qMax(width, spin->sizeHint().width());
+        }
+    for (const AxisRangeRow &row : rows)
+        for (QDoubleSpinBox *spin : {row.minimum, row.maximum})
+            spin->setFixedWidth(width);
 }
 
 // The row's range when "Fixed" is checked (the bounds as they are, in any order), else empty.
@@ -175,6 +191,7 @@ void MainWindow::showAdvancedSettings()
         addRangeRow(rangeForm, QStringLiteral("Voltage:"), QStringLiteral("V"), 0, 500, 0, current.voltageRange);
     const AxisRangeRow excursionRow =
         addRangeRow(rangeForm, QStringLiteral("Excursion:"), QStringLiteral("mm"), 0, 200, 1, current.excursionRange);
+    fitBoundWidths({splRow, groupDelayRow, voltageRow, excursionRow});
     layout->addWidget(ranges);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,9 +42,16 @@ const char *const splitterStyle =
 
 const char *const horizontalRuleStyle = "color:%border%; background:%border%; max-height:1px;";
 
+// The violet of the alignment buttons is a fixed dark-mode ink; on the light page it takes the
+// light palette's darker violet so the button texts stay readable.
 QString themed(const char *style)
 {
-    return Theme::themed(QString::fromUtf8(style));
+    QString out = QString::fromUtf8(style);
+    if (Theme::instance()->mode() == Theme::Light) {
+        out.replace(QLatin1String("#C4B5FD"), QLatin1String("#6D28D9"));
+        out.replace(QLatin1String("rgba(196,181,253,0.08)"), QLatin1String("rgba(109,40,217,0.08)"));
+    }
+    return Theme::themed(out);
 }
 
 QFrame *makeHorizontalRule()
@@ -70,6 +78,17 @@ Box *configured(Box *box, double minimum, double maximum, int decimals, double s
     box->setSuffix(suffix);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
+}
+
+// A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
+// page needs, the page scrolls instead of squashing its boxes into each other.
+QScrollArea *scrollable(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 } // namespace
@@ -280,9 +299,9 @@ void EnclosureWidget::buildUi()
 
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->addTab(driverPage, QStringLiteral("DRIVER"));
-    paramTabs->addTab(chambersPage, QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(portPage, QStringLiteral("PORT"));
+    paramTabs->addTab(scrollable(driverPage), QStringLiteral("DRIVER"));
+    paramTabs->addTab(scrollable(chambersPage), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(scrollable(portPage), QStringLiteral("PORT"));
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
 

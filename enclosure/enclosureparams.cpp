@@ -30,9 +30,16 @@ const QString insertSliderTip = QStringLiteral("Insertion depth as % of computed
 const QString bracingTip = QStringLiteral("Optional extra surface area (e.g. bracing obstructing the port).\n"
                                           "Added to the computed inner surface area.");
 
+// The sky-blue captions and hints and the grey wiring labels are fixed dark-mode inks; on the
+// light page they take the light palette's darker counterparts so they stay readable.
 QString themed(const char *style)
 {
-    return Theme::themed(QString::fromUtf8(style));
+    QString out = QString::fromUtf8(style);
+    if (Theme::instance()->mode() == Theme::Light) {
+        out.replace(QLatin1String("#7DD3FC"), QLatin1String("#0369A1"));
+        out.replace(QLatin1String("#8A8579"), QLatin1String("#5C5448"));
+    }
+    return Theme::themed(out);
 }
 
 QLabel *styledLabel(const QString &text, const char *style)

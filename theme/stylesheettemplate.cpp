@@ -113,6 +113,21 @@ QRadioButton::indicator:checked {
 QRadioButton::indicator:disabled {
     border-color: %BORDER%;
 }
+QCheckBox::indicator {
+    width: 6px;
+    height: 6px;
+    padding: 2px;
+    border: 2px solid %TEXT_MUTED%;
+    border-radius: 0px;
+    background: %INPUT_BG%;
+}
+QCheckBox::indicator:checked {
+    background: %ACCENT%;
+    background-clip: content;
+}
+QCheckBox::indicator:disabled {
+    border-color: %BORDER%;
+}
 
 /* Buttons — outline default, filled amber for primary */
 QPushButton {

@@ -1,6 +1,7 @@
 #include "acoustics/boxmodel.h"
 #include "app/mainwindow.h"
 #include "app/windowfixture.h"
+#include "contrast.h"
 #include "enclosure/enclosurewidget.h"
 #include "keyboard.h"
 #include "modalanswerer.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +118,9 @@ private slots:
     void theme();
     void rangesPassedAndPreset();
     void resetToDefaults();
+    void boundsShowTheirWholeText();
+    void indicatorsVisible_data();
+    void indicatorsVisible();
 
 private:
     // Opens the dialog from the sidebar and runs body on it; the dialog is rejected
@@ -480,6 +485,88 @@ void TestAdvancedSettings::resetToDefaults()
     QCOMPARE(fixedAfter, QList<bool>({false, false, false, false}));
     QCOMPARE(boundsAfter, QList<double>({30, 140})); // the range values stay
     QCOMPARE(readOutAfter, QStringLiteral("343.28 m/s"));
+}
+
+// Every bound box shows its whole text, also the widest ("200.0 mm", "-40 dB"), and the eight
+// boxes keep one width so the columns line up.
+void TestAdvancedSettings::boundsShowTheirWholeText()
+{
+    QStringList clipped;
+    QSet<int> widths;
+    int boxes = 0;
+    withDialog([&](QDialog *dialog) {
+        for (const QString &label : {QStringLiteral("SPL Response:"), QStringLiteral("Group Delay:"),
+                                     QStringLiteral("Voltage:"), QStringLiteral("Excursion:")}) {
+            const RangeRowWidgets row = rangeRow(dialog, label);
+            if (!row.fixed)
+                continue;
+            QTest::mouseClick(row.fixed, Qt::LeftButton);
+            for (QDoubleSpinBox *spin : {row.minimum, row.maximum}) {
+                ++boxes;
+                widths.insert(spin->width());
+                QLineEdit *edit = spin->findChild<QLineEdit *>();
+                const QMargins text = edit->textMargins();
+                // QLineEdit keeps two pixels free on each side of its text.
+                const int room = edit->contentsRect().width() - text.left() - text.right() - 4;
+                if (edit->fontMetrics().horizontalAdvance(edit->text()) > room)
+                    clipped << edit->text();
+            }
+        }
+    });
+    QCOMPARE(boxes, 8);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    QCOMPARE(widths.size(), 1);
+    QVERIFY(*widths.begin() >= 80);
+}
+
+void TestAdvancedSettings::indicatorsVisible_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The check-box and radio indicators stand out from the dialog (3 : 1, the contrast a control's
+// outline needs), checked and unchecked.
+void TestAdvancedSettings::indicatorsVisible()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    QStringList faint;
+    int seen = 0;
+    withDialog([&](QDialog *dialog) {
+        const RangeRowWidgets spl = rangeRow(dialog, QStringLiteral("SPL Response:"));
+        if (spl.fixed)
+            QTest::mouseClick(spl.fixed, Qt::LeftButton);
+        QList<QAbstractButton *> buttons;
+        for (QCheckBox *c : dialog->findChildren<QCheckBox *>())
+            buttons << c;
+        for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+            buttons << r;
+        const QImage img = dialog->grab().toImage();
+        for (QAbstractButton *b : buttons) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const bool radio = qobject_cast<QRadioButton *>(b);
+            const QRect indicator =
+                b->style()
+                    ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, b)
+                    .translated(b->mapTo(dialog, QPoint()));
+            // What the indicator stands on: the dialog just left of the button.
+            const QColor around = img.pixelColor(b->mapTo(dialog, QPoint()) + QPoint(-2, b->height() / 2));
+            double best = 1.0;
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                for (int x = indicator.left(); x <= indicator.right(); ++x)
+                    best = std::max(best, contrastRatio(img.pixelColor(x, y), around));
+            ++seen;
+            if (best < 3.0)
+                faint << QStringLiteral("%1%2 %3")
+                             .arg(b->text(), b->isChecked() ? " (checked)" : "")
+                             .arg(best, 0, 'f', 2);
+        }
+    });
+    QCOMPARE(seen, 6);
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestAdvancedSettings)

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QTabWidget>
@@ -47,6 +50,11 @@ private slots:
     void driverColumn();
     void resultGrids();
     void stylesAreResolved();
+    void lightModeInksReadable();
+    void fileStatusLineWhole_data();
+    void fileStatusLineWhole();
+    void parameterPagesScrollWhenLow_data();
+    void parameterPagesScrollWhenLow();
     void grabPages();
 
 private:
@@ -489,9 +497,18 @@ void EnclosureWidgetTest::parameterTabs()
     QCOMPARE(tabs->tabText(0), QStringLiteral("DRIVER"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("CHAMBERS"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("PORT"));
-    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("encParamPanel"));
-    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("encChambersPanel"));
-    QCOMPARE(tabs->widget(2), w.portPage);
+    // Each page sits in a frameless scroll area of its tab.
+    QWidget *pages[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto *area = qobject_cast<QScrollArea *>(tabs->widget(i));
+        QVERIFY(area);
+        QCOMPARE(area->frameShape(), QFrame::NoFrame);
+        QVERIFY(area->widgetResizable());
+        pages[i] = area->widget();
+    }
+    QCOMPARE(pages[0]->objectName(), QStringLiteral("encParamPanel"));
+    QCOMPARE(pages[1]->objectName(), QStringLiteral("encChambersPanel"));
+    QCOMPARE(pages[2], w.portPage);
     QCOMPARE(tabs->minimumHeight(), 160);
     QCOMPARE(tabs->maximumHeight(), 400);
 
@@ -732,6 +749,145 @@ void EnclosureWidgetTest::stylesAreResolved()
             w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
     }
     Theme::instance()->setMode(Theme::Dark);
+}
+
+// On the light page the sky-blue, violet and grey inks of the page still read at 4.5 : 1.
+void EnclosureWidgetTest::lightModeInksReadable()
+{
+    Theme::instance()->setMode(Theme::Light);
+    built.reset();
+    EnclosureWidget &w = page();
+    w.resize(1280, 1000);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.addedMassHint->setText(QStringLiteral("→ fₛ ≈ 25.76 Hz"));
+    w.addedMassHint->show();
+    w.closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: 39.5 L"));
+    w.closedQtcHint->show();
+    QTRY_VERIFY(w.closedQtcHint->isVisible());
+    QWidget *driverPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(0))->widget();
+    QCOMPARE(textContrast(driverPage, w.addedMassHint) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, w.closedQtcHint) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, w.besselButton, 2) >= 4.5, true);
+    // The radio's indicator is left of its text.
+    QCOMPARE(textContrast(driverPage, w.seriesRadio, 22) >= 4.5, true);
+
+    w.paramTabs->setCurrentIndex(1);
+    w.frontVolumeCaption->show();
+    QWidget *chambersPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(1))->widget();
+    QTRY_VERIFY(w.frontVolumeCaption->isVisible());
+    QCOMPARE(textContrast(chambersPage, w.frontVolumeCaption) >= 4.5, true);
+    Theme::instance()->setMode(Theme::Dark);
+}
+
+// The status line under the FILES buttons shows every line of a long message, whole, inside
+// the panel, in the lowest and the start window and at the narrowest panel.
+void EnclosureWidgetTest::fileStatusLineWhole_data()
+{
+    QTest::addColumn<int>("pageHeight");
+    QTest::addColumn<int>("panelWidth");
+    QTest::newRow("1280 x 800 window") << 778 << 200;
+    QTest::newRow("900 px page") << 900 << 200;
+    QTest::newRow("900 px page, narrowest panel") << 900 << 150;
+}
+
+void EnclosureWidgetTest::fileStatusLineWhole()
+{
+    QFETCH(int, pageHeight);
+    QFETCH(int, panelWidth);
+    EnclosureWidget &w = page();
+    w.resize(1070, pageHeight);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *pageSplitter = w.findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    pageSplitter->setSizes({panelWidth, 1070 - panelWidth});
+    w.fileStatusLabel->setText(
+        QStringLiteral("Project loaded: a-project-with-a-rather-long-name-for-the-living-room.orproj"));
+    QWidget *panel = w.fileStatusLabel->parentWidget();
+    QTRY_VERIFY(w.fileStatusLabel->height() >= w.fileStatusLabel->heightForWidth(w.fileStatusLabel->width()));
+    const QRect r(w.fileStatusLabel->mapTo(panel, QPoint()), w.fileStatusLabel->size());
+    QVERIFY(r.bottom() < panel->height());
+    QVERIFY(r.right() < panel->width());
+}
+
+// The fullest pages in the lowest window: a sealed box with added mass (DRIVER: both hints and
+// two alignment buttons) and the 6th-order bandpass (PORT: both ports). Every box keeps at
+// least its minimum height, no two controls overlap, and the last one can be scrolled to.
+void EnclosureWidgetTest::parameterPagesScrollWhenLow_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("pageHeight");
+    QTest::newRow("sealed DRIVER, 1280 x 800 window") << 0 << 0 << 778;
+    QTest::newRow("bandpass PORT, 1280 x 800 window") << 3 << 2 << 778;
+    QTest::newRow("bandpass PORT, 1280 x 820 page") << 3 << 2 << 820;
+}
+
+void EnclosureWidgetTest::parameterPagesScrollWhenLow()
+{
+    QFETCH(int, type);
+    QFETCH(int, tab);
+    QFETCH(int, pageHeight);
+    EnclosureWidget &w = page();
+    w.resize(1070, pageHeight);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QPushButton *add = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("+ ADD"))
+            add = b;
+    QVERIFY(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(w.modelList->count(), 1);
+    w.paramTabs->setCurrentIndex(1);
+    w.encTypeCombo->setFocus();
+    while (w.encTypeCombo->currentIndex() < type)
+        QTest::keyClick(w.encTypeCombo, Qt::Key_Down);
+    if (type == 0) {
+        w.paramTabs->setCurrentIndex(0);
+        w.addedMassSpin->setFocus();
+        QTest::keyClick(w.addedMassSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.addedMassSpin, QStringLiteral("10"));
+        QTest::keyClick(w.addedMassSpin, Qt::Key_Return);
+        QTRY_VERIFY(w.addedMassHint->isVisible());
+        QVERIFY(w.closedQtcHint->isVisible());
+    } else {
+        QTRY_VERIFY(w.paramTabs->isTabEnabled(2));
+        w.paramTabs->setCurrentIndex(2);
+        QTRY_VERIFY(w.frontPortSection->isVisible());
+    }
+    QCOMPARE(w.paramTabs->currentIndex(), tab);
+    auto *area = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget());
+    QWidget *content = area ? area->widget() : w.paramTabs->currentWidget();
+    QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
+
+    QList<QWidget *> controls;
+    for (QWidget *c : content->findChildren<QWidget *>())
+        if (c->isVisible() &&
+            (qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c)))
+            controls << c;
+    QVERIFY(controls.size() > 8);
+    QWidget *lowest = controls.first();
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget *c = controls[i];
+        QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->metaObject()->className()));
+        const QRect r(c->mapTo(content, QPoint()), c->size());
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRect other(controls[j]->mapTo(content, QPoint()), controls[j]->size());
+            QVERIFY2(!r.intersects(other),
+                     qPrintable(QStringLiteral("%1 overlaps %2")
+                                    .arg(c->metaObject()->className(), controls[j]->metaObject()->className())));
+        }
+        if (r.bottom() > QRect(lowest->mapTo(content, QPoint()), lowest->size()).bottom())
+            lowest = c;
+    }
+    // Scrolled to the end, as a user drags the bar down, the lowest control is whole in view.
+    QVERIFY(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect inViewport(lowest->mapTo(area->viewport(), QPoint()), lowest->size());
+    QVERIFY(inViewport.top() >= 0);
+    QVERIFY(inViewport.bottom() < area->viewport()->height());
 }
 
 // Pictures of the page in both modes, for looking at; written only when ORVANE_GRAB_DIR is set.
