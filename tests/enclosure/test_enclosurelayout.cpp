@@ -55,6 +55,7 @@ private slots:
     void fileStatusLineWhole();
     void parameterPagesScrollWhenLow_data();
     void parameterPagesScrollWhenLow();
+    void resultCaptionsKeepTheirSymbols();
     void grabPages();
 
 private:
@@ -920,4 +921,17 @@ void EnclosureWidgetTest::grabPages()
 }
 
 QTEST_MAIN(EnclosureWidgetTest)
+// The captions are symbols (α, η₀, f₋₃): a capitalised α would read as the letter A.
+void EnclosureWidgetTest::resultCaptionsKeepTheirSymbols()
+{
+    EnclosureWidget &w = page();
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<QLabel *> captions = w.findChildren<QLabel *>(QStringLiteral("ResultLabel"));
+    QVERIFY(!captions.isEmpty());
+    for (QLabel *caption : captions)
+        QCOMPARE(caption->font().capitalization(), QFont::MixedCase);
+}
+
 #include "test_enclosurelayout.moc"
