@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include "theme/theme.h"
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,7 +17,13 @@ namespace {
 
 const QString modelFilter = QStringLiteral("Orvane Model (*.orbox)");
 const QString projectFilter = QStringLiteral("Orvane Project (*.orproj)");
-const QString successStyle = QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
+// The lime of the dark page is unreadable on the light one: there it takes a dark lime.
+QString successStyle()
+{
+    const bool light = Theme::instance()->mode() == Theme::Light;
+    return QStringLiteral("color:%1; font-family:'IBM Plex Mono',monospace; font-size:8pt;")
+        .arg(light ? QStringLiteral("#3F6212") : QStringLiteral("#A3E635"));
+}
 
 // A message box with a single OK button; names and paths in the text are never read as markup.
 void plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -61,7 +69,7 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &inva
 
 void showSuccess(QLabel *label, const QString &text)
 {
-    label->setStyleSheet(successStyle);
+    label->setStyleSheet(successStyle());
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
 }

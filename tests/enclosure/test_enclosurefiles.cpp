@@ -2,8 +2,10 @@
 
 #include "core/driverdatabase.h"
 #include "fileformats/modelfile.h"
+#include "contrast.h"
 #include "modalanswerer.h"
 #include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -83,6 +85,8 @@ private slots:
     void namesShownAsPlainText();
     void saveFailuresKeepOldFile();
     void exportReport();
+    void successLineReadable_data();
+    void successLineReadable();
 
 private:
     QListWidget *list() const { return page->findChild<QListWidget *>(); }
@@ -474,4 +478,30 @@ void TestEnclosureFiles::exportReport()
 }
 
 QTEST_MAIN(TestEnclosureFiles)
+void TestEnclosureFiles::successLineReadable_data() { addThemeModeRows(); }
+
+// "Saved: …" stands out from the panel in either mode.
+void TestEnclosureFiles::successLineReadable()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    page = std::make_unique<EnclosureWidget>(db.get());
+    page->resize(1400, 900);
+    page->show();
+    page->useDriver(acme);
+    ModalAnswerer save(page.get());
+    const QString name = QStringLiteral("readable-%1").arg(mode);
+    save.then(fileChoice(path(name)));
+    RUN_WITH(save, click(saveModelText));
+    QLabel *status = statusLabel(QStringLiteral("Saved: ") + name);
+    QVERIFY(status);
+    const QImage img = page->grab().toImage();
+    const double ratio = inkContrast(img, areaIn(page.get(), status));
+    Theme::setStyleSheetHook({});
+    qApp->setStyleSheet(QString());
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+}
+
 #include "test_enclosurefiles.moc"
