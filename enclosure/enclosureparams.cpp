@@ -144,6 +144,27 @@ QDoubleSpinBox *withValue(QDoubleSpinBox *box, double value, const QString &tip 
     return box;
 }
 
+// The bracing row that closes a port's shape column.
+void addBracingRow(QVBoxLayout *shapeLayout, QLabel *caption, QDoubleSpinBox *box)
+{
+    auto *bracingRow = new QWidget;
+    QFormLayout *bracing = makeForm(bracingRow, 2);
+    bracing->setContentsMargins(0, 4, 0, 0);
+    bracing->addRow(caption, box);
+    shapeLayout->addWidget(bracingRow);
+    shapeLayout->addStretch();
+}
+
+// The empty grid of a port's read-outs.
+QGridLayout *makePortResultsGrid()
+{
+    auto *grid = new QGridLayout;
+    grid->setSpacing(2);
+    grid->setHorizontalSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return grid;
+}
+
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
@@ -422,22 +443,14 @@ QWidget *EnclosureWidget::buildPortPage()
     flareDiagramLabel->hide();
     shapeLayout->addWidget(flareDiagramLabel);
 
-    auto *bracingRow = new QWidget;
-    QFormLayout *bracing = makeForm(bracingRow, 2);
-    bracing->setContentsMargins(0, 4, 0, 0);
     portBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
-    bracing->addRow(makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
-    shapeLayout->addWidget(bracingRow);
-    shapeLayout->addStretch();
+    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
 
     // Results column.
     QWidget *resultsColumn = column(QSizePolicy::Fixed);
     auto *resultsLayout = new QVBoxLayout(resultsColumn);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(2);
-    grid->setHorizontalSpacing(6);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), portAreaValue);
     addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), portSurfaceValue);
@@ -522,21 +535,13 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     frontRectPortGroup->hide();
     shapeLayout->addWidget(frontRectPortGroup);
 
-    auto *bracingRow = new QWidget;
-    QFormLayout *bracing = makeForm(bracingRow, 2);
-    bracing->setContentsMargins(0, 4, 0, 0);
     frontPortBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
-    bracing->addRow(makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
-    shapeLayout->addWidget(bracingRow);
-    shapeLayout->addStretch();
+    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
 
     QWidget *resultsColumn = column(QSizePolicy::Fixed);
     auto *resultsLayout = new QVBoxLayout(resultsColumn);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(2);
-    grid->setHorizontalSpacing(6);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), frontPortAreaValue);
     addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
