@@ -182,11 +182,13 @@ void MainWindow::onDriverSaved(int id)
 void MainWindow::onEditRequested(int id)
 {
     // Any stored driver opens, also one that fails the validity test, so it can be completed.
-    const DriverRecord record = db->getDriver(id);
+    bool readOk = false;
+    const DriverRecord record = db->getDriver(id, &readOk);
     if (record.id < 0) {
-        const QString reason = db->isOpen()
-                                   ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
-                                   : QStringLiteral("The driver database is not open.");
+        const QString reason =
+            !db->isOpen() ? QStringLiteral("The driver database is not open.")
+            : readOk      ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
+                          : QStringLiteral("The driver could not be read:\n%1").arg(db->lastError());
         QMessageBox::warning(this, QStringLiteral("Cannot open driver"), reason);
         return;
     }

@@ -169,6 +169,7 @@ private slots:
     void wizardRoad();
     void listAndDetailRoads();
     void missingDriverStaysPut();
+    void unreadableDriverSaysWhy();
     void incompleteDriverOpensForEditing();
     void deleteFromDetail_data();
     void deleteFromDetail();
@@ -633,6 +634,33 @@ void TestMainWindow::missingDriverStaysPut()
 
     emit enclosure->editDriverRequested(storedId(QStringLiteral("W8")));
     QCOMPARE(pageIndex(w), 4);
+}
+
+// A driver whose read fails (the table went away under the open window) is not taken for a
+// deleted one: the box gives the database's reason.
+void TestMainWindow::unreadableDriverSaysWhy()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    const int id = storedId(QStringLiteral("W8"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(defaultDatabasePath());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE drivers RENAME TO drivers_gone")), qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+    ModalAnswerer answers(w);
+    answers.press(QMessageBox::Ok);
+    emit requireChild<DriverListWidget>(w)->editRequested(id);
+    QVERIFY(answers.finish());
+    QCOMPARE(answers.seen.first().title, QStringLiteral("Cannot open driver"));
+    QVERIFY2(answers.seen.first().text.startsWith(QStringLiteral("The driver could not be read:\n")),
+             qPrintable(answers.seen.first().text));
+    QVERIFY(answers.seen.first().text.size() > int(qstrlen("The driver could not be read:\n")));
 }
 
 // A stored driver without fs opens on the datasheet form from the list, by Edit or by a
