@@ -36,11 +36,25 @@ const QStringList driverTableHeaders = {
 constexpr int textItemType = QTableWidgetItem::UserType + 1;
 constexpr int numberItemType = QTableWidgetItem::UserType + 2;
 
-// The record's fixed colours in light mode, a readable pair on the dark table; asked at
-// paint time, so a theme switch recolours the cells.
-QColor computedColor() { return Theme::instance()->computedValue(); }
+// The value-origin brushes of the current theme mode. Cells ask for them on every paint, so
+// they are built once per mode and only looked up after that; a theme switch still
+// recolours the cells.
+struct OriginBrushes {
+    QBrush computed;
+    QBrush entered;
+};
 
-QColor enteredColor() { return Theme::instance()->enteredValue(); }
+const OriginBrushes &originBrushes()
+{
+    static OriginBrushes brushes;
+    static int builtFor = -1;
+    const Theme *theme = Theme::instance();
+    if (builtFor != theme->mode()) {
+        brushes = {QBrush(theme->computedValue()), QBrush(theme->enteredValue())};
+        builtFor = theme->mode();
+    }
+    return brushes;
+}
 
 // The table's cells keep their few values as members and answer the item roles from
 // them when asked (what was set with setData still comes first): a table of 100,000
@@ -115,9 +129,9 @@ public:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
             if (origin == Computed)
-                return QBrush(computedColor());
+                return originBrushes().computed;
             if (origin == Entered)
-                return QBrush(enteredColor());
+                return originBrushes().entered;
             return set;
         default:
             return set;

@@ -251,6 +251,12 @@ void TestDriverListWidget::tableColumnsAndFormats()
     QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
     QCOMPARE(rowText(0), QStringList({"Gamma", "G1", "", "", "30.0", "0.000", "0.00", "0.00", "0.00"}));
     QCOMPARE(rowColors(0), QStringList({"#a3e635", "none", "none", "none", "none"}));
+    // A mode switch recolours the cells already in the table, and switching back restores them.
+    Theme::instance()->setMode(Theme::Light);
+    const QStringList lightColors = rowColors(1);
+    Theme::instance()->setMode(Theme::Dark);
+    QCOMPARE(lightColors, QStringList({"#2e7d32", "#1a7db5", "#2e7d32", "#1a7db5", "none"}));
+    QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
 
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
