@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -396,48 +395,18 @@ QString readDriverCsvFile(const QString &path, QByteArray *bytes)
 
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText)
 {
-    // Unbuffered, with buffering of its own: a buffered QFileDevice may report a failed
-    // write as "Unknown error", while a direct write carries the system's reason.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return CsvWriteResult::OpenFailed;
-    }
-    QByteArray chunk;
+    // Lines are gathered into chunks of about 256 KiB, so a large export is never held whole.
     constexpr qsizetype chunkBytes = 256 * 1024;
-    chunk.reserve(chunkBytes + 4096);
-    // A short write is tried again with the rest, so a failure ends in -1 with its reason.
-    const auto writeChunk = [&file, &chunk] {
-        qsizetype done = 0;
-        while (done < chunk.size()) {
-            const qint64 n = file.write(chunk.constData() + done, chunk.size() - done);
-            if (n <= 0)
-                return false;
-            done += n;
+    qsizetype next = -1; // -1: the header line
+    const auto nextChunk = [&] {
+        QByteArray chunk;
+        chunk.reserve(chunkBytes + 4096);
+        while (next < records.size() && chunk.size() < chunkBytes) {
+            chunk += (next < 0 ? driverCsvHeaderLine() : driverCsvLine(records.at(next))).toUtf8();
+            chunk += '\n';
+            ++next;
         }
-        chunk.clear();
-        return true;
+        return chunk;
     };
-    const auto writeLine = [&](const QString &line) {
-        chunk += line.toUtf8();
-        chunk += '\n';
-        return chunk.size() < chunkBytes || writeChunk();
-    };
-    bool ok = writeLine(driverCsvHeaderLine());
-    for (qsizetype i = 0; ok && i < records.size(); ++i)
-        ok = writeLine(driverCsvLine(records.at(i)));
-    ok = ok && writeChunk();
-    if (!ok) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        return CsvWriteResult::WriteFailed;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return CsvWriteResult::WriteFailed;
-    }
-    return CsvWriteResult::Ok;
+    return writeFileChunks(path, nextChunk, QIODevice::Text, errorText);
 }

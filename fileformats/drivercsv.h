@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/driverrecord.h"
+#include "fileformats/savefile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,8 +63,8 @@ DriverCsvParseResult parseDriverCsv(const QString &text, const QDate &today = QD
 // Returns an empty text on success, otherwise the message for the user.
 QString readDriverCsvFile(const QString &path, QByteArray *bytes);
 
-enum class CsvWriteResult { Ok, OpenFailed, WriteFailed };
+using CsvWriteResult = FileWriteResult;
 
-// Writes the header and one line per record to path through QSaveFile; an existing
+// Writes the header and one line per record to path through writeFileChunks; an existing
 // file is replaced only when everything was written. errorText gets the reason on failure.
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText = nullptr);

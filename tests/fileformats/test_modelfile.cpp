@@ -18,7 +18,9 @@
 #include <functional>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -701,7 +703,8 @@ void TestModelFile::fullDiskKeepsOldFile()
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(project, FileWriteResult::WriteFailed);
-    QVERIFY(!reason.isEmpty());
+    // The reason is the system's own text for the failed write.
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(model, FileWriteResult::WriteFailed);
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"set.orproj"}); // no temporary or new file
