@@ -216,6 +216,15 @@ QVariant textValue(const QString &text)
 
 QString sql(const char *text) { return QString::fromLatin1(text); }
 
+// A new row id the program cannot hold as int is never handed out.
+bool idFitsInt(qlonglong id, QString &errorText)
+{
+    if (id <= std::numeric_limits<int>::max())
+        return true;
+    errorText = QStringLiteral("No more driver ids are free in this file.");
+    return false;
+}
+
 } // namespace
 
 DriverDatabase::DriverDatabase(const QString &path) : filePath(path)
@@ -545,12 +554,10 @@ bool DriverDatabase::save(DriverRecord &record)
         return false;
     }
     if (insert) {
-        // An id the program cannot hold is never handed out.
         const qlonglong newId = q.lastInsertId().toLongLong();
-        if (newId > std::numeric_limits<int>::max()) {
+        if (!idFitsInt(newId, errorText)) {
             q.finish();
             db.rollback();
-            errorText = QStringLiteral("No more driver ids are free in this file.");
             return false;
         }
         q.finish();
@@ -706,10 +713,8 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
     newIds.reserve(records.size());
     bool ok = true;
     const auto keepId = [&](qlonglong id) {
-        if (id > std::numeric_limits<int>::max()) {
-            errorText = QStringLiteral("No more driver ids are free in this file.");
+        if (!idFitsInt(id, errorText))
             return false;
-        }
         newIds.append(int(id));
         return true;
     };
@@ -730,7 +735,7 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
                 errorText = insert.error();
             for (qsizetype i = 0; ok && i < records.size(); ++i) {
                 const qint64 id = insert.insert(records.at(i));
-                ok = id > 0 ? keepId(id) : false;
+                ok = id > 0 && keepId(id);
                 if (id <= 0)
                     errorText = insert.error();
             }
