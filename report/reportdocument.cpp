@@ -16,16 +16,6 @@ const QStringList reportPlotKeys = {
 
 namespace {
 
-bool typeHasPort(int t)
-{
-    return t == 1 || t == 3 || t == 4;
-}
-
-bool typeIsBandpass(int t)
-{
-    return t == 3 || t == 4;
-}
-
 // A row that shows member with d decimals when the test holds for the model.
 ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
                        std::function<bool(const BoxModel &)> when = nullptr)
@@ -97,9 +87,9 @@ QList<ComparisonRow> driverComparisonRows()
 
 QList<ComparisonRow> enclosureComparisonRows()
 {
-    const auto port = [](const BoxModel &m) { return typeHasPort(m.encType); };
-    const auto bandpass = [](const BoxModel &m) { return typeIsBandpass(m.encType); };
-    const auto sealed = [](const BoxModel &m) { return m.encType == 0; };
+    const auto port = [](const BoxModel &m) { return m.hasPort(); };
+    const auto bandpass = [](const BoxModel &m) { return m.isBandpass(); };
+    const auto sealed = [](const BoxModel &m) { return m.isSealed(); };
     return {
         {QStringLiteral("Type"), [](const BoxModel &m) { return encTypeName(m.encType).toHtmlEscaped(); }},
         fixedRow("Volume (L)", &BoxModel::volumeL, 2),
