@@ -129,8 +129,7 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
         {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return fmtFixed(p, 2); }},
         {QStringLiteral("Passband SPL (dB)"),
          [p, powerPerDriver](const BoxModel &m) {
-             const double watts = powerPerDriver ? p * std::max(1, m.numDrivers) : p;
-             return fmtFixed(m.spl + 10 * std::log10(std::max(watts, 1e-6)), 1);
+             return fmtFixed(m.spl + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
          }},
         fixedRow("Xmax (mm)", &BoxModel::xmax_mm, 2, [](const BoxModel &m) { return m.xmax_mm > 0; }),
         fixedRow("Xlim (mm)", &BoxModel::xlim_mm, 2, [](const BoxModel &m) { return m.xlim_mm > 0; }),
