@@ -517,6 +517,11 @@ DriverEquivalent driverEquivalent(const BoxModel &m)
     return eq;
 }
 
+double arrayPower(const BoxModel &m, double watts, bool perDriver)
+{
+    return perDriver ? watts * driverCount(m) : watts;
+}
+
 QColor modelColor(int index)
 {
     const QList<QColor> palette = Theme::instance()->plotPalette();

@@ -198,6 +198,10 @@ BoxModel effectiveModel(BoxModel m);
 // area N × 1e-4·Sd_cm2 m².
 DriverEquivalent driverEquivalent(const BoxModel &m);
 
+// Electrical power (W) into the whole array: watts × max(1, numDrivers) when watts is given per
+// driver, otherwise watts.
+double arrayPower(const BoxModel &m, double watts, bool perDriver);
+
 // Model colour i (0 or more) of the current theme mode's palette, cycling; "#D97706" when the
 // palette is empty.
 QColor modelColor(int index);

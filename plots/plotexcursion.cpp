@@ -37,9 +37,9 @@ QString excursionLegend(const BoxModel &m)
 
 // ---- Shared by the two plots ------------------------------------------------------------
 
-double PlotFrame::showValueModels(PlotData &d, ModelTest drawable, ModelValue value, int count, double floor) const
+double PlotFrame::showValueModels(PlotData &d, ModelTest drawable, ModelValue value) const
 {
-    double largest = floor;
+    double largest = 1;
     for (int idx = 0; idx < models.size(); ++idx) {
         const BoxModel &m = models[idx];
         if (!(m.*drawable)())
@@ -47,8 +47,8 @@ double PlotFrame::showValueModels(PlotData &d, ModelTest drawable, ModelValue va
         d.drawable = true;
         d.shown.append(idx);
         const double p = totalPower(m);
-        for (int l = 0; l < count; ++l) {
-            const double v = (m.*value)(sweepFrequency(l, count), p);
+        for (int l = 0; l < rangeSweep; ++l) {
+            const double v = (m.*value)(sweepFrequency(l, rangeSweep), p);
             if (std::isfinite(v))
                 largest = std::max(largest, v);
         }
@@ -111,7 +111,7 @@ int ExcursionPlot::legendTextWidth() const
 
 void ExcursionPlot::computePlot(PlotData &d) const
 {
-    double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion, rangeSweep, 1);
+    double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
     // The driver's limits always fit in the automatic range.
     for (int idx : d.shown) {
         if (positive(models[idx].xmax_mm))
@@ -174,8 +174,7 @@ PortVelocityPlot::PortVelocityPlot(QWidget *parent) : PlotFrame(100.0, 280, pare
 
 void PortVelocityPlot::computePlot(PlotData &d) const
 {
-    const double largest =
-        showValueModels(d, &BoxModel::canComputePortVelocity, &BoxModel::portVelocity, rangeSweep, 1);
+    const double largest = showValueModels(d, &BoxModel::canComputePortVelocity, &BoxModel::portVelocity);
     d.axis = portVelocityAxis(largest);
     setValueTicks(d);
     appendValueCurves(

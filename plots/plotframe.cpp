@@ -173,7 +173,7 @@ void PlotFrame::clearYRange()
 
 double PlotFrame::totalPower(const BoxModel &m) const
 {
-    return powerPerDriver ? power * std::max(1, m.numDrivers) : power;
+    return arrayPower(m, power, powerPerDriver);
 }
 
 void PlotFrame::invalidateData()

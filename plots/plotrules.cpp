@@ -37,6 +37,16 @@ std::optional<YAxis> fixedAxis(const std::optional<double> &fixedMin, const std:
     return a;
 }
 
+// An axis from 0 with the linear step of a fifth of top, its top rounded up to a whole step.
+YAxis zeroBasedAxis(double top)
+{
+    YAxis a;
+    a.min = 0;
+    a.step = linearAxisStep(top / 5);
+    a.max = ceilWhole(top / a.step) * a.step;
+    return a;
+}
+
 } // namespace
 
 // ---- Axis and tick rules -----------------------------------------------------------------
@@ -97,12 +107,7 @@ YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, cons
 {
     if (const auto fixed = fixedAxis(fixedMin, fixedMax))
         return *fixed;
-    YAxis a;
-    a.min = 0;
-    a.max = 1.15 * rangeLargest(largest, 10.0);
-    a.step = linearAxisStep(a.max / 5);
-    a.max = ceilWhole(a.max / a.step) * a.step;
-    return a;
+    return zeroBasedAxis(1.15 * rangeLargest(largest, 10.0));
 }
 
 YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
@@ -131,22 +136,12 @@ YAxis excursionAxis(double largest, const std::optional<double> &fixedMin, const
 {
     if (const auto fixed = fixedAxis(fixedMin, fixedMax))
         return *fixed;
-    YAxis a;
-    a.min = 0;
-    a.max = std::max(std::ceil(1.15 * rangeLargest(largest, 1.0)), 1.0);
-    a.step = linearAxisStep(a.max / 5);
-    a.max = ceilWhole(a.max / a.step) * a.step;
-    return a;
+    return zeroBasedAxis(std::ceil(1.15 * rangeLargest(largest, 1.0)));
 }
 
 YAxis portVelocityAxis(double largest)
 {
-    YAxis a;
-    a.min = 0;
-    a.max = std::max(1.15 * rangeLargest(largest, 1.0), 1.0);
-    a.step = linearAxisStep(a.max / 5);
-    a.max = ceilWhole(a.max / a.step) * a.step;
-    return a;
+    return zeroBasedAxis(1.15 * rangeLargest(largest, 1.0));
 }
 
 QString frequencyTickLabel(double f)

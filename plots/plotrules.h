@@ -25,10 +25,11 @@ double linearAxisStep(double span);
 QList<double> gridValues(double min, double max, double step, double tolerance);
 
 // A fixed range applies when both bounds are set, finite and min < max; otherwise the plot
-// scales automatically. An automatic range counts a largest value that is not finite as none
-// and one above 1e300 as 1e300, so every axis is finite.
+// scales automatically.
 bool fixedRangeUsable(const std::optional<double> &min, const std::optional<double> &max);
 
+// The automatic ranges below count a largest value that is not finite as none and one above
+// 1e300 as 1e300, so every axis is finite.
 // Response axis (dB) from the extremes of the drawn levels; 70–100 dB before rounding when
 // nothing was drawable; rounded out to 5 dB with 3 dB of headroom, at least 10 dB tall.
 YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::optional<double> &fixedMin,

@@ -126,8 +126,8 @@ protected:
     using ModelTest = bool (BoxModel::*)() const;
     using ModelValue = double (BoxModel::*)(double f, double watts) const;
     // Marks the models that pass `drawable` as shown; returns the largest finite value over
-    // `count` range frequencies, at least `floor`.
-    double showValueModels(PlotData &data, ModelTest drawable, ModelValue value, int count, double floor) const;
+    // 81 range frequencies, at least 1.
+    double showValueModels(PlotData &data, ModelTest drawable, ModelValue value) const;
     // Grid and labels of data.axis: one decimal when the step is below 1, else whole numbers.
     static void setValueTicks(PlotData &data);
     // One main curve (NaN where `keep` fails) and one legend line per shown model.

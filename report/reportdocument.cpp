@@ -16,16 +16,6 @@ const QStringList reportPlotKeys = {
 
 namespace {
 
-bool typeHasPort(int t)
-{
-    return t == 1 || t == 3 || t == 4;
-}
-
-bool typeIsBandpass(int t)
-{
-    return t == 3 || t == 4;
-}
-
 // A row that shows member with d decimals when the test holds for the model.
 ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
                        std::function<bool(const BoxModel &)> when = nullptr)
@@ -97,9 +87,9 @@ QList<ComparisonRow> driverComparisonRows()
 
 QList<ComparisonRow> enclosureComparisonRows()
 {
-    const auto port = [](const BoxModel &m) { return typeHasPort(m.encType); };
-    const auto bandpass = [](const BoxModel &m) { return typeIsBandpass(m.encType); };
-    const auto sealed = [](const BoxModel &m) { return m.encType == 0; };
+    const auto port = [](const BoxModel &m) { return m.hasPort(); };
+    const auto bandpass = [](const BoxModel &m) { return m.isBandpass(); };
+    const auto sealed = [](const BoxModel &m) { return m.isSealed(); };
     return {
         {QStringLiteral("Type"), [](const BoxModel &m) { return encTypeName(m.encType).toHtmlEscaped(); }},
         fixedRow("Volume (L)", &BoxModel::volumeL, 2),
@@ -139,8 +129,7 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
         {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return fmtFixed(p, 2); }},
         {QStringLiteral("Passband SPL (dB)"),
          [p, powerPerDriver](const BoxModel &m) {
-             const double watts = powerPerDriver ? p * std::max(1, m.numDrivers) : p;
-             return fmtFixed(m.spl + 10 * std::log10(std::max(watts, 1e-6)), 1);
+             return fmtFixed(m.spl + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
          }},
         fixedRow("Xmax (mm)", &BoxModel::xmax_mm, 2, [](const BoxModel &m) { return m.xmax_mm > 0; }),
         fixedRow("Xlim (mm)", &BoxModel::xlim_mm, 2, [](const BoxModel &m) { return m.xlim_mm > 0; }),
