@@ -30,8 +30,6 @@ const char *const formatRadioStyle =
 const char *const coilRadioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-// The near-black radio text would vanish on the dark panels.
-const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
 
 // Symbol, description and value of the results grid in the form's text colours.
 ParameterRowLook parameterRowLook()
@@ -123,8 +121,8 @@ void QuickEntryWidget::setupUi()
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
-    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
+    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
+    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
     rmsRadio->setChecked(true);
     auto *formatGroup = new QButtonGroup(this);
     formatGroup->setExclusive(true);
@@ -166,7 +164,7 @@ void QuickEntryWidget::setupUi()
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), radioTextInDark));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), Theme::radioTextInDark));
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     coilLayout->addWidget(wiringPanel);
@@ -248,7 +246,7 @@ void QuickEntryWidget::setupUi()
     calculateButton->setStyleSheet(Theme::themed(
         QStringLiteral(
             "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        {{"color:white", "color:%onAccent%"}}));
+        Theme::whiteTextInDark));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setStyleSheet(Theme::themed(
