@@ -72,22 +72,14 @@ QWidget *makeHintRow(QWidget *field, const QString &formula, QPushButton *&butto
 QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &fromSplText, QPushButton *&button,
                          QLabel *&label, QPushButton *&splButton, QLabel *&splLabel)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    button = makeHintButton(hintButtonStyle);
-    label = new QLabel(formula);
-    label->setStyleSheet(QStringLiteral("color:#777; font-size:8.5pt; font-style:italic;"));
+    QWidget *row = makeHintRow(field, formula, button, label);
+    auto *layout = static_cast<QHBoxLayout *>(row->layout());
     splButton = makeHintButton(splButtonStyle);
     splLabel = new QLabel(fromSplText);
     splLabel->setStyleSheet(QStringLiteral("color:#1a6080; font-size:8.5pt; font-style:italic;"));
-    layout->addWidget(field);
-    layout->addWidget(button);
-    layout->addWidget(label);
-    layout->addWidget(splButton);
-    layout->addWidget(splLabel);
-    layout->addStretch();
+    // Before the closing stretch.
+    layout->insertWidget(layout->count() - 1, splButton);
+    layout->insertWidget(layout->count() - 1, splLabel);
     return row;
 }
 
