@@ -40,12 +40,9 @@ const char *const splButtonStyle =
 const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-// In dark mode: no near-white box for a disabled hint, no near-black radio text, no white
-// text on a pale button.
+// In dark mode a disabled hint is no near-white box.
 const Theme::DarkReplacements hintButtonInDark = {
     {"background:#e8e8e8; color:#aaa;", "background:%sunken%; color:%muted%;"}};
-const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
-const Theme::DarkReplacements darkTextInDark = {{"color:white", "color:%onAccent%"}};
 
 QPushButton *makeHintButton(const char *style)
 {
@@ -75,22 +72,14 @@ QWidget *makeHintRow(QWidget *field, const QString &formula, QPushButton *&butto
 QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &fromSplText, QPushButton *&button,
                          QLabel *&label, QPushButton *&splButton, QLabel *&splLabel)
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    button = makeHintButton(hintButtonStyle);
-    label = new QLabel(formula);
-    label->setStyleSheet(QStringLiteral("color:#777; font-size:8.5pt; font-style:italic;"));
+    QWidget *row = makeHintRow(field, formula, button, label);
+    auto *layout = static_cast<QHBoxLayout *>(row->layout());
     splButton = makeHintButton(splButtonStyle);
     splLabel = new QLabel(fromSplText);
     splLabel->setStyleSheet(QStringLiteral("color:#1a6080; font-size:8.5pt; font-style:italic;"));
-    layout->addWidget(field);
-    layout->addWidget(button);
-    layout->addWidget(label);
-    layout->addWidget(splButton);
-    layout->addWidget(splLabel);
-    layout->addStretch();
+    // Before the closing stretch.
+    layout->insertWidget(layout->count() - 1, splButton);
+    layout->insertWidget(layout->count() - 1, splLabel);
     return row;
 }
 
@@ -190,7 +179,7 @@ void DatasheetEntryWidget::buildUi()
     coilLayout->addWidget(dvcPanel);
     dvcPanel->hide();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), radioTextInDark));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), Theme::radioTextInDark));
     layout->addWidget(coilGroup);
 
     // A doubled ampersand shows one instead of a shortcut mark.
@@ -279,12 +268,12 @@ void DatasheetEntryWidget::buildUi()
     checkButton->setStyleSheet(Theme::themed(
         QStringLiteral(
             "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        darkTextInDark));
+        Theme::whiteTextInDark));
     auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
     saveButton->setStyleSheet(Theme::themed(
         QStringLiteral(
             "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        darkTextInDark));
+        Theme::whiteTextInDark));
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
     saveAsNewButton->setStyleSheet(QStringLiteral(
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));

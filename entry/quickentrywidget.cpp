@@ -30,8 +30,6 @@ const char *const formatRadioStyle =
 const char *const coilRadioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-// The near-black radio text would vanish on the dark panels.
-const Theme::DarkReplacements radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
 
 // Symbol, description and value of the results grid in the form's text colours.
 ParameterRowLook parameterRowLook()
@@ -123,8 +121,8 @@ void QuickEntryWidget::setupUi()
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
-    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), radioTextInDark));
+    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
+    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
     rmsRadio->setChecked(true);
     auto *formatGroup = new QButtonGroup(this);
     formatGroup->setExclusive(true);
@@ -166,7 +164,7 @@ void QuickEntryWidget::setupUi()
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), radioTextInDark));
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), Theme::radioTextInDark));
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     coilLayout->addWidget(wiringPanel);
@@ -248,7 +246,7 @@ void QuickEntryWidget::setupUi()
     calculateButton->setStyleSheet(Theme::themed(
         QStringLiteral(
             "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        {{"color:white", "color:%onAccent%"}}));
+        Theme::whiteTextInDark));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
     clearButton->setStyleSheet(Theme::themed(
@@ -300,37 +298,33 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     addParameterHeader(grid, 3, QStringLiteral("Unit"), headerStyle);
     const ParameterRowLook look = parameterRowLook();
     int row = 1;
-    reValue =
-        addParameterRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), look);
-    fsValue = addParameterRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"),
-                              QStringLiteral("Hz"), look);
-    qmsValue = addParameterRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"),
-                               QStringLiteral("–"), look);
-    qesValue = addParameterRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"),
-                               QStringLiteral("–"), look);
-    qtsValue =
-        addParameterRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), look);
-    mmsValue = addParameterRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"),
-                               QStringLiteral("g"), look);
-    cmsValue = addParameterRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"),
-                               QStringLiteral("mm/N"), look);
-    rmsValue = addParameterRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"),
-                               QStringLiteral("kg/s"), look);
-    blValue =
-        addParameterRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), look);
-    sdValue = addParameterRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"),
-                              QStringLiteral("cm²"), look);
-    vasValue = addParameterRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"),
-                               QStringLiteral("litres"), look);
-    leValue = addParameterRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"),
-                              QStringLiteral("mH"), look);
-    const QList<QLabel *> values = {reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue,
-                                    cmsValue, rmsValue, blValue, sdValue, vasValue, leValue};
-    static const char *const names[] = {"reValue",  "fsValue",  "qmsValue", "qesValue",
-                                        "qtsValue", "mmsValue", "cmsValue", "rmsValue",
-                                        "blValue",  "sdValue",  "vasValue", "leValue"};
-    for (int i = 0; i < values.size(); ++i)
-        values[i]->setObjectName(QString::fromLatin1(names[i]));
+    struct ResultRow {
+        QLabel **value;
+        const char *name;
+        const char *symbol;
+        const char *description;
+        const char *unit;
+    };
+    const ResultRow rows[] = {
+        {&reValue, "reValue", "Rₑ", "DC resistance", "Ω"},
+        {&fsValue, "fsValue", "fₛ", "Free-air resonance", "Hz"},
+        {&qmsValue, "qmsValue", "Qms", "Mechanical Q-factor", "–"},
+        {&qesValue, "qesValue", "Qes", "Electrical Q-factor", "–"},
+        {&qtsValue, "qtsValue", "Qts", "Total Q-factor", "–"},
+        {&mmsValue, "mmsValue", "mms", "Moving mass incl. air", "g"},
+        {&cmsValue, "cmsValue", "Cms", "Suspension compliance", "mm/N"},
+        {&rmsValue, "rmsValue", "Rms", "Mechanical resistance", "kg/s"},
+        {&blValue, "blValue", "BL", "Force factor", "Tm"},
+        {&sdValue, "sdValue", "Sᵈ", "Effective piston area", "cm²"},
+        {&vasValue, "vasValue", "Vas", "Equivalent air volume", "litres"},
+        {&leValue, "leValue", "Lₑ", "Voice-coil inductance", "mH"},
+    };
+    for (const ResultRow &r : rows) {
+        QLabel *value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
+                                        QString::fromUtf8(r.unit), look);
+        value->setObjectName(QString::fromLatin1(r.name));
+        *r.value = value;
+    }
 
     grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);

@@ -15,6 +15,15 @@ inline void typeInto(QAbstractSpinBox *box, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Focuses a spin box, selects its number (select-all leaves the suffix) and types text key by
+// key, leaving the typed text uncommitted in the box.
+inline void typeOver(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
 // Replaces the text of a spin box key by key, as a user selecting it and typing, and leaves
 // the box with Tab.
 inline void typeAndLeave(QAbstractSpinBox *spin, const QString &text)

@@ -17,9 +17,9 @@
 // rejected (and counted), so a wrong flow fails the test instead of hanging it.
 //
 // context bounds the answerer: once it is destroyed nothing more is answered (give the
-// widget under test, so an answerer cannot act on a later test's dialogs). limitMs is how
-// long finish() waits for the expected dialogs. When the answerer goes out of scope, an
-// expected dialog that never came or an unexpected one fails the current test.
+// widget under test, so an answerer cannot act on a later test's dialogs). When the answerer
+// goes out of scope, an expected dialog that never came or an unexpected one fails the
+// current test.
 class ModalAnswerer : public QObject {
 public:
     struct Seen {
@@ -36,7 +36,7 @@ public:
 
     // Only the newest answerer answers, so one left over from an earlier call in the
     // same test does not take a later call's dialogs.
-    explicit ModalAnswerer(QObject *context = nullptr, int limitMs = 5000) : limitMs(limitMs)
+    explicit ModalAnswerer(QObject *context = nullptr)
     {
         current() = this;
         timer.setInterval(5);
@@ -58,13 +58,6 @@ public:
         else if (unexpected > 0)
             QTest::qFail(qPrintable(QStringLiteral("unexpected modal dialog \"%1\"").arg(firstUnexpected)), __FILE__,
                          __LINE__);
-    }
-
-    // Waits up to the limit for every expected dialog; true when all came and none unexpected.
-    bool finish()
-    {
-        (void)QTest::qWaitFor([this] { return answers.isEmpty(); }, limitMs);
-        return answers.isEmpty() && unexpected == 0;
     }
 
     ModalAnswerer &then(Answer a)
@@ -194,7 +187,6 @@ private:
         });
     }
 
-    int limitMs;
     QString firstUnexpected;
     QTimer timer;
     QList<Answer> answers;

@@ -172,6 +172,9 @@ QString Theme::themed(const QString &style)
     return out;
 }
 
+const Theme::DarkReplacements Theme::radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
+const Theme::DarkReplacements Theme::whiteTextInDark = {{"color:white", "color:%onAccent%"}};
+
 QString Theme::themed(const QString &style, DarkReplacements inDark)
 {
     QString out = style;

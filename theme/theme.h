@@ -77,6 +77,11 @@ public:
     using DarkReplacements = std::initializer_list<std::pair<const char *, const char *>>;
     static QString themed(const QString &style, DarkReplacements inDark);
 
+    // Replacements several pages share: near-black radio text takes the secondary text colour,
+    // white text on a bright button takes the text-on-accent colour.
+    static const DarkReplacements radioTextInDark;
+    static const DarkReplacements whiteTextInDark;
+
     // The value-origin colours on an input: in light mode the fixed computed blue and typed
     // green of the driver record, in dark mode the blue and green of the model palette, which
     // stay readable on the dark inputs.

@@ -8,6 +8,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
+#include "keyboard.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -41,11 +42,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <QWizard>
-
-#include "modalanswerer.h"
-
 #include <QProcess>
+#include <QWizard>
 
 #include <algorithm>
 #include <functional>
@@ -323,8 +321,7 @@ void TestMainWindow::sidebarEntries()
     // Advanced Settings opens its dialog and leaves the page.
     ModalAnswerer answerer(w);
     answerer.then([](QWidget *dialog) { QTimer::singleShot(0, dialog, &QWidget::close); });
-    QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton);
-    QVERIFY(answerer.finish());
+    RUN_WITH(answerer, QTest::mouseClick(navButton(w, QStringLiteral("Advanced Settings")), Qt::LeftButton));
     QCOMPARE(int(answerer.seen.size()), 1);
     QCOMPARE(answerer.seen.first().title, QStringLiteral("Advanced Settings"));
     QCOMPARE(pageIndex(w), 0);
@@ -482,9 +479,8 @@ void TestMainWindow::aboutBox()
         }
         static_cast<QDialog *>(box)->accept();
     });
-    QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton);
+    RUN_WITH(answers, QTest::mouseClick(navButton(w, QStringLiteral("About / Method")), Qt::LeftButton));
     Theme::instance()->setMode(Theme::Dark);
-    QVERIFY(answers.finish());
     QCOMPARE(title, QStringLiteral("Orvane – About"));
     QVERIFY(text.startsWith(QStringLiteral("<h3>Orvane</h3><p>Loudspeaker Thiele/Small parameter management")));
     QVERIFY(text.contains(QStringLiteral("Lₑ  = [(Rₑ·20000/(2π·f₃))+0.5]·10⁻³/20</p>")));
@@ -655,8 +651,7 @@ void TestMainWindow::unreadableDriverSaysWhy()
 
     ModalAnswerer answers(w);
     answers.press(QMessageBox::Ok);
-    emit requireChild<DriverListWidget>(w)->editRequested(id);
-    QVERIFY(answers.finish());
+    RUN_WITH(answers, emit requireChild<DriverListWidget>(w)->editRequested(id));
     QCOMPARE(answers.seen.first().title, QStringLiteral("Cannot open driver"));
     QVERIFY2(answers.seen.first().text.startsWith(QStringLiteral("The driver could not be read:\n")),
              qPrintable(answers.seen.first().text));
@@ -692,9 +687,7 @@ void TestMainWindow::incompleteDriverOpensForEditing()
     QCOMPARE(pageIndex(w), 4);
 
     auto *fs = datasheet->findChild<QDoubleSpinBox *>(QStringLiteral("fsSpin"));
-    fs->setFocus();
-    QTest::keyClick(fs, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(fs, QStringLiteral("41.5"));
+    typeOver(fs, QStringLiteral("41.5"));
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 2);
     QCOMPARE(storedCount(), 1);

@@ -2,6 +2,7 @@
 #include "core/driverdatabase.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/entryfixtures.h"
+#include "keyboard.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -102,7 +103,7 @@ private slots:
     void readableInBothModes();
 
 private:
-    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
+    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *status() { return child<QLabel>("statusLabel"); }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
@@ -205,7 +206,7 @@ void TestDatasheetEntry::typedValuesKept()
     QFETCH(double, value);
     form->show();
     QDoubleSpinBox *b = spin(box.constData());
-    typeInto(b, typed);
+    typeOver(b, typed);
     QCOMPARE(b->text(), typed + b->suffix());
     QCOMPARE(b->value(), value);
 }
@@ -243,7 +244,7 @@ void TestDatasheetEntry::requiredMessageGoesAtNextEdit()
     QTest::keyClicks(child<QLineEdit>("modelEdit"), QStringLiteral("W8"));
     click("saveButton");
     QVERIFY(status()->text().startsWith(QStringLiteral("Saved: Acme W8")));
-    typeInto(spin("qtsSpin"), QStringLiteral("0.4"));
+    typeOver(spin("qtsSpin"), QStringLiteral("0.4"));
     QVERIFY(status()->text().isEmpty());
 }
 
@@ -442,8 +443,7 @@ void TestDatasheetEntry::updateOfDeletedDriverFails()
     QSignalSpy saved(form.get(), &DatasheetEntryWidget::driverSaved);
     ModalAnswerer answer(form.get());
     answer.press(QMessageBox::Ok);
-    click("saveButton");
-    QVERIFY(answer.finish());
+    RUN_WITH(answer, click("saveButton"));
     QCOMPARE(answer.seen.size(), 1);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Database error"));
     QVERIFY(answer.seen[0].text.startsWith(QStringLiteral("Could not save:\n")));
@@ -462,8 +462,7 @@ void TestDatasheetEntry::closedDatabaseFails()
     QSignalSpy saved(form.get(), &DatasheetEntryWidget::driverSaved);
     ModalAnswerer answer(form.get());
     answer.press(QMessageBox::Ok);
-    click("saveButton");
-    QVERIFY(answer.finish());
+    RUN_WITH(answer, click("saveButton"));
     QCOMPARE(answer.seen.size(), 1);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Database error"));
     QCOMPARE(answer.seen[0].text, QStringLiteral("Could not save:\n") + database->lastError());

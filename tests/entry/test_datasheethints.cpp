@@ -84,7 +84,7 @@ private slots:
     void setHintButtonPrecision();
 
 private:
-    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
+    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QPushButton *button(const char *name) { return child<QPushButton>(name); }
 

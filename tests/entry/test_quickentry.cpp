@@ -2,6 +2,7 @@
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
 #include "entry/entryfixtures.h"
+#include "keyboard.h"
 #include "entry/quickentrywidget.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -62,7 +63,7 @@ private slots:
     void readableInBothModes();
 
 private:
-    template<typename T> T *child(const char *name) { return namedChild<T>(form.get(), name); }
+    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *label(const char *name) { return child<QLabel>(name); }
     void enter(const Readings &r);
@@ -170,7 +171,7 @@ void TestQuickEntry::typedValuesKept()
     QFETCH(double, value);
     form->show();
     QDoubleSpinBox *b = spin(box.constData());
-    typeInto(b, typed);
+    typeOver(b, typed);
     QCOMPARE(b->text(), typed + b->suffix());
     QCOMPARE(b->value(), value);
     QTest::keyClick(b, Qt::Key_Tab);
@@ -180,7 +181,7 @@ void TestQuickEntry::typedValuesKept()
 void TestQuickEntry::typedZminVoltageSetsTarget()
 {
     form->show();
-    typeInto(spin("vZminSpin"), QStringLiteral("0.1103"));
+    typeOver(spin("vZminSpin"), QStringLiteral("0.1103"));
     // python3: Zmin = 50·0.1103/0.8897 = 6.198719 Ω, Zf3 = √2·Zmin = 8.766312 Ω,
     // Vt = 8.766312/58.766312 = 0.149172 V (0.1100 V would give 0.1488 V).
     QVERIFY(label("f3TargetHintLabel")->text().contains(QStringLiteral("0.1492 V rms</span>")));
@@ -397,7 +398,7 @@ void TestQuickEntry::messageGoesAtNextEdit()
     form->show();
     calculate();
     QCOMPARE(label("statusLabel")->text(), QStringLiteral("Validation error: Zmax must be > Re"));
-    typeInto(spin("vPeakSpin"), QStringLiteral("0.4"));
+    typeOver(spin("vPeakSpin"), QStringLiteral("0.4"));
     QVERIFY(label("statusLabel")->text().isEmpty());
 
     calculate();

@@ -4,6 +4,7 @@
 
 #include "contrast.h"
 #include "entry/entryfixtures.h"
+#include "keyboard.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -516,8 +517,7 @@ void TestWizard::freeAirRefusesBadReadings()
 
     ModalAnswerer answer(&wiz);
     answer.press(QMessageBox::Ok);
-    next(wiz);
-    QVERIFY(answer.finish());
+    RUN_WITH(answer, next(wiz));
     QCOMPARE(answer.seen.size(), 1);
     QCOMPARE(answer.seen[0].title, QStringLiteral("Input error"));
     QCOMPARE(answer.seen[0].icon, QMessageBox::Warning);
@@ -540,8 +540,7 @@ void TestWizard::addedMassRefusesFoAtOrAboveFs()
         setBox(wiz, "foSpin", fo);
         ModalAnswerer answer(&wiz);
         answer.press(QMessageBox::Ok);
-        next(wiz);
-        QVERIFY(answer.finish());
+        RUN_WITH(answer, next(wiz));
         QCOMPARE(answer.seen.size(), 1);
         QCOMPARE(answer.seen[0].title, QStringLiteral("Input error"));
         QCOMPARE(answer.seen[0].text,
@@ -631,7 +630,7 @@ void TestWizard::typedValuesKept()
     walkToPage(wiz, Readings(), pageId);
     QCOMPARE(wiz.currentId(), pageId);
     auto *b = child<QDoubleSpinBox>(wiz, box.constData());
-    typeInto(b, typed);
+    typeOver(b, typed);
     QCOMPARE(b->text(), typed + b->suffix());
     QCOMPARE(wiz.field(field).toDouble(), value);
     if (box == "vZminSpin") {
@@ -741,8 +740,7 @@ void TestWizard::finishRefusesInvalidRecord()
     {
         ModalAnswerer answer(&wiz);
         answer.press(QMessageBox::Ok);
-        finish(wiz);
-        QVERIFY(answer.finish());
+        RUN_WITH(answer, finish(wiz));
         QCOMPARE(answer.seen.size(), 1);
         QCOMPARE(answer.seen[0].title, QStringLiteral("Validation error"));
         QCOMPARE(answer.seen[0].icon, QMessageBox::Critical);
