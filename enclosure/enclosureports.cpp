@@ -143,9 +143,7 @@ void EnclosureWidget::updatePortGeometry()
 
     // The second port: the front chamber of a 6th-order bandpass.
     if (!m.isBandpass6()) {
-        for (QLabel *label :
-             {frontPortLengthValue, frontPortAreaValue, frontPortSurfaceValue, frontPortInBoxVolumeValue})
-            setText(label, dash);
+        clearFrontPortResults();
         return;
     }
     const PortChamber front = secondPortChamber(m);
