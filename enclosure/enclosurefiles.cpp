@@ -2,13 +2,12 @@
 
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
+#include "theme/theme.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include "theme/theme.h"
-
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>

@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -227,7 +226,7 @@ void EnclosureWidget::loadModelToUi(int index)
 
     {
         const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(comboIndexForEncType(std::clamp(m.encType, 0, 4)));
+        encTypeCombo->setCurrentIndex(comboIndexForEncType(m.encType));
     }
     applyTypeRows(m);
 

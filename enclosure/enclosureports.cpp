@@ -2,6 +2,7 @@
 
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosuresetters.h"
+#include "ui/formwidgets.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -32,24 +33,19 @@ QString flareSketch(int flare)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString fixed(double v, int decimals)
-{
-    return QString::number(v, 'f', decimals);
-}
-
 QString surfaceText(const PortGeometry &g, double extra_cm2)
 {
     if (!g.fits())
         return dash;
-    QString text = QStringLiteral("%1 cm\u00B2").arg(fixed(g.surface_cm2, 1));
+    QString text = QStringLiteral("%1 cm\u00B2").arg(formatFixed(g.surface_cm2, 1));
     if (extra_cm2 > 0)
-        text += QStringLiteral(" (+%1)").arg(fixed(extra_cm2, 1));
+        text += QStringLiteral(" (+%1)").arg(formatFixed(extra_cm2, 1));
     return text;
 }
 
 QString inBoxText(double volume_L, double depth_mm)
 {
-    return depth_mm > 0 ? QStringLiteral("%1 L").arg(fixed(volume_L, 3)) : QStringLiteral("0 L");
+    return depth_mm > 0 ? QStringLiteral("%1 L").arg(formatFixed(volume_L, 3)) : QStringLiteral("0 L");
 }
 
 // Limits the depth box to the computed length and shows the depth in per cent of it;
@@ -111,11 +107,11 @@ void EnclosureWidget::updatePortGeometry()
         return;
     }
 
-    setText(portAreaValue, QStringLiteral("%1 cm\u00B2").arg(fixed(10000 * g.area_m2, 1)));
+    setText(portAreaValue, QStringLiteral("%1 cm\u00B2").arg(formatFixed(10000 * g.area_m2, 1)));
     m.portInsertDepth_mm =
         limitInsertion(portInsertDepthSpin, portInsertSlider, portInsertPercentLabel, g.maxInsertDepth_mm);
     setText(portSurfaceValue, surfaceText(g, m.portExtraSurfArea_cm2));
-    setText(portAirVolumeValue, g.fits() ? QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3)) : dash);
+    setText(portAirVolumeValue, g.fits() ? QStringLiteral("%1 L").arg(formatFixed(g.airVolume_L, 3)) : dash);
 
     if (portInBoxVolumeValue) {
         if (portSize.rectangular) {
@@ -132,13 +128,13 @@ void EnclosureWidget::updatePortGeometry()
         setText(portLengthValue, QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
         setText(portLengthEachValue, dash);
     } else {
-        const QString length = fixed(1000 * g.length_m, 0);
+        const QString length = formatFixed(1000 * g.length_m, 0);
         setText(portLengthValue, QStringLiteral("<b>%1 mm</b>").arg(length));
         setText(portLengthEachValue, portSize.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash);
     }
 
     if (g.harmonic2_Hz > 0) {
-        setText(portHarmonicValue, QStringLiteral("%1 Hz").arg(fixed(g.harmonic2_Hz, 1)));
+        setText(portHarmonicValue, QStringLiteral("%1 Hz").arg(formatFixed(g.harmonic2_Hz, 1)));
         m.portHarmonic2 = g.harmonic2_Hz;
     } else {
         setText(portHarmonicValue, dash);
@@ -147,9 +143,7 @@ void EnclosureWidget::updatePortGeometry()
 
     // The second port: the front chamber of a 6th-order bandpass.
     if (!m.isBandpass6()) {
-        for (QLabel *label :
-             {frontPortLengthValue, frontPortAreaValue, frontPortSurfaceValue, frontPortInBoxVolumeValue})
-            setText(label, dash);
+        clearFrontPortResults();
         return;
     }
     const PortChamber front = secondPortChamber(m);
@@ -164,7 +158,7 @@ void EnclosureWidget::updatePortGeometry()
         clearFrontPortResults();
         return;
     }
-    setText(frontPortAreaValue, QStringLiteral("%1 cm\u00B2").arg(fixed(10000 * g2.area_m2, 1)));
+    setText(frontPortAreaValue, QStringLiteral("%1 cm\u00B2").arg(formatFixed(10000 * g2.area_m2, 1)));
     m.portFrontInsertDepth_mm = limitInsertion(frontPortInsertDepthSpin, frontPortInsertSlider,
                                                frontPortInsertPercentLabel, g2.maxInsertDepth_mm);
     setText(frontPortSurfaceValue, surfaceText(g2, m.portFrontExtraSurfArea_cm2));
@@ -178,7 +172,7 @@ void EnclosureWidget::updatePortGeometry()
             frontPortInBoxVolumeValue->show();
         }
     }
-    setText(frontPortLengthValue, g2.fits() ? QStringLiteral("<b>%1 mm</b>").arg(fixed(1000 * g2.length_m, 0))
+    setText(frontPortLengthValue, g2.fits() ? QStringLiteral("<b>%1 mm</b>").arg(formatFixed(1000 * g2.length_m, 0))
                                             : QStringLiteral("<span style='color:#c0392b;'>Too large</span>"));
 }
 

@@ -3,6 +3,7 @@
 #include "acoustics/alignments.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
+#include "ui/formwidgets.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -18,8 +19,7 @@ constexpr int portVelocityPlotTab = 4;
 
 QString closedBoxRefusal(double targetQtc, double qts)
 {
-    return QStringLiteral("Requires Qts < %1 (current Qts = %2).")
-        .arg(QString::number(targetQtc), QString::number(qts, 'f', 3));
+    return QStringLiteral("Requires Qts < %1 (current Qts = %2).").arg(QString::number(targetQtc), formatFixed(qts, 3));
 }
 
 } // namespace
@@ -122,8 +122,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     refreshModelList();
     updatePlots();
 
-    if (currentIndex >= 0 && currentIndex < models.size())
-        applyResultRows(models[currentIndex]);
+    applyResultRows(m);
     updateClosedQtcHint();
 }
 
@@ -144,7 +143,7 @@ void EnclosureWidget::updateClosedQtcHint()
         closedQtcHint->hide();
         return;
     }
-    closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(a.volume_L, 0, 'f', 1));
+    closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(formatFixed(a.volume_L, 1)));
     closedQtcHint->show();
 }
 

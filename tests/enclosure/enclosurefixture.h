@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,6 +114,19 @@ public:
         bool exposed = false;
         page = showPage(database.get(), &exposed);
         return exposed ? page.get() : nullptr;
+    }
+
+    // Stores the driver, builds the page and binds the driver to a first model as the shell
+    // does; null when a step fails.
+    EnclosureWidget *buildWithDriver(const DriverRecord &r)
+    {
+        const int id = store(r);
+        if (id < 0 || !build())
+            return nullptr;
+        page->refreshDriverList();
+        page->useDriver(id);
+        const auto *list = page->findChild<QListWidget *>();
+        return list && list->count() == 1 ? page.get() : nullptr;
     }
 
     QTemporaryDir dir;

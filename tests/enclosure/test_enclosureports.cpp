@@ -97,12 +97,7 @@ void EnclosureWidgetTest::cleanup()
 
 EnclosureWidget *EnclosureWidgetTest::ventedPage()
 {
-    const int id = fixture->store(pageDriver(QStringLiteral("W10")));
-    if (id < 0 || !(page = fixture->build()))
-        return nullptr;
-    page->refreshDriverList();
-    page->useDriver(id);
-    if (page->models.size() != 1)
+    if (!(page = fixture->buildWithDriver(pageDriver(QStringLiteral("W10")))))
         return nullptr;
     chooseWithKeys(page->encTypeCombo, 1);
     page->paramTabs->setCurrentIndex(2);

@@ -74,15 +74,8 @@ void EnclosureWidgetTest::cleanup()
 
 EnclosureWidget *EnclosureWidgetTest::pageWithDriver(double qts, int drivers)
 {
-    const int id = fixture->store(pageDriver(QStringLiteral("W%1").arg(qts * 1000), qts));
-    if (id < 0)
-        return nullptr;
-    page = fixture->build();
+    page = fixture->buildWithDriver(pageDriver(QStringLiteral("W%1").arg(qts * 1000), qts));
     if (!page)
-        return nullptr;
-    page->refreshDriverList();
-    page->useDriver(id);
-    if (page->models.size() != 1)
         return nullptr;
     if (drivers != 1)
         typeAndLeave(page->numDriversSpin, QString::number(drivers));
