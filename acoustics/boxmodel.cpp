@@ -661,6 +661,14 @@ PassbandResult bandpassPassband(const BoxModel &m) { return bandpassPassbandAt(m
 
 // ---- results ---------------------------------------------------------------------------
 
+bool modelComputable(const BoxModel &m, double speedOfSound)
+{
+    const BoxModel e = effectiveModel(m);
+    const double vasT = 0.001 * e.Vas_L * driverCount(e);
+    return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) && positive(vasT)
+        && positive(speedOfSound) && (e.isInfiniteBaffle() || positive(e.volumeL));
+}
+
 BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
 {
     BoxModel out = m;
@@ -671,10 +679,8 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
     const double vasT = vas1 * n;
     const double vb = 0.001 * e.volumeL;
 
-    const bool valid = positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(vas1) && positive(vasT)
-        && positive(c) && (e.isInfiniteBaffle() || positive(vb));
     out.alpha = out.fc = out.qtc = out.f3 = out.eta0 = out.spl = 0;
-    if (!valid)
+    if (!modelComputable(m, c))
         return out;
 
     // Reference efficiency η0 = 4π²·fs³·VasT / (Qes·c³) and the 1 W / 1 m sensitivity.

@@ -291,3 +291,7 @@ PassbandResult bandpassPassband(const BoxModel &m);
 // c above 0; otherwise alpha … spl are 0 and the bandpass results keep their values.
 // Every other member (the driver values included, not the effective ones) is returned as given.
 BoxModel computeModelResults(const BoxModel &m, double speedOfSound);
+
+// Whether computeModelResults can evaluate the model at all: the needs listed above, on the
+// effective (added-mass) driver.
+bool modelComputable(const BoxModel &m, double speedOfSound);

@@ -23,19 +23,6 @@ namespace {
 
 const QString dash = QStringLiteral("\u2013");
 
-bool positive(double v)
-{
-    return std::isfinite(v) && v > 0;
-}
-
-// What computeModelResults needs to evaluate a model at all.
-bool computable(const BoxModel &m, double c)
-{
-    const BoxModel e = effectiveModel(m);
-    return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) &&
-           (e.isInfiniteBaffle() || positive(e.volumeL)) && positive(c);
-}
-
 } // namespace
 
 // ---- The parameter table's widgets ----------------------------------------------------------
@@ -324,7 +311,7 @@ void EnclosureWidget::computeResults(int index)
         return;
     BoxModel &m = models[index];
     const double c = enclosureSpeedOfSound;
-    const bool valid = computable(m, c);
+    const bool valid = modelComputable(m, c);
     const BoxModel r = computeModelResults(m, c);
     m.alpha = r.alpha;
     m.fc = r.fc;
