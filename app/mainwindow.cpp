@@ -9,6 +9,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
+#include "ui/plainmessagebox.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -30,12 +31,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     if (!db->open()) {
         // The file the user must look at, then the driver's reason; shown as plain text,
         // since a path may hold characters that read as markup.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Database error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
                         QStringLiteral("Cannot open driver database:\n") + db->path() + QLatin1Char('\n') +
-                            db->lastError(),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+                            db->lastError());
     }
 
     // The database is open before the pages exist: the enclosure page and the list read it

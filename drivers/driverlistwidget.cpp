@@ -3,6 +3,7 @@
 #include "theme/theme.h"
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
+#include "ui/plainmessagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -185,16 +186,6 @@ public:
 QString plural(qsizetype n)
 {
     return n == 1 ? QString() : QStringLiteral("s");
-}
-
-// A message box whose text is shown as typed: paths, database errors and driver
-// names may contain '<' or '&', which must not be taken for markup.
-int plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-             QMessageBox::StandardButtons buttons = QMessageBox::Ok)
-{
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    return box.exec();
 }
 
 // In dark mode the bright buttons carry dark text, the green one keeps white text while
@@ -421,19 +412,17 @@ void DriverListWidget::onDeleteClicked()
     bool ok = false;
     const DriverRecord record = database->getDriver(id, &ok);
     if (!ok) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
                  QStringLiteral("Cannot read the driver:\n") + database->lastError());
         return;
     }
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
                                  .arg(record.make, record.model, QString::number(id));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete driver"), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    if (box.exec() != QMessageBox::Yes)
+    if (plainMessageBox(this, QMessageBox::Question, QStringLiteral("Delete driver"), question,
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!database->remove(id)) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
                  QStringLiteral("Could not delete the driver:\n") + database->lastError());
         return;
     }
@@ -457,23 +446,23 @@ void DriverListWidget::exportCsvTo(const QString &path)
     bool ok = false;
     const QList<DriverRecord> records = database->allDrivers(&ok);
     if (!ok) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
                  QStringLiteral("Cannot read the drivers; no file was written:\n") + database->lastError());
         return;
     }
     QString reason;
     switch (writeDriverCsv(path, records, &reason)) {
     case CsvWriteResult::OpenFailed:
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"), QStringLiteral("Cannot open file for writing."));
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Export error"), QStringLiteral("Cannot open file for writing."));
         return;
     case CsvWriteResult::WriteFailed:
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
                  QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2").arg(path, reason));
         return;
     case CsvWriteResult::Ok:
         break;
     }
-    plainBox(this, QMessageBox::Information, QStringLiteral("Export complete"),
+    plainMessageBox(this, QMessageBox::Information, QStringLiteral("Export complete"),
              QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(records.size()), path));
 }
 
@@ -491,7 +480,7 @@ void DriverListWidget::importCsvFrom(const QString &path)
     QByteArray bytes;
     const QString readError = readDriverCsvFile(path, &bytes);
     if (!readError.isEmpty()) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"), readError);
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"), readError);
         return;
     }
     QString text = decodeCsvBytes(bytes);
@@ -499,13 +488,13 @@ void DriverListWidget::importCsvFrom(const QString &path)
     DriverCsvParseResult parsed = parseDriverCsv(text);
     text.clear();
     if (parsed.longLine > 0) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
                      .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars)));
         return;
     }
     if (!parsed.missingColumn.isEmpty()) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
                      .arg(parsed.missingColumn));
         return;
@@ -520,7 +509,7 @@ void DriverListWidget::importCsvFrom(const QString &path)
     bool counted = false;
     const int c = database->count(&counted);
     if (!counted) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("Cannot read the database; nothing was imported:\n") + database->lastError());
         return;
     }
@@ -552,7 +541,7 @@ void DriverListWidget::importCsvFrom(const QString &path)
 
     // One transaction: on any failure nothing is written and an overwrite keeps the old drivers.
     if (!database->insertAll(parsed.records, overwrite)) {
-        plainBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
                  QStringLiteral("The drivers could not be saved; the database was left as it was:\n")
                      + database->lastError());
         return;

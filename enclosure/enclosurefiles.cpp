@@ -3,6 +3,7 @@
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
 #include "theme/theme.h"
+#include "ui/plainmessagebox.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,14 +25,6 @@ QString successStyle()
         .arg(light ? QStringLiteral("#3F6212") : QStringLiteral("#A3E635"));
 }
 
-// A message box with a single OK button; names and paths in the text are never read as markup.
-void plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
 // Reports a failed save; true when the file was written.
 bool reportWrite(QWidget *parent, FileWriteResult result, const QString &reason)
 {
@@ -39,11 +32,11 @@ bool reportWrite(QWidget *parent, FileWriteResult result, const QString &reason)
     case FileWriteResult::Ok:
         return true;
     case FileWriteResult::OpenFailed:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
                  QStringLiteral("Cannot open file for writing."));
         return false;
     case FileWriteResult::WriteFailed:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
                  QStringLiteral("Cannot write file:\n") + reason);
         return false;
     }
@@ -57,10 +50,10 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &inva
     case ModelFileReadResult::Ok:
         return true;
     case ModelFileReadResult::OpenFailed:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
         return false;
     case ModelFileReadResult::NotValid:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), invalidText);
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), invalidText);
         return false;
     }
     return false;
@@ -78,7 +71,7 @@ void showSuccess(QLabel *label, const QString &text)
 void EnclosureWidget::onSaveModel()
 {
     if (currentIndex < 0 || currentIndex >= models.size()) {
-        plainBox(this, QMessageBox::Information, QStringLiteral("No model selected"),
+        plainMessageBox(this, QMessageBox::Information, QStringLiteral("No model selected"),
                  QStringLiteral("Select a model from the list first."));
         return;
     }
@@ -117,7 +110,7 @@ void EnclosureWidget::onLoadModel()
 void EnclosureWidget::onSaveProject()
 {
     if (models.isEmpty()) {
-        plainBox(this, QMessageBox::Information, QStringLiteral("No models"),
+        plainMessageBox(this, QMessageBox::Information, QStringLiteral("No models"),
                  QStringLiteral("Add at least one model before saving a project."));
         return;
     }
@@ -158,7 +151,7 @@ void EnclosureWidget::onLoadProject()
 void EnclosureWidget::onExportPdf()
 {
     if (models.isEmpty()) {
-        plainBox(this, QMessageBox::Information, QStringLiteral("No models"),
+        plainMessageBox(this, QMessageBox::Information, QStringLiteral("No models"),
                  QStringLiteral("Add at least one model before exporting a PDF report."));
         return;
     }

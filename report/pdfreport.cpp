@@ -1,6 +1,7 @@
 #include "report/pdfreport.h"
 
 #include "plots/plots.h"
+#include "ui/plainmessagebox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -26,14 +27,6 @@
 namespace {
 
 const QString boxTitle = QStringLiteral("PDF Export");
-
-// A message box with a single OK button whose text is never read as markup.
-void plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 QList<BoxModel> effectiveCopies(const QList<BoxModel> &models)
 {
@@ -200,7 +193,7 @@ bool exportPdfReport(QWidget *parent, const QList<BoxModel> &models, const PdfEx
                      DriverDatabase *database)
 {
     if (models.isEmpty()) {
-        plainBox(parent, QMessageBox::Information, boxTitle,
+        plainMessageBox(parent, QMessageBox::Information, boxTitle,
                  QStringLiteral("Add at least one model before exporting."));
         return false;
     }
@@ -209,7 +202,7 @@ bool exportPdfReport(QWidget *parent, const QList<BoxModel> &models, const PdfEx
         return false;
     const QList<BoxModel> chosen = modelsAtIndices(models, indices);
     if (chosen.size() > maxReportModels) {
-        plainBox(
+        plainMessageBox(
             parent, QMessageBox::Information, boxTitle,
             QStringLiteral("This report compares up to 10 models. You selected %1 \u2014 please choose 10 or fewer.")
                 .arg(chosen.size()));
@@ -225,17 +218,17 @@ bool exportPdfReport(QWidget *parent, const QList<BoxModel> &models, const PdfEx
     QString reason;
     switch (writeReportPdf(path, chosen, options, database, &reason)) {
     case FileWriteResult::OpenFailed:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Export error"),
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Export error"),
                  QStringLiteral("Cannot open file for writing."));
         return false;
     case FileWriteResult::WriteFailed:
-        plainBox(parent, QMessageBox::Critical, QStringLiteral("Export error"),
+        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Export error"),
                  QStringLiteral("Cannot write file:\n") + reason);
         return false;
     case FileWriteResult::Ok:
         break;
     }
-    plainBox(parent, QMessageBox::Information, boxTitle,
+    plainMessageBox(parent, QMessageBox::Information, boxTitle,
              QStringLiteral("Report exported to ") + QFileInfo(path).fileName());
     return true;
 }
