@@ -2,6 +2,7 @@
 
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
 
@@ -17,25 +18,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-
-namespace {
-
-// A copy into a box that shows the same value: no recompute, no echo back.
-void setQuietly(QDoubleSpinBox *box, double value)
-{
-    if (!box)
-        return;
-    const QSignalBlocker block(box);
-    box->setValue(value);
-}
-
-void showPercent(QLabel *label, int percent)
-{
-    if (label)
-        label->setText(QStringLiteral("%1%").arg(percent));
-}
-
-} // namespace
 
 void EnclosureWidget::connectThemeHook()
 {
@@ -116,7 +98,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         }
         for (QDoubleSpinBox *box : rows) {
             if (box != sender)
-                setQuietly(box, watts);
+                setBoxQuietly(box, watts);
         }
     };
     for (QDoubleSpinBox *box : {voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin})
@@ -155,11 +137,11 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
 
     // Rows 42-47: CHAMBERS tuning and loss mirrors.
     connect(ventFbSpin, doubleChanged, this, [this](double v) {
-        setQuietly(portFbSpin, v);
+        setBoxQuietly(portFbSpin, v);
         onParamChanged();
     });
     connect(ventQlSpin, doubleChanged, this, [this](double v) {
-        setQuietly(portQlSpin, v);
+        setBoxQuietly(portQlSpin, v);
         onParamChanged();
     });
     const auto currentIsBandpass4 = [this] {
@@ -167,16 +149,16 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     };
     connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
-            setQuietly(portFbSpin, v);
-        setQuietly(frontPortFbSpin, v);
+            setBoxQuietly(portFbSpin, v);
+        setBoxQuietly(frontPortFbSpin, v);
     });
     connect(frontQlSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
-            setQuietly(portQlSpin, v);
-        setQuietly(frontPortQlSpin, v);
+            setBoxQuietly(portQlSpin, v);
+        setBoxQuietly(frontPortQlSpin, v);
     });
-    connect(rearFbSpin, doubleChanged, this, [this](double v) { setQuietly(portFbSpin, v); });
-    connect(rearQlSpin, doubleChanged, this, [this](double v) { setQuietly(portQlSpin, v); });
+    connect(rearFbSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portFbSpin, v); });
+    connect(rearQlSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portQlSpin, v); });
 
     // Row 48.
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
@@ -189,11 +171,11 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         return m.isBandpass4() ? bp4 : m.isBandpass6() ? bp6 : m.isVented() ? vented : nullptr;
     };
     connect(portFbSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
+        setBoxQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
         onParamChanged();
     });
     connect(portQlSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
+        setBoxQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
         onParamChanged();
     });
 
@@ -207,8 +189,8 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     const auto sliderToDepth = [this](QDoubleSpinBox *depth, QLabel *percentLabel, int p) {
         if (!depth)
             return;
-        setQuietly(depth, depthFromPercent(p, depth->maximum()));
-        showPercent(percentLabel, p);
+        setBoxQuietly(depth, depthFromPercent(p, depth->maximum()));
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
         onParamChanged();
     };
     const auto depthToSlider = [](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
@@ -219,7 +201,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
             const QSignalBlocker block(slider);
             slider->setValue(p);
         }
-        showPercent(percentLabel, p);
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
     };
     connect(portInsertSlider, &QSlider::valueChanged, this,
             [this, sliderToDepth](int p) { sliderToDepth(portInsertDepthSpin, portInsertPercentLabel, p); });
@@ -235,11 +217,11 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
 
     // Rows 63-64: second-port tuning and losses go to the front chamber.
     connect(frontPortFbSpin, doubleChanged, this, [this](double v) {
-        setQuietly(frontFbSpin, v);
+        setBoxQuietly(frontFbSpin, v);
         onParamChanged();
     });
     connect(frontPortQlSpin, doubleChanged, this, [this](double v) {
-        setQuietly(frontQlSpin, v);
+        setBoxQuietly(frontQlSpin, v);
         onParamChanged();
     });
 
