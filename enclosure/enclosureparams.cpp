@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosuresetters.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 
@@ -30,22 +31,10 @@ const QString insertSliderTip = QStringLiteral("Insertion depth as % of computed
 const QString bracingTip = QStringLiteral("Optional extra surface area (e.g. bracing obstructing the port).\n"
                                           "Added to the computed inner surface area.");
 
-// The sky-blue captions and hints and the grey wiring labels are fixed dark-mode inks; on the
-// light page they take the light palette's darker counterparts so they stay readable.
-QString themed(const char *style)
-{
-    QString out = QString::fromUtf8(style);
-    if (Theme::instance()->mode() == Theme::Light) {
-        out.replace(QLatin1String("#7DD3FC"), QLatin1String("#0369A1"));
-        out.replace(QLatin1String("#8A8579"), QLatin1String("#5C5448"));
-    }
-    return Theme::themed(out);
-}
-
 QLabel *styledLabel(const QString &text, const char *style)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(themed(style));
+    label->setStyleSheet(pageThemed(style));
     return label;
 }
 
@@ -198,16 +187,16 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     buttons.reset = new QPushButton(QStringLiteral("Reset"));
     buttons.reset->setStyleSheet(
-        themed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
-               "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
+        pageThemed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
+                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
     driverColumn->addWidget(buttons.reset);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
     viewParamsButton->setStyleSheet(
-        themed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
-               "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
-               "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
-               "border-color:%border%;}"));
+        pageThemed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+                   "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
+                   "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
+                   "border-color:%border%;}"));
     viewParamsButton->setEnabled(false);
     driverColumn->addWidget(viewParamsButton);
 
@@ -222,7 +211,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
     const QString wiringStyle =
-        themed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+        pageThemed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
     int wiringId = 0;
     for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
         radio->setStyleSheet(wiringStyle);
@@ -457,10 +446,10 @@ QWidget *EnclosureWidget::buildPortPage()
     addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), portAirVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), portInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), portLengthValue);
-    portLengthValue->setStyleSheet(themed(portLengthStyle));
+    portLengthValue->setStyleSheet(pageThemed(portLengthStyle));
     addPortResultRow(grid, row, QStringLiteral("(per port):"), portLengthEachValue);
     portLengthEachValue->setStyleSheet(
-        themed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
+        pageThemed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
     addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), portHarmonicValue);
     portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
@@ -547,7 +536,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
-    frontPortLengthValue->setStyleSheet(themed(portLengthStyle));
+    frontPortLengthValue->setStyleSheet(pageThemed(portLengthStyle));
     resultsLayout->addLayout(grid);
     resultsLayout->addStretch();
 
