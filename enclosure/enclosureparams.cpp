@@ -154,6 +154,16 @@ QGridLayout *makePortResultsGrid()
     return grid;
 }
 
+// The shape column of a port: its controls stacked without gaps.
+QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
+{
+    shapeColumn = column(QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(shapeColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
@@ -163,6 +173,30 @@ QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 }
 
 } // namespace
+
+// A port's row: form column | shape column | read-outs, each pair split by a rule.
+QHBoxLayout *EnclosureWidget::makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results)
+{
+    QWidget *resultsColumn = column(QSizePolicy::Fixed);
+    auto *resultsLayout = new QVBoxLayout(resultsColumn);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addLayout(results);
+    resultsLayout->addStretch();
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(formColumn);
+    row->addWidget(makeVerticalSeparator());
+    row->addSpacing(6);
+    row->addWidget(shapeColumn);
+    row->addSpacing(6);
+    row->addWidget(makeVerticalSeparator());
+    row->addSpacing(6);
+    row->addWidget(resultsColumn);
+    row->addStretch();
+    return row;
+}
 
 // ---- DRIVER ------------------------------------------------------------------------------
 
@@ -392,10 +426,8 @@ QWidget *EnclosureWidget::buildPortPage()
     form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(portFlareCombo));
 
     // Shape column: round or rectangular controls, flare sketch, bracing.
-    QWidget *shapeColumn = column(QSizePolicy::Preferred);
-    auto *shapeLayout = new QVBoxLayout(shapeColumn);
-    shapeLayout->setContentsMargins(0, 0, 0, 0);
-    shapeLayout->setSpacing(0);
+    QWidget *shapeColumn = nullptr;
+    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
 
     roundPortGroup = new QWidget;
     QFormLayout *round = makeForm(roundPortGroup, 2);
@@ -435,10 +467,6 @@ QWidget *EnclosureWidget::buildPortPage()
     portBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
 
-    // Results column.
-    QWidget *resultsColumn = column(QSizePolicy::Fixed);
-    auto *resultsLayout = new QVBoxLayout(resultsColumn);
-    resultsLayout->setContentsMargins(0, 0, 0, 0);
     QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), portAreaValue);
@@ -454,22 +482,7 @@ QWidget *EnclosureWidget::buildPortPage()
     portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
                                                  "Above this frequency the port may produce pipe coloration."));
-    resultsLayout->addLayout(grid);
-    resultsLayout->addStretch();
-
-    auto *mainRow = new QHBoxLayout;
-    mainRow->setContentsMargins(0, 0, 0, 0);
-    mainRow->setSpacing(0);
-    mainRow->addWidget(formColumn);
-    mainRow->addWidget(makeVerticalSeparator());
-    mainRow->addSpacing(6);
-    mainRow->addWidget(shapeColumn);
-    mainRow->addSpacing(6);
-    mainRow->addWidget(makeVerticalSeparator());
-    mainRow->addSpacing(6);
-    mainRow->addWidget(resultsColumn);
-    mainRow->addStretch();
-    layout->addLayout(mainRow);
+    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
@@ -498,10 +511,8 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     numFrontPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
     form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numFrontPortsSpin);
 
-    QWidget *shapeColumn = column(QSizePolicy::Preferred);
-    auto *shapeLayout = new QVBoxLayout(shapeColumn);
-    shapeLayout->setContentsMargins(0, 0, 0, 0);
-    shapeLayout->setSpacing(0);
+    QWidget *shapeColumn = nullptr;
+    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
 
     frontRoundPortGroup = new QWidget;
     QFormLayout *round = makeForm(frontRoundPortGroup, 2);
@@ -527,9 +538,6 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     frontPortBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
 
-    QWidget *resultsColumn = column(QSizePolicy::Fixed);
-    auto *resultsLayout = new QVBoxLayout(resultsColumn);
-    resultsLayout->setContentsMargins(0, 0, 0, 0);
     QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), frontPortAreaValue);
@@ -537,22 +545,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
     frontPortLengthValue->setStyleSheet(pageThemed(portLengthStyle));
-    resultsLayout->addLayout(grid);
-    resultsLayout->addStretch();
-
-    auto *frontRow = new QHBoxLayout;
-    frontRow->setContentsMargins(0, 0, 0, 0);
-    frontRow->setSpacing(0);
-    frontRow->addWidget(formColumn);
-    frontRow->addWidget(makeVerticalSeparator());
-    frontRow->addSpacing(6);
-    frontRow->addWidget(shapeColumn);
-    frontRow->addSpacing(6);
-    frontRow->addWidget(makeVerticalSeparator());
-    frontRow->addSpacing(6);
-    frontRow->addWidget(resultsColumn);
-    frontRow->addStretch();
-    layout->addLayout(frontRow);
+    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
 
     frontPortSection->hide();
     return frontPortSection;

@@ -19,6 +19,7 @@ class QEvent;
 class QFormLayout;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -26,8 +27,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
-class NoScrollSpinBox;
-class WheelWhenFocusedSpinBox;
 class ResponsePlot;
 class GroupDelayPlot;
 class VoltagePlot;
@@ -120,6 +119,8 @@ private:
     QWidget *buildChambersPage();
     QWidget *buildPortPage();
     QWidget *buildFrontPortSection();
+    // A port's row: form column | shape column | read-outs, each pair split by a rule.
+    static QHBoxLayout *makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results);
 
     // Widget factories: stateless, each returns a new object without parent.
     static QLabel *makeCaptionLabel(const QString &text);
