@@ -169,6 +169,12 @@ private:
     void computeResults(int index);
     void computeAllResults();
     void updatePlots();
+    // The widget of a row of the parameter table, and what the loaders show.
+    QObject *paramWidget(ParamBox box) const;
+    double readParam(ParamBox box) const;
+    void writeParam(ParamBox box, double value, bool quietly);
+    void showResultTexts(const BoxModel &model);
+    void showAddedMassHint(const BoxModel &model);
 
     // ---- Type and alignments (enclosuretype.cpp) ----
     // The type layout for the model's type, in three pieces that the loaders call in their
@@ -316,11 +322,4 @@ private:
     PlotRanges appliedPlotRanges;
 
     friend class EnclosureWidgetTest;
-
-    // Pipeline: the widget of a row of the parameter table, and what the loaders show.
-    QObject *paramWidget(ParamBox box) const;
-    double readParam(ParamBox box) const;
-    void writeParam(ParamBox box, double value, bool quietly);
-    void showResultTexts(const BoxModel &model);
-    void showAddedMassHint(const BoxModel &model);
 };
