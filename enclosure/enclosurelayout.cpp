@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
@@ -42,30 +43,18 @@ const char *const splitterStyle =
 
 const char *const horizontalRuleStyle = "color:%border%; background:%border%; max-height:1px;";
 
-// The violet of the alignment buttons is a fixed dark-mode ink; on the light page it takes the
-// light palette's darker violet so the button texts stay readable.
-QString themed(const char *style)
-{
-    QString out = QString::fromUtf8(style);
-    if (Theme::instance()->mode() == Theme::Light) {
-        out.replace(QLatin1String("#C4B5FD"), QLatin1String("#6D28D9"));
-        out.replace(QLatin1String("rgba(196,181,253,0.08)"), QLatin1String("rgba(109,40,217,0.08)"));
-    }
-    return Theme::themed(out);
-}
-
 QFrame *makeHorizontalRule()
 {
     auto *rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(themed(horizontalRuleStyle));
+    rule->setStyleSheet(pageThemed(horizontalRuleStyle));
     return rule;
 }
 
 QLabel *makeStyledLabel(const QString &text, const char *style)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(themed(style));
+    label->setStyleSheet(pageThemed(style));
     return label;
 }
 
@@ -161,7 +150,7 @@ QPushButton *EnclosureWidget::makePanelButton(const QString &text, bool accent)
 QPushButton *EnclosureWidget::makeFileButton(const QString &text)
 {
     auto *button = new QPushButton(text);
-    button->setStyleSheet(themed(fileButtonStyle));
+    button->setStyleSheet(pageThemed(fileButtonStyle));
     return button;
 }
 
@@ -186,8 +175,9 @@ QAbstractButton *EnclosureWidget::makePowerModeRadios(QWidget *groupParent, QBox
     group->setExclusive(true);
     group->addButton(perDriver, 1);
     group->addButton(total, 0);
-    const QString style = themed("QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; font-size:8pt; "
-                                 "padding-left:8px;}");
+    const QString style =
+        pageThemed("QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; font-size:8pt; "
+                   "padding-left:8px;}");
     perDriver->setStyleSheet(style);
     total->setStyleSheet(style);
     row->addWidget(perDriver);
@@ -199,7 +189,7 @@ QPushButton *EnclosureWidget::makeAlignButton(const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setFixedHeight(22);
-    button->setStyleSheet(themed(alignButtonStyle));
+    button->setStyleSheet(pageThemed(alignButtonStyle));
     return button;
 }
 
@@ -244,7 +234,7 @@ QFrame *EnclosureWidget::makeVerticalSeparator()
 {
     auto *separator = new QFrame;
     separator->setFrameShape(QFrame::VLine);
-    separator->setStyleSheet(themed("color:%border%; background:%border%; max-width:1px;"));
+    separator->setStyleSheet(pageThemed("color:%border%; background:%border%; max-width:1px;"));
     return separator;
 }
 
@@ -313,7 +303,7 @@ void EnclosureWidget::buildUi()
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
     rightSplitter->setHandleWidth(1);
-    rightSplitter->setStyleSheet(themed(splitterStyle));
+    rightSplitter->setStyleSheet(pageThemed(splitterStyle));
 
     auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
     pageSplitter->addWidget(leftPanel);
@@ -323,7 +313,7 @@ void EnclosureWidget::buildUi()
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
     pageSplitter->setHandleWidth(1);
-    pageSplitter->setStyleSheet(themed(splitterStyle));
+    pageSplitter->setStyleSheet(pageThemed(splitterStyle));
     pageSplitter->setSizes({200, 900});
 
     auto *pageLayout = new QVBoxLayout(this);

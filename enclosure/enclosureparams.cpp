@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosuresetters.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 
@@ -30,22 +31,10 @@ const QString insertSliderTip = QStringLiteral("Insertion depth as % of computed
 const QString bracingTip = QStringLiteral("Optional extra surface area (e.g. bracing obstructing the port).\n"
                                           "Added to the computed inner surface area.");
 
-// The sky-blue captions and hints and the grey wiring labels are fixed dark-mode inks; on the
-// light page they take the light palette's darker counterparts so they stay readable.
-QString themed(const char *style)
-{
-    QString out = QString::fromUtf8(style);
-    if (Theme::instance()->mode() == Theme::Light) {
-        out.replace(QLatin1String("#7DD3FC"), QLatin1String("#0369A1"));
-        out.replace(QLatin1String("#8A8579"), QLatin1String("#5C5448"));
-    }
-    return Theme::themed(out);
-}
-
 QLabel *styledLabel(const QString &text, const char *style)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(themed(style));
+    label->setStyleSheet(pageThemed(style));
     return label;
 }
 
@@ -165,6 +154,16 @@ QGridLayout *makePortResultsGrid()
     return grid;
 }
 
+// The shape column of a port: its controls stacked without gaps.
+QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
+{
+    shapeColumn = column(QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(shapeColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
@@ -174,6 +173,30 @@ QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 }
 
 } // namespace
+
+// A port's row: form column | shape column | read-outs, each pair split by a rule.
+QHBoxLayout *EnclosureWidget::makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results)
+{
+    QWidget *resultsColumn = column(QSizePolicy::Fixed);
+    auto *resultsLayout = new QVBoxLayout(resultsColumn);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addLayout(results);
+    resultsLayout->addStretch();
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(formColumn);
+    row->addWidget(makeVerticalSeparator());
+    row->addSpacing(6);
+    row->addWidget(shapeColumn);
+    row->addSpacing(6);
+    row->addWidget(makeVerticalSeparator());
+    row->addSpacing(6);
+    row->addWidget(resultsColumn);
+    row->addStretch();
+    return row;
+}
 
 // ---- DRIVER ------------------------------------------------------------------------------
 
@@ -198,16 +221,16 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     buttons.reset = new QPushButton(QStringLiteral("Reset"));
     buttons.reset->setStyleSheet(
-        themed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
-               "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
+        pageThemed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
+                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
     driverColumn->addWidget(buttons.reset);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
     viewParamsButton->setStyleSheet(
-        themed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
-               "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
-               "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
-               "border-color:%border%;}"));
+        pageThemed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+                   "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
+                   "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
+                   "border-color:%border%;}"));
     viewParamsButton->setEnabled(false);
     driverColumn->addWidget(viewParamsButton);
 
@@ -222,7 +245,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
     const QString wiringStyle =
-        themed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+        pageThemed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
     int wiringId = 0;
     for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
         radio->setStyleSheet(wiringStyle);
@@ -403,10 +426,8 @@ QWidget *EnclosureWidget::buildPortPage()
     form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(portFlareCombo));
 
     // Shape column: round or rectangular controls, flare sketch, bracing.
-    QWidget *shapeColumn = column(QSizePolicy::Preferred);
-    auto *shapeLayout = new QVBoxLayout(shapeColumn);
-    shapeLayout->setContentsMargins(0, 0, 0, 0);
-    shapeLayout->setSpacing(0);
+    QWidget *shapeColumn = nullptr;
+    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
 
     roundPortGroup = new QWidget;
     QFormLayout *round = makeForm(roundPortGroup, 2);
@@ -446,10 +467,6 @@ QWidget *EnclosureWidget::buildPortPage()
     portBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
 
-    // Results column.
-    QWidget *resultsColumn = column(QSizePolicy::Fixed);
-    auto *resultsLayout = new QVBoxLayout(resultsColumn);
-    resultsLayout->setContentsMargins(0, 0, 0, 0);
     QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), portAreaValue);
@@ -457,30 +474,15 @@ QWidget *EnclosureWidget::buildPortPage()
     addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), portAirVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), portInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), portLengthValue);
-    portLengthValue->setStyleSheet(themed(portLengthStyle));
+    portLengthValue->setStyleSheet(pageThemed(portLengthStyle));
     addPortResultRow(grid, row, QStringLiteral("(per port):"), portLengthEachValue);
     portLengthEachValue->setStyleSheet(
-        themed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
+        pageThemed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
     addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), portHarmonicValue);
     portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
                                                  "Above this frequency the port may produce pipe coloration."));
-    resultsLayout->addLayout(grid);
-    resultsLayout->addStretch();
-
-    auto *mainRow = new QHBoxLayout;
-    mainRow->setContentsMargins(0, 0, 0, 0);
-    mainRow->setSpacing(0);
-    mainRow->addWidget(formColumn);
-    mainRow->addWidget(makeVerticalSeparator());
-    mainRow->addSpacing(6);
-    mainRow->addWidget(shapeColumn);
-    mainRow->addSpacing(6);
-    mainRow->addWidget(makeVerticalSeparator());
-    mainRow->addSpacing(6);
-    mainRow->addWidget(resultsColumn);
-    mainRow->addStretch();
-    layout->addLayout(mainRow);
+    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
@@ -509,10 +511,8 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     numFrontPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
     form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numFrontPortsSpin);
 
-    QWidget *shapeColumn = column(QSizePolicy::Preferred);
-    auto *shapeLayout = new QVBoxLayout(shapeColumn);
-    shapeLayout->setContentsMargins(0, 0, 0, 0);
-    shapeLayout->setSpacing(0);
+    QWidget *shapeColumn = nullptr;
+    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
 
     frontRoundPortGroup = new QWidget;
     QFormLayout *round = makeForm(frontRoundPortGroup, 2);
@@ -538,32 +538,14 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     frontPortBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
 
-    QWidget *resultsColumn = column(QSizePolicy::Fixed);
-    auto *resultsLayout = new QVBoxLayout(resultsColumn);
-    resultsLayout->setContentsMargins(0, 0, 0, 0);
     QGridLayout *grid = makePortResultsGrid();
     int row = 0;
     addPortResultRow(grid, row, QStringLiteral("Port area (each):"), frontPortAreaValue);
     addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
-    frontPortLengthValue->setStyleSheet(themed(portLengthStyle));
-    resultsLayout->addLayout(grid);
-    resultsLayout->addStretch();
-
-    auto *frontRow = new QHBoxLayout;
-    frontRow->setContentsMargins(0, 0, 0, 0);
-    frontRow->setSpacing(0);
-    frontRow->addWidget(formColumn);
-    frontRow->addWidget(makeVerticalSeparator());
-    frontRow->addSpacing(6);
-    frontRow->addWidget(shapeColumn);
-    frontRow->addSpacing(6);
-    frontRow->addWidget(makeVerticalSeparator());
-    frontRow->addSpacing(6);
-    frontRow->addWidget(resultsColumn);
-    frontRow->addStretch();
-    layout->addLayout(frontRow);
+    frontPortLengthValue->setStyleSheet(pageThemed(portLengthStyle));
+    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
 
     frontPortSection->hide();
     return frontPortSection;

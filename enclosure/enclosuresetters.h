@@ -1,7 +1,9 @@
 #pragma once
 
-// Small setters the enclosure page's sources share; each does nothing for a widget the
+// Small helpers the enclosure page's sources share; the setters do nothing for a widget the
 // page has not built.
+
+#include "theme/theme.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -46,4 +48,19 @@ inline void enableTab(QTabWidget *tabs, int index, bool enabled)
     if (!enabled && tabs->currentIndex() == index)
         tabs->setCurrentIndex(0);
     tabs->setTabEnabled(index, enabled);
+}
+
+// A style of the page with the theme's colour tokens resolved. The sky-blue, violet and grey
+// inks are fixed dark-mode colours; on the light page they take the light palette's darker
+// counterparts so they stay readable.
+inline QString pageThemed(const char *style)
+{
+    QString out = QString::fromUtf8(style);
+    if (Theme::instance()->mode() == Theme::Light) {
+        out.replace(QLatin1String("#7DD3FC"), QLatin1String("#0369A1"));
+        out.replace(QLatin1String("#8A8579"), QLatin1String("#5C5448"));
+        out.replace(QLatin1String("#C4B5FD"), QLatin1String("#6D28D9"));
+        out.replace(QLatin1String("rgba(196,181,253,0.08)"), QLatin1String("rgba(109,40,217,0.08)"));
+    }
+    return Theme::themed(out);
 }

@@ -19,6 +19,7 @@ class QEvent;
 class QFormLayout;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -26,8 +27,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
-class NoScrollSpinBox;
-class WheelWhenFocusedSpinBox;
 class ResponsePlot;
 class GroupDelayPlot;
 class VoltagePlot;
@@ -120,6 +119,8 @@ private:
     QWidget *buildChambersPage();
     QWidget *buildPortPage();
     QWidget *buildFrontPortSection();
+    // A port's row: form column | shape column | read-outs, each pair split by a rule.
+    static QHBoxLayout *makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results);
 
     // Widget factories: stateless, each returns a new object without parent.
     static QLabel *makeCaptionLabel(const QString &text);
@@ -168,6 +169,12 @@ private:
     void computeResults(int index);
     void computeAllResults();
     void updatePlots();
+    // The widget of a row of the parameter table, and what the loaders show.
+    QObject *paramWidget(ParamBox box) const;
+    double readParam(ParamBox box) const;
+    void writeParam(ParamBox box, double value, bool quietly);
+    void showResultTexts(const BoxModel &model);
+    void showAddedMassHint(const BoxModel &model);
 
     // ---- Type and alignments (enclosuretype.cpp) ----
     // The type layout for the model's type, in three pieces that the loaders call in their
@@ -315,11 +322,4 @@ private:
     PlotRanges appliedPlotRanges;
 
     friend class EnclosureWidgetTest;
-
-    // Pipeline: the widget of a row of the parameter table, and what the loaders show.
-    QObject *paramWidget(ParamBox box) const;
-    double readParam(ParamBox box) const;
-    void writeParam(ParamBox box, double value, bool quietly);
-    void showResultTexts(const BoxModel &model);
-    void showAddedMassHint(const BoxModel &model);
 };

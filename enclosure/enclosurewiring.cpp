@@ -2,6 +2,7 @@
 
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
 
@@ -18,28 +19,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
-namespace {
-
-// A copy into a box that shows the same value: no recompute, no echo back.
-void setQuietly(QDoubleSpinBox *box, double value)
-{
-    if (!box)
-        return;
-    const QSignalBlocker block(box);
-    box->setValue(value);
-}
-
-void showPercent(QLabel *label, int percent)
-{
-    if (label)
-        label->setText(QStringLiteral("%1%").arg(percent));
-}
-
-} // namespace
-
 void EnclosureWidget::connectThemeHook()
 {
-    // Row 0: the T/S boxes take the new mode's colours and keep their lock state; the list
+    // The T/S boxes take the new mode's colours and keep their lock state; the list
     // items take the new text colours, which they hold per item.
     connect(Theme::instance(), &Theme::themeChanged, this, [this] {
         if (paramsLocked)
@@ -82,10 +64,10 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     const DoubleChanged doubleChanged = &QDoubleSpinBox::valueChanged;
     const IntChanged intChanged = &QSpinBox::valueChanged;
     const auto changed = &EnclosureWidget::onParamChanged;
-    // Rows whose signal carries an argument that the model does not need.
+    // For signals whose argument the model does not need.
     const auto adaptor = [this] { onParamChanged(); };
 
-    // Rows 1-9: model list and FILES buttons.
+    // Model list and FILES buttons.
     connect(buttons.add, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
     connect(buttons.duplicate, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
     connect(buttons.remove, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
@@ -96,7 +78,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connect(buttons.loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
     connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
 
-    // Rows 10-13: one power on all four rows; the sender's own plot first.
+    // One power on all four rows; the sender's own plot first.
     const auto syncPower = [this](QDoubleSpinBox *sender, double watts) {
         const auto powerPlot = [this](QDoubleSpinBox *box, double w) {
             if (box == voltagePowerSpin && voltagePlot)
@@ -116,18 +98,18 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         }
         for (QDoubleSpinBox *box : rows) {
             if (box != sender)
-                setQuietly(box, watts);
+                setBoxQuietly(box, watts);
         }
     };
     for (QDoubleSpinBox *box : {voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin})
         connect(box, doubleChanged, this, [box, syncPower](double w) { syncPower(box, w); });
 
-    // Rows 14-17: only "Per Driver" is connected; a click on "Total" arrives as false.
+    // Only "Per Driver" is connected; a click on "Total" arrives as false.
     for (QAbstractButton *radio :
          {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio})
         connect(radio, &QAbstractButton::toggled, this, &EnclosureWidget::setPerDriver);
 
-    // Rows 18-24: DRIVER tab.
+    // DRIVER tab.
     connect(wiringGroup, &QButtonGroup::idClicked, this, changed);
     connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
     connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
@@ -136,7 +118,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connect(buttons.reset, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
     connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
 
-    // Rows 25-35: driver count, added mass and the nine T/S boxes.
+    // Driver count, added mass and the nine T/S boxes.
     connect(numDriversSpin, intChanged, this, adaptor);
     connect(addedMassSpin, doubleChanged, this, changed);
     const QList<QDoubleSpinBox *> driverBoxes{fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin,
@@ -149,17 +131,17 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
             edit->installEventFilter(this);
     }
 
-    // Rows 36-41: CHAMBERS boxes that the model reads directly.
+    // CHAMBERS boxes that the model reads directly.
     for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
         connect(box, doubleChanged, this, changed);
 
-    // Rows 42-47: CHAMBERS tuning and loss mirrors.
+    // CHAMBERS tuning and loss mirrors.
     connect(ventFbSpin, doubleChanged, this, [this](double v) {
-        setQuietly(portFbSpin, v);
+        setBoxQuietly(portFbSpin, v);
         onParamChanged();
     });
     connect(ventQlSpin, doubleChanged, this, [this](double v) {
-        setQuietly(portQlSpin, v);
+        setBoxQuietly(portQlSpin, v);
         onParamChanged();
     });
     const auto currentIsBandpass4 = [this] {
@@ -167,21 +149,21 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     };
     connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
-            setQuietly(portFbSpin, v);
-        setQuietly(frontPortFbSpin, v);
+            setBoxQuietly(portFbSpin, v);
+        setBoxQuietly(frontPortFbSpin, v);
     });
     connect(frontQlSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
-            setQuietly(portQlSpin, v);
-        setQuietly(frontPortQlSpin, v);
+            setBoxQuietly(portQlSpin, v);
+        setBoxQuietly(frontPortQlSpin, v);
     });
-    connect(rearFbSpin, doubleChanged, this, [this](double v) { setQuietly(portFbSpin, v); });
-    connect(rearQlSpin, doubleChanged, this, [this](double v) { setQuietly(portQlSpin, v); });
+    connect(rearFbSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portFbSpin, v); });
+    connect(rearQlSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portQlSpin, v); });
 
-    // Row 48.
+    // Enclosure type.
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 
-    // Rows 49-50: the PORT tab's tuning goes to the CHAMBERS box of the current type.
+    // The PORT tab's tuning goes to the CHAMBERS box of the current type.
     const auto chamberBox = [this](QDoubleSpinBox *bp4, QDoubleSpinBox *bp6, QDoubleSpinBox *vented) {
         if (currentIndex < 0 || currentIndex >= models.size())
             return static_cast<QDoubleSpinBox *>(nullptr);
@@ -189,26 +171,26 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         return m.isBandpass4() ? bp4 : m.isBandpass6() ? bp6 : m.isVented() ? vented : nullptr;
     };
     connect(portFbSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
+        setBoxQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
         onParamChanged();
     });
     connect(portQlSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
+        setBoxQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
         onParamChanged();
     });
 
-    // Rows 51-56: main port boxes.
+    // Main port boxes.
     for (QDoubleSpinBox *box :
          {portDiameterSpin, portWallThickSpin, portInsertDepthSpin, portWidthSpin, portHeightSpin, portBracingAreaSpin})
         connect(box, doubleChanged, this, changed);
 
-    // Rows 57-58: insertion slider and depth box of the main port. The depth side reads the
-    // box itself: the recompute of row 53 may have lowered its maximum and clamped the value.
+    // Insertion slider and depth box of the main port. The depth side reads the box itself:
+    // the recompute connected before it may have lowered its maximum and clamped the value.
     const auto sliderToDepth = [this](QDoubleSpinBox *depth, QLabel *percentLabel, int p) {
         if (!depth)
             return;
-        setQuietly(depth, depthFromPercent(p, depth->maximum()));
-        showPercent(percentLabel, p);
+        setBoxQuietly(depth, depthFromPercent(p, depth->maximum()));
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
         onParamChanged();
     };
     const auto depthToSlider = [](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
@@ -219,7 +201,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
             const QSignalBlocker block(slider);
             slider->setValue(p);
         }
-        showPercent(percentLabel, p);
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
     };
     connect(portInsertSlider, &QSlider::valueChanged, this,
             [this, sliderToDepth](int p) { sliderToDepth(portInsertDepthSpin, portInsertPercentLabel, p); });
@@ -227,23 +209,23 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         depthToSlider(portInsertDepthSpin, portInsertSlider, portInsertPercentLabel);
     });
 
-    // Rows 59-62.
+    // Main port choices and count.
     connect(portShapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
     connect(portWallsCombo, &QComboBox::currentIndexChanged, this, changed);
     connect(portFlareCombo, &QComboBox::currentIndexChanged, this, adaptor);
     connect(numPortsSpin, intChanged, this, adaptor);
 
-    // Rows 63-64: second-port tuning and losses go to the front chamber.
+    // Second-port tuning and losses go to the front chamber.
     connect(frontPortFbSpin, doubleChanged, this, [this](double v) {
-        setQuietly(frontFbSpin, v);
+        setBoxQuietly(frontFbSpin, v);
         onParamChanged();
     });
     connect(frontPortQlSpin, doubleChanged, this, [this](double v) {
-        setQuietly(frontQlSpin, v);
+        setBoxQuietly(frontQlSpin, v);
         onParamChanged();
     });
 
-    // Rows 65-71: second port.
+    // Second port.
     for (QDoubleSpinBox *box : {frontPortDiameterSpin, frontPortWidthSpin, frontPortHeightSpin,
                                 frontPortBracingAreaSpin, frontPortInsertDepthSpin})
         connect(box, doubleChanged, this, changed);
@@ -253,7 +235,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         depthToSlider(frontPortInsertDepthSpin, frontPortInsertSlider, frontPortInsertPercentLabel);
     });
 
-    // Row 72: second-port shape switch.
+    // Second-port shape switch.
     connect(frontPortShapeCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (frontRoundPortGroup)
             frontRoundPortGroup->setVisible(i == 0);
@@ -264,15 +246,12 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         onParamChanged();
     });
 
-    // Rows 73-75.
     connect(frontPortWallsCombo, &QComboBox::currentIndexChanged, this, changed);
     connect(numFrontPortsSpin, intChanged, this, adaptor);
+
+    // Model list: selection, drops and swatch clicks, plot colour.
     connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
-
-    // Drops and swatch clicks on the list.
     modelList->viewport()->installEventFilter(this);
-
-    // Row 76: plot-colour chooser.
     connect(modelList, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QListWidgetItem *item = modelList->itemAt(pos);
         if (!item)

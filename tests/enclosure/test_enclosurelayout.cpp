@@ -891,12 +891,20 @@ void EnclosureWidgetTest::parameterPagesScrollWhenLow()
     QVERIFY(inViewport.bottom() < area->viewport()->height());
 }
 
-// Pictures of the page in both modes, for looking at; written only when ORVANE_GRAB_DIR is set.
+// Each parameter tab, drawn in both modes, is a real picture: many colours, not one flat
+// fill, and the light page brighter than the dark one. Saved for looking at when
+// ORVANE_GRAB_DIR is set.
 void EnclosureWidgetTest::grabPages()
 {
     const QString out = qEnvironmentVariable("ORVANE_GRAB_DIR");
-    if (out.isEmpty())
-        QSKIP("ORVANE_GRAB_DIR not set");
+    const auto meanLightness = [](const QImage &image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                sum += qGray(image.pixel(x, y));
+        return double(sum) / (((image.height() + 3) / 4) * ((image.width() + 3) / 4));
+    };
+    QList<double> lightness[2];
     for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
         Theme::instance()->setMode(mode);
         built.reset();
@@ -914,13 +922,24 @@ void EnclosureWidgetTest::grabPages()
                                              " ╲────────────────┘\n ↑ from ½ flare");
                 w.flareDiagramLabel->show();
             }
-            QVERIFY(w.grab().save(QStringLiteral("%1/enclosure-%2-%3.png").arg(out, tag).arg(tab)));
+            QWidget *content = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget())->widget();
+            QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
+            const QImage tabImage = w.paramTabs->currentWidget()->grab().toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < tabImage.height(); y += 2)
+                for (int x = 0; x < tabImage.width(); x += 2)
+                    colours.insert(tabImage.pixel(x, y));
+            QVERIFY2(colours.size() > 20, qPrintable(QStringLiteral("%1 tab %2").arg(tag).arg(tab)));
+            lightness[mode == Theme::Dark ? 0 : 1] << meanLightness(tabImage);
+            if (!out.isEmpty())
+                QVERIFY(w.grab().save(QStringLiteral("%1/enclosure-%2-%3.png").arg(out, tag).arg(tab)));
         }
     }
     Theme::instance()->setMode(Theme::Dark);
+    for (int tab = 0; tab < lightness[0].size(); ++tab)
+        QVERIFY2(lightness[1].at(tab) > lightness[0].at(tab) + 60, qPrintable(QString::number(tab)));
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
 // The captions are symbols (α, η₀, f₋₃): a capitalised α would read as the letter A.
 void EnclosureWidgetTest::resultCaptionsKeepTheirSymbols()
 {
@@ -934,4 +953,5 @@ void EnclosureWidgetTest::resultCaptionsKeepTheirSymbols()
         QCOMPARE(caption->font().capitalization(), QFont::MixedCase);
 }
 
+QTEST_MAIN(EnclosureWidgetTest)
 #include "test_enclosurelayout.moc"

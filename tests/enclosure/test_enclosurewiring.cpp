@@ -316,7 +316,6 @@ void EnclosureWidgetTest::colourChooser()
         ModalAnswerer none;
         const QRect last = list->visualItemRect(list->item(1));
         rightClick(list, QPoint(last.left() + 40, last.bottom() + 40));
-        QTest::qWait(50);
         QCOMPARE(none.unexpected, 0);
         QCOMPARE(w.models.at(0).color, before);
     }
