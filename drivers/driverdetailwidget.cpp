@@ -105,7 +105,7 @@ void DriverDetailWidget::setupUi()
     auto *useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
     // In dark mode the bright buttons carry dark text; the green one keeps white text on its
     // darker hover green.
-    const Theme::DarkReplacements buttonTextInDark = {
+    const Theme::Replacements buttonTextInDark = {
         {"color:white", "color:%onAccent%"},
         {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
     };

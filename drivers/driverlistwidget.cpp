@@ -191,7 +191,7 @@ QString plural(qsizetype n)
 // In dark mode the bright buttons carry dark text, the green one keeps white text while
 // hovered (its darker green), and a disabled button is a dark face with muted text instead
 // of a pale box.
-const Theme::DarkReplacements buttonColorsInDark = {
+const Theme::Replacements buttonColorsInDark = {
     {"color:white", "color:%onAccent%"},
     {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
     {"background:#b0d9c0;color:#aaa;", "background:%sunken%;color:%muted%;"},

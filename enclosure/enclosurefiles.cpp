@@ -20,9 +20,8 @@ const QString projectFilter = QStringLiteral("Orvane Project (*.orproj)");
 // The lime of the dark page is unreadable on the light one: there it takes a dark lime.
 QString successStyle()
 {
-    const bool light = Theme::instance()->mode() == Theme::Light;
-    return QStringLiteral("color:%1; font-family:'IBM Plex Mono',monospace; font-size:8pt;")
-        .arg(light ? QStringLiteral("#3F6212") : QStringLiteral("#A3E635"));
+    return Theme::themedInLight(QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;"),
+                                {{"#A3E635", "#3F6212"}});
 }
 
 // Reports a failed save; true when the file was written.

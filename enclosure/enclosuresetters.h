@@ -55,12 +55,8 @@ inline void enableTab(QTabWidget *tabs, int index, bool enabled)
 // counterparts so they stay readable.
 inline QString pageThemed(const char *style)
 {
-    QString out = QString::fromUtf8(style);
-    if (Theme::instance()->mode() == Theme::Light) {
-        out.replace(QLatin1String("#7DD3FC"), QLatin1String("#0369A1"));
-        out.replace(QLatin1String("#8A8579"), QLatin1String("#5C5448"));
-        out.replace(QLatin1String("#C4B5FD"), QLatin1String("#6D28D9"));
-        out.replace(QLatin1String("rgba(196,181,253,0.08)"), QLatin1String("rgba(109,40,217,0.08)"));
-    }
-    return Theme::themed(out);
+    return Theme::themedInLight(QString::fromUtf8(style), {{"#7DD3FC", "#0369A1"},
+                                                           {"#8A8579", "#5C5448"},
+                                                           {"#C4B5FD", "#6D28D9"},
+                                                           {"rgba(196,181,253,0.08)", "rgba(109,40,217,0.08)"}});
 }

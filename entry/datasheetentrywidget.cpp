@@ -41,7 +41,7 @@ const char *const radioStyle =
     "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 // In dark mode a disabled hint is no near-white box.
-const Theme::DarkReplacements hintButtonInDark = {
+const Theme::Replacements hintButtonInDark = {
     {"background:#e8e8e8; color:#aaa;", "background:%sunken%; color:%muted%;"}};
 
 QPushButton *makeHintButton(const char *style)

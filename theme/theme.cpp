@@ -172,14 +172,25 @@ QString Theme::themed(const QString &style)
     return out;
 }
 
-const Theme::DarkReplacements Theme::radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
-const Theme::DarkReplacements Theme::whiteTextInDark = {{"color:white", "color:%onAccent%"}};
+const Theme::Replacements Theme::radioTextInDark = {{"color:#3a3a3a", "color:%text2%"}};
+const Theme::Replacements Theme::whiteTextInDark = {{"color:white", "color:%onAccent%"}};
 
-QString Theme::themed(const QString &style, DarkReplacements inDark)
+namespace {
+
+QString replacedIn(Theme::Mode mode, const QString &style, Theme::Replacements replacements)
 {
     QString out = style;
-    if (instance()->mode() == Dark)
-        for (const auto &r : inDark)
+    if (Theme::instance()->mode() == mode)
+        for (const auto &r : replacements)
             out.replace(QLatin1String(r.first), QLatin1String(r.second), Qt::CaseSensitive);
-    return themed(out);
+    return Theme::themed(out);
+}
+
+} // namespace
+
+QString Theme::themed(const QString &style, Replacements inDark) { return replacedIn(Dark, style, inDark); }
+
+QString Theme::themedInLight(const QString &style, Replacements inLight)
+{
+    return replacedIn(Light, style, inLight);
 }

@@ -74,13 +74,16 @@ public:
     // mode each declaration named first in a pair is replaced by the second, which takes its
     // colour from the theme ({"color:#3a3a3a", "color:%text2%"}); in light mode the style keeps
     // its fixed colours.
-    using DarkReplacements = std::initializer_list<std::pair<const char *, const char *>>;
-    static QString themed(const QString &style, DarkReplacements inDark);
+    using Replacements = std::initializer_list<std::pair<const char *, const char *>>;
+    static QString themed(const QString &style, Replacements inDark);
+    // The mirror case: a style that writes fixed colours meant for the dark page takes, in light
+    // mode only, the second text of each pair in place of the first.
+    static QString themedInLight(const QString &style, Replacements inLight);
 
     // Replacements several pages share: near-black radio text takes the secondary text colour,
     // white text on a bright button takes the text-on-accent colour.
-    static const DarkReplacements radioTextInDark;
-    static const DarkReplacements whiteTextInDark;
+    static const Replacements radioTextInDark;
+    static const Replacements whiteTextInDark;
 
     // The value-origin colours on an input: in light mode the fixed computed blue and typed
     // green of the driver record, in dark mode the blue and green of the model palette, which

@@ -186,6 +186,15 @@ void TestTheme::themedWithDarkReplacements()
     // Dark mode's origin colours are the model palette's green (4) and blue (5).
     QCOMPARE(Theme::instance()->enteredValue(), Theme::instance()->plotPalette().at(3));
     QCOMPARE(Theme::instance()->computedValue(), Theme::instance()->plotPalette().at(4));
+
+    // The mirror case: fixed dark-page inks are swapped in light mode only.
+    const QString ink = QStringLiteral("QLabel { color:#7DD3FC; background:%panel%; }");
+    QCOMPARE(Theme::themedInLight(ink, {{"#7DD3FC", "#0369A1"}}),
+             QStringLiteral("QLabel { color:#7DD3FC; background:#161a21; }"));
+    Theme::instance()->setMode(Theme::Light);
+    QCOMPARE(Theme::themedInLight(ink, {{"#7DD3FC", "#0369A1"}}),
+             QStringLiteral("QLabel { color:#0369A1; background:#fbf8ee; }"));
+    Theme::instance()->setMode(Theme::Dark);
 }
 
 void TestTheme::roleIdentities()
