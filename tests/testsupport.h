@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtTest>
+
+class QPushButton;
 #include <cmath>
 
 // Relative-tolerance comparison for physics values: |actual - expected| <= tol * |expected|
@@ -42,4 +44,15 @@ template <typename T>
 T *requireChild(const QObject *parent, const char *name)
 {
     return requireChild<T>(parent, QString::fromLatin1(name));
+}
+
+// The first child button of parent whose text is text, or null.
+template <typename Button = QPushButton>
+Button *buttonWithText(const QObject *parent, const QString &text)
+{
+    for (Button *b : parent->findChildren<Button *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
 }

@@ -80,15 +80,6 @@ inline int pageIndex(QWidget *window)
     return requireChild<QStackedWidget>(window)->currentIndex();
 }
 
-inline QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
 // The sidebar entry whose text holds label.
 inline QPushButton *navButton(QWidget *window, const QString &label)
 {

@@ -104,14 +104,6 @@ QStringList dumpTable(const QString &path)
     return out;
 }
 
-QPushButton *button(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 QString colorOf(const QTableWidgetItem *item)
 {
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
@@ -392,9 +384,9 @@ void TestDriverListWidget::editAndUseButtons()
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
     QTableWidget *table = tableOf(page);
-    QPushButton *edit = button(&page, QStringLiteral("Edit"));
-    QPushButton *use = button(&page, QStringLiteral("Use for Enclosure"));
-    QPushButton *del = button(&page, QStringLiteral("Delete"));
+    QPushButton *edit = buttonWithText(&page, QStringLiteral("Edit"));
+    QPushButton *use = buttonWithText(&page, QStringLiteral("Use for Enclosure"));
+    QPushButton *del = buttonWithText(&page, QStringLiteral("Delete"));
     QVERIFY(edit && use && del);
     QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
 
@@ -410,7 +402,7 @@ void TestDriverListWidget::editAndUseButtons()
     QCOMPARE(useSpy.count(), 1);
     QCOMPARE(useSpy.first().first().toInt(), b.id);
 
-    QTest::mouseClick(button(&page, QStringLiteral("Refresh")), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(&page, QStringLiteral("Refresh")), Qt::LeftButton);
     QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
     QVERIFY(table->selectedItems().isEmpty());
 }
@@ -430,7 +422,7 @@ void TestDriverListWidget::deleteConfirmed()
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
     answers.press(QMessageBox::Yes);
-    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
 
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen[0].title, QStringLiteral("Delete driver"));
@@ -443,7 +435,7 @@ void TestDriverListWidget::deleteConfirmed()
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(countStored(), 1);
     QCOMPARE(db->getDriver(a.id).id, -1);
-    QVERIFY(!button(&page, QStringLiteral("Delete"))->isEnabled());
+    QVERIFY(!buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
 }
 
 void TestDriverListWidget::deleteDeclined_data()
@@ -466,7 +458,7 @@ void TestDriverListWidget::deleteDeclined()
         answers.escape();
     else
         answers.press(QMessageBox::No);
-    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(countStored(), 1);
     QCOMPARE(tableOf(page)->rowCount(), 1);
@@ -483,7 +475,7 @@ void TestDriverListWidget::deleteFailureReported()
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
     answers.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
 
     QCOMPARE(answers.seen.size(), 2);
     QCOMPARE(answers.seen[1].title, QStringLiteral("Database error"));
@@ -492,7 +484,7 @@ void TestDriverListWidget::deleteFailureReported()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(countStored(), 1);
     // No refresh: the row stays selected.
-    QVERIFY(button(&page, QStringLiteral("Delete"))->isEnabled());
+    QVERIFY(buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
 }
 
 void TestDriverListWidget::deleteQuestionShowsNamesAsText()
@@ -503,7 +495,7 @@ void TestDriverListWidget::deleteQuestionShowsNamesAsText()
     tableOf(page)->selectRow(0);
     ModalAnswerer answers;
     answers.press(QMessageBox::No);
-    RUN_WITH(answers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
     QCOMPARE(answers.seen[0].text,
              QStringLiteral("Delete  <b>Big</b> & Co <img src=x>  (id=%1)?  This cannot be undone.").arg(a.id));
@@ -560,7 +552,7 @@ void TestDriverListWidget::failedReadsShown()
     QVERIFY(execOn(dbPath, QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere")));
     ModalAnswerer deleteAnswers;
     deleteAnswers.press(QMessageBox::Ok);
-    RUN_WITH(deleteAnswers, QTest::mouseClick(button(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    RUN_WITH(deleteAnswers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(deleteAnswers.seen.size(), 1);
     QCOMPARE(deleteAnswers.seen[0].title, QStringLiteral("Database error"));
     QVERIFY2(deleteAnswers.seen[0].text.startsWith(QStringLiteral("Cannot read the driver:\nno such table: drivers")),
@@ -1151,21 +1143,21 @@ void TestDriverListWidget::fileDialogs()
 
     ModalAnswerer cancelled;
     cancelled.chooseFile(QString());
-    RUN_WITH(cancelled, QTest::mouseClick(button(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
+    RUN_WITH(cancelled, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
     QCOMPARE(cancelled.seen.size(), 1);
     QCOMPARE(cancelled.seen[0].title, QStringLiteral("Export to CSV"));
     QVERIFY(!QFile::exists(path));
 
     ModalAnswerer exported;
     exported.chooseFile(path).press(QMessageBox::Ok);
-    RUN_WITH(exported, QTest::mouseClick(button(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
+    RUN_WITH(exported, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
     QCOMPARE(exported.seen[1].title, QStringLiteral("Export complete"));
     QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 drivers to:\n") + path);
     QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"), readFile(path).constData());
 
     ModalAnswerer imported;
     imported.chooseFile(path).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
-    RUN_WITH(imported, QTest::mouseClick(button(&page, QStringLiteral("Import CSV")), Qt::LeftButton));
+    RUN_WITH(imported, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Import CSV")), Qt::LeftButton));
     QCOMPARE(imported.seen[0].title, QStringLiteral("Import CSV"));
     QCOMPARE(imported.seen[2].title, QStringLiteral("Import complete"));
     QCOMPARE(countStored(), 2);
@@ -1191,7 +1183,7 @@ void TestDriverListWidget::buttonsReadableInBothModes()
     host.resize(1000, 400);
     host.show();
     QApplication::processEvents();
-    QPushButton *del = button(page, QStringLiteral("Delete"));
+    QPushButton *del = buttonWithText(page, QStringLiteral("Delete"));
     const QImage disabled = host.grab().toImage();
     const QColor disabledFace = dominantColor(disabled, areaIn(&host, del));
     const QColor pageColor = disabled.pixelColor(areaIn(&host, del).topLeft() - QPoint(0, 4));

@@ -4,6 +4,7 @@
 #include "fileformats/modelfile.h"
 #include "contrast.h"
 #include "modalanswerer.h"
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -41,15 +42,6 @@ bool writeAll(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QPushButton *button(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
 }
 
 const QString saveModelText = QStringLiteral("Save Model  ·  .orbox");
@@ -91,7 +83,7 @@ private slots:
 private:
     QListWidget *list() const { return page->findChild<QListWidget *>(); }
     QLabel *statusLabel(const QString &text) const;
-    void click(const QString &text) { QTest::mouseClick(button(page.get(), text), Qt::LeftButton); }
+    void click(const QString &text) { QTest::mouseClick(buttonWithText(page.get(), text), Qt::LeftButton); }
     QString path(const QString &name) const { return dir.filePath(name); }
     int addDriver(const QString &make, const QString &model);
 

@@ -59,15 +59,6 @@ ModalAnswerer::Answer typeName(const QString &text)
     };
 }
 
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class EnclosureWidgetTest : public QObject {
