@@ -6,3 +6,10 @@
 // hold '<' or '&', which must not be read as markup. Returns the button pressed.
 int plainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+// The one box for a file that could not be written (critical, OK): the title names the action
+// ("Export error", "Save error"); the text says whether the file could not be opened or not be
+// written, then the path and the system's reason, so a missing or read-only folder, or a folder
+// given as the file, says which. A file that was not written is left as it was.
+void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason,
+                      bool opened);
