@@ -10,9 +10,7 @@ void EnclosureWidget::setSpeedOfSound(double c)
     if (!(c > 0) || !std::isfinite(c))
         return;
     enclosureSpeedOfSound = c;
-    computeAllResults();
-    updatePortGeometry();
-    updatePlots();
+    refresh(Changed::SpeedOfSound);
 }
 
 void EnclosureWidget::setPlotRanges(const PlotRanges &ranges)

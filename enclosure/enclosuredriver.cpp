@@ -68,12 +68,7 @@ void EnclosureWidget::useDriver(int id)
     applyDriverToModel(m, d);
     models.append(m);
     currentIndex = int(models.size()) - 1;
-
-    updateAutoName(currentIndex);
-    computeResults(currentIndex);
-    refreshModelList();
-    loadModelToUi(currentIndex);
-    updatePlots();
+    refresh(Changed::NewCurrent);
 }
 
 void EnclosureWidget::onDriverChanged(int index)
@@ -100,11 +95,7 @@ void EnclosureWidget::onDriverChanged(int index)
         return;
     updating = true;
     applyDriverToModel(models[currentIndex], d);
-    updateAutoName(currentIndex);
-    loadModelToUi(currentIndex);
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
+    refresh(Changed::CurrentDriver);
     updating = false;
 }
 

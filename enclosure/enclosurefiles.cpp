@@ -99,10 +99,7 @@ void EnclosureWidget::onLoadModel()
     model.color = nextFreeColor();
     models.append(model);
     currentIndex = int(models.size()) - 1;
-    computeResults(currentIndex);
-    refreshModelList();
-    loadModelToUi(currentIndex);
-    updatePlots();
+    refresh(Changed::LoadedModel);
     showSuccess(fileStatusLabel, QStringLiteral("Loaded: ") + model.name);
 }
 
@@ -135,15 +132,7 @@ void EnclosureWidget::onLoadProject()
     QList<BoxModel> loaded;
     if (!reportRead(this, readProjectFile(path, loaded), QStringLiteral("Not a valid .orproj file.")))
         return;
-    models = loaded;
-    computeAllResults();
-    currentIndex = models.isEmpty() ? -1 : 0;
-    refreshModelList();
-    if (currentIndex < 0)
-        clearUi();
-    else
-        loadModelToUi(0);
-    updatePlots();
+    showProject(loaded);
     showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
 }
 

@@ -161,6 +161,156 @@ double depthFromPercent(int percent, double maximum)
     return percent / 100.0 * maximum;
 }
 
+// ---- What a model's figures need ----------------------------------------------------------
+
+namespace {
+
+bool given(double v, double placeholder)
+{
+    return std::isfinite(v) && v > placeholder;
+}
+
+} // namespace
+
+bool typedDriverGiven(const BoxModel &m)
+{
+    using P = DriverPlaceholders;
+    return given(m.fs, P::fs) && given(m.Vas_L, P::Vas_L) && given(m.Qts, P::Qts) && given(m.Qes, P::Qes);
+}
+
+bool circuitDriverGiven(const BoxModel &m)
+{
+    using P = DriverPlaceholders;
+    return given(m.fs, P::fs) && given(m.Qms, P::Qms) && given(m.Re, P::Re) && given(m.mms_g, P::mms_g)
+        && given(m.BL, P::BL) && given(m.Sd_cm2, P::Sd_cm2);
+}
+
+bool modelReadable(const BoxModel &m, double speedOfSound)
+{
+    return typedDriverGiven(m) && modelComputable(m, speedOfSound);
+}
+
+bool modelDrawable(const BoxModel &m, double speedOfSound)
+{
+    return modelReadable(m, speedOfSound) && circuitDriverGiven(m);
+}
+
+void applyResults(BoxModel &m, double speedOfSound)
+{
+    if (!modelReadable(m, speedOfSound)) {
+        m.alpha = m.fc = m.qtc = m.f3 = m.eta0 = m.spl = 0;
+        return;
+    }
+    const BoxModel r = computeModelResults(m, speedOfSound);
+    m.alpha = r.alpha;
+    m.fc = r.fc;
+    m.qtc = r.qtc;
+    m.f3 = r.f3;
+    m.eta0 = r.eta0;
+    m.spl = r.spl;
+    m.bpLow = r.bpLow;
+    m.bpHigh = r.bpHigh;
+    m.bpPeak = r.bpPeak;
+    m.bpRipple = r.bpRipple;
+    if (circuitDriverGiven(m))
+        return;
+    // Figures of a circuit built from placeholders are none.
+    if (m.isVented() || m.isBandpass())
+        m.f3 = 0;
+    m.bpLow = m.bpHigh = m.bpPeak = m.bpRipple = 0;
+}
+
+// ---- Model management --------------------------------------------------------------------
+
+int addModel(QList<BoxModel> &models)
+{
+    BoxModel m;
+    m.color = firstFreeColor(models);
+    models.append(m);
+    return int(models.size()) - 1;
+}
+
+int duplicateModel(QList<BoxModel> &models, int index)
+{
+    if (index < 0 || index >= models.size())
+        return -1;
+    BoxModel copy = models.at(index);
+    copy.color = firstFreeColor(models);
+    if (!copy.autoName)
+        copy.name += QStringLiteral(" (copy)");
+    models.insert(index + 1, copy);
+    return index + 1;
+}
+
+int removeModel(QList<BoxModel> &models, int index)
+{
+    if (index < 0 || index >= models.size())
+        return -1;
+    models.removeAt(index);
+    return models.isEmpty() ? -1 : std::min(index, int(models.size()) - 1);
+}
+
+// ---- Port read-outs ----------------------------------------------------------------------
+
+namespace {
+
+const QString narrowText = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
+
+QString squareCentimetres(double v)
+{
+    return QStringLiteral("%1 cm\u00B2").arg(fixed(v, 1));
+}
+
+// The figures both ports show; length and harmonic as the main port writes them.
+PortReadouts portReadouts(const PortChamber &chamber, const PortSize &size, double c)
+{
+    PortReadouts r;
+    r.area = r.surface = r.airVolume = r.inBoxVolume = r.length = r.lengthEach = r.harmonic = dash;
+    if (!chamber.applicable)
+        return r;
+    const PortGeometry g = portGeometry(chamber.volume_L, chamber.tuning_Hz, size, c);
+    if (!g.valid)
+        return r;
+    r.applicable = true;
+    r.area = squareCentimetres(10000 * g.area_m2);
+    r.depthLimit_mm = g.maxInsertDepth_mm;
+    r.depthShown_mm = g.insertDepth_mm;
+    r.percent = g.insertPercent;
+    r.inBoxShown = !size.rectangular;
+    if (!size.rectangular)
+        r.inBoxVolume = g.insertDepth_mm > 0 ? QStringLiteral("%1 L").arg(fixed(g.inBoxVolume_L, 3))
+                                             : QStringLiteral("0 L");
+    if (!g.fits()) {
+        // The end corrections outgrow the acoustic length: the port is too narrow.
+        r.length = narrowText;
+        return r;
+    }
+    r.surface = squareCentimetres(g.surface_cm2);
+    if (size.extraSurface_cm2 > 0)
+        r.surface += QStringLiteral(" (+%1)").arg(fixed(size.extraSurface_cm2, 1));
+    r.airVolume = QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3));
+    const QString length = fixed(1000 * g.length_m, 0);
+    r.length = QStringLiteral("<b>%1 mm</b>").arg(length);
+    r.lengthEach = size.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash;
+    if (positive(g.harmonic2_Hz)) {
+        r.harmonic2_Hz = g.harmonic2_Hz;
+        r.harmonic = QStringLiteral("%1 Hz").arg(fixed(g.harmonic2_Hz, 1));
+    }
+    return r;
+}
+
+} // namespace
+
+PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound)
+{
+    return portReadouts(mainPortChamber(m), size, speedOfSound);
+}
+
+PortReadouts secondPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound)
+{
+    return portReadouts(secondPortChamber(m), size, speedOfSound);
+}
+
 // ---- The parameter table -----------------------------------------------------------------
 
 namespace {
@@ -325,7 +475,7 @@ PlotFeed plotFeed(const QList<BoxModel> &models, int currentIndex)
 {
     PlotFeed feed;
     for (int i = 0; i < models.size(); ++i) {
-        if (!models.at(i).visible)
+        if (!models.at(i).visible || !modelDrawable(models.at(i), enclosureSpeedOfSound))
             continue;
         if (i == currentIndex)
             feed.highlight = int(feed.models.size());

@@ -5,6 +5,7 @@
 // current model, loads from it and clears.
 
 #include "acoustics/boxmodel.h"
+#include "acoustics/portgeometry.h"
 #include "core/driverrecord.h"
 
 #include <QColor>
@@ -66,6 +67,61 @@ QString addedMassHintText(const BoxModel &m);
 // Depth for an insertion slider position p (0 to 100; the position of a depth is
 // portInsertPercent): p / 100 × max.
 double depthFromPercent(int percent, double maximum);
+
+// ---- What a model's figures need ----------------------------------------------------------
+
+// The lowest value each T/S box takes: a box still there holds a placeholder, not a value the
+// user gave. A model value at or below it counts as not given.
+struct DriverPlaceholders {
+    static constexpr double fs = 1, Vas_L = 0.01, Qts = 0.01, Qes = 0.01;
+    static constexpr double Qms = 0.01, Re = 0.01, mms_g = 0.01, BL = 0.01, Sd_cm2 = 0.1;
+};
+
+// fs, Vas, Qts and Qes given: what the closed forms (α, Fc, Qtc, η₀, SPL) take from the driver.
+bool typedDriverGiven(const BoxModel &m);
+// fs, Qms, Re, mms, BL and Sd given: what the equivalent circuit takes from the driver.
+bool circuitDriverGiven(const BoxModel &m);
+// The model's read-outs can be computed at c: modelComputable with the typed values given.
+bool modelReadable(const BoxModel &m, double speedOfSound);
+// The model's curves can be drawn at c: readable, and the circuit's values given.
+bool modelDrawable(const BoxModel &m, double speedOfSound);
+
+// Writes the cached results of m at c into m (alpha, fc, qtc, f3, eta0, spl, and bpLow,
+// bpHigh, bpPeak, bpRipple): those of computeModelResults, with every figure that comes from
+// the equivalent circuit (the vented f₋₃, the passband, its ripple and peak) 0 while the
+// circuit's values are not given. A model that is not readable gets alpha … spl 0 and keeps
+// its bandpass results.
+void applyResults(BoxModel &m, double speedOfSound);
+
+// ---- Model management --------------------------------------------------------------------
+
+// Appends a new model (default values, colour firstFreeColor); returns its position.
+int addModel(QList<BoxModel> &models);
+// Inserts a copy of models[index] right after it, coloured firstFreeColor (chosen before the
+// insert) and, when the user named it, with " (copy)" after its name; returns the copy's
+// position, -1 (nothing changed) when index is not a position.
+int duplicateModel(QList<BoxModel> &models, int index);
+// Removes models[index]; returns the position that is current afterwards (the same index, or
+// the new last one; -1 when none is left), -1 (nothing changed) when index is not a position.
+int removeModel(QList<BoxModel> &models, int index);
+
+// ---- Port read-outs ----------------------------------------------------------------------
+
+// What the port calculator shows for one port of a model.
+struct PortReadouts {
+    bool applicable = false; // a port with its chamber's volume and tuning: else every text "–"
+    QString area, surface, airVolume, inBoxVolume, length, lengthEach, harmonic;
+    bool inBoxShown = true;   // round ports only
+    double depthLimit_mm = 0; // how far the tube may reach in: the port's length, 0 when none fits
+    double depthShown_mm = 0; // the model's insertion depth within that limit
+    int percent = 0;          // depthShown_mm in per cent of depthLimit_mm
+    double harmonic2_Hz = 0;  // second pipe harmonic; 0 for a port that cannot be built
+};
+
+// The main port of m (sizes from size, insertion depth from the model) at the speed of sound c.
+PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);
+// The second port of a 6th-order bandpass; not applicable for every other type.
+PortReadouts secondPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);
 
 // ---- The parameter table -----------------------------------------------------------------
 
@@ -152,8 +208,8 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
 // ---- Plots -------------------------------------------------------------------------------
 
 // What the plots are given: the effective copies (added mass folded in) of the visible models
-// in list order, and the position of the current model among them (-1 when it is hidden or
-// there is none).
+// that can be drawn (modelDrawable at enclosureSpeedOfSound) in list order, and the position
+// of the current model among them (-1 when it is hidden, cannot be drawn or there is none).
 struct PlotFeed {
     QList<BoxModel> models;
     int highlight = -1;

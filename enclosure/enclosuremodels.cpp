@@ -43,7 +43,7 @@ void EnclosureWidget::refreshModelList()
                                    : QStringLiteral("Hidden \u2014 click the swatch to show on plots"));
         modelList->addItem(item);
     }
-    if (currentIndex >= 0 && currentIndex < models.size())
+    if (currentModel())
         modelList->setCurrentRow(currentIndex);
 }
 
@@ -61,75 +61,48 @@ void EnclosureWidget::updateAutoName(int index)
 
 void EnclosureWidget::onModelSelected(int row)
 {
-    if (row < 0 || row >= models.size()) {
-        currentIndex = -1;
-        clearUi();
-    } else {
-        currentIndex = row;
-        loadModelToUi(row);
-    }
-    updatePlots();
+    currentIndex = row >= 0 && row < models.size() ? row : -1;
+    refresh(Changed::Selection);
 }
 
 void EnclosureWidget::onAddModel()
 {
-    BoxModel m;
-    m.color = nextFreeColor();
-    models.append(m);
-    currentIndex = int(models.size()) - 1;
-    updateAutoName(currentIndex);
-    refreshModelList();
-    loadModelToUi(currentIndex);
-    updatePlots();
+    currentIndex = addModel(models);
+    refresh(Changed::NewCurrent);
 }
 
 void EnclosureWidget::onDuplicateModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    const int copy = duplicateModel(models, currentIndex);
+    if (copy < 0)
         return;
-    BoxModel copy = models.at(currentIndex);
-    copy.color = nextFreeColor();
-    if (!copy.autoName)
-        copy.name += QStringLiteral(" (copy)");
-    models.insert(currentIndex + 1, copy);
-    ++currentIndex;
-    updateAutoName(currentIndex);
-    computeResults(currentIndex);
-    refreshModelList();
-    loadModelToUi(currentIndex);
-    updatePlots();
+    currentIndex = copy;
+    refresh(Changed::NewCurrent);
 }
 
 void EnclosureWidget::onRemoveModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
-    models.removeAt(currentIndex);
-    if (models.isEmpty()) {
-        currentIndex = -1;
-        clearUi();
-    } else {
-        currentIndex = std::min(currentIndex, int(models.size()) - 1);
-        loadModelToUi(currentIndex);
-    }
-    refreshModelList();
-    updatePlots();
+    currentIndex = removeModel(models, currentIndex);
+    refresh(Changed::Removal);
 }
 
 void EnclosureWidget::onRenameModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
     bool accepted = false;
     const QString text = QInputDialog::getText(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"),
-                                               QLineEdit::Normal, models.at(currentIndex).name, &accepted)
+                                               QLineEdit::Normal, currentModel()->name, &accepted)
                              .trimmed();
-    if (!accepted || text.isEmpty() || currentIndex < 0 || currentIndex >= models.size())
+    // The dialog runs the event loop: the model is looked up again.
+    BoxModel *m = currentModel();
+    if (!accepted || text.isEmpty() || !m)
         return;
-    models[currentIndex].name = text;
-    models[currentIndex].autoName = false;
-    refreshModelList();
-    updatePlots();
+    m->name = text;
+    m->autoName = false;
+    refresh(Changed::ListEntries);
 }
 
 void EnclosureWidget::syncOrderFromList()
@@ -146,8 +119,7 @@ void EnclosureWidget::syncOrderFromList()
         return;
     models = reordered;
     currentIndex = newCurrent;
-    refreshModelList();
-    updatePlots();
+    refresh(Changed::ListEntries);
 }
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
@@ -169,8 +141,7 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
             const int row = modelList->row(item);
             if (strip.contains(pos) && row >= 0 && row < models.size()) {
                 models[row].visible = !models.at(row).visible;
-                refreshModelList();
-                updatePlots();
+                refresh(Changed::ListEntries);
                 return true;
             }
         }
@@ -190,4 +161,11 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EnclosureWidget::showProject(const QList<BoxModel> &loaded)
+{
+    models = loaded;
+    currentIndex = models.isEmpty() ? -1 : 0;
+    refresh(Changed::Project);
 }

@@ -178,18 +178,97 @@ void EnclosureWidget::showAddedMassHint(const BoxModel &model)
 
 void EnclosureWidget::onParamChanged()
 {
-    if (updating || currentIndex < 0 || currentIndex >= models.size())
+    BoxModel *current = updating ? nullptr : currentModel();
+    if (!current)
         return;
-    BoxModel &model = models[currentIndex];
+    BoxModel &model = *current;
+    const double depth = model.portInsertDepth_mm;
+    const double frontDepth = model.portFrontInsertDepth_mm;
     copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
+    // A depth box that still shows what the page gave it (the depth within the insertion
+    // limit) was not edited: the model keeps the user's depth.
+    if (portInsertDepthSpin && portInsertDepthSpin->value() == mainInsertShown_mm)
+        model.portInsertDepth_mm = depth;
+    if (frontPortInsertDepthSpin && frontPortInsertDepthSpin->value() == frontInsertShown_mm)
+        model.portFrontInsertDepth_mm = frontDepth;
     showAddedMassHint(model);
+    refresh(Changed::CurrentValues);
+}
 
-    updateAutoName(currentIndex);
-    updateClosedQtcHint();
-    updatePortGeometry();
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
+// ---- One refresh ----------------------------------------------------------------------------
+
+BoxModel *EnclosureWidget::currentModel()
+{
+    return currentIndex >= 0 && currentIndex < models.size() ? &models[currentIndex] : nullptr;
+}
+
+const BoxModel *EnclosureWidget::currentModel() const
+{
+    return currentIndex >= 0 && currentIndex < models.size() ? &models.at(currentIndex) : nullptr;
+}
+
+namespace {
+
+enum Step : unsigned {
+    Name = 1u << 0,
+    Widgets = 1u << 1, // loadModelToUi, or clearUi without a current model
+    Hint = 1u << 2,
+    Ports = 1u << 3,
+    Results = 1u << 4,
+    AllResults = 1u << 5,
+    List = 1u << 6,
+    Plots = 1u << 7,
+};
+
+} // namespace
+
+void EnclosureWidget::refresh(Changed what)
+{
+    unsigned steps = 0;
+    switch (what) {
+    case Changed::CurrentValues:
+        steps = Name | Hint | Ports | Results | List | Plots;
+        break;
+    case Changed::CurrentDriver:
+    case Changed::NewCurrent:
+        steps = Name | Widgets | Results | List | Plots;
+        break;
+    case Changed::LoadedModel:
+        steps = Widgets | Results | List | Plots;
+        break;
+    case Changed::Selection:
+        steps = Widgets | Plots;
+        break;
+    case Changed::Removal:
+        steps = Widgets | List | Plots;
+        break;
+    case Changed::ListEntries:
+        steps = List | Plots;
+        break;
+    case Changed::SpeedOfSound:
+        steps = Ports | AllResults | Plots;
+        break;
+    case Changed::Project:
+        steps = Widgets | AllResults | List | Plots;
+        break;
+    }
+    if (steps & Name)
+        updateAutoName(currentIndex);
+    // A load shows the hint and the port figures itself.
+    if (steps & Widgets)
+        loadModelToUi(currentIndex);
+    if (steps & Hint)
+        updateClosedQtcHint();
+    if (steps & Ports)
+        updatePortGeometry();
+    if (steps & Results)
+        computeResults(currentIndex);
+    if (steps & AllResults)
+        computeAllResults();
+    if (steps & List)
+        refreshModelList();
+    if (steps & Plots)
+        updatePlots();
 }
 
 // ---- The model into the widgets ------------------------------------------------------------
@@ -311,21 +390,10 @@ void EnclosureWidget::computeResults(int index)
         return;
     BoxModel &m = models[index];
     const double c = enclosureSpeedOfSound;
-    const bool valid = modelComputable(m, c);
-    const BoxModel r = computeModelResults(m, c);
-    m.alpha = r.alpha;
-    m.fc = r.fc;
-    m.qtc = r.qtc;
-    m.f3 = r.f3;
-    m.eta0 = r.eta0;
-    m.spl = r.spl;
-    m.bpLow = r.bpLow;
-    m.bpHigh = r.bpHigh;
-    m.bpPeak = r.bpPeak;
-    m.bpRipple = r.bpRipple;
+    applyResults(m, c);
     if (index != currentIndex)
         return;
-    if (valid) {
+    if (modelReadable(m, c)) {
         showResultTexts(m);
     } else {
         // Nothing to show for a model that cannot be evaluated.

@@ -1,14 +1,16 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/portgeometry.h"
+#include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
-#include "ui/formwidgets.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+
+#include <cmath>
 
 namespace {
 
@@ -33,43 +35,6 @@ QString flareSketch(int flare)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString surfaceText(const PortGeometry &g, double extra_cm2)
-{
-    if (!g.fits())
-        return dash;
-    QString text = QStringLiteral("%1 cm\u00B2").arg(formatFixed(g.surface_cm2, 1));
-    if (extra_cm2 > 0)
-        text += QStringLiteral(" (+%1)").arg(formatFixed(extra_cm2, 1));
-    return text;
-}
-
-QString inBoxText(double volume_L, double depth_mm)
-{
-    return depth_mm > 0 ? QStringLiteral("%1 L").arg(formatFixed(volume_L, 3)) : QStringLiteral("0 L");
-}
-
-// Limits the depth box to the computed length and shows the depth in per cent of it;
-// returns the depth the box holds afterwards.
-double limitInsertion(QDoubleSpinBox *depthBox, QSlider *slider, QLabel *percentLabel, double maximum_mm)
-{
-    if (!depthBox)
-        return 0;
-    {
-        const QSignalBlocker blocker(depthBox);
-        depthBox->setMaximum(maximum_mm);
-        if (depthBox->value() > maximum_mm)
-            depthBox->setValue(maximum_mm);
-    }
-    const int percent = portInsertPercent(depthBox->value(), maximum_mm);
-    if (slider) {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(percent);
-    }
-    if (percentLabel)
-        percentLabel->setText(QStringLiteral("%1%").arg(percent));
-    return depthBox->value();
-}
-
 double boxValue(const QDoubleSpinBox *box)
 {
     return box ? box->value() : 0.0;
@@ -77,13 +42,83 @@ double boxValue(const QDoubleSpinBox *box)
 
 } // namespace
 
+EnclosureWidget::PortControls EnclosureWidget::mainPortControls()
+{
+    return PortControls{portInsertDepthSpin, portInsertSlider,     portInsertPercentLabel, portAreaValue,
+                        portSurfaceValue,    portAirVolumeValue,   portInBoxVolumeValue,   portLengthValue,
+                        portLengthEachValue, portHarmonicValue,    &mainInsertLimit_mm,    &mainInsertShown_mm};
+}
+
+EnclosureWidget::PortControls EnclosureWidget::secondPortControls()
+{
+    return PortControls{frontPortInsertDepthSpin,
+                        frontPortInsertSlider,
+                        frontPortInsertPercentLabel,
+                        frontPortAreaValue,
+                        frontPortSurfaceValue,
+                        nullptr,
+                        frontPortInBoxVolumeValue,
+                        frontPortLengthValue,
+                        nullptr,
+                        nullptr,
+                        &frontInsertLimit_mm,
+                        &frontInsertShown_mm};
+}
+
+void EnclosureWidget::showPortReadouts(const PortControls &c, const PortReadouts &r)
+{
+    for (QLabel *label : {c.area, c.surface, c.airVolume, c.inBoxVolume, c.length, c.lengthEach})
+        setText(label, dash);
+    if (c.depth && c.depthShown_mm)
+        *c.depthShown_mm = c.depth->value();
+    if (!r.applicable)
+        return;
+    setText(c.area, r.area);
+    setText(c.surface, r.surface);
+    setText(c.airVolume, r.airVolume);
+    setText(c.inBoxVolume, r.inBoxVolume);
+    setShown(c.inBoxVolume, r.inBoxShown);
+    setText(c.length, r.length);
+    setText(c.lengthEach, r.lengthEach);
+    setText(c.harmonic, r.harmonic);
+
+    // The box shows the model's depth within the limit; the model keeps its own depth.
+    if (c.depthLimit_mm)
+        *c.depthLimit_mm = r.depthLimit_mm;
+    if (c.depth) {
+        const QSignalBlocker blocker(c.depth);
+        c.depth->setMaximum(r.depthLimit_mm);
+        c.depth->setValue(r.depthShown_mm);
+        if (c.depthShown_mm)
+            *c.depthShown_mm = c.depth->value();
+    }
+    if (c.slider) {
+        const QSignalBlocker blocker(c.slider);
+        c.slider->setValue(r.percent);
+    }
+    setText(c.percent, QStringLiteral("%1%").arg(r.percent));
+}
+
+double EnclosureWidget::insertLimit(const QDoubleSpinBox *depthBox) const
+{
+    if (!depthBox)
+        return 0;
+    const double limit = depthBox == portInsertDepthSpin        ? mainInsertLimit_mm
+                         : depthBox == frontPortInsertDepthSpin ? frontInsertLimit_mm
+                                                                : depthBox->maximum();
+    // The box rounds its maximum to its decimals; a maximum set otherwise is its own limit.
+    const double scale = std::pow(10.0, depthBox->decimals());
+    return std::round(limit * scale) / scale == depthBox->maximum() ? limit : depthBox->maximum();
+}
+
 void EnclosureWidget::updatePortGeometry()
 {
-    if (currentIndex < 0 || currentIndex >= models.size()) {
+    BoxModel *current = currentModel();
+    if (!current) {
         clearPortResults();
         return;
     }
-    BoxModel &m = models[currentIndex];
+    BoxModel &m = *current;
 
     if (flareDiagramLabel) {
         if (m.portFlare == 0) {
@@ -94,86 +129,18 @@ void EnclosureWidget::updatePortGeometry()
         }
     }
 
-    const PortChamber chamber = mainPortChamber(m);
-    if (!chamber.applicable) {
-        clearPortResults();
-        return;
-    }
-    const PortSize portSize =
+    const double c = enclosureSpeedOfSound;
+    const PortSize main =
         mainPortSize(m, boxValue(portDiameterSpin), boxValue(portWidthSpin), boxValue(portHeightSpin));
-    const PortGeometry g = portGeometry(chamber.volume_L, chamber.tuning_Hz, portSize, enclosureSpeedOfSound);
-    if (!g.valid) {
-        clearPortResults();
-        return;
-    }
+    const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
+    showPortReadouts(mainPortControls(), mainReadouts);
+    // The model caches the harmonic it shows; a port without figures keeps the last one.
+    if (mainReadouts.applicable)
+        m.portHarmonic2 = mainReadouts.harmonic2_Hz;
 
-    setText(portAreaValue, QStringLiteral("%1 cm\u00B2").arg(formatFixed(10000 * g.area_m2, 1)));
-    m.portInsertDepth_mm =
-        limitInsertion(portInsertDepthSpin, portInsertSlider, portInsertPercentLabel, g.maxInsertDepth_mm);
-    setText(portSurfaceValue, surfaceText(g, m.portExtraSurfArea_cm2));
-    setText(portAirVolumeValue, g.fits() ? QStringLiteral("%1 L").arg(formatFixed(g.airVolume_L, 3)) : dash);
-
-    if (portInBoxVolumeValue) {
-        if (portSize.rectangular) {
-            portInBoxVolumeValue->setText(dash);
-            portInBoxVolumeValue->hide();
-        } else {
-            const double depth = m.portInsertDepth_mm;
-            portInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(portSize, depth), depth));
-            portInBoxVolumeValue->show();
-        }
-    }
-
-    if (!g.fits()) {
-        setText(portLengthValue, QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
-        setText(portLengthEachValue, dash);
-    } else {
-        const QString length = formatFixed(1000 * g.length_m, 0);
-        setText(portLengthValue, QStringLiteral("<b>%1 mm</b>").arg(length));
-        setText(portLengthEachValue, portSize.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash);
-    }
-
-    if (g.harmonic2_Hz > 0) {
-        setText(portHarmonicValue, QStringLiteral("%1 Hz").arg(formatFixed(g.harmonic2_Hz, 1)));
-        m.portHarmonic2 = g.harmonic2_Hz;
-    } else {
-        setText(portHarmonicValue, dash);
-        m.portHarmonic2 = 0;
-    }
-
-    // The second port: the front chamber of a 6th-order bandpass.
-    if (!m.isBandpass6()) {
-        clearFrontPortResults();
-        return;
-    }
-    const PortChamber front = secondPortChamber(m);
-    if (!front.applicable) {
-        clearFrontPortResults();
-        return;
-    }
-    const PortSize portSize2 =
+    const PortSize second =
         secondPortSize(m, boxValue(frontPortDiameterSpin), boxValue(frontPortWidthSpin), boxValue(frontPortHeightSpin));
-    const PortGeometry g2 = portGeometry(front.volume_L, front.tuning_Hz, portSize2, enclosureSpeedOfSound);
-    if (!g2.valid) {
-        clearFrontPortResults();
-        return;
-    }
-    setText(frontPortAreaValue, QStringLiteral("%1 cm\u00B2").arg(formatFixed(10000 * g2.area_m2, 1)));
-    m.portFrontInsertDepth_mm = limitInsertion(frontPortInsertDepthSpin, frontPortInsertSlider,
-                                               frontPortInsertPercentLabel, g2.maxInsertDepth_mm);
-    setText(frontPortSurfaceValue, surfaceText(g2, m.portFrontExtraSurfArea_cm2));
-    if (frontPortInBoxVolumeValue) {
-        if (portSize2.rectangular) {
-            frontPortInBoxVolumeValue->setText(dash);
-            frontPortInBoxVolumeValue->hide();
-        } else {
-            const double depth = m.portFrontInsertDepth_mm;
-            frontPortInBoxVolumeValue->setText(inBoxText(portInBoxVolumeL(portSize2, depth), depth));
-            frontPortInBoxVolumeValue->show();
-        }
-    }
-    setText(frontPortLengthValue, g2.fits() ? QStringLiteral("<b>%1 mm</b>").arg(formatFixed(1000 * g2.length_m, 0))
-                                            : QStringLiteral("<span style='color:#c0392b;'>Too large</span>"));
+    showPortReadouts(secondPortControls(), secondPortReadouts(m, second, c));
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)
@@ -182,8 +149,8 @@ void EnclosureWidget::onPortShapeChanged(int index)
         roundPortGroup->setVisible(index == 0);
     if (rectPortGroup)
         rectPortGroup->setVisible(index == 1);
-    if (currentIndex >= 0 && currentIndex < models.size())
-        models[currentIndex].portShape = index;
+    if (BoxModel *m = currentModel())
+        m->portShape = index;
     updatePortGeometry();
     if (portInBoxVolumeValue)
         portInBoxVolumeValue->setVisible(index == 0);
@@ -193,13 +160,10 @@ void EnclosureWidget::onPortShapeChanged(int index)
 
 void EnclosureWidget::clearPortResults()
 {
-    for (QLabel *label : {portLengthValue, portLengthEachValue, portAreaValue, portSurfaceValue, portAirVolumeValue,
-                          portInBoxVolumeValue})
-        setText(label, dash);
+    showPortReadouts(mainPortControls(), PortReadouts());
 }
 
 void EnclosureWidget::clearFrontPortResults()
 {
-    for (QLabel *label : {frontPortLengthValue, frontPortAreaValue, frontPortSurfaceValue, frontPortInBoxVolumeValue})
-        setText(label, dash);
+    showPortReadouts(secondPortControls(), PortReadouts());
 }

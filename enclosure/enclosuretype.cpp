@@ -116,14 +116,8 @@ void EnclosureWidget::onEncTypeChanged(int index)
     setBoxQuietly(rearFbSpin, m.fb);
     setBoxQuietly(rearQlSpin, m.QL);
 
-    updateAutoName(currentIndex);
-    updatePortGeometry();
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
-
     applyResultRows(m);
-    updateClosedQtcHint();
+    refresh(Changed::CurrentValues);
 }
 
 void EnclosureWidget::updateClosedQtcHint()
@@ -197,10 +191,5 @@ void EnclosureWidget::onAlignB4()
 // Everything that depends on volume and tuning follows; the model keeps the exact values.
 void EnclosureWidget::followAlignment()
 {
-    updateAutoName(currentIndex);
-    updateClosedQtcHint();
-    updatePortGeometry();
-    computeResults(currentIndex);
-    refreshModelList();
-    updatePlots();
+    refresh(Changed::CurrentValues);
 }

@@ -10,6 +10,7 @@
 
 class DriverDatabase;
 enum class ParamBox;
+struct PortReadouts;
 class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
@@ -320,6 +321,61 @@ private:
     QAbstractButton *portVelocityPerDriverRadio = nullptr;
     QList<int> driverIds;
     PlotRanges appliedPlotRanges;
+
+    // ---- Project load (enclosuremodels.cpp) ----
+    // Replaces the models by a read project, computes them and shows the first one.
+    void showProject(const QList<BoxModel> &loaded);
+
+    // ---- The current model and the one refresh (enclosurepipeline.cpp) ----
+    // The current model; null when currentIndex is not a position of models.
+    BoxModel *currentModel();
+    const BoxModel *currentModel() const;
+
+    // What changed; refresh brings the page in line with it.
+    enum class Changed {
+        CurrentValues, // a value of the current model: a box, its type, an alignment
+        CurrentDriver, // the current model took its driver's values
+        NewCurrent,    // a new model is current: added, duplicated or bound to a driver
+        LoadedModel,   // a model read from a file is current; it keeps its name
+        Selection,     // another existing model is current, or none
+        Removal,       // the current model was removed
+        ListEntries,   // names, order, colours or visibility of the models
+        SpeedOfSound,  // every model's results and the port figures
+        Project,       // every model was replaced
+    };
+    // Runs the steps that the change needs, always in this order: automatic name, the current
+    // model into the widgets (else the closed-box hint and the port geometry), results, model
+    // list, plots.
+    void refresh(Changed what);
+
+    // ---- Port controls (enclosureports.cpp) ----
+    // The depth box, slider and read-outs of one port; the second port has no air-volume,
+    // per-port and harmonic read-outs (null).
+    struct PortControls {
+        QDoubleSpinBox *depth = nullptr;
+        QSlider *slider = nullptr;
+        QLabel *percent = nullptr;
+        QLabel *area = nullptr;
+        QLabel *surface = nullptr;
+        QLabel *airVolume = nullptr;
+        QLabel *inBoxVolume = nullptr;
+        QLabel *length = nullptr;
+        QLabel *lengthEach = nullptr;
+        QLabel *harmonic = nullptr;
+        double *depthLimit_mm = nullptr; // the page's copy of the insertion limit
+        double *depthShown_mm = nullptr; // the depth the box was last given by the page
+    };
+    PortControls mainPortControls();
+    PortControls secondPortControls();
+    // Shows one port's read-outs; a port without figures keeps its depth box and harmonic.
+    static void showPortReadouts(const PortControls &controls, const PortReadouts &readouts);
+    // The insertion limit of a depth box, not rounded to the box's decimals (0 for other boxes).
+    double insertLimit(const QDoubleSpinBox *depthBox) const;
+
+    double mainInsertLimit_mm = 0;
+    double frontInsertLimit_mm = 0;
+    double mainInsertShown_mm = 0;
+    double frontInsertShown_mm = 0;
 
     friend class EnclosureWidgetTest;
 };

@@ -189,14 +189,14 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     const auto sliderToDepth = [this](QDoubleSpinBox *depth, QLabel *percentLabel, int p) {
         if (!depth)
             return;
-        setBoxQuietly(depth, depthFromPercent(p, depth->maximum()));
+        setBoxQuietly(depth, depthFromPercent(p, insertLimit(depth)));
         setText(percentLabel, QStringLiteral("%1%").arg(p));
         onParamChanged();
     };
-    const auto depthToSlider = [](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
+    const auto depthToSlider = [this](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
         if (!slider || !depth)
             return;
-        const int p = portInsertPercent(depth->value(), depth->maximum());
+        const int p = portInsertPercent(depth->value(), insertLimit(depth));
         {
             const QSignalBlocker block(slider);
             slider->setValue(p);

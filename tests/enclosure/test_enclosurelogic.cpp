@@ -84,6 +84,13 @@ private slots:
 
     void plotFeed_data();
     void plotFeed();
+    void whatFiguresNeed_data();
+    void whatFiguresNeed();
+    void modelManagement_data();
+    void modelManagement();
+    void removingTheOnlyModelLeavesNone();
+    void portReadouts_data();
+    void portReadouts();
     void reorder_data();
     void reorder();
 };
@@ -701,20 +708,27 @@ void TestEnclosureLogic::clearedValues()
 void TestEnclosureLogic::plotFeed_data()
 {
     QTest::addColumn<QList<bool>>("visible");
+    QTest::addColumn<QList<bool>>("complete"); // every driver value given; else only fs, Vas, Qts, Qes
     QTest::addColumn<int>("current");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("highlight");
-    QTest::newRow("all shown") << QList<bool>{true, true, true} << 1 << QStringList{"a", "b", "c"} << 1;
-    QTest::newRow("hidden before the current") << QList<bool>{false, true, true} << 2 << QStringList{"b", "c"} << 1;
-    QTest::newRow("current hidden") << QList<bool>{true, false, true} << 1 << QStringList{"a", "c"} << -1;
-    QTest::newRow("no current") << QList<bool>{true, true, true} << -1 << QStringList{"a", "b", "c"} << -1;
-    QTest::newRow("current out of range") << QList<bool>{true, true, true} << 3 << QStringList{"a", "b", "c"} << -1;
-    QTest::newRow("none shown") << QList<bool>{false, false, false} << 0 << QStringList{} << -1;
+    const QList<bool> all{true, true, true};
+    QTest::newRow("all shown") << all << all << 1 << QStringList{"a", "b", "c"} << 1;
+    QTest::newRow("hidden before the current") << QList<bool>{false, true, true} << all << 2 << QStringList{"b", "c"}
+                                               << 1;
+    QTest::newRow("current hidden") << QList<bool>{true, false, true} << all << 1 << QStringList{"a", "c"} << -1;
+    QTest::newRow("no current") << all << all << -1 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("current out of range") << all << all << 3 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("none shown") << QList<bool>{false, false, false} << all << 0 << QStringList{} << -1;
+    QTest::newRow("half-filled before the current")
+        << all << QList<bool>{false, true, true} << 2 << QStringList{"b", "c"} << 1;
+    QTest::newRow("current half-filled") << all << QList<bool>{true, false, true} << 1 << QStringList{"a", "c"} << -1;
 }
 
 void TestEnclosureLogic::plotFeed()
 {
     QFETCH(QList<bool>, visible);
+    QFETCH(QList<bool>, complete);
     QFETCH(int, current);
     QFETCH(QStringList, names);
     QFETCH(int, highlight);
@@ -727,6 +741,19 @@ void TestEnclosureLogic::plotFeed()
         m.fs = 40;
         m.mms_g = 20;
         m.addedMass_g = 10;
+        m.Vas_L = 50;
+        m.Qts = 0.4;
+        m.Qes = 0.45;
+        if (complete.at(i)) {
+            m.Qms = 3.6;
+            m.Re = 5.6;
+            m.BL = 9.5;
+            m.Sd_cm2 = 220;
+        } else {
+            // The T/S boxes' lowest values: placeholders, not given.
+            m.Qms = m.Re = m.BL = 0.01;
+            m.Sd_cm2 = 0.1;
+        }
         models.append(m);
     }
     const PlotFeed feed = ::plotFeed(models, current);
@@ -777,6 +804,218 @@ void TestEnclosureLogic::reorder()
     for (const BoxModel &m : out)
         outNames << m.name;
     QCOMPARE(outNames, names);
+}
+
+// ---- What a model's figures need -----------------------------------------------------------
+
+namespace {
+
+// fs 30 Hz, Qts 0.4, Qes 0.45, Vas 50 L in 25 L; with the circuit's values (Qms 3.6, Re 5.6 Ω,
+// mms 25 g, BL 9.5 T·m, Sd 220 cm²) or their boxes' lowest values.
+BoxModel exampleModel(int encType, bool circuit)
+{
+    BoxModel m;
+    m.encType = encType;
+    m.fs = 30;
+    m.Qts = 0.4;
+    m.Qes = 0.45;
+    m.Vas_L = 50;
+    m.volumeL = 25;
+    m.Qms = circuit ? 3.6 : 0.01;
+    m.Re = circuit ? 5.6 : 0.01;
+    m.mms_g = circuit ? 25 : 0.01;
+    m.BL = circuit ? 9.5 : 0.01;
+    m.Sd_cm2 = circuit ? 220 : 0.1;
+    return m;
+}
+
+} // namespace
+
+void TestEnclosureLogic::whatFiguresNeed_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("drawable");
+    QTest::addColumn<QStringList>("texts"); // α, Fc, Qtc, f₋₃, η₀, SPL
+
+    // Closed forms (header): α 2, Fc 51.96, Qtc 0.693, f₋₃ 53.06, η₀ 0.291 %, SPL 86.66.
+    const QStringList sealed{"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"};
+    QTest::newRow("sealed, every value") << exampleModel(0, true) << true << true << sealed;
+    // The closed box's f₋₃ needs only fc and Qtc: it stays.
+    QTest::newRow("sealed, circuit at placeholders") << exampleModel(0, false) << true << false << sealed;
+    // Vented: fb 35 Hz, the f₋₃ comes from the circuit.
+    QTest::newRow("vented, circuit at placeholders")
+        << exampleModel(1, false) << true << false << QStringList{"2.000", "35.00", dash, dash, "0.291", "86.66"};
+    // Bandpass: the front tuning 60 Hz stays; ripple, passband and its peak are the circuit's.
+    QTest::newRow("bandpass 4, circuit at placeholders")
+        << exampleModel(3, false) << true << false << QStringList{dash, "60.00", dash, dash, dash, dash};
+    BoxModel noQes = exampleModel(0, true);
+    noQes.Qes = 0.01;
+    QTest::newRow("Qes at its placeholder") << noQes << false << false
+                                            << QStringList{dash, dash, dash, dash, dash, dash};
+    BoxModel noSd = exampleModel(1, true);
+    noSd.Sd_cm2 = 0.1;
+    QTest::newRow("vented, Sd at its placeholder")
+        << noSd << true << false << QStringList{"2.000", "35.00", dash, dash, "0.291", "86.66"};
+}
+
+void TestEnclosureLogic::whatFiguresNeed()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(bool, readable);
+    QFETCH(bool, drawable);
+    QFETCH(QStringList, texts);
+
+    QCOMPARE(modelReadable(model, 344), readable);
+    QCOMPARE(modelDrawable(model, 344), drawable);
+    // Stale results of an earlier computation go.
+    model.f3 = model.bpLow = model.bpHigh = model.bpPeak = model.bpRipple = 99;
+    applyResults(model, 344);
+    if (!readable) // a model that cannot be read keeps its bandpass figures, as the list shows them
+        model.bpLow = model.bpHigh = model.bpPeak = model.bpRipple = 0;
+    const ResultTexts t = resultTexts(model);
+    QCOMPARE(QStringList({t.alpha, t.fc, t.qtc, t.f3, t.eta0, t.spl}), texts);
+}
+
+void TestEnclosureLogic::modelManagement_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("colour"); // palette position of the model at result; -1: none
+
+    // Start: "a" (automatic name), "b" and "c" (named by the user) in palette colours 0, 1, 2.
+    QTest::newRow("add") << "add" << -1 << 3 << QStringList{"a", "b", "c", ""} << 3;
+    QTest::newRow("duplicate automatic") << "duplicate" << 0 << 1 << QStringList{"a", "a", "b", "c"} << 3;
+    QTest::newRow("duplicate named") << "duplicate" << 1 << 2 << QStringList{"a", "b", "b (copy)", "c"} << 3;
+    QTest::newRow("duplicate the last") << "duplicate" << 2 << 3 << QStringList{"a", "b", "c", "c (copy)"} << 3;
+    QTest::newRow("duplicate nothing") << "duplicate" << -1 << -1 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("duplicate past the end") << "duplicate" << 3 << -1 << QStringList{"a", "b", "c"} << -1;
+    QTest::newRow("remove the first") << "remove" << 0 << 0 << QStringList{"b", "c"} << 1;
+    QTest::newRow("remove the last") << "remove" << 2 << 1 << QStringList{"a", "b"} << 1;
+    QTest::newRow("remove nothing") << "remove" << -1 << -1 << QStringList{"a", "b", "c"} << -1;
+}
+
+void TestEnclosureLogic::modelManagement()
+{
+    QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(int, result);
+    QFETCH(QStringList, names);
+    QFETCH(int, colour);
+
+    QList<BoxModel> models;
+    for (int i = 0; i < 3; ++i) {
+        BoxModel m;
+        m.name = QString(QLatin1Char(char('a' + i)));
+        m.autoName = i == 0;
+        m.color = modelColor(i);
+        models.append(m);
+    }
+    int got = -2;
+    if (action == QLatin1String("add"))
+        got = addModel(models);
+    else if (action == QLatin1String("duplicate"))
+        got = duplicateModel(models, index);
+    else
+        got = removeModel(models, index);
+    QCOMPARE(got, result);
+    QStringList gotNames;
+    for (const BoxModel &m : models)
+        gotNames << m.name;
+    QCOMPARE(gotNames, names);
+    if (colour >= 0)
+        QCOMPARE(models.at(result).color, modelColor(colour));
+}
+
+void TestEnclosureLogic::removingTheOnlyModelLeavesNone()
+{
+    QList<BoxModel> models{BoxModel()};
+    QCOMPARE(removeModel(models, 0), -1);
+    QVERIFY(models.isEmpty());
+    QCOMPARE(removeModel(models, 0), -1);
+}
+
+void TestEnclosureLogic::portReadouts_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<bool>("applicable");
+    QTest::addColumn<QStringList>("texts"); // area, surface, air, in box, length, each, harmonic
+    QTest::addColumn<double>("limit");      // mm
+    QTest::addColumn<double>("shown");      // mm
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("harmonic");   // Hz
+
+    // From tests/acoustics/reference_ports_alignments.py and the same formulas in python3:
+    // 50 L at 35 Hz, one round 75 mm port, 3 mm wall, c 344 m/s: L 161.30387 mm,
+    // c / Leff 1591.0908530 Hz; 10 mm: Leff 3.84 mm against 7.32 mm of end correction;
+    // front chamber 40 L at 60 Hz, 75 mm inserted 20 mm: L 33.4353319 mm, 20 / 33.435 = 60 %;
+    // inserted its whole length: L = Leff − 0.8216·D = 30.3417156 mm, in-box 0.134 L.
+    BoxModel vented;
+    vented.encType = 1;
+    vented.volumeL = 50;
+    vented.fb = 35;
+    vented.portWidth_mm = 75;
+    const QString narrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
+    QTest::newRow("round flush") << vented << false << true
+                                 << QStringList{"44.2 cm²", "380.1 cm²", "0.713 L", "0 L", "<b>161 mm</b>", dash,
+                                                "1591.1 Hz"}
+                                 << 161.30387004018206 << 0.0 << 0 << 1591.0908529808771;
+    BoxModel tooNarrow = vented;
+    tooNarrow.portWidth_mm = 10;
+    tooNarrow.portInsertDepth_mm = 50;
+    QTest::newRow("too narrow") << tooNarrow << false << true
+                                << QStringList{"0.8 cm²", dash, dash, "0 L", narrow, dash, dash} << 0.0 << 0.0 << 0
+                                << 0.0;
+    BoxModel bandpass6 = vented;
+    bandpass6.encType = 4;
+    bandpass6.volumeFront_L = 40;
+    bandpass6.fbFront = 60;
+    bandpass6.portFrontWidth_mm = 75;
+    bandpass6.portFrontInsertDepth_mm = 20;
+    QTest::newRow("second port inserted 20 mm")
+        << bandpass6 << true << true << QStringList{"44.2 cm²", "78.8 cm²", "0.148 L", "0.088 L", "<b>33 mm</b>", dash,
+                                                 "3740.7 Hz"}
+        << 33.43533188722511 << 20.0 << 60 << 3740.687066599938;
+    // Deeper than the port is long: the figures use the length, the model keeps its depth.
+    BoxModel deep = bandpass6;
+    deep.portFrontInsertDepth_mm = 500;
+    QTest::newRow("second port deeper than long")
+        << deep << true << true << QStringList{"44.2 cm²", "71.5 cm²", "0.134 L", "0.134 L", "<b>30 mm</b>", dash,
+                                                 "3740.7 Hz"}
+        << 30.341715555285823 << 30.341715555285823 << 100 << 3740.687066599938;
+    BoxModel sealed = vented;
+    sealed.encType = 0;
+    QTest::newRow("sealed") << sealed << false << false << QStringList{dash, dash, dash, dash, dash, dash, dash} << 0.0
+                            << 0.0 << 0 << 0.0;
+    QTest::newRow("second port of a vented box") << vented << true << false
+                                                 << QStringList{dash, dash, dash, dash, dash, dash, dash} << 0.0 << 0.0
+                                                 << 0 << 0.0;
+}
+
+void TestEnclosureLogic::portReadouts()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(bool, second);
+    QFETCH(bool, applicable);
+    QFETCH(QStringList, texts);
+    QFETCH(double, limit);
+    QFETCH(double, shown);
+    QFETCH(int, percent);
+    QFETCH(double, harmonic);
+
+    const double before = second ? model.portFrontInsertDepth_mm : model.portInsertDepth_mm;
+    const PortReadouts r = second ? secondPortReadouts(model, secondPortSize(model, model.portFrontWidth_mm, 0, 0), 344)
+                                  : mainPortReadouts(model, mainPortSize(model, model.portWidth_mm, 0, 0), 344);
+    QCOMPARE(r.applicable, applicable);
+    QCOMPARE(QStringList({r.area, r.surface, r.airVolume, r.inBoxVolume, r.length, r.lengthEach, r.harmonic}), texts);
+    QCOMPARE_REL(r.depthLimit_mm, limit, 1e-3);
+    QCOMPARE_REL(r.depthShown_mm, shown, 1e-3);
+    QCOMPARE(r.percent, percent);
+    QCOMPARE_REL(r.harmonic2_Hz, harmonic, 1e-9);
+    QCOMPARE(second ? model.portFrontInsertDepth_mm : model.portInsertDepth_mm, before);
 }
 
 QTEST_GUILESS_MAIN(TestEnclosureLogic)

@@ -38,6 +38,18 @@ namespace {
 
 const QString dash = QStringLiteral("\u2013");
 
+// Reads what the page handed a plot (its protected members, through its own class).
+struct PlotPeek : PlotFrame {
+    static QStringList names(const PlotFrame &p)
+    {
+        QStringList out;
+        for (const BoxModel &m : p.*(&PlotPeek::models))
+            out << m.name;
+        return out;
+    }
+    static int highlight(const PlotFrame &p) { return p.*(&PlotPeek::highlightIndex); }
+};
+
 QStringList readouts(QLabel *a, QLabel *b, QLabel *c, QLabel *d, QLabel *e, QLabel *f)
 {
     return {a->text(), b->text(), c->text(), d->text(), e->text(), f->text()};
@@ -76,6 +88,7 @@ private slots:
     void loadShowsTheModelWithoutChangingIt();
     void removingTheOnlyModelClearsThePage();
     void badValuesShowDashesAndLeaveTheOthers();
+    void halfFilledModelDrawsNoCurve();
 
     // Model list
     void coloursFillGaps();
@@ -338,6 +351,62 @@ void EnclosureWidgetTest::badValuesShowDashesAndLeaveTheOthers()
     }
     QCOMPARE(w.models.at(0).spl, good.spl);
     QCOMPARE(w.models.at(0).name, good.name);
+}
+
+void EnclosureWidgetTest::halfFilledModelDrawsNoCurve()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    const QString bound = w.models.at(0).name;
+    QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
+    {
+        ModalAnswerer answer;
+        answer.press(QMessageBox::Ok);
+        QTest::mouseDClick(w.fsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(answer.done());
+    }
+    // fs, Vas, Qts and Qes typed; Qms, Re, mms, BL and Sd stay at their boxes' lowest values.
+    typeInto(w.fsSpin, QStringLiteral("30"));
+    typeInto(w.vasSpin, QStringLiteral("50"));
+    typeInto(w.qtsSpin, QStringLiteral("0.4"));
+    typeInto(w.qesSpin, QStringLiteral("0.45"));
+    typeInto(w.boxVolumeSpin, QStringLiteral("25"));
+    QCOMPARE(w.models.at(1).Qms, 0.01);
+    QCOMPARE(w.models.at(1).Sd_cm2, 0.1);
+
+    const auto plots = [&w] {
+        return QList<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot, w.excursionPlot,
+                                  w.portVelocityPlot};
+    };
+    const auto onlyTheBoundModel = [&] {
+        for (PlotFrame *plot : plots()) {
+            if (PlotPeek::names(*plot) != QStringList{bound} || PlotPeek::highlight(*plot) != -1)
+                return false;
+        }
+        return true;
+    };
+    // The closed forms need only what was typed (header: the sealed example).
+    QCOMPARE(shownReadouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
+    QVERIFY(onlyTheBoundModel());
+
+    // Vented: the f₋₃ comes from the circuit.
+    chooseWithKeys(w.encTypeCombo, 1);
+    QCOMPARE(shownReadouts(), QStringList({"2.000", "35.00", dash, dash, "0.291", "86.66"}));
+    QVERIFY(onlyTheBoundModel());
+    QCOMPARE(w.modelList->item(1)->text(), QStringLiteral("Driver / 25 L / vented  [fb=35.0, F3=\u2013]"));
+
+    // Once the circuit's values are typed the model is drawn, emphasised.
+    typeInto(w.qmsSpin, QStringLiteral("3.6"));
+    typeInto(w.reSpin, QStringLiteral("5.6"));
+    typeInto(w.mmsSpin, QStringLiteral("25"));
+    typeInto(w.blSpin, QStringLiteral("9.5"));
+    QVERIFY(onlyTheBoundModel());
+    typeInto(w.sdSpin, QStringLiteral("220"));
+    for (PlotFrame *plot : plots()) {
+        QCOMPARE(PlotPeek::names(*plot), QStringList({bound, w.models.at(1).name}));
+        QCOMPARE(PlotPeek::highlight(*plot), 1);
+    }
+    QVERIFY(w.f3Value->text() != dash);
 }
 
 // ---- Model list ----------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 namespace {
 
 const QString dash = QStringLiteral("–");
-const QString tooLarge = QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>");
+const QString tooNarrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
 
 // Reads what a plot of the page computed (its protected accessors, through its own class).
 struct PlotPeek : PlotFrame {
@@ -34,7 +34,7 @@ enum Setup {
     RoundInserted,
     TwoRectTwoWalls,
     RectExtraSurface,
-    TooLarge,
+    TooNarrow,
     Bandpass4Front,
     Bandpass6Rear,
     AtLowerSpeed,
@@ -56,6 +56,7 @@ private slots:
     void noPortShowsDashes_data();
     void noPortShowsDashes();
     void insertionFollowsTheLength();
+    void diameterTypedKeyByKeyKeepsTheDepth();
     void flareSketch_data();
     void flareSketch();
     void shapeSwitchReachesTheModel();
@@ -140,8 +141,8 @@ void EnclosureWidgetTest::mainPort_data()
                                              << "0.931 L"
                                              << ""
                                              << "<b>186 mm</b>" << dash << "1405.8 Hz" << 0;
-    QTest::newRow("too large") << TooLarge << "0.8 cm²" << dash << dash << "0 L" << tooLarge << dash << "89498.9 Hz"
-                               << 0;
+    // A port that cannot be built has no harmonic either.
+    QTest::newRow("too narrow") << TooNarrow << "0.8 cm²" << dash << dash << "0 L" << tooNarrow << dash << dash << 0;
     QTest::newRow("bandpass 4 front chamber") << Bandpass4Front << "44.2 cm²"
                                               << "87.3 cm²"
                                               << "0.164 L"
@@ -188,7 +189,7 @@ void EnclosureWidgetTest::mainPort()
         chooseWithKeys(w.portShapeCombo, 1);
         typeAndLeave(w.portBracingAreaSpin, QStringLiteral("25"));
         break;
-    case TooLarge:
+    case TooNarrow:
         typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
         break;
     case Bandpass4Front: // front chamber 40 L at 60 Hz
@@ -214,10 +215,11 @@ void EnclosureWidgetTest::mainPort()
     QCOMPARE(w.portHarmonicValue->text(), harmonic);
     QCOMPARE(w.portInsertSlider->value(), percent);
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(percent));
-    // The model keeps the harmonic the read-out shows.
-    QCOMPARE(QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz"), harmonic);
+    // The model keeps the harmonic the read-out shows (0 for none).
+    QCOMPARE(model().portHarmonic2 > 0 ? QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz") : dash,
+             harmonic);
     // The insertion limit is the length, in whole millimetres as the box shows.
-    if (length == tooLarge)
+    if (length == tooNarrow)
         QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
     else
         QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.portInsertDepthSpin->maximum()), length);
@@ -253,22 +255,29 @@ void EnclosureWidgetTest::insertionFollowsTheLength()
     typeAndLeave(w.portInsertDepthSpin, QStringLiteral("100"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
 
-    // A higher tuning shortens the port below the depth: the depth comes down to the length
-    // and is stored.
+    // A higher tuning shortens the port below the depth: the box and slider show the depth
+    // brought down to the length, the model keeps the user's depth.
     typeAndLeave(w.portFbSpin, QStringLiteral("60"));
     QVERIFY(w.portInsertDepthSpin->maximum() < 100);
     QVERIFY(w.portInsertDepthSpin->maximum() > 0);
     QCOMPARE(w.portInsertDepthSpin->value(), w.portInsertDepthSpin->maximum());
-    QCOMPARE(model().portInsertDepth_mm, w.portInsertDepthSpin->value());
+    QCOMPARE(model().portInsertDepth_mm, 100.0);
     QCOMPARE(w.portInsertSlider->value(), 100);
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
 
-    // A port that cannot be made: no insertion at all.
+    // An edit of another box leaves the depth to the user.
+    typeAndLeave(w.portQlSpin, QStringLiteral("10"));
+    QCOMPARE(model().portInsertDepth_mm, 100.0);
+    // Back at 35 Hz the port is long again and the box shows the user's depth.
+    typeAndLeave(w.portFbSpin, QStringLiteral("35"));
+    QCOMPARE(w.portInsertDepthSpin->value(), 100.0);
+
+    // A port that cannot be made: no insertion at all while it stays so.
     typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
-    QCOMPARE(w.portLengthValue->text(), tooLarge);
+    QCOMPARE(w.portLengthValue->text(), tooNarrow);
     QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
     QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
-    QCOMPARE(model().portInsertDepth_mm, 0.0);
+    QCOMPARE(model().portInsertDepth_mm, 100.0);
     QCOMPARE(w.portInsertSlider->value(), 0);
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
     for (const QString &text : {w.portAreaValue->text(), w.portSurfaceValue->text(), w.portAirVolumeValue->text(),
@@ -276,6 +285,33 @@ void EnclosureWidgetTest::insertionFollowsTheLength()
         QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) &&
                      !text.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
                  qPrintable(text));
+}
+
+void EnclosureWidgetTest::diameterTypedKeyByKeyKeepsTheDepth()
+{
+    QVERIFY(ventedPage());
+    EnclosureWidget &w = *page;
+    typeAndLeave(w.portInsertDepthSpin, QStringLiteral("50"));
+    QCOMPARE(model().portInsertDepth_mm, 50.0);
+
+    // "1" is below the box's 10 mm; at "10" the port is too narrow for 35 Hz for a moment.
+    typeOver(w.portDiameterSpin, QStringLiteral("10"));
+    QCOMPARE(model().portWidth_mm, 10.0);
+    QCOMPARE(w.portLengthValue->text(), tooNarrow);
+    QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
+    QCOMPARE(w.portInsertSlider->value(), 0);
+    QCOMPARE(model().portInsertDepth_mm, 50.0);
+
+    // At "100" the port is 309.7 mm long (reference script): the depth is back, 50 / 309.7 = 16 %.
+    QTest::keyClicks(w.portDiameterSpin, QStringLiteral("0"));
+    QTest::keyClick(w.portDiameterSpin, Qt::Key_Tab);
+    QCOMPARE(model().portWidth_mm, 100.0);
+    QCOMPARE(model().portInsertDepth_mm, 50.0);
+    QCOMPARE(w.portInsertDepthSpin->value(), 50.0);
+    QCOMPARE(w.portInsertSlider->value(), 16);
+    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("16%"));
+    QCOMPARE(w.portLengthValue->text(), QStringLiteral("<b>310 mm</b>"));
+    QCOMPARE(w.portInBoxVolumeValue->text(), QStringLiteral("0.441 L"));
 }
 
 void EnclosureWidgetTest::flareSketch_data()
@@ -345,8 +381,8 @@ void EnclosureWidgetTest::secondPort_data()
     QTest::addColumn<QString>("length");
     QTest::addColumn<int>("percent");
 
-    // Front chamber 40 L at 60 Hz. The depth box holds whole millimetres: inserted 20 mm the
-    // port is 33.4 mm long, the box's maximum 33 mm, and the slider shows 20 / 33 = 61 %.
+    // Front chamber 40 L at 60 Hz. Inserted 20 mm the port is 33.4 mm long: the box shows its
+    // maximum as 33 mm, the slider 20 / 33.4 = 60 % of the length itself.
     QTest::newRow("round flush") << 0 << "44.2 cm²"
                                  << "87.3 cm²"
                                  << "0 L"
@@ -354,13 +390,13 @@ void EnclosureWidgetTest::secondPort_data()
     QTest::newRow("round inserted 20 mm") << 1 << "44.2 cm²"
                                           << "78.8 cm²"
                                           << "0.088 L"
-                                          << "<b>33 mm</b>" << 61;
+                                          << "<b>33 mm</b>" << 60;
     QTest::newRow("rectangular") << 2 << "50.0 cm²"
                                  << "137.0 cm²"
                                  << ""
                                  << "<b>46 mm</b>" << 0;
-    QTest::newRow("too large") << 3 << "0.8 cm²" << dash << "0 L"
-                               << "<span style='color:#c0392b;'>Too large</span>" << 0;
+    QTest::newRow("too narrow") << 3 << "0.8 cm²" << dash << "0 L"
+                               << tooNarrow << 0;
 }
 
 void EnclosureWidgetTest::secondPort()

@@ -275,14 +275,17 @@ void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()
     QTest::keyClick(slider, Qt::Key_End);
     QCOMPARE(slider->value(), 100);
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
-    QCOMPARE(w.models.at(0).portInsertDepth_mm, depth->value());
+    // The model keeps the depth the slider gave; the deeper tube shortens the port, and the box
+    // shows the depth within that length.
+    QCOMPARE(w.models.at(0).portInsertDepth_mm, length);
+    QCOMPARE(depth->value(), depth->maximum());
     for (const QString &typed : {QStringLiteral("10"), QString::number(int(length))}) {
         typeInto(depth, typed);
         const int expected = portInsertPercent(depth->value(), depth->maximum());
         QVERIFY(expected >= 0 && expected <= 100);
         QCOMPARE(slider->value(), expected);
         QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(expected));
-        QCOMPARE(w.models.at(0).portInsertDepth_mm, depth->value());
+        QCOMPARE(w.models.at(0).portInsertDepth_mm, typed.toDouble());
     }
 }
 
