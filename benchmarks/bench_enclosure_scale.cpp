@@ -2,7 +2,8 @@
 //   load / parse       the whole load (file read, every model computed, list, widgets, the
 //                      shown plot repainted) against the bare read of the same file;
 //   click / one model  a mouse click on a list row (the page shows that model and repaints the
-//                      plot) against computing the results of that one model.
+//                      plot) against computing the results of that one model;
+// and both again without the plot's repaint ("unpainted"), which draws every visible model.
 // The 200 models are the plot driver in the five types, 20 to 219 L.
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
@@ -81,18 +82,28 @@ void parse(benchmark::State &state)
     }
 }
 
-void load(benchmark::State &state)
+// The page's pending repaints (the shown plot draws every visible model) when painted; else
+// they are dropped, which leaves the page's own work.
+void settle(bool painted)
+{
+    if (painted)
+        QApplication::processEvents();
+    else
+        QApplication::removePostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void load(benchmark::State &state, bool painted)
 {
     for (auto _ : state) {
         QList<BoxModel> read;
         if (readProjectFile(fixture->path, read) != ModelFileReadResult::Ok)
             state.SkipWithError("project not read");
         EnclosureWidgetTest::showProject(fixture->page, read);
-        QApplication::processEvents(); // the pending repaints of the page
+        settle(painted);
     }
 }
 
-void click(benchmark::State &state)
+void click(benchmark::State &state, bool painted)
 {
     QListWidget *list = EnclosureWidgetTest::list(fixture->page);
     int k = 0;
@@ -100,7 +111,7 @@ void click(benchmark::State &state)
         const int row = ++k % 2;
         QListWidgetItem *item = list->item(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-        QApplication::processEvents();
+        settle(painted);
         if (EnclosureWidgetTest::current(fixture->page) != row)
             state.SkipWithError("the click did not select the row");
     }
@@ -128,21 +139,28 @@ int main(int argc, char **argv)
     fixture = f.get();
 
     benchmark::RegisterBenchmark("Project/parse", parse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Project/load", load)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Page/click", click)->Unit(benchmark::kMillisecond);
+    // The painted runs first: a dropped repaint request is not asked for again.
+    benchmark::RegisterBenchmark("Project/load", load, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Page/click", click, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Project/loadUnpainted", load, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Page/clickUnpainted", click, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Bare/oneModel", oneModel)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double parsed = reporter.seconds["Project/parse"];
-    const double loaded = reporter.seconds["Project/load"];
-    const double clicked = reporter.seconds["Page/click"];
     const double one = reporter.seconds["Bare/oneModel"];
-    if (parsed > 0 && loaded > 0)
-        std::printf("load / parse = %.3f\n", loaded / parsed);
-    if (clicked > 0 && one > 0)
-        std::printf("click / one model = %.3f\n", clicked / one);
+    const auto ratio = [&reporter](const char *text, const char *name, double bare) {
+        const double t = reporter.seconds[name];
+        if (t > 0 && bare > 0)
+            std::printf("%s = %.3f\n", text, t / bare);
+    };
+    ratio("load / parse", "Project/load", parsed);
+    ratio("click / one model", "Page/click", one);
+    // The same without the repaint of the shown plot: the page's own part.
+    ratio("load unpainted / parse", "Project/loadUnpainted", parsed);
+    ratio("click unpainted / one model", "Page/clickUnpainted", one);
     benchmark::Shutdown();
     f.reset();
     return 0;

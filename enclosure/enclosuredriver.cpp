@@ -35,7 +35,7 @@ bool usable(const DriverRecord &d)
 void EnclosureWidget::refreshDriverList()
 {
     const QSignalBlocker block(driverCombo);
-    const int remembered = currentIndex >= 0 && currentIndex < models.size() ? models.at(currentIndex).driverId : -1;
+    const int remembered = currentModel() ? currentModel()->driverId : -1;
 
     driverCombo->clear();
     driverIds.clear();
@@ -78,7 +78,7 @@ void EnclosureWidget::onDriverChanged(int index)
     const int id = driverIds.at(index);
     if (models.isEmpty() && id >= 0)
         onAddModel();
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
     models[currentIndex].driverId = id;
     // The new model's load showed "(manual entry)": the selector follows the model's id.
@@ -101,7 +101,7 @@ void EnclosureWidget::onDriverChanged(int index)
 
 void EnclosureWidget::onResetToDriver()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
     const int id = models.at(currentIndex).driverId;
     if (id < 0)
@@ -118,7 +118,7 @@ void EnclosureWidget::onResetToDriver()
 
 void EnclosureWidget::onViewDriverParams()
 {
-    if (currentIndex < 0 || currentIndex >= models.size() || !database)
+    if (!currentModel() || !database)
         return;
     const int id = models.at(currentIndex).driverId;
     if (id < 0)

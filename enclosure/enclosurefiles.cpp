@@ -69,7 +69,7 @@ void showSuccess(QLabel *label, const QString &text)
 
 void EnclosureWidget::onSaveModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size()) {
+    if (!currentModel()) {
         plainMessageBox(this, QMessageBox::Information, QStringLiteral("No model selected"),
                  QStringLiteral("Select a model from the list first."));
         return;

@@ -94,7 +94,7 @@ void EnclosureWidget::applyResultRows(const BoxModel &m)
 
 void EnclosureWidget::onEncTypeChanged(int index)
 {
-    if (updating || currentIndex < 0 || currentIndex >= models.size())
+    if (updating || !currentModel())
         return;
     BoxModel &m = models[currentIndex];
     m.encType = encTypeForComboIndex(index);
@@ -124,7 +124,7 @@ void EnclosureWidget::updateClosedQtcHint()
 {
     if (!closedQtcHint)
         return;
-    if (currentIndex < 0 || currentIndex >= models.size() || !qtsSpin || !vasSpin || !models[currentIndex].isSealed()) {
+    if (!currentModel() || !qtsSpin || !vasSpin || !currentModel()->isSealed()) {
         closedQtcHint->hide();
         return;
     }
@@ -159,7 +159,7 @@ void EnclosureWidget::onAlignB2()
 
 void EnclosureWidget::alignClosedBox(double targetQtc, const QString &title)
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
     const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], targetQtc);
     if (!a.accepted) {
@@ -172,7 +172,7 @@ void EnclosureWidget::alignClosedBox(double targetQtc, const QString &title)
 
 void EnclosureWidget::onAlignB4()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!currentModel())
         return;
     const VentedAlignment a = b4Alignment(models[currentIndex]);
     if (!a.accepted) {

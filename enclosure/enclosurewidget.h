@@ -42,7 +42,7 @@ class PortVelocityPlot;
 //   enclosurewiring.cpp   every signal connection, in its fixed order
 //   enclosuremodels.cpp   model list and model management, event filter
 //   enclosuredriver.cpp   driver selector, binding, lock of the T/S boxes
-//   enclosurepipeline.cpp widgets <-> model, results, plots
+//   enclosurepipeline.cpp widgets <-> model, results, plots, the one refresh after a change
 //   enclosuretype.cpp     enclosure type layout and alignments
 //   enclosureports.cpp    port geometry calculator
 //   enclosureair.cpp      speed of sound and plot ranges

@@ -145,7 +145,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         onParamChanged();
     });
     const auto currentIsBandpass4 = [this] {
-        return currentIndex >= 0 && currentIndex < models.size() && models.at(currentIndex).isBandpass4();
+        return currentModel() && currentModel()->isBandpass4();
     };
     connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
@@ -165,7 +165,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
 
     // The PORT tab's tuning goes to the CHAMBERS box of the current type.
     const auto chamberBox = [this](QDoubleSpinBox *bp4, QDoubleSpinBox *bp6, QDoubleSpinBox *vented) {
-        if (currentIndex < 0 || currentIndex >= models.size())
+        if (!currentModel())
             return static_cast<QDoubleSpinBox *>(nullptr);
         const BoxModel &m = models.at(currentIndex);
         return m.isBandpass4() ? bp4 : m.isBandpass6() ? bp6 : m.isVented() ? vented : nullptr;
@@ -241,8 +241,8 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
             frontRoundPortGroup->setVisible(i == 0);
         if (frontRectPortGroup)
             frontRectPortGroup->setVisible(i == 1);
-        if (currentIndex >= 0 && currentIndex < models.size())
-            models[currentIndex].portFrontShape = i;
+        if (BoxModel *m = currentModel())
+            m->portFrontShape = i;
         onParamChanged();
     });
 
