@@ -181,8 +181,8 @@ bool typedDriverGiven(const BoxModel &m)
 bool circuitDriverGiven(const BoxModel &m)
 {
     using P = DriverPlaceholders;
-    return given(m.fs, P::fs) && given(m.Qms, P::Qms) && given(m.Re, P::Re) && given(m.mms_g, P::mms_g)
-        && given(m.BL, P::BL) && given(m.Sd_cm2, P::Sd_cm2);
+    return given(m.fs, P::fs) && given(m.Qms, P::Qms) && given(m.Re, P::Re) && given(m.mms_g, P::mms_g) &&
+           given(m.BL, P::BL) && given(m.Sd_cm2, P::Sd_cm2);
 }
 
 bool modelReadable(const BoxModel &m, double speedOfSound)
@@ -254,7 +254,7 @@ int removeModel(QList<BoxModel> &models, int index)
 
 namespace {
 
-const QString narrowText = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
+const QString narrowText = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
 
 QString squareCentimetres(double v)
 {
@@ -278,8 +278,8 @@ PortReadouts portReadouts(const PortChamber &chamber, const PortSize &size, doub
     r.percent = g.insertPercent;
     r.inBoxShown = !size.rectangular;
     if (!size.rectangular)
-        r.inBoxVolume = g.insertDepth_mm > 0 ? QStringLiteral("%1 L").arg(fixed(g.inBoxVolume_L, 3))
-                                             : QStringLiteral("0 L");
+        r.inBoxVolume =
+            g.insertDepth_mm > 0 ? QStringLiteral("%1 L").arg(fixed(g.inBoxVolume_L, 3)) : QStringLiteral("0 L");
     if (!g.fits()) {
         // The end corrections outgrow the acoustic length: the port is too narrow.
         r.length = narrowText;

@@ -44,9 +44,9 @@ double boxValue(const QDoubleSpinBox *box)
 
 EnclosureWidget::PortControls EnclosureWidget::mainPortControls()
 {
-    return PortControls{portInsertDepthSpin, portInsertSlider,     portInsertPercentLabel, portAreaValue,
-                        portSurfaceValue,    portAirVolumeValue,   portInBoxVolumeValue,   portLengthValue,
-                        portLengthEachValue, portHarmonicValue,    &mainInsertLimit_mm,    &mainInsertShown_mm};
+    return PortControls{portInsertDepthSpin, portInsertSlider,   portInsertPercentLabel, portAreaValue,
+                        portSurfaceValue,    portAirVolumeValue, portInBoxVolumeValue,   portLengthValue,
+                        portLengthEachValue, portHarmonicValue,  &mainInsertLimit_mm,    &mainInsertShown_mm};
 }
 
 EnclosureWidget::PortControls EnclosureWidget::secondPortControls()

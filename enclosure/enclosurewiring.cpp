@@ -144,9 +144,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         setBoxQuietly(portQlSpin, v);
         onParamChanged();
     });
-    const auto currentIsBandpass4 = [this] {
-        return currentModel() && currentModel()->isBandpass4();
-    };
+    const auto currentIsBandpass4 = [this] { return currentModel() && currentModel()->isBandpass4(); };
     connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
         if (currentIsBandpass4())
             setBoxQuietly(portFbSpin, v);

@@ -714,8 +714,8 @@ void TestEnclosureLogic::plotFeed_data()
     QTest::addColumn<int>("highlight");
     const QList<bool> all{true, true, true};
     QTest::newRow("all shown") << all << all << 1 << QStringList{"a", "b", "c"} << 1;
-    QTest::newRow("hidden before the current") << QList<bool>{false, true, true} << all << 2 << QStringList{"b", "c"}
-                                               << 1;
+    QTest::newRow("hidden before the current")
+        << QList<bool>{false, true, true} << all << 2 << QStringList{"b", "c"} << 1;
     QTest::newRow("current hidden") << QList<bool>{true, false, true} << all << 1 << QStringList{"a", "c"} << -1;
     QTest::newRow("no current") << all << all << -1 << QStringList{"a", "b", "c"} << -1;
     QTest::newRow("current out of range") << all << all << 3 << QStringList{"a", "b", "c"} << -1;
@@ -851,8 +851,8 @@ void TestEnclosureLogic::whatFiguresNeed_data()
         << exampleModel(3, false) << true << false << QStringList{dash, "60.00", dash, dash, dash, dash};
     BoxModel noQes = exampleModel(0, true);
     noQes.Qes = 0.01;
-    QTest::newRow("Qes at its placeholder") << noQes << false << false
-                                            << QStringList{dash, dash, dash, dash, dash, dash};
+    QTest::newRow("Qes at its placeholder")
+        << noQes << false << false << QStringList{dash, dash, dash, dash, dash, dash};
     BoxModel noSd = exampleModel(1, true);
     noSd.Sd_cm2 = 0.1;
     QTest::newRow("vented, Sd at its placeholder")
@@ -946,7 +946,7 @@ void TestEnclosureLogic::portReadouts_data()
     QTest::addColumn<double>("limit");      // mm
     QTest::addColumn<double>("shown");      // mm
     QTest::addColumn<int>("percent");
-    QTest::addColumn<double>("harmonic");   // Hz
+    QTest::addColumn<double>("harmonic"); // Hz
 
     // From tests/acoustics/reference_ports_alignments.py and the same formulas in python3:
     // 50 L at 35 Hz, one round 75 mm port, 3 mm wall, c 344 m/s: L 161.30387 mm,
@@ -958,10 +958,10 @@ void TestEnclosureLogic::portReadouts_data()
     vented.volumeL = 50;
     vented.fb = 35;
     vented.portWidth_mm = 75;
-    const QString narrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
+    const QString narrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
     QTest::newRow("round flush") << vented << false << true
-                                 << QStringList{"44.2 cm²", "380.1 cm²", "0.713 L", "0 L", "<b>161 mm</b>", dash,
-                                                "1591.1 Hz"}
+                                 << QStringList{"44.2 cm²",      "380.1 cm²", "0.713 L",  "0 L",
+                                                "<b>161 mm</b>", dash,        "1591.1 Hz"}
                                  << 161.30387004018206 << 0.0 << 0 << 1591.0908529808771;
     BoxModel tooNarrow = vented;
     tooNarrow.portWidth_mm = 10;
@@ -976,23 +976,22 @@ void TestEnclosureLogic::portReadouts_data()
     bandpass6.portFrontWidth_mm = 75;
     bandpass6.portFrontInsertDepth_mm = 20;
     QTest::newRow("second port inserted 20 mm")
-        << bandpass6 << true << true << QStringList{"44.2 cm²", "78.8 cm²", "0.148 L", "0.088 L", "<b>33 mm</b>", dash,
-                                                 "3740.7 Hz"}
+        << bandpass6 << true << true
+        << QStringList{"44.2 cm²", "78.8 cm²", "0.148 L", "0.088 L", "<b>33 mm</b>", dash, "3740.7 Hz"}
         << 33.43533188722511 << 20.0 << 60 << 3740.687066599938;
     // Deeper than the port is long: the figures use the length, the model keeps its depth.
     BoxModel deep = bandpass6;
     deep.portFrontInsertDepth_mm = 500;
     QTest::newRow("second port deeper than long")
-        << deep << true << true << QStringList{"44.2 cm²", "71.5 cm²", "0.134 L", "0.134 L", "<b>30 mm</b>", dash,
-                                                 "3740.7 Hz"}
+        << deep << true << true
+        << QStringList{"44.2 cm²", "71.5 cm²", "0.134 L", "0.134 L", "<b>30 mm</b>", dash, "3740.7 Hz"}
         << 30.341715555285823 << 30.341715555285823 << 100 << 3740.687066599938;
     BoxModel sealed = vented;
     sealed.encType = 0;
     QTest::newRow("sealed") << sealed << false << false << QStringList{dash, dash, dash, dash, dash, dash, dash} << 0.0
                             << 0.0 << 0 << 0.0;
-    QTest::newRow("second port of a vented box") << vented << true << false
-                                                 << QStringList{dash, dash, dash, dash, dash, dash, dash} << 0.0 << 0.0
-                                                 << 0 << 0.0;
+    QTest::newRow("second port of a vented box")
+        << vented << true << false << QStringList{dash, dash, dash, dash, dash, dash, dash} << 0.0 << 0.0 << 0 << 0.0;
 }
 
 void TestEnclosureLogic::portReadouts()

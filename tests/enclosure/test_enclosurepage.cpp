@@ -375,8 +375,7 @@ void EnclosureWidgetTest::halfFilledModelDrawsNoCurve()
     QCOMPARE(w.models.at(1).Sd_cm2, 0.1);
 
     const auto plots = [&w] {
-        return QList<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot, w.excursionPlot,
-                                  w.portVelocityPlot};
+        return QList<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot, w.excursionPlot, w.portVelocityPlot};
     };
     const auto onlyTheBoundModel = [&] {
         for (PlotFrame *plot : plots()) {

@@ -22,7 +22,7 @@
 namespace {
 
 const QString dash = QStringLiteral("–");
-const QString tooNarrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow for the tuning</span>");
+const QString tooNarrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
 
 // Reads what a plot of the page computed (its protected accessors, through its own class).
 struct PlotPeek : PlotFrame {
@@ -395,8 +395,7 @@ void EnclosureWidgetTest::secondPort_data()
                                  << "137.0 cm²"
                                  << ""
                                  << "<b>46 mm</b>" << 0;
-    QTest::newRow("too narrow") << 3 << "0.8 cm²" << dash << "0 L"
-                               << tooNarrow << 0;
+    QTest::newRow("too narrow") << 3 << "0.8 cm²" << dash << "0 L" << tooNarrow << 0;
 }
 
 void EnclosureWidgetTest::secondPort()
