@@ -114,20 +114,13 @@ inline constexpr DriverColumn driverColumns[] = {
 
 inline constexpr std::size_t driverColumnCount = std::size(driverColumns);
 
-constexpr int countDriverCsvColumns(DriverColumnKind kind)
-{
+// The real-valued columns the CSV file holds.
+inline constexpr int driverCsvRealCount = [] {
     int n = 0;
     for (const DriverColumn &c : driverColumns)
-        n += c.csvField >= 0 && c.kind == kind ? 1 : 0;
-    return n;
-}
-inline constexpr int driverCsvFieldCount = [] {
-    int n = 0;
-    for (const DriverColumn &c : driverColumns)
-        n += c.csvField >= 0 ? 1 : 0;
+        n += c.csvField >= 0 && c.kind == DriverColumnKind::Real ? 1 : 0;
     return n;
 }();
-inline constexpr int driverCsvRealCount = countDriverCsvColumns(DriverColumnKind::Real);
 
 // The CSV header names in file order.
 QStringList driverCsvColumnNames();

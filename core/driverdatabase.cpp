@@ -244,7 +244,8 @@ bool DriverDatabase::checkFile(const QString &file)
     }
     bool ok = false;
     {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(checkConnectionName));
+        QSqlDatabase check =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(checkConnectionName));
         if (log) {
             check.setDatabaseName(checked);
         } else {
@@ -637,10 +638,13 @@ bool DriverDatabase::remove(int id)
         return false;
     }
     if (!q.exec() || q.numRowsAffected() != 1) {
-        errorText = q.lastError().isValid() ? q.lastError().text()
-                    : q.numRowsAffected() == 0
-                        ? goneText(id)
-                        : QStringLiteral("Removing the driver changed %1 rows instead of one.").arg(q.numRowsAffected());
+        const int changed = q.numRowsAffected();
+        if (q.lastError().isValid())
+            errorText = q.lastError().text();
+        else if (changed == 0)
+            errorText = goneText(id);
+        else
+            errorText = QStringLiteral("Removing the driver changed %1 rows instead of one.").arg(changed);
         q.finish();
         db.rollback();
         return false;
