@@ -21,6 +21,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -231,12 +232,16 @@ bool DriverDatabase::checkFile(const QString &file)
     // Changes in a log (of an instance that was killed, or of one running now) are part of
     // the drivers. A connection that reads a log may rebuild or merge it, so the checks then
     // read a copy of the file and its log.
-    QTemporaryDir copyDir;
+    std::optional<QTemporaryDir> copyDir;
     QString checked = file;
     const bool log = hasLog(file);
     if (log) {
-        checked = copyDir.filePath(QStringLiteral("check.db"));
-        if (!copyDir.isValid() || !QFile::copy(file, checked) ||
+        // Beside the file when this instance may write there (its folder has room for the
+        // file), else in the temporary folder.
+        copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
+                                 : file + QStringLiteral(".check-XXXXXX"));
+        checked = copyDir->filePath(QStringLiteral("check.db"));
+        if (!copyDir->isValid() || !QFile::copy(file, checked) ||
             !QFile::copy(file + QStringLiteral("-wal"), checked + QStringLiteral("-wal"))) {
             errorText = QStringLiteral("Cannot copy the database file to check it.");
             return false;
