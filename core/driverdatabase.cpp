@@ -1,5 +1,7 @@
 #include "core/driverdatabase.h"
 
+#include "core/drivercolumns.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -10,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
@@ -18,191 +21,37 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
 const char *const connectionName = "orvane_conn";
-
-const char *const createTableSql =
-    "CREATE TABLE IF NOT EXISTS drivers ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "make TEXT NOT NULL, "
-    "model TEXT NOT NULL, "
-    "date_measured TEXT, "
-    "v_meas REAL DEFAULT 1.0, "
-    "r_series REAL DEFAULT 50.0, "
-    "voltage_mode INTEGER DEFAULT 0, "
-    "measured_by TEXT, "
-    "notes TEXT, "
-    "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, fo REAL, Dd REAL, "
-    "Zmin REAL, f3 REAL, "
-    "Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, mms REAL, Rms REAL, "
-    "BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, "
-    "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0, Xmax REAL DEFAULT 0, "
-    "Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0, Hg REAL DEFAULT 0, Vd REAL DEFAULT 0, "
-    "is_dvc INTEGER DEFAULT 0, dvc_wiring INTEGER DEFAULT 0, "
-    "field_origins INTEGER DEFAULT 0, user_entered_fields INTEGER DEFAULT 0, "
-    "spl REAL DEFAULT 0)";
-
-const char *const insertSql =
-    "INSERT INTO drivers (make, model, date_measured, measured_by, notes, v_meas, r_series, "
-    "voltage_mode, Re, fs, Zmax, f1, f2, delta_m, fo, Dd, Zmin, f3, Z12, fs_verify, R0, Qms, "
-    "Qes, Qts, mms, Rms, BL, Cms, Sd, Vas, Le, Znom, fLe, KLe, Xmax, Xlim, Pe, Hg, Vd, is_dvc, "
-    "dvc_wiring, field_origins, user_entered_fields, spl) "
-    "VALUES (:make, :model, :date, :by, :notes, :vmeas, :rs, :vmode, :Re, :fs, :Zmax, :f1, "
-    ":f2, :dm, :fo, :Dd, :Zmin, :f3, :Z12, :fsv, :R0, :Qms, :Qes, :Qts, :mms, :Rms, :BL, "
-    ":Cms, :Sd, :Vas, :Le, :Znom, :fLe, :KLe, :Xmax, :Xlim, :Pe, :Hg, :Vd, :is_dvc, "
-    ":dvc_wiring, :field_origins, :user_entered_fields, :spl)";
-
-const char *const updateSql =
-    "UPDATE drivers SET make=:make, model=:model, date_measured=:date, measured_by=:by, "
-    "notes=:notes, v_meas=:vmeas, r_series=:rs, voltage_mode=:vmode, Re=:Re, fs=:fs, "
-    "Zmax=:Zmax, f1=:f1, f2=:f2, delta_m=:dm, fo=:fo, Dd=:Dd, Zmin=:Zmin, f3=:f3, Z12=:Z12, "
-    "fs_verify=:fsv, R0=:R0, Qms=:Qms, Qes=:Qes, Qts=:Qts, mms=:mms, Rms=:Rms, BL=:BL, "
-    "Cms=:Cms, Sd=:Sd, Vas=:Vas, Le=:Le, Znom=:Znom, fLe=:fLe, KLe=:KLe, Xmax=:Xmax, "
-    "Xlim=:Xlim, Pe=:Pe, Hg=:Hg, Vd=:Vd, is_dvc=:is_dvc, dvc_wiring=:dvc_wiring, "
-    "field_origins=:field_origins, user_entered_fields=:user_entered_fields, spl=:spl "
-    "WHERE id=:id";
+// The connection on which a file is checked before the program's own connection opens it.
+const char *const checkConnectionName = "orvane_check";
 
 const char *const deleteAllSql = "DELETE FROM drivers";
 const char *const resetSequenceSql = "DELETE FROM sqlite_sequence WHERE name='drivers'";
 
-// Columns that earlier versions of the table lacked, with their type text.
-struct ColumnMigration {
-    const char *column;
-    const char *type;
+// The columns a record writes (all but the id), with their placeholders made once.
+struct WrittenColumn {
+    const DriverColumn *column;
+    QString placeholder;
 };
-const ColumnMigration driverColumnMigrations[] = {
-    {"v_meas", "REAL    DEFAULT 1.0"},
-    {"r_series", "REAL    DEFAULT 50.0"},
-    {"voltage_mode", "INTEGER DEFAULT 0"},
-    {"Znom", "REAL    DEFAULT 0"},
-    {"fLe", "REAL    DEFAULT 0"},
-    {"KLe", "REAL    DEFAULT 0"},
-    {"Xmax", "REAL    DEFAULT 0"},
-    {"Xlim", "REAL    DEFAULT 0"},
-    {"Pe", "REAL    DEFAULT 0"},
-    {"Hg", "REAL    DEFAULT 0"},
-    {"Vd", "REAL    DEFAULT 0"},
-    {"is_dvc", "INTEGER DEFAULT 0"},
-    {"dvc_wiring", "INTEGER DEFAULT 0"},
-    {"field_origins", "INTEGER DEFAULT 0"},
-    {"user_entered_fields", "INTEGER DEFAULT 0"},
-    {"spl", "REAL    DEFAULT 0"},
-};
+const QList<WrittenColumn> &writtenColumns()
+{
+    static const QList<WrittenColumn> list = [] {
+        QList<WrittenColumn> l;
+        for (const DriverColumn &c : driverColumns) {
+            if (c.placeholder)
+                l.append({&c, QString::fromLatin1(c.placeholder)});
+        }
+        return l;
+    }();
+    return list;
+}
 
-// The real-valued columns, their placeholders and members; v_meas and r_series are bound
-// with the set-up, the others in table order.
-struct RealColumn {
-    const char *column;
-    const char *placeholder;
-    double DriverRecord::*member;
-};
-const RealColumn realColumns[] = {
-    {"v_meas", ":vmeas", &DriverRecord::v_meas},
-    {"r_series", ":rs", &DriverRecord::r_series},
-    {"Re", ":Re", &DriverRecord::Re},
-    {"fs", ":fs", &DriverRecord::fs},
-    {"Zmax", ":Zmax", &DriverRecord::Zmax},
-    {"f1", ":f1", &DriverRecord::f1},
-    {"f2", ":f2", &DriverRecord::f2},
-    {"delta_m", ":dm", &DriverRecord::delta_m},
-    {"fo", ":fo", &DriverRecord::fo},
-    {"Dd", ":Dd", &DriverRecord::Dd},
-    {"Zmin", ":Zmin", &DriverRecord::Zmin},
-    {"f3", ":f3", &DriverRecord::f3},
-    {"Z12", ":Z12", &DriverRecord::Z12},
-    {"fs_verify", ":fsv", &DriverRecord::fs_verify},
-    {"R0", ":R0", &DriverRecord::R0},
-    {"Qms", ":Qms", &DriverRecord::Qms},
-    {"Qes", ":Qes", &DriverRecord::Qes},
-    {"Qts", ":Qts", &DriverRecord::Qts},
-    {"mms", ":mms", &DriverRecord::mms},
-    {"Rms", ":Rms", &DriverRecord::Rms},
-    {"BL", ":BL", &DriverRecord::BL},
-    {"Cms", ":Cms", &DriverRecord::Cms},
-    {"Sd", ":Sd", &DriverRecord::Sd},
-    {"Vas", ":Vas", &DriverRecord::Vas},
-    {"Le", ":Le", &DriverRecord::Le},
-    {"Znom", ":Znom", &DriverRecord::Znom},
-    {"fLe", ":fLe", &DriverRecord::fLe},
-    {"KLe", ":KLe", &DriverRecord::KLe},
-    {"Xmax", ":Xmax", &DriverRecord::Xmax},
-    {"Xlim", ":Xlim", &DriverRecord::Xlim},
-    {"Pe", ":Pe", &DriverRecord::Pe},
-    {"Hg", ":Hg", &DriverRecord::Hg},
-    {"Vd", ":Vd", &DriverRecord::Vd},
-    {"spl", ":spl", &DriverRecord::spl},
-};
-
-// Every column of the table, in table order: after the migration all must exist.
-const char *const driverColumns[] = {
-    "id",
-    "make",
-    "model",
-    "date_measured",
-    "v_meas",
-    "r_series",
-    "voltage_mode",
-    "measured_by",
-    "notes",
-    "Re",
-    "fs",
-    "Zmax",
-    "f1",
-    "f2",
-    "delta_m",
-    "fo",
-    "Dd",
-    "Zmin",
-    "f3",
-    "Z12",
-    "fs_verify",
-    "R0",
-    "Qms",
-    "Qes",
-    "Qts",
-    "mms",
-    "Rms",
-    "BL",
-    "Cms",
-    "Sd",
-    "Vas",
-    "Le",
-    "Znom",
-    "fLe",
-    "KLe",
-    "Xmax",
-    "Xlim",
-    "Pe",
-    "Hg",
-    "Vd",
-    "is_dvc",
-    "dvc_wiring",
-    "field_origins",
-    "user_entered_fields",
-    "spl",
-};
-
-// Positions in the column list handed to fromQuery: the non-real columns first, then
-// the real columns in the order of realColumns.
-enum ReadColumn {
-    ColId,
-    ColMake,
-    ColModel,
-    ColDate,
-    ColBy,
-    ColNotes,
-    ColVmode,
-    ColIsDvc,
-    ColWiring,
-    ColOrigins,
-    ColEntered,
-    ColReals
-};
-const char *const otherReadColumns[] = {
-    "id",           "make",   "model",      "date_measured", "measured_by",        "notes",
-    "voltage_mode", "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields"};
+// A stored value that is not a finite number is no value: it reads, and is written, as 0.
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 const QString notOpenText = QStringLiteral("Database is not open");
 const QString readOnlyText = QStringLiteral("The database file is read-only; nothing can be changed.");
@@ -214,8 +63,6 @@ QVariant textValue(const QString &text)
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-QString sql(const char *text) { return QString::fromLatin1(text); }
-
 // A new row id the program cannot hold as int is never handed out.
 bool idFitsInt(qlonglong id, QString &errorText)
 {
@@ -223,6 +70,43 @@ bool idFitsInt(qlonglong id, QString &errorText)
         return true;
     errorText = QStringLiteral("No more driver ids are free in this file.");
     return false;
+}
+
+QString goneText(int id) { return QStringLiteral("Driver no longer exists (id %1)").arg(id); }
+
+// The real path of a file that may not exist yet: a second name (a symbolic link, "..")
+// for the same file gives the same path.
+QString canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+// A -wal file with content: changes that only a connection reading the log sees.
+bool hasLog(const QString &file)
+{
+    const QFileInfo wal(file + QStringLiteral("-wal"));
+    return wal.exists() && wal.size() > 0;
+}
+
+// A name from the file as it goes into a message: cut short, in quotes.
+QString quotedName(const QString &name)
+{
+    const qsizetype maxChars = 60;
+    return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) +
+           QLatin1Char('"');
+}
+
+// The file opened through an URI that SQLite reads as it is, taking no locks and creating
+// no file beside it; only for a file nothing writes while it is read.
+QString immutableName(const QString &file)
+{
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setQuery(QStringLiteral("immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -243,46 +127,53 @@ bool DriverDatabase::open()
     if (db.isValid() || lock)
         close();
 
-    // A file that this user may not write, or whose folder takes no journal, is only read.
-    const QFileInfo info(filePath);
-    readOnly = info.isFile() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable());
-
-    // One instance per file: another instance editing by id would overwrite its drivers.
-    if (!readOnly) {
-        lock = std::make_unique<QLockFile>(filePath + QStringLiteral(".lock"));
-        // Only a lock of a live process counts, however old it is.
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
-            errorText = lock->error() == QLockFile::LockFailedError
-                            ? QStringLiteral("The file is in use by another instance of Orvane.")
-                            : QStringLiteral("Cannot create the lock file %1.").arg(lock->fileName());
-            lock.reset();
-            return false;
-        }
+    // Locks, side files and checks go by the real file, whatever name it was given by.
+    const QString file = canonicalPath(filePath);
+    const QFileInfo info(file);
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    // A file that this user may not write, in a folder that takes no journal, or with a -wal
+    // or -shm file beside it that this user may not write (another user's read-only view
+    // left it), is only read: every write would fail.
+    bool sideFilesWritable = true;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QFileInfo side(file + QLatin1String(suffix));
+        if (side.exists() && !side.isWritable())
+            sideFilesWritable = false;
     }
+    readOnly = info.isFile() && (!info.isWritable() || !folderWritable || !sideFilesWritable);
 
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(connectionName));
-    db.setDatabaseName(filePath);
-    if (readOnly) {
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        // In a folder that takes no -shm file a WAL file cannot be read the usual way; as
-        // nothing can change it there, it is read as immutable, unless a WAL file holds
-        // changes that only the usual way reads.
-        const QFileInfo wal(filePath + QStringLiteral("-wal"));
-        if (!QFileInfo(info.absolutePath()).isWritable() && (!wal.exists() || wal.size() == 0)) {
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-            QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-            url.setQuery(QStringLiteral("immutable=1"));
-            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        }
-    }
-    if (!db.open()) {
-        errorText = db.lastError().text();
+    if (!readOnly && !takeLock(file))
+        return false;
+
+    // Everything is checked before the program's connection opens the file, on a connection
+    // that cannot write, so a refused file and its -wal and -shm stay as they were.
+    if (!checkFile(file)) {
         close();
         return false;
     }
-    // Everything is checked before the first write, so a refused file stays as it was.
-    if (!checkFile()) {
+
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(connectionName));
+    if (readOnly) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!hasLog(file)) {
+            // Nothing but the file holds drivers: read it as it is, so that no -wal or -shm
+            // file is left beside it.
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            db.setDatabaseName(immutableName(file));
+        } else {
+            // The log has to be read the usual way; side files this reading adds go again at close.
+            db.setDatabaseName(file);
+            for (const char *suffix : {"-wal", "-shm"}) {
+                const QString side = file + QLatin1String(suffix);
+                if (!QFileInfo::exists(side))
+                    addedSideFiles.append(side);
+            }
+        }
+    } else {
+        db.setDatabaseName(file);
+    }
+    if (!db.open()) {
+        errorText = db.lastError().text();
         close();
         return false;
     }
@@ -300,9 +191,86 @@ bool DriverDatabase::open()
     return true;
 }
 
-bool DriverDatabase::checkFile()
+bool DriverDatabase::takeLock(const QString &file)
 {
-    QSqlQuery q(db);
+    // One instance per file: another instance editing by id would overwrite its drivers.
+    lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
+    // Only a lock of a live process counts, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, app;
+        if (!lock->getLockInfo(&pid, &host, &app)) {
+            // Empty, cut short or unreadable (a power cut leaves such a file): no live
+            // instance wrote it. One that holds it still (its system lock) is not removed;
+            // one this user may not open cannot be tested that way and goes.
+            const QString name = lock->fileName();
+            const QFileInfo lockInfo(name);
+            if (!lock->removeStaleLockFile() && (!lockInfo.isReadable() || !lockInfo.isWritable()))
+                QFile::remove(name);
+            lock->tryLock(0);
+        }
+    }
+    if (lock->isLocked())
+        return true;
+    errorText = lock->error() == QLockFile::LockFailedError
+                    ? QStringLiteral("The file is in use by another instance of Orvane.")
+                    : QStringLiteral("Cannot create the lock file %1.").arg(lock->fileName());
+    lock.reset();
+    return false;
+}
+
+bool DriverDatabase::checkFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0) {
+        if (!readOnly)
+            return true; // a new file: the table is created
+        errorText = QStringLiteral("The read-only database file has no drivers table.");
+        return false;
+    }
+    // Changes in a log (of an instance that was killed, or of one running now) are part of
+    // the drivers. A connection that reads a log may rebuild or merge it, so the checks then
+    // read a copy of the file and its log.
+    std::optional<QTemporaryDir> copyDir;
+    QString checked = file;
+    const bool log = hasLog(file);
+    if (log) {
+        // Beside the file when this instance may write there (its folder has room for the
+        // file), else in the temporary folder.
+        copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
+                                 : file + QStringLiteral(".check-XXXXXX"));
+        checked = copyDir->filePath(QStringLiteral("check.db"));
+        if (!copyDir->isValid() || !QFile::copy(file, checked) ||
+            !QFile::copy(file + QStringLiteral("-wal"), checked + QStringLiteral("-wal"))) {
+            errorText = QStringLiteral("Cannot copy the database file to check it.");
+            return false;
+        }
+    }
+    bool ok = false;
+    {
+        QSqlDatabase check =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(checkConnectionName));
+        if (log) {
+            check.setDatabaseName(checked);
+        } else {
+            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            check.setDatabaseName(immutableName(file));
+        }
+        if (!check.open())
+            errorText = check.lastError().text();
+        else
+            ok = checkContents(check);
+        check.close();
+    }
+    QSqlDatabase::removeDatabase(QString::fromLatin1(checkConnectionName));
+    return ok;
+}
+
+bool DriverDatabase::checkContents(const QSqlDatabase &connection)
+{
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
     // The pages: a damaged file would list nothing and take writes.
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         errorText = q.lastError().text();
@@ -320,39 +288,49 @@ bool DriverDatabase::checkFile()
         return false;
     }
 
-    if (!q.exec(QStringLiteral("SELECT type FROM sqlite_master WHERE name='drivers'"))) {
+    // The objects: the drivers table and SQLite's id counter, nothing else. A trigger would
+    // run on the program's writes, a view or index is no part of a drivers file.
+    if (!q.exec(QStringLiteral("SELECT type, name FROM sqlite_master"))) {
         errorText = q.lastError().text();
         return false;
     }
-    if (!q.next()) {
-        if (!readOnly)
-            return true; // a new file: the table is created
-        errorText = QStringLiteral("The read-only database file has no drivers table.");
+    QString driversType;
+    QStringList others;
+    qsizetype otherCount = 0;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        if (name == QLatin1String("drivers")) {
+            driversType = type;
+            continue;
+        }
+        if (type == QLatin1String("table") && name == QLatin1String("sqlite_sequence"))
+            continue;
+        if (++otherCount <= 5)
+            others << type + QLatin1Char(' ') + quotedName(name);
+    }
+    if (q.lastError().isValid()) {
+        errorText = q.lastError().text();
         return false;
     }
-    if (q.value(0).toString() != QLatin1String("table")) {
-        errorText = QStringLiteral("\"drivers\" in the database file is a %1, not a table.").arg(q.value(0).toString());
+    if (!driversType.isEmpty() && driversType != QLatin1String("table")) {
+        errorText = QStringLiteral("\"drivers\" in the database file is a %1, not a table.").arg(driversType);
         return false;
     }
+    if (!driversType.isEmpty() && !checkDriversTable(q))
+        return false;
 
-    // The columns: those the migration adds may be missing, no others.
-    QSet<QString> present;
-    if (!q.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        errorText = q.lastError().text();
+    if (otherCount > 0) {
+        if (otherCount > others.size())
+            others << QStringLiteral("%1 more").arg(otherCount - others.size());
+        errorText = QStringLiteral("The database file holds what Orvane does not create: %1.")
+                        .arg(others.join(QStringLiteral(", ")));
         return false;
     }
-    while (q.next())
-        present.insert(q.value(1).toString().toLower());
-    for (const ColumnMigration &m : driverColumnMigrations)
-        present.insert(QString::fromLatin1(m.column).toLower());
-    QStringList missing;
-    for (const char *column : driverColumns) {
-        if (!present.contains(QString::fromLatin1(column).toLower()))
-            missing << QString::fromLatin1(column);
-    }
-    if (!missing.isEmpty()) {
-        errorText = QStringLiteral("The drivers table lacks the column%1 %2.")
-                        .arg(missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", ")));
+    if (driversType.isEmpty()) {
+        if (!readOnly)
+            return true; // the table is created
+        errorText = QStringLiteral("The read-only database file has no drivers table.");
         return false;
     }
 
@@ -384,17 +362,67 @@ bool DriverDatabase::checkFile()
     return true;
 }
 
+bool DriverDatabase::checkDriversTable(QSqlQuery &q)
+{
+    // The columns: those the migration adds may be missing, no others.
+    QSet<QString> present;
+    QString idType;
+    int idKey = 0, otherKeys = 0;
+    if (!q.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
+        errorText = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QString name = q.value(1).toString().toLower();
+        present.insert(name);
+        if (name == QLatin1String("id")) {
+            idType = q.value(2).toString().toUpper();
+            idKey = q.value(5).toInt();
+        } else if (q.value(5).toInt() != 0) {
+            ++otherKeys;
+        }
+    }
+    QStringList missing;
+    for (const DriverColumn &c : driverColumns) {
+        if (!c.migratedType && !present.contains(QString::fromLatin1(c.name).toLower()))
+            missing << QString::fromLatin1(c.name);
+    }
+    if (!missing.isEmpty()) {
+        errorText = QStringLiteral("The drivers table lacks the column%1 %2.")
+                        .arg(missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", ")));
+        return false;
+    }
+
+    // The id must be the row id itself (INTEGER PRIMARY KEY of a table with row ids): any
+    // other id may repeat or be NULL, and an edit or delete by id would hit other drivers.
+    // (A key that is not the row id has an index of its own.)
+    bool withoutRowId = false;
+    if (q.exec(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema='main' AND name='drivers'")) && q.next())
+        withoutRowId = q.value(0).toInt() != 0;
+    bool keyIndex = false;
+    if (!q.exec(QStringLiteral("PRAGMA index_list(drivers)"))) {
+        errorText = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        keyIndex = keyIndex || q.value(3).toString() == QLatin1String("pk");
+    if (idType != QLatin1String("INTEGER") || idKey != 1 || otherKeys != 0 || withoutRowId || keyIndex) {
+        errorText = QStringLiteral("The id column of the drivers table is not INTEGER PRIMARY KEY: ids could repeat.");
+        return false;
+    }
+    return true;
+}
+
 bool DriverDatabase::createSchema()
 {
     {
         QSqlQuery create(db);
-        if (!create.exec(sql(createTableSql))) {
+        if (!create.exec(driverCreateTableSql())) {
             errorText = create.lastError().text();
             return false;
         }
     }
-
-    // Older files lack some columns: add exactly those, so a current file runs no ALTER.
+    // Only the columns the table lacks are added, so a failing ALTER is a real failure.
     QSet<QString> present;
     {
         QSqlQuery info(db);
@@ -405,13 +433,13 @@ bool DriverDatabase::createSchema()
         while (info.next())
             present.insert(info.value(1).toString().toLower());
     }
-    for (const ColumnMigration &m : driverColumnMigrations) {
-        const QString column = QString::fromLatin1(m.column);
-        if (present.contains(column.toLower()))
+    for (const DriverColumn &c : driverColumns) {
+        const QString column = QString::fromLatin1(c.name);
+        if (!c.migratedType || present.contains(column.toLower()))
             continue;
         QSqlQuery alter(db);
         if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2")
-                            .arg(column, QString::fromLatin1(m.type)))) {
+                            .arg(column, QString::fromLatin1(c.migratedType)))) {
             errorText = alter.lastError().text();
             return false;
         }
@@ -427,6 +455,10 @@ void DriverDatabase::close()
     db = QSqlDatabase();
     if (!name.isEmpty())
         QSqlDatabase::removeDatabase(name);
+    // Side files a read-only reading of a log added.
+    for (const QString &side : std::as_const(addedSideFiles))
+        QFile::remove(side);
+    addedSideFiles.clear();
     // Released only once the connection is gone.
     lock.reset();
     readOnly = false;
@@ -466,45 +498,68 @@ bool DriverDatabase::readFailed(const QString &error, bool *ok) const
 
 void DriverDatabase::bindRecord(QSqlQuery &query, const DriverRecord &record)
 {
-    query.bindValue(QStringLiteral(":make"), textValue(record.make));
-    query.bindValue(QStringLiteral(":model"), textValue(record.model));
-    query.bindValue(QStringLiteral(":date"), textValue(record.date_measured.toString(Qt::ISODate)));
-    query.bindValue(QStringLiteral(":by"), textValue(record.measured_by));
-    query.bindValue(QStringLiteral(":notes"), textValue(record.notes));
-    query.bindValue(QStringLiteral(":vmode"), record.voltage_mode);
-    for (const RealColumn &c : realColumns)
-        query.bindValue(QString::fromLatin1(c.placeholder), record.*(c.member));
-    query.bindValue(QStringLiteral(":is_dvc"), record.is_dvc ? 1 : 0);
-    query.bindValue(QStringLiteral(":dvc_wiring"), record.dvc_wiring);
-    query.bindValue(QStringLiteral(":field_origins"), qlonglong(record.field_origins));
-    query.bindValue(QStringLiteral(":user_entered_fields"), qlonglong(record.user_entered_fields));
+    for (const WrittenColumn &w : writtenColumns()) {
+        const DriverColumn &c = *w.column;
+        switch (c.kind) {
+        case DriverColumnKind::Text:
+            query.bindValue(w.placeholder, textValue(record.*c.text));
+            break;
+        case DriverColumnKind::Date:
+            query.bindValue(w.placeholder, textValue(record.date_measured.toString(Qt::ISODate)));
+            break;
+        case DriverColumnKind::Real:
+            query.bindValue(w.placeholder, finiteOrZero(record.*c.real));
+            break;
+        case DriverColumnKind::Id:
+        case DriverColumnKind::Integer:
+            query.bindValue(w.placeholder, record.*c.integer);
+            break;
+        case DriverColumnKind::Flag:
+            query.bindValue(w.placeholder, record.is_dvc ? 1 : 0);
+            break;
+        case DriverColumnKind::Mask:
+            query.bindValue(w.placeholder, qlonglong(record.*c.mask));
+            break;
+        }
+    }
 }
 
 DriverRecord DriverDatabase::fromQuery(const QSqlQuery &query, const QList<int> &columns)
 {
-    // Columns are found by name once per query (the list), so older or extended table
-    // layouts read the same; a NULL column reads as the zero value, a column the table
-    // does not have (-1) keeps the default.
+    // Columns are found by name once per query (the list, in table order), so older or
+    // extended table layouts read the same; a NULL column reads as the zero value, a column
+    // the table does not have (-1) keeps the default.
     DriverRecord r;
-    const auto value = [&query, &columns](int c) { return columns[c] < 0 ? QVariant() : query.value(columns[c]); };
-    r.id = value(ColId).toInt();
-    r.make = value(ColMake).toString();
-    r.model = value(ColModel).toString();
-    r.date_measured = QDate::fromString(value(ColDate).toString(), Qt::ISODate);
-    r.measured_by = value(ColBy).toString();
-    r.notes = value(ColNotes).toString();
-    r.voltage_mode = value(ColVmode).toInt();
-    for (qsizetype k = 0; k < qsizetype(std::size(realColumns)); ++k) {
-        if (columns[ColReals + k] >= 0)
-            r.*(realColumns[k].member) = query.value(columns[ColReals + k]).toDouble();
+    for (qsizetype k = 0; k < qsizetype(driverColumnCount); ++k) {
+        if (columns[k] < 0)
+            continue;
+        const DriverColumn &c = driverColumns[k];
+        const QVariant v = query.value(columns[k]);
+        switch (c.kind) {
+        case DriverColumnKind::Text:
+            r.*c.text = v.toString();
+            break;
+        case DriverColumnKind::Date:
+            r.date_measured = QDate::fromString(v.toString(), Qt::ISODate);
+            break;
+        case DriverColumnKind::Real:
+            r.*c.real = finiteOrZero(v.toDouble());
+            break;
+        case DriverColumnKind::Id:
+        case DriverColumnKind::Integer:
+            r.*c.integer = v.toInt();
+            break;
+        case DriverColumnKind::Flag:
+            r.is_dvc = v.toLongLong() != 0;
+            break;
+        case DriverColumnKind::Mask:
+            r.*c.mask = v.toLongLong();
+            break;
+        }
+        // Rows of files from before the series resistor was stored keep the standard 50 Ω.
+        if (c.real == &DriverRecord::r_series && v.isNull())
+            r.r_series = 50.0;
     }
-    // Rows of files from before the series resistor was stored keep the standard 50 Ω.
-    if (value(ColReals + 1).isNull())
-        r.r_series = 50.0;
-    r.is_dvc = value(ColIsDvc).toLongLong() != 0;
-    r.dvc_wiring = value(ColWiring).toInt();
-    r.field_origins = value(ColOrigins).toLongLong();
-    r.user_entered_fields = value(ColEntered).toLongLong();
     return r;
 }
 
@@ -513,10 +568,8 @@ QList<DriverRecord> DriverDatabase::readAll(QSqlQuery &query, bool *ok) const
     QList<DriverRecord> result;
     const QSqlRecord row = query.record();
     QList<int> columns;
-    for (const char *name : otherReadColumns)
-        columns.append(row.indexOf(QString::fromLatin1(name)));
-    for (const RealColumn &c : realColumns)
-        columns.append(row.indexOf(QString::fromLatin1(c.column)));
+    for (const DriverColumn &c : driverColumns)
+        columns.append(row.indexOf(QString::fromLatin1(c.name)));
     while (query.next())
         result.append(fromQuery(query, columns));
     // A row that cannot be read ends the rows early with an error.
@@ -536,42 +589,42 @@ bool DriverDatabase::save(DriverRecord &record)
 
     const bool insert = record.id < 0;
     QSqlQuery q(db);
-    if (!q.prepare(sql(insert ? insertSql : updateSql))) {
+    if (!q.prepare(insert ? driverInsertSql() : driverUpdateSql())) {
         errorText = q.lastError().text();
         return false;
     }
     if (!insert)
         q.bindValue(QStringLiteral(":id"), record.id);
     bindRecord(q, record);
-    if (insert && !db.transaction()) {
+    // In a transaction, so that a statement that did not change exactly the one row is undone.
+    if (!db.transaction()) {
         errorText = db.lastError().text();
         return false;
     }
-    if (!q.exec()) {
-        errorText = q.lastError().text();
-        if (insert)
-            db.rollback();
-        return false;
-    }
-    if (insert) {
-        const qlonglong newId = q.lastInsertId().toLongLong();
-        if (!idFitsInt(newId, errorText)) {
-            q.finish();
-            db.rollback();
-            return false;
-        }
+    const auto fail = [&](const QString &error) {
+        errorText = error;
         q.finish();
-        if (!db.commit()) {
-            errorText = db.lastError().text();
-            db.rollback();
-            return false;
-        }
-        record.id = int(newId);
-    } else if (q.numRowsAffected() < 1) {
-        // The row was deleted meanwhile; the edit must not vanish silently.
-        errorText = QStringLiteral("Driver no longer exists (id %1)").arg(record.id);
+        db.rollback();
+        return false;
+    };
+    if (!q.exec())
+        return fail(q.lastError().text());
+    const int changed = q.numRowsAffected();
+    const qlonglong newId = insert ? q.lastInsertId().toLongLong() : record.id;
+    if (changed == 0 && !insert)
+        return fail(goneText(record.id)); // deleted meanwhile; the edit must not vanish silently
+    if (changed != 1)
+        return fail(QStringLiteral("Saving the driver changed %1 rows instead of one.").arg(changed));
+    if (insert && !idFitsInt(newId, errorText))
+        return fail(errorText);
+    q.finish();
+    if (!db.commit()) {
+        errorText = db.lastError().text();
+        db.rollback();
         return false;
     }
+    if (insert)
+        record.id = int(newId);
     return true;
 }
 
@@ -585,8 +638,26 @@ bool DriverDatabase::remove(int id)
         return false;
     }
     q.bindValue(QStringLiteral(":id"), id);
-    if (!q.exec()) {
-        errorText = q.lastError().text();
+    if (!db.transaction()) {
+        errorText = db.lastError().text();
+        return false;
+    }
+    if (!q.exec() || q.numRowsAffected() != 1) {
+        const int changed = q.numRowsAffected();
+        if (q.lastError().isValid())
+            errorText = q.lastError().text();
+        else if (changed == 0)
+            errorText = goneText(id);
+        else
+            errorText = QStringLiteral("Removing the driver changed %1 rows instead of one.").arg(changed);
+        q.finish();
+        db.rollback();
+        return false;
+    }
+    q.finish();
+    if (!db.commit()) {
+        errorText = db.lastError().text();
+        db.rollback();
         return false;
     }
     return true;
@@ -597,41 +668,31 @@ bool DriverDatabase::removeAll()
     if (!requireWritable())
         return false;
     QSqlQuery q(db);
-    if (!q.exec(sql(deleteAllSql))) {
+    if (!q.exec(QString::fromLatin1(deleteAllSql))) {
         errorText = q.lastError().text();
         return false;
     }
     // Restart the AUTOINCREMENT counter so the next driver gets id 1.
-    q.exec(sql(resetSequenceSql));
+    q.exec(QString::fromLatin1(resetSequenceSql));
     return true;
 }
 
 namespace {
 
-// The statement of insertSql, prepared on the connection's own SQLite handle: bound
-// through the C interface, 100,000 rows go in several times faster than through
-// QSqlQuery, whose binding dominates a bulk insert.
+// The INSERT statement prepared on the connection's own SQLite handle: bound through the
+// C interface, 100,000 rows go in several times faster than through QSqlQuery, whose
+// binding dominates a bulk insert.
 class NativeInsert {
 public:
     explicit NativeInsert(sqlite3 *handle) : handle(handle)
     {
-        if (sqlite3_prepare_v2(handle, insertSql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const QByteArray sql = driverInsertSql().toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
             stmt = nullptr;
             return;
         }
-        const auto at = [this](const char *name) { return sqlite3_bind_parameter_index(stmt, name); };
-        make = at(":make");
-        model = at(":model");
-        date = at(":date");
-        by = at(":by");
-        notes = at(":notes");
-        vmode = at(":vmode");
-        isDvc = at(":is_dvc");
-        wiring = at(":dvc_wiring");
-        origins = at(":field_origins");
-        entered = at(":user_entered_fields");
-        for (const RealColumn &c : realColumns)
-            reals.append(at(c.placeholder));
+        for (const WrittenColumn &w : writtenColumns())
+            indices.append(sqlite3_bind_parameter_index(stmt, w.column->placeholder));
     }
     ~NativeInsert() { sqlite3_finalize(stmt); }
     NativeInsert(const NativeInsert &) = delete;
@@ -644,27 +705,35 @@ public:
     qint64 insert(const DriverRecord &r)
     {
         const QString dateText = r.date_measured.toString(Qt::ISODate);
-        bindText(make, r.make);
-        bindText(model, r.model);
-        bindText(date, dateText);
-        bindText(by, r.measured_by);
-        bindText(notes, r.notes);
-        sqlite3_bind_int(stmt, vmode, r.voltage_mode);
-        for (qsizetype k = 0; k < reals.size(); ++k) {
-            // A value that is not a number is stored as NULL, as QSqlQuery stores it.
-            const double v = r.*(realColumns[k].member);
-            if (std::isnan(v))
-                sqlite3_bind_null(stmt, reals[k]);
-            else
-                sqlite3_bind_double(stmt, reals[k], v);
+        const QList<WrittenColumn> &columns = writtenColumns();
+        for (qsizetype k = 0; k < columns.size(); ++k) {
+            const DriverColumn &c = *columns.at(k).column;
+            const int at = indices.at(k);
+            switch (c.kind) {
+            case DriverColumnKind::Text:
+                bindText(at, r.*c.text);
+                break;
+            case DriverColumnKind::Date:
+                bindText(at, dateText);
+                break;
+            case DriverColumnKind::Real:
+                sqlite3_bind_double(stmt, at, finiteOrZero(r.*c.real));
+                break;
+            case DriverColumnKind::Id:
+            case DriverColumnKind::Integer:
+                sqlite3_bind_int(stmt, at, r.*c.integer);
+                break;
+            case DriverColumnKind::Flag:
+                sqlite3_bind_int(stmt, at, r.is_dvc ? 1 : 0);
+                break;
+            case DriverColumnKind::Mask:
+                sqlite3_bind_int64(stmt, at, r.*c.mask);
+                break;
+            }
         }
-        sqlite3_bind_int(stmt, isDvc, r.is_dvc ? 1 : 0);
-        sqlite3_bind_int(stmt, wiring, r.dvc_wiring);
-        sqlite3_bind_int64(stmt, origins, r.field_origins);
-        sqlite3_bind_int64(stmt, entered, r.user_entered_fields);
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        return rc == SQLITE_DONE ? sqlite3_last_insert_rowid(handle) : 0;
+        return rc == SQLITE_DONE && sqlite3_changes(handle) == 1 ? sqlite3_last_insert_rowid(handle) : 0;
     }
 
 private:
@@ -679,8 +748,7 @@ private:
 
     sqlite3 *handle;
     sqlite3_stmt *stmt = nullptr;
-    int make = 0, model = 0, date = 0, by = 0, notes = 0, vmode = 0, isDvc = 0, wiring = 0, origins = 0, entered = 0;
-    QList<int> reals;
+    QList<int> indices;
 };
 
 // The SQLite handle behind a QSQLITE connection, when it belongs to the SQLite library
@@ -721,9 +789,9 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
     {
         QSqlQuery q(db);
         if (replaceExisting) {
-            ok = q.exec(sql(deleteAllSql));
+            ok = q.exec(QString::fromLatin1(deleteAllSql));
             if (ok)
-                q.exec(sql(resetSequenceSql));
+                q.exec(QString::fromLatin1(resetSequenceSql));
             else
                 errorText = q.lastError().text();
         }
@@ -740,10 +808,10 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
                     errorText = insert.error();
             }
         } else if (ok) {
-            ok = q.prepare(sql(insertSql));
+            ok = q.prepare(driverInsertSql());
             for (qsizetype i = 0; ok && i < records.size(); ++i) {
                 bindRecord(q, records.at(i));
-                ok = q.exec() && keepId(q.lastInsertId().toLongLong());
+                ok = q.exec() && q.numRowsAffected() == 1 && keepId(q.lastInsertId().toLongLong());
             }
             if (!ok && q.lastError().isValid())
                 errorText = q.lastError().text();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,9 +16,11 @@ class QSqlQuery;
 // on the single named connection "orvane_conn". Never shows anything: failures
 // return false and leave their text for lastError().
 //
-// A file is opened by one program instance at a time (a lock file beside it); a file
-// that may not be written is opened read-only. A file that is damaged, lacks columns or
-// holds ids outside the range of int is not opened and not changed.
+// A file is opened by one program instance at a time (a lock file beside its real path); a
+// file that may not be written, or whose -wal or -shm file may not be, is opened read-only
+// and left without files beside it. A file that is damaged, lacks columns, holds ids
+// outside the range of int, has an id that is not its row id, or holds any trigger, view,
+// index or table but the drivers table and SQLite's id counter is not opened and not changed.
 class DriverDatabase {
 public:
     explicit DriverDatabase(const QString &path = QString());
@@ -34,6 +37,7 @@ public:
     QString lastError() const;
     QString path() const;
 
+    // Each fails unless exactly one row changed.
     bool save(DriverRecord &record);
     bool remove(int id);
     bool removeAll();
@@ -50,7 +54,10 @@ public:
     int count(bool *ok = nullptr) const;
 
 private:
-    bool checkFile();
+    bool takeLock(const QString &file);
+    bool checkFile(const QString &file);
+    bool checkContents(const QSqlDatabase &connection);
+    bool checkDriversTable(QSqlQuery &query);
     bool createSchema();
     bool requireWritable();
     bool readFailed(const QString &error, bool *ok) const;
@@ -63,4 +70,5 @@ private:
     mutable QString errorText;
     bool readOnly = false;
     std::unique_ptr<QLockFile> lock;
+    QStringList addedSideFiles;
 };

@@ -1,27 +1,20 @@
 #include "fileformats/drivercsv.h"
 
+#include "core/drivercolumns.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <optional>
 
-const QStringList driverCsvHeader = {
-    QStringLiteral("id"),      QStringLiteral("make"),      QStringLiteral("model"),   QStringLiteral("date"),
-    QStringLiteral("measured_by"), QStringLiteral("Re"),    QStringLiteral("fs"),      QStringLiteral("Zmax"),
-    QStringLiteral("f1"),      QStringLiteral("f2"),        QStringLiteral("deltaM_kg"), QStringLiteral("fo"),
-    QStringLiteral("Dd_m"),    QStringLiteral("Zmin"),      QStringLiteral("f3"),      QStringLiteral("Z12"),
-    QStringLiteral("R0"),      QStringLiteral("Qms"),       QStringLiteral("Qes"),     QStringLiteral("Qts"),
-    QStringLiteral("mms_kg"),  QStringLiteral("Rms"),       QStringLiteral("BL"),      QStringLiteral("Cms"),
-    QStringLiteral("Sd_m2"),   QStringLiteral("Vas_m3"),    QStringLiteral("Le"),      QStringLiteral("Znom"),
-    QStringLiteral("fLe"),     QStringLiteral("KLe"),       QStringLiteral("Xmax_mm"), QStringLiteral("Xlim_mm"),
-    QStringLiteral("Pe"),      QStringLiteral("Hg_mm"),     QStringLiteral("Vd_cm3"),  QStringLiteral("notes"),
-};
+const QStringList driverCsvHeader = driverCsvColumnNames();
 
 const QStringList requiredCsvColumns = {
     QStringLiteral("make"), QStringLiteral("model"), QStringLiteral("re"), QStringLiteral("fs"), QStringLiteral("qts"),
@@ -34,19 +27,21 @@ struct NumberColumn {
     double DriverRecord::*member;
 };
 
-// The 30 numeric columns in file order (fields 6 to 35), stored without conversion.
-const NumberColumn numberColumns[] = {
-    {"re", &DriverRecord::Re},         {"fs", &DriverRecord::fs},         {"zmax", &DriverRecord::Zmax},
-    {"f1", &DriverRecord::f1},         {"f2", &DriverRecord::f2},         {"deltam_kg", &DriverRecord::delta_m},
-    {"fo", &DriverRecord::fo},         {"dd_m", &DriverRecord::Dd},       {"zmin", &DriverRecord::Zmin},
-    {"f3", &DriverRecord::f3},         {"z12", &DriverRecord::Z12},       {"r0", &DriverRecord::R0},
-    {"qms", &DriverRecord::Qms},       {"qes", &DriverRecord::Qes},       {"qts", &DriverRecord::Qts},
-    {"mms_kg", &DriverRecord::mms},    {"rms", &DriverRecord::Rms},       {"bl", &DriverRecord::BL},
-    {"cms", &DriverRecord::Cms},       {"sd_m2", &DriverRecord::Sd},      {"vas_m3", &DriverRecord::Vas},
-    {"le", &DriverRecord::Le},         {"znom", &DriverRecord::Znom},     {"fle", &DriverRecord::fLe},
-    {"kle", &DriverRecord::KLe},       {"xmax_mm", &DriverRecord::Xmax},  {"xlim_mm", &DriverRecord::Xlim},
-    {"pe", &DriverRecord::Pe},         {"hg_mm", &DriverRecord::Hg},      {"vd_cm3", &DriverRecord::Vd},
-};
+// The 30 numeric columns in file order (fields 6 to 35), stored without conversion; their
+// names and members come from the driver column table.
+const QList<QByteArray> numberKeys = [] {
+    QList<QByteArray> keys;
+    for (const DriverColumn *c : driverCsvRealColumns())
+        keys.append(QByteArray(c->csvName).toLower());
+    return keys;
+}();
+const std::array<NumberColumn, driverCsvRealCount> numberColumns = [] {
+    std::array<NumberColumn, driverCsvRealCount> list{};
+    const QList<const DriverColumn *> reals = driverCsvRealColumns();
+    for (size_t k = 0; k < list.size(); ++k)
+        list[k] = {numberKeys.at(qsizetype(k)).constData(), reals.at(qsizetype(k))->real};
+    return list;
+}();
 
 QString quotedText(const QString &text)
 {

@@ -10,6 +10,7 @@
 #include "entry/tswizard.h"
 #include "keyboard.h"
 #include "modalanswerer.h"
+#include "otheruser.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -48,11 +49,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <grp.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -742,6 +738,8 @@ void TestMainWindow::deleteFromDetail()
 void TestMainWindow::failedDeleteShowsDatabaseError()
 {
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    // Planted once the file is open (a file with a trigger is not opened).
     {
         QSqlDatabase fixture = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         fixture.setDatabaseName(defaultDatabasePath());
@@ -753,8 +751,6 @@ void TestMainWindow::failedDeleteShowsDatabaseError()
         fixture.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-
-    MainWindow *w = openWindow();
     const int id = storedId(QStringLiteral("W8"));
     emit requireChild<DriverListWidget>(w)->driverSelected(id);
     QCOMPARE(pageIndex(w), 2);
@@ -849,9 +845,12 @@ void TestMainWindow::listChangesUpdateCounts()
 void TestMainWindow::readOnlyDatabaseStatus()
 {
 #ifdef Q_OS_UNIX
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
     const QString file = defaultDatabasePath();
-    const bool asNobody = geteuid() == 0;
+    const bool asNobody = otherUser.asOtherUser();
     QStringList dirs;
     for (QString d = QFileInfo(file).path(); d.startsWith(home->path()); d = QFileInfo(d).path())
         dirs << d;
@@ -868,20 +867,15 @@ void TestMainWindow::readOnlyDatabaseStatus()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_READ_ONLY_HOME"), home->path());
-    child.setProcessEnvironment(env);
-    if (asNobody) {
-        child.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(90);
-        });
-    }
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("readOnlyDatabaseChild")});
+    otherUser.start(child, {QStringLiteral("readOnlyDatabaseChild")}, env);
     const bool finished = child.waitForFinished(120000);
     QVERIFY(setModes(false));
     QVERIFY(finished);
     const QByteArray out = child.readAllStandardOutput();
     QVERIFY2(child.exitCode() == 0, out.constData());
     QVERIFY2(out.contains("PASS   : TestMainWindow::readOnlyDatabaseChild()"), out.constData());
+    // The read-only view leaves nothing beside the file.
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 #else
     QSKIP("needs Unix permissions");
 #endif

@@ -1,4 +1,5 @@
 #include "core/driverdatabase.h"
+#include "otheruser.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -7,22 +8,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <limits>
-
-#ifdef Q_OS_UNIX
-#include <grp.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -220,37 +219,70 @@ QByteArray readAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The file and whatever lies beside it (-wal, -shm, .lock), name to bytes.
+QMap<QString, QByteArray> filesBeside(const QString &file)
+{
+    QMap<QString, QByteArray> files;
+    const QFileInfo info(file);
+    for (const QFileInfo &f : QDir(info.path()).entryInfoList({info.fileName() + QLatin1Char('*')}, QDir::Files))
+        files.insert(f.fileName(), readAll(f.filePath()));
+    return files;
+}
+
+// A drivers file as a killed instance leaves it: rows and schema changes still in the -wal
+// file, with its -shm, copied while the writing connection was open. The statements run
+// after the program created the table in file.
+void leaveAsKilled(const QString &file, const QStringList &statements)
+{
+    const QString scratch = file + QStringLiteral(".scratch");
+    {
+        DriverDatabase db(scratch);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Checkpointed"), QStringLiteral("One"));
+        QVERIFY(db.save(r));
+    }
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fixtureConnection);
+        f.setDatabaseName(scratch);
+        QVERIFY(f.open());
+        QSqlQuery q(f);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        for (const QString &statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            QVERIFY2(QFile::copy(scratch + QLatin1String(suffix), file + QLatin1String(suffix)), suffix);
+        }
+    }
+    QSqlDatabase::removeDatabase(fixtureConnection);
+    QVERIFY(QFile::remove(scratch));
+    QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+}
+
 // Runs this test program as a child: "probe" opens the database, reports and closes it;
-// "hold" opens it and keeps it open until its input closes. asNobody drops root rights,
-// so that file permissions count.
+// "hold" opens it and keeps it open until its input closes. With otherUser the child runs
+// as a user whom file permissions bind.
 struct ChildRun {
     QJsonObject report;
     int exitCode = -1;
 };
 
-void startChild(QProcess &child, const QString &mode, const QString &file, bool asNobody = false)
+void startChild(QProcess &child, const QString &mode, const QString &file, OtherUserChild *otherUser = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_DB_CHILD"), mode);
     env.insert(QStringLiteral("ORVANE_DB_FILE"), file);
-    child.setProcessEnvironment(env);
-#ifdef Q_OS_UNIX
-    if (asNobody && geteuid() == 0) {
-        child.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(90);
-        });
+    if (otherUser) {
+        otherUser->start(child, {}, env);
+        return;
     }
-#else
-    Q_UNUSED(asNobody);
-#endif
+    child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
 }
 
-ChildRun probe(const QString &file, bool asNobody = false)
+ChildRun probe(const QString &file, OtherUserChild *otherUser = nullptr)
 {
     QProcess child;
-    startChild(child, QStringLiteral("probe"), file, asNobody);
+    startChild(child, QStringLiteral("probe"), file, otherUser);
     ChildRun run;
     if (!child.waitForFinished(60000))
         return run;
@@ -314,8 +346,20 @@ private slots:
     void fileThatIsNotSqlite();
     void badLocation_data();
     void badLocation();
+    void plantedObjects_data();
+    void plantedObjects();
+    void idThatIsNotTheRowId_data();
+    void idThatIsNotTheRowId();
+    void killedInstanceLog_data();
+    void killedInstanceLog();
+    void nonFiniteValuesReadAsZero_data();
+    void nonFiniteValuesReadAsZero();
 
     void secondInstance();
+    void brokenLockTakenOver_data();
+    void brokenLockTakenOver();
+    void lockOfTheRealFile();
+    void sideFilesOfAnotherUser();
     void readOnlyFile_data();
     void readOnlyFile();
     void failedReadsReported();
@@ -326,6 +370,7 @@ private slots:
     void updateOfMissingIdFails();
     void removeAndUnknownIds();
     void removeAllRestartsIds();
+    void writesThatChangeNoRow();
     void allDriversOrder();
     void search_data();
     void search();
@@ -730,6 +775,203 @@ void TestDriverDatabase::badLocation()
     QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+void TestDriverDatabase::plantedObjects_data()
+{
+    // Run on a file the program made, unless they make the drivers table themselves.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("error");
+    const QString header = QStringLiteral("The database file holds what Orvane does not create: ");
+    QTest::newRow("trigger that deletes the other drivers")
+        << QStringList{"CREATE TRIGGER wipe AFTER INSERT ON drivers BEGIN "
+                       "DELETE FROM drivers WHERE id <> NEW.id; END"}
+        << header + "trigger \"wipe\".";
+    QTest::newRow("trigger that rewrites a saved driver")
+        << QStringList{"CREATE TRIGGER tamper AFTER UPDATE ON drivers BEGIN "
+                       "UPDATE drivers SET make = 'TAMPERED', Qts = 9.99 WHERE id = NEW.id; END"}
+        << header + "trigger \"tamper\".";
+    QTest::newRow("trigger that keeps a deleted row")
+        << QStringList{"CREATE TRIGGER keep BEFORE DELETE ON drivers BEGIN SELECT RAISE(IGNORE); END"}
+        << header + "trigger \"keep\".";
+    QTest::newRow("trigger that never returns")
+        << QStringList{"CREATE TRIGGER spin AFTER INSERT ON drivers BEGIN SELECT count(*) FROM "
+                       "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); END"}
+        << header + "trigger \"spin\".";
+    QTest::newRow("view named as the id counter")
+        << QStringList{QString(olderTableSql).remove(QStringLiteral(" AUTOINCREMENT")),
+                       "CREATE TABLE plain (id INTEGER PRIMARY KEY)", "PRAGMA writable_schema=ON",
+                       "INSERT INTO sqlite_master VALUES ('view', 'sqlite_sequence', 'sqlite_sequence', 0, "
+                       "'CREATE VIEW sqlite_sequence AS SELECT * FROM plain')",
+                       "PRAGMA writable_schema=OFF"}
+        << header + "table \"plain\", view \"sqlite_sequence\".";
+    QTest::newRow("index") << QStringList{"CREATE INDEX by_make ON drivers (make)"} << header + "index \"by_make\".";
+    QTest::newRow("other table and view")
+        << QStringList{"CREATE TABLE extra (x)", "CREATE VIEW seen AS SELECT make FROM drivers"}
+        << header + "table \"extra\", view \"seen\".";
+    QStringList many;
+    for (int i = 0; i < 7; ++i)
+        many << QStringLiteral("CREATE TRIGGER t%1 AFTER DELETE ON drivers BEGIN SELECT 1; END").arg(i);
+    QTest::newRow("many named, the rest counted")
+        << many << header + "trigger \"t0\", trigger \"t1\", trigger \"t2\", trigger \"t3\", trigger \"t4\", 2 more.";
+    const QString longName = QString(200, QLatin1Char('n'));
+    QTest::newRow("long name cut short")
+        << QStringList{QStringLiteral("CREATE TABLE %1 (x)").arg(longName)}
+        << header + "table \"" + QString(60, QLatin1Char('n')) + QChar(0x2026) + "\".";
+}
+
+void TestDriverDatabase::plantedObjects()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, error);
+    const QString file = newFile();
+    if (!statements.first().startsWith(QLatin1String("CREATE TABLE drivers"))) {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    QString sqlError;
+    QVERIFY2(runOnFile(file, statements, &sqlError), qPrintable(sqlError));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastError(), error);
+    DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
+    QVERIFY(!db.save(r));
+    QVERIFY(!db.remove(1));
+    QCOMPARE(filesBeside(file), before);
+}
+
+void TestDriverDatabase::idThatIsNotTheRowId_data()
+{
+    QTest::addColumn<QString>("idColumn");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no key") << "id INTEGER" << "" << false;
+    QTest::newRow("text key") << "id TEXT PRIMARY KEY" << "" << false;
+    QTest::newRow("INT key") << "id INT PRIMARY KEY" << "" << false;
+    QTest::newRow("descending key") << "id INTEGER PRIMARY KEY DESC" << "" << false;
+    QTest::newRow("key of two columns") << "id INTEGER" << ", PRIMARY KEY (id, make)" << false;
+    QTest::newRow("table without row ids") << "id INTEGER PRIMARY KEY" << ") WITHOUT ROWID" << false;
+    QTest::newRow("row id without counter") << "id INTEGER PRIMARY KEY" << "" << true;
+    QTest::newRow("row id, lower case") << "id integer primary key autoincrement" << "" << true;
+}
+
+void TestDriverDatabase::idThatIsNotTheRowId()
+{
+    QFETCH(QString, idColumn);
+    QFETCH(QString, tail);
+    QFETCH(bool, opens);
+    QString create = olderTableSql;
+    create.replace(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"), idColumn);
+    if (tail.startsWith(QLatin1Char(')')))
+        create += tail.mid(1);
+    else
+        create.insert(create.size() - 1, tail);
+    const QString file = newFile();
+    QStringList statements = {create, QStringLiteral("INSERT INTO drivers (id, make, model) VALUES (1, 'A', 'one')")};
+    // Where the column lets them, two drivers share an id.
+    if (!opens && !idColumn.contains(QLatin1String("PRIMARY KEY")) && tail.isEmpty())
+        statements << QStringLiteral("INSERT INTO drivers (id, make, model) VALUES (1, 'B', 'two')");
+    QString error;
+    QVERIFY2(runOnFile(file, statements, &error), qPrintable(error));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    DriverDatabase db(file);
+    QCOMPARE(db.open(), opens);
+    if (opens) {
+        QCOMPARE(db.getDriver(1).make, QStringLiteral("A"));
+        return;
+    }
+    QCOMPARE(db.lastError(),
+             QStringLiteral("The id column of the drivers table is not INTEGER PRIMARY KEY: ids could repeat."));
+    QCOMPARE(filesBeside(file), before);
+}
+
+void TestDriverDatabase::killedInstanceLog_data()
+{
+    QTest::addColumn<bool>("planted");
+    QTest::newRow("log with a planted trigger") << true;
+    QTest::newRow("log with drivers only") << false;
+}
+
+void TestDriverDatabase::killedInstanceLog()
+{
+    QFETCH(bool, planted);
+    const QString file = newFile();
+    QStringList statements = {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'Two')")};
+    if (planted)
+        statements << QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON drivers BEGIN DELETE FROM drivers; END");
+    leaveAsKilled(file, statements);
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    QCOMPARE(before.keys(), (QStringList{QFileInfo(file).fileName(), QFileInfo(file).fileName() + "-shm",
+                                         QFileInfo(file).fileName() + "-wal"}));
+
+    DriverDatabase db(file);
+    if (planted) {
+        // Refused: the file, its log and its index stay byte for byte.
+        QVERIFY(!db.open());
+        QCOMPARE(db.lastError(), QStringLiteral("The database file holds what Orvane does not create: trigger \"wipe\"."));
+        QCOMPARE(filesBeside(file), before);
+        return;
+    }
+    // Accepted: the drivers only the log held are there.
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.count(), 2);
+    QCOMPARE(db.getDriver(2).make, QStringLiteral("Logged"));
+}
+
+void TestDriverDatabase::nonFiniteValuesReadAsZero_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    // SQLite keeps 9e999 as an infinite real; texts stay texts in a REAL column.
+    QTest::newRow("infinite Re") << "Re" << "9e999";
+    QTest::newRow("minus infinite Vas") << "Vas" << "-9e999";
+    QTest::newRow("text nan in fs") << "fs" << "'nan'";
+    QTest::newRow("text inf in Qts") << "Qts" << "'inf'";
+    QTest::newRow("text beyond double in Zmax") << "Zmax" << "'1e400'";
+    QTest::newRow("text nan in r_series") << "r_series" << "'nan'";
+    QTest::newRow("text nan in spl") << "spl" << "'NaN'";
+}
+
+void TestDriverDatabase::nonFiniteValuesReadAsZero()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord r = fullRecord();
+    QVERIFY(db.save(r));
+    QVERIFY(runOnFile(file, {QStringLiteral("UPDATE drivers SET %1 = %2").arg(column, stored)}));
+
+    DriverRecord expected = r;
+    const QMap<QString, double DriverRecord::*> members = {
+        {"Re", &DriverRecord::Re},   {"Vas", &DriverRecord::Vas},          {"fs", &DriverRecord::fs},
+        {"Qts", &DriverRecord::Qts}, {"Zmax", &DriverRecord::Zmax}, {"r_series", &DriverRecord::r_series},
+        {"spl", &DriverRecord::spl}};
+    expected.*members.value(column) = 0.0;
+    compareRecords(db.getDriver(r.id), expected);
+    compareRecords(db.allDrivers().value(0), expected);
+
+    // Written back, the value is a plain 0, by one save and by the bulk insert alike.
+    DriverRecord back = db.getDriver(r.id);
+    back.*members.value(column) = std::numeric_limits<double>::infinity();
+    QVERIFY(db.save(back));
+    QList<DriverRecord> batch = {back};
+    batch[0].Qes = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(db.insertAll(batch, false));
+    db.close();
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT typeof(%1), %1, typeof(Qes), Qes FROM drivers ORDER BY id").arg(column)),
+             (QList<QVariantList>{{QStringLiteral("real"), 0.0, QStringLiteral("real"), r.Qes},
+                                  {QStringLiteral("real"), 0.0, QStringLiteral("real"), 0.0}}));
+}
+
 void TestDriverDatabase::secondInstance()
 {
     const QString file = newFile();
@@ -781,6 +1023,120 @@ void TestDriverDatabase::secondInstance()
     QCOMPARE(third.report.value(QStringLiteral("saveOk")).toBool(), true);
 }
 
+void TestDriverDatabase::brokenLockTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("cut short") << QByteArray("12") << false;
+    QTest::newRow("not a lock") << QByteArray("\x01\x02 garbage\n\n\n\n") << false;
+    QTest::newRow("holder gone") << QByteArray("2147483646\nOrvane\n") + QSysInfo::machineHostName().toUtf8() + "\n"
+                                 << false;
+    QTest::newRow("unreadable") << QByteArray() << true;
+}
+
+void TestDriverDatabase::brokenLockTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    const QString lockName = file + QStringLiteral(".lock");
+    {
+        QFile lock(lockName);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+    }
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(lockName, QFile::Permissions()));
+
+    DriverDatabase db(file);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.count(), 1);
+    // The lock is this instance's now.
+    QLockFile probeLock(lockName);
+    qint64 pid = 0;
+    QString host, app;
+    QVERIFY(probeLock.getLockInfo(&pid, &host, &app));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    db.close();
+    QVERIFY(!QFileInfo::exists(lockName));
+}
+
+void TestDriverDatabase::lockOfTheRealFile()
+{
+#ifdef Q_OS_UNIX
+    // The same file by a symbolic link and by a path through "..": one lock.
+    const QString file = newFile();
+    const QString link = tmp.filePath(QStringLiteral("link.sqlite"));
+    QVERIFY(QFile::link(file, link));
+    const QString sub = tmp.filePath(QStringLiteral("sub"));
+    QVERIFY(QDir().mkpath(sub));
+    DriverDatabase holder(file);
+    QVERIFY(holder.open());
+    DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+    QVERIFY(holder.save(r));
+    for (const QString &other : {link, sub + QStringLiteral("/../") + QFileInfo(file).fileName()}) {
+        DriverDatabase second(other);
+        QVERIFY2(!second.open(), qPrintable(other));
+        QCOMPARE(second.lastError(), QStringLiteral("The file is in use by another instance of Orvane."));
+    }
+    QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
+    QCOMPARE(holder.count(), 1);
+    holder.close();
+    // Free again, it opens by either name.
+    DriverDatabase byLink(link);
+    QVERIFY2(byLink.open(), qPrintable(byLink.lastError()));
+    QCOMPARE(byLink.count(), 1);
+#else
+    QSKIP("needs symbolic links");
+#endif
+}
+
+void TestDriverDatabase::sideFilesOfAnotherUser()
+{
+#ifdef Q_OS_UNIX
+    // Another user's view left -wal and -shm files this user may not write: the file itself
+    // may be written, but the database opens read-only at once, and nothing is changed.
+    QTemporaryDir top;
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                   QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(top.path(), all));
+    const QString file = top.filePath(QStringLiteral("drivers.db"));
+    leaveAsKilled(file, {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'Two')")});
+    if (QTest::currentTestFailed())
+        return;
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(file, readable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(file + QStringLiteral("-wal"), readable));
+    QVERIFY(QFile::setPermissions(file + QStringLiteral("-shm"), readable));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
+    const ChildRun run = probe(file, &otherUser);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject &r = run.report;
+    QVERIFY2(r.value(QStringLiteral("open")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("readOnly")).toBool(), true);
+    QCOMPARE(r.value(QStringLiteral("lockFile")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("makes")).toArray(),
+             (QJsonArray{QStringLiteral("Checkpointed"), QStringLiteral("Logged")}));
+    QCOMPARE(r.value(QStringLiteral("saveError")).toString(),
+             QStringLiteral("The database file is read-only; nothing can be changed."));
+    QCOMPARE(filesBeside(file), before);
+#else
+    QSKIP("needs Unix permissions");
+#endif
+}
+
 void TestDriverDatabase::readOnlyFile_data()
 {
     QTest::addColumn<bool>("folderReadOnly");
@@ -819,9 +1175,16 @@ void TestDriverDatabase::readOnlyFile()
     const QByteArray before = readAll(file);
 
     // Run as a user without rights on the file (root writes anything).
-    const ChildRun run = probe(file, true);
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty()) {
+        QFile::setPermissions(folder, enterable | QFile::WriteOwner);
+        QSKIP(qPrintable(otherUser.whyNot()));
+    }
+    const ChildRun run = probe(file, &otherUser);
     QFile::setPermissions(folder, enterable | QFile::WriteOwner);
     QCOMPARE(run.exitCode, 0);
+    // Nothing was left beside the file.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("drivers.db")});
     const QJsonObject &r = run.report;
     QVERIFY2(r.value(QStringLiteral("open")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
     QCOMPARE(r.value(QStringLiteral("readOnly")).toBool(), true);
@@ -974,7 +1337,10 @@ void TestDriverDatabase::removeAndUnknownIds()
     DriverRecord b = named(QStringLiteral("B"), QStringLiteral("2"));
     QVERIFY(db.save(a) && db.save(b));
     QVERIFY(db.remove(a.id));
-    QVERIFY(db.remove(999));
+    // An id no row has, or one already removed: nothing was removed, and it says so.
+    QVERIFY(!db.remove(999));
+    QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 999)"));
+    QVERIFY(!db.remove(a.id));
     QCOMPARE(db.count(), 1);
     QCOMPARE(db.getDriver(b.id).make, QStringLiteral("B"));
     const DriverRecord unknown = db.getDriver(a.id);
@@ -997,6 +1363,33 @@ void TestDriverDatabase::removeAllRestartsIds()
     DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
     QVERIFY(db.save(r));
     QCOMPARE(r.id, 1);
+}
+
+void TestDriverDatabase::writesThatChangeNoRow()
+{
+    // Triggers planted while the file is open make a write change no row: none reports success.
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+    QVERIFY(db.save(a));
+    QVERIFY(runOnFile(file, {QStringLiteral("CREATE TRIGGER k1 BEFORE DELETE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
+                             QStringLiteral("CREATE TRIGGER k2 BEFORE UPDATE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
+                             QStringLiteral("CREATE TRIGGER k3 BEFORE INSERT ON drivers BEGIN SELECT RAISE(IGNORE); END")}));
+    QVERIFY(!db.remove(a.id));
+    QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 1)"));
+    DriverRecord edited = a;
+    edited.make = QStringLiteral("Edited");
+    QVERIFY(!db.save(edited));
+    QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 1)"));
+    DriverRecord fresh = named(QStringLiteral("New"), QStringLiteral("2"));
+    QVERIFY(!db.save(fresh));
+    QCOMPARE(db.lastError(), QStringLiteral("Saving the driver changed 0 rows instead of one."));
+    QCOMPARE(fresh.id, -1);
+    QList<DriverRecord> batch = {named(QStringLiteral("Bulk"), QStringLiteral("3"))};
+    QVERIFY(!db.insertAll(batch, false));
+    QCOMPARE(idsOf(db.allDrivers()), QList<int>{1});
+    QCOMPARE(db.getDriver(1).make, QStringLiteral("Alpha"));
 }
 
 void TestDriverDatabase::allDriversOrder()
