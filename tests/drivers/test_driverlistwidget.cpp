@@ -40,6 +40,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -146,6 +147,8 @@ private slots:
     void overwriteWithInchMarks();
     void unreadableFiles_data();
     void unreadableFiles();
+    void exportOpenErrors_data();
+    void exportOpenErrors();
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
@@ -1047,24 +1050,50 @@ void TestDriverListWidget::unreadableFiles()
     QCOMPARE(dumpTable(dbPath), stored);
 }
 
+void TestDriverListWidget::exportOpenErrors_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("needsPermissions");
+    QTest::newRow("missing folder") << "missing/dir/out.csv" << QString::fromLocal8Bit(std::strerror(ENOENT)) << false;
+    QTest::newRow("read-only folder") << "locked/out.csv" << QString::fromLocal8Bit(std::strerror(EACCES)) << true;
+    QTest::newRow("read-only file") << "readonly.csv" << "Existing file %1 is not writable" << true;
+    QTest::newRow("folder given as the file") << "folder.csv" << "Filename refers to a directory" << false;
+}
+
+void TestDriverListWidget::exportOpenErrors()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsPermissions);
+#ifdef Q_OS_UNIX
+    if (needsPermissions && geteuid() == 0)
+        QSKIP("root writes whatever the permissions say");
+#endif
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QString path = dir->filePath(where);
+    QDir top(dir->path());
+    QVERIFY(top.mkdir(QStringLiteral("locked")) && top.mkdir(QStringLiteral("folder.csv")));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("readonly.csv")), "old\n"));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("readonly.csv")), QFile::ReadOwner));
+
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.exportCsvTo(path));
+    QFile::setPermissions(dir->filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(path, reason.arg(path)));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("readonly.csv"))), QByteArray("old\n"));
+}
+
 void TestDriverListWidget::exportErrors()
 {
-    QList<DriverRecord> many;
-    for (int i = 0; i < 300; ++i) {
-        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
-        r.notes = QString(1000, QLatin1Char('n'));
-        many.append(r);
-    }
-    QVERIFY2(db->insertAll(many, false), qPrintable(db->lastError()));
-    DriverListWidget page(db.get());
-
-    ModalAnswerer openFails;
-    openFails.press(QMessageBox::Ok);
-    RUN_WITH(openFails, page.exportCsvTo(dir->filePath(QStringLiteral("missing/dir/out.csv"))));
-    QCOMPARE(openFails.seen[0].title, QStringLiteral("Export error"));
-    QCOMPARE(openFails.seen[0].text, QStringLiteral("Cannot open file for writing."));
-    QCOMPARE(openFails.seen[0].icon, QMessageBox::Critical);
-
 #ifdef Q_OS_UNIX
     // A write that fails half-way, in a child process under a file-size limit (a stand-in
     // for a full disk, also for root): the box gives the system's reason.
@@ -1077,7 +1106,7 @@ void TestDriverListWidget::exportErrors()
     QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
     QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
     QCOMPARE(seen.value(QStringLiteral("text")).toString(),
-             QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2")
+             QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
                  .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(readFile(path), old);
 #endif
@@ -1152,7 +1181,7 @@ void TestDriverListWidget::fileDialogs()
     exported.chooseFile(path).press(QMessageBox::Ok);
     RUN_WITH(exported, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
     QCOMPARE(exported.seen[1].title, QStringLiteral("Export complete"));
-    QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 drivers to:\n") + path);
+    QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 driver to:\n") + path);
     QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"), readFile(path).constData());
 
     ModalAnswerer imported;
