@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 const QStringList driverCsvHeader = {
     QStringLiteral("id"),      QStringLiteral("make"),      QStringLiteral("model"),   QStringLiteral("date"),
@@ -371,7 +372,11 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, co
     for (size_t k = 0; k < std::size(numberColumns); ++k)
         numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
 
-    // Records are kept as they come; nothing is reserved for lines that may be dropped.
+    // Records are kept as they come, in blocks that never move; nothing is reserved for lines
+    // that may be dropped. The list is filled once their number is known.
+    constexpr qsizetype chunkSize = 4096;
+    std::vector<QList<DriverRecord>> kept;
+    qsizetype keptCount = 0;
     QList<CsvField> fields;
     constexpr int progressEvery = 4096;
     int sinceProgress = 0;
@@ -382,7 +387,6 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, co
             sinceProgress = 0;
             if (!progress(reader.position(), text.size())) {
                 result.cancelled = true;
-                result.records = {};
                 result.notFiniteValues = 0;
                 return result;
             }
@@ -409,9 +413,8 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, co
         r.model = csvText(modelCol);
         if (r.make.isEmpty() && r.model.isEmpty())
             continue;
-        if (result.records.size() == maxCsvDrivers) {
+        if (keptCount == maxCsvDrivers) {
             result.tooManyDrivers = true;
-            result.records = {};
             result.notFiniteValues = 0;
             return result;
         }
@@ -421,7 +424,22 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, co
         r.date_measured = date.isEmpty() ? today : readDate(date);
         for (size_t k = 0; k < std::size(numberColumns); ++k)
             r.*numberColumns[k].member = csvNumber(numberCols[k]);
-        result.records.append(std::move(r));
+        if (kept.empty() || kept.back().size() == chunkSize) {
+            kept.emplace_back();
+            kept.back().reserve(chunkSize);
+        }
+        kept.back().append(std::move(r));
+        ++keptCount;
+    }
+    if (kept.size() == 1) {
+        result.records = std::move(kept.front());
+    } else {
+        result.records.reserve(keptCount);
+        for (QList<DriverRecord> &chunk : kept) {
+            for (DriverRecord &r : chunk)
+                result.records.append(std::move(r));
+            chunk = {};
+        }
     }
     if (progress)
         progress(text.size(), text.size());
