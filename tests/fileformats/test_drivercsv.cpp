@@ -133,6 +133,12 @@ void TestDriverCsv::recordLine_data()
                                             "20.1,40.2,0.0105,22.3,0.132,6.1,1234.56,16.43,8.607,4.5,0.41,0.376,0.0251,"
                                             "0.9941,7.62,0.00081,0.0133,0.0456,0.00045,8,1000,0.0123,6.5,12,80,6,86.45,"
                                             "\"line one\nsaid 'ok', then left\"");
+    DriverRecord notFinite;
+    notFinite.Re = std::numeric_limits<double>::infinity();
+    notFinite.fs = std::numeric_limits<double>::quiet_NaN();
+    notFinite.Vd = -std::numeric_limits<double>::infinity();
+    QTest::newRow("values that are not finite numbers, written as not given")
+        << notFinite << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
     DriverRecord empty;
     QTest::newRow("default record, no date")
         << empty << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
