@@ -187,7 +187,7 @@ void MainWindow::onEditRequested(int id)
             !db->isOpen() ? QStringLiteral("The driver database is not open.")
             : readOk      ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
                           : QStringLiteral("The driver could not be read:\n%1").arg(db->lastError());
-        QMessageBox::warning(this, QStringLiteral("Cannot open driver"), reason);
+        plainMessageBox(this, QMessageBox::Warning, QStringLiteral("Cannot open driver"), reason);
         return;
     }
     datasheetEntry->loadRecord(record);
@@ -203,8 +203,8 @@ void MainWindow::onDeleteRequested(int id)
     if (record.id < 0)
         return;
 
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, QStringLiteral("Delete driver"),
+    const QMessageBox::StandardButton answer = plainQuestion(
+        this, QMessageBox::Question, QStringLiteral("Delete driver"),
         QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
@@ -212,8 +212,8 @@ void MainWindow::onDeleteRequested(int id)
 
     if (!db->remove(id)) {
         // The driver is still stored: keep it on the detail page.
-        QMessageBox::critical(this, QStringLiteral("Database error"),
-                              QStringLiteral("Cannot delete driver:\n") + db->lastError());
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+                        QStringLiteral("Cannot delete driver:\n") + db->lastError());
         return;
     }
     driverDetail->clear();

@@ -101,6 +101,7 @@ void MainWindow::buildSidebar()
     sidebarStatus = new QLabel;
     sidebarStatus->setObjectName(QStringLiteral("appSub"));
     sidebarStatus->setWordWrap(true);
+    sidebarStatus->setTextFormat(Qt::PlainText);
     layout->addWidget(sidebarStatus);
 
     connect(enclosureButton, &QPushButton::clicked, this, &MainWindow::showEnclosureModel);

@@ -1,6 +1,8 @@
 // Import of a 10,000-driver CSV file: the program's import (read, decode, parse, one
 // transaction with one prepared INSERT) against the sqlite3 shell's ".import" of the
 // same file into a table of the file's 36 columns. Prints the ratio of the medians.
+// Then the peak memory of parsing a file of 2-byte lines that keep no driver, against the
+// file's size: the parse should hold what it keeps, not something per line.
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
 #include "sampledrivers.h"
@@ -132,6 +134,54 @@ BENCHMARK(BM_OrvaneImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRe
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK(BM_Sqlite3ShellStartOnly)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
+// Resident memory in kB from /proc/self/status ("VmRSS" now, "VmHWM" the peak); -1 where
+// there is no such file.
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts a new peak of resident memory.
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// Peak memory of the parse above the decoded text, for a file of 2-byte lines, in bytes.
+double shortLinesParsePeak(const QString &path, qint64 *fileBytes)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return -1;
+        f.write("make,model,re,fs,qts\n");
+        const QByteArray block = QByteArray(",\n").repeated(1 << 20);
+        for (int i = 0; i < 8; ++i)
+            f.write(block);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    *fileBytes = f.size();
+    const QString text = decodeCsvBytes(f.readAll());
+    if (!resetPeak())
+        return -1;
+    const long before = statusKb("VmRSS:");
+    const DriverCsvParseResult parsed = parseDriverCsv(text);
+    const long peak = statusKb("VmHWM:");
+    if (!parsed.records.isEmpty() || before < 0 || peak < 0)
+        return -1;
+    return double(peak - before) * 1024.0;
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -164,6 +214,13 @@ int main(int argc, char **argv)
                     driverCount, static_cast<long long>(QFile(csvPath).size()), ours * 1e3, shell * 1e3, start * 1e3);
         std::printf("ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
                     ours / shell, shell > start ? ours / (shell - start) : 0.0);
+    }
+    qint64 fileBytes = 0;
+    const double peak = shortLinesParsePeak(dir.filePath(QStringLiteral("short-lines.csv")), &fileBytes);
+    if (peak >= 0) {
+        std::printf("\nparse of %lld bytes of 2-byte lines: peak %.1f MB above the decoded text\n",
+                    static_cast<long long>(fileBytes), peak / 1e6);
+        std::printf("parse peak memory / file bytes = %.2f\n", peak / double(fileBytes));
     }
     return 0;
 }

@@ -768,7 +768,8 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
 
 } // namespace
 
-bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExisting)
+bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExisting,
+                               const std::function<bool(qsizetype written)> &progress)
 {
     if (!requireWritable())
         return false;
@@ -784,6 +785,10 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         if (!idFitsInt(id, errorText))
             return false;
         newIds.append(int(id));
+        if (progress && newIds.size() % 4096 == 0 && !progress(newIds.size())) {
+            errorText = QStringLiteral("Cancelled.");
+            return false;
+        }
         return true;
     };
     {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -44,7 +45,10 @@ public:
     // Inserts every record in one transaction with one prepared statement, writing the
     // new ids back; with replaceExisting the table is emptied first (id counter restarted).
     // Any failure rolls the whole step back, so the stored drivers stay as they were.
-    bool insertAll(QList<DriverRecord> &records, bool replaceExisting);
+    // progress, when given, is told every few thousand rows how many are written; returning
+    // false stops and rolls back.
+    bool insertAll(QList<DriverRecord> &records, bool replaceExisting,
+                   const std::function<bool(qsizetype written)> &progress = {});
 
     // The reads: an empty answer is also a valid one, so ok (when given) tells whether the
     // query succeeded; on failure lastError() has the reason.

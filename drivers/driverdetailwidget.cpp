@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -66,14 +67,6 @@ QFormLayout *makeFormLayout(QGroupBox *box)
     return makeGroupForm(box, 6);
 }
 
-QGridLayout *makeParameterGrid(QGroupBox *box)
-{
-    auto *grid = new QGridLayout(box);
-    grid->setColumnStretch(1, 2);
-    grid->setSpacing(6);
-    return grid;
-}
-
 QString fixed(double value, int decimals, const QString &suffix = QString())
 {
     return QString::number(value, 'f', decimals) + suffix;
@@ -98,38 +91,105 @@ void DriverDetailWidget::setupUi()
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(16, 16, 16, 16);
     contentLayout->setSpacing(12);
+    contentLayout->addLayout(buildTitleRow());
 
+    static const ParameterRow rawRows[] = {
+        {"Rₑ", "DC resistance", "Ω", &DriverDetailWidget::reLabel, "reLabel"},
+        {"fₛ", "Free-air resonance", "Hz", &DriverDetailWidget::fsLabel, "fsLabel"},
+        {"Zmax", "Peak impedance", "Ω", &DriverDetailWidget::zmaxLabel, "zmaxLabel"},
+        {"f₁", "Lower side frequency", "Hz", &DriverDetailWidget::f1Label, "f1Label"},
+        {"f₂", "Upper side frequency", "Hz", &DriverDetailWidget::f2Label, "f2Label"},
+        {"Δm", "Added mass (plasticine)", "g", &DriverDetailWidget::deltaMLabel, "deltaMLabel"},
+        {"f₀", "Shifted resonance (with Δm)", "Hz", &DriverDetailWidget::foLabel, "foLabel"},
+        {"Dᵈ", "Piston diameter", "mm", &DriverDetailWidget::ddLabel, "ddLabel"},
+        {"Zmin", "Min impedance above resonance", "Ω", &DriverDetailWidget::zminLabel, "zminLabel"},
+        {"f₃", "Frequency at Zmin + 3 dB", "Hz", &DriverDetailWidget::f3Label, "f3Label"},
+    };
+    static const ParameterRow thieleSmallRows[] = {
+        {"Z₁₂", "Side-freq impedance √(Rₑ·Zmax)", "Ω", &DriverDetailWidget::z12Label, "z12Label"},
+        {"√f₁f₂", "Resonance verification", "Hz", &DriverDetailWidget::fsVerifyLabel, "fsVerifyLabel"},
+        {"R₀", "Zmax / Rₑ", "–", &DriverDetailWidget::r0Label, "r0Label"},
+        {"Qms", "Mechanical Q-factor", "–", &DriverDetailWidget::qmsLabel, "qmsLabel"},
+        {"Qes", "Electrical Q-factor", "–", &DriverDetailWidget::qesLabel, "qesLabel"},
+        {"Qts", "Total Q-factor", "–", &DriverDetailWidget::qtsLabel, "qtsLabel"},
+        {"mms", "Moving mass (incl. air)", "g", &DriverDetailWidget::mmsLabel, "mmsLabel"},
+        {"Cms", "Suspension compliance", "mm/N", &DriverDetailWidget::cmsLabel, "cmsLabel"},
+        {"Rms", "Mechanical loss resistance", "kg/s", &DriverDetailWidget::rmsLabel, "rmsLabel"},
+        {"BL", "Force factor", "Tm", &DriverDetailWidget::blLabel, "blLabel"},
+        {"Sᵈ", "Effective piston area", "cm²", &DriverDetailWidget::sdLabel, "sdLabel"},
+        {"Vas", "Equivalent air volume", "litres", &DriverDetailWidget::vasLabel, "vasLabel"},
+        {"SPL", "Reference sensitivity (1W/1m)", "dB", &DriverDetailWidget::splLabel, "splLabel"},
+        {"Lₑ", "Voice-coil inductance (emp.)", "mH", &DriverDetailWidget::leLabel, "leLabel"},
+    };
+    static const ParameterRow linearRows[] = {
+        {"Znom", "Nominal impedance", "Ω", &DriverDetailWidget::znomLabel, "znomLabel"},
+        {"fLe", "Le measurement frequency", "Hz", &DriverDetailWidget::fLeLabel, "fLeLabel"},
+        {"KLe", "Semi-inductance coefficient", "H·s^(1-n)", &DriverDetailWidget::kLeLabel, "kLeLabel"},
+    };
+    static const ParameterRow largeSignalRows[] = {
+        {"Xmax", "Peak linear excursion", "mm", &DriverDetailWidget::xmaxLabel, "xmaxLabel"},
+        {"Xlim", "Mechanical travel limit", "mm", &DriverDetailWidget::xlimLabel, "xlimLabel"},
+        {"Pₑ", "Rated continuous power", "W", &DriverDetailWidget::peLabel, "peLabel"},
+        {"Hg", "Magnetic gap height", "mm", &DriverDetailWidget::hgLabel, "hgLabel"},
+        {"Vd", "Peak volume displacement", "cm³", &DriverDetailWidget::vdLabel, "vdLabel"},
+    };
+
+    for (QGroupBox *box : {
+             buildIdentityBox(),
+             buildSetupBox(),
+             buildParameterBox(QStringLiteral("Raw Measurements"), rawRows, int(std::size(rawRows)), false, false),
+             buildParameterBox(QStringLiteral("Thiele/Small Parameters"), thieleSmallRows,
+                               int(std::size(thieleSmallRows)), true, true),
+             buildParameterBox(QStringLiteral("Additional Linear Parameters"), linearRows, int(std::size(linearRows)),
+                               false, true),
+             buildParameterBox(QStringLiteral("Large Signal Parameters"), largeSignalRows,
+                               int(std::size(largeSignalRows)), false, true),
+             buildNotesBox(),
+         })
+        contentLayout->addWidget(box);
+    contentLayout->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+QLayout *DriverDetailWidget::buildTitleRow()
+{
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
     title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
-    auto *useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
     // In dark mode the bright buttons carry dark text; the green one keeps white text on its
     // darker hover green.
     const Theme::Replacements buttonTextInDark = {
         {"color:white", "color:%onAccent%"},
         {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
     };
-    useButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:#1e8449;}"),
-                      buttonTextInDark));
-    auto *editButton = new QPushButton(QStringLiteral("Edit"));
-    editButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:#e67e22;}"),
-                      buttonTextInDark));
-    auto *deleteButton = new QPushButton(QStringLiteral("Delete"));
-    deleteButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:%error%;}"),
-                      buttonTextInDark));
+    const auto makeButton = [&buttonTextInDark](const QString &text, const char *style) {
+        auto *button = new QPushButton(text);
+        button->setStyleSheet(Theme::themed(QLatin1String(style), buttonTextInDark));
+        return button;
+    };
+    useButton = makeButton(QStringLiteral("Use for Enclosure"),
+                           "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
+                           "QPushButton:hover{background:#1e8449;}");
+    auto *editButton = makeButton(QStringLiteral("Edit"),
+                                  "QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
+                                  "QPushButton:hover{background:#e67e22;}");
+    deleteButton = makeButton(QStringLiteral("Delete"),
+                              "QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
+                              "QPushButton:hover{background:%error%;}");
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
     titleRow->addWidget(editButton);
     titleRow->addWidget(deleteButton);
-    contentLayout->addLayout(titleRow);
 
+    // The buttons speak only for a shown driver.
     connect(useButton, &QAbstractButton::clicked, this, [this] {
         if (currentId >= 0)
             emit useRequested(currentId);
@@ -142,120 +202,75 @@ void DriverDetailWidget::setupUi()
         if (currentId >= 0)
             emit deleteRequested(currentId);
     });
+    return titleRow;
+}
 
-    auto *identityBox = makeDetailGroupBox(QStringLiteral("Identity"));
-    QFormLayout *identity = makeFormLayout(identityBox);
-    addDetailFormRow(identity, QStringLiteral("Manufacturer:"), makeLabel, "makeLabel");
-    addDetailFormRow(identity, QStringLiteral("Model:"), modelLabel, "modelLabel");
-    addDetailFormRow(identity, QStringLiteral("Date measured:"), dateLabel, "dateLabel");
-    addDetailFormRow(identity, QStringLiteral("Measured by:"), measuredByLabel, "measuredByLabel");
+QGroupBox *DriverDetailWidget::buildIdentityBox()
+{
+    auto *box = makeDetailGroupBox(QStringLiteral("Identity"));
+    QFormLayout *form = makeFormLayout(box);
+    addDetailFormRow(form, QStringLiteral("Manufacturer:"), makeLabel, "makeLabel");
+    addDetailFormRow(form, QStringLiteral("Model:"), modelLabel, "modelLabel");
+    addDetailFormRow(form, QStringLiteral("Date measured:"), dateLabel, "dateLabel");
+    addDetailFormRow(form, QStringLiteral("Measured by:"), measuredByLabel, "measuredByLabel");
+    return box;
+}
 
-    auto *setupBox = makeDetailGroupBox(QStringLiteral("Measurement Setup"));
-    QFormLayout *setup = makeFormLayout(setupBox);
-    addDetailFormRow(setup, QStringLiteral("Applied voltage:"), vMeasLabel, "vMeasLabel");
-    addDetailFormRow(setup, QStringLiteral("Series resistor:"), rSeriesLabel, "rSeriesLabel");
-    addDetailFormRow(setup, QStringLiteral("Voltage format:"), voltageModeLabel, "voltageModeLabel");
+QGroupBox *DriverDetailWidget::buildSetupBox()
+{
+    auto *box = makeDetailGroupBox(QStringLiteral("Measurement Setup"));
+    QFormLayout *form = makeFormLayout(box);
+    addDetailFormRow(form, QStringLiteral("Applied voltage:"), vMeasLabel, "vMeasLabel");
+    addDetailFormRow(form, QStringLiteral("Series resistor:"), rSeriesLabel, "rSeriesLabel");
+    addDetailFormRow(form, QStringLiteral("Voltage format:"), voltageModeLabel, "voltageModeLabel");
+    return box;
+}
 
-    auto *rawBox = makeDetailGroupBox(QStringLiteral("Raw Measurements"));
-    auto *raw = new QGridLayout(rawBox);
-    raw->setSpacing(6);
+QGroupBox *DriverDetailWidget::buildParameterBox(const QString &title, const ParameterRow *rows, int count,
+                                                 bool withHeader, bool stretchDescription)
+{
+    auto *box = makeDetailGroupBox(title);
+    auto *grid = new QGridLayout(box);
+    grid->setSpacing(6);
+    if (stretchDescription)
+        grid->setColumnStretch(1, 2);
     int row = 0;
-    addParameterRow(raw, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), reLabel, "reLabel");
-    addParameterRow(raw, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), fsLabel, "fsLabel");
-    addParameterRow(raw, row, QStringLiteral("Zmax"), QStringLiteral("Peak impedance"), QStringLiteral("Ω"), zmaxLabel, "zmaxLabel");
-    addParameterRow(raw, row, QStringLiteral("f₁"), QStringLiteral("Lower side frequency"), QStringLiteral("Hz"), f1Label, "f1Label");
-    addParameterRow(raw, row, QStringLiteral("f₂"), QStringLiteral("Upper side frequency"), QStringLiteral("Hz"), f2Label, "f2Label");
-    addParameterRow(raw, row, QStringLiteral("Δm"), QStringLiteral("Added mass (plasticine)"), QStringLiteral("g"), deltaMLabel,
-                    "deltaMLabel");
-    addParameterRow(raw, row, QStringLiteral("f₀"), QStringLiteral("Shifted resonance (with Δm)"), QStringLiteral("Hz"), foLabel,
-                    "foLabel");
-    addParameterRow(raw, row, QStringLiteral("Dᵈ"), QStringLiteral("Piston diameter"), QStringLiteral("mm"), ddLabel, "ddLabel");
-    addParameterRow(raw, row, QStringLiteral("Zmin"), QStringLiteral("Min impedance above resonance"), QStringLiteral("Ω"),
-                    zminLabel, "zminLabel");
-    addParameterRow(raw, row, QStringLiteral("f₃"), QStringLiteral("Frequency at Zmin + 3 dB"), QStringLiteral("Hz"), f3Label,
-                    "f3Label");
+    if (withHeader) {
+        const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
+                                   QStringLiteral("Unit")};
+        for (int column = 0; column < 4; ++column) {
+            auto *cell = new QLabel(QStringLiteral("<b>") + headers[column] + QStringLiteral("</b>"));
+            cell->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
+            grid->addWidget(cell, 0, column);
+        }
+        row = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        const ParameterRow &r = rows[i];
+        addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
+                        QString::fromUtf8(r.unit), this->*r.member, r.name);
+    }
+    return box;
+}
 
-    auto *tsBox = makeDetailGroupBox(QStringLiteral("Thiele/Small Parameters"));
-    QGridLayout *ts = makeParameterGrid(tsBox);
-    const auto addHeaderCell = [ts](int column, const QString &text) {
-        auto *cell = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-        cell->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
-        ts->addWidget(cell, 0, column);
-    };
-    addHeaderCell(0, QStringLiteral("Sym"));
-    addHeaderCell(1, QStringLiteral("Parameter"));
-    addHeaderCell(2, QStringLiteral("Value"));
-    addHeaderCell(3, QStringLiteral("Unit"));
-    row = 1;
-    addParameterRow(ts, row, QStringLiteral("Z₁₂"), QStringLiteral("Side-freq impedance √(Rₑ·Zmax)"), QStringLiteral("Ω"),
-                    z12Label, "z12Label");
-    addParameterRow(ts, row, QStringLiteral("√f₁f₂"), QStringLiteral("Resonance verification"), QStringLiteral("Hz"),
-                    fsVerifyLabel, "fsVerifyLabel");
-    addParameterRow(ts, row, QStringLiteral("R₀"), QStringLiteral("Zmax / Rₑ"), dash, r0Label, "r0Label");
-    addParameterRow(ts, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), dash, qmsLabel, "qmsLabel");
-    addParameterRow(ts, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), dash, qesLabel, "qesLabel");
-    addParameterRow(ts, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), dash, qtsLabel, "qtsLabel");
-    addParameterRow(ts, row, QStringLiteral("mms"), QStringLiteral("Moving mass (incl. air)"), QStringLiteral("g"), mmsLabel,
-                    "mmsLabel");
-    addParameterRow(ts, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"), cmsLabel,
-                    "cmsLabel");
-    addParameterRow(ts, row, QStringLiteral("Rms"), QStringLiteral("Mechanical loss resistance"), QStringLiteral("kg/s"),
-                    rmsLabel, "rmsLabel");
-    addParameterRow(ts, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), blLabel, "blLabel");
-    addParameterRow(ts, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"), sdLabel,
-                    "sdLabel");
-    addParameterRow(ts, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"),
-                    vasLabel, "vasLabel");
-    addParameterRow(ts, row, QStringLiteral("SPL"), QStringLiteral("Reference sensitivity (1W/1m)"), QStringLiteral("dB"),
-                    splLabel, "splLabel");
-    addParameterRow(ts, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance (emp.)"), QStringLiteral("mH"),
-                    leLabel, "leLabel");
-
-    auto *linearBox = makeDetailGroupBox(QStringLiteral("Additional Linear Parameters"));
-    QGridLayout *linear = makeParameterGrid(linearBox);
-    row = 0;
-    addParameterRow(linear, row, QStringLiteral("Znom"), QStringLiteral("Nominal impedance"), QStringLiteral("Ω"), znomLabel,
-                    "znomLabel");
-    addParameterRow(linear, row, QStringLiteral("fLe"), QStringLiteral("Le measurement frequency"), QStringLiteral("Hz"),
-                    fLeLabel, "fLeLabel");
-    addParameterRow(linear, row, QStringLiteral("KLe"), QStringLiteral("Semi-inductance coefficient"),
-                    QStringLiteral("H·s^(1-n)"), kLeLabel, "kLeLabel");
-
-    auto *largeBox = makeDetailGroupBox(QStringLiteral("Large Signal Parameters"));
-    QGridLayout *large = makeParameterGrid(largeBox);
-    row = 0;
-    addParameterRow(large, row, QStringLiteral("Xmax"), QStringLiteral("Peak linear excursion"), QStringLiteral("mm"),
-                    xmaxLabel, "xmaxLabel");
-    addParameterRow(large, row, QStringLiteral("Xlim"), QStringLiteral("Mechanical travel limit"), QStringLiteral("mm"),
-                    xlimLabel, "xlimLabel");
-    addParameterRow(large, row, QStringLiteral("Pₑ"), QStringLiteral("Rated continuous power"), QStringLiteral("W"), peLabel,
-                    "peLabel");
-    addParameterRow(large, row, QStringLiteral("Hg"), QStringLiteral("Magnetic gap height"), QStringLiteral("mm"), hgLabel,
-                    "hgLabel");
-    addParameterRow(large, row, QStringLiteral("Vd"), QStringLiteral("Peak volume displacement"), QStringLiteral("cm³"),
-                    vdLabel, "vdLabel");
-
-    auto *notesBox = makeDetailGroupBox(QStringLiteral("Notes"));
-    auto *notesLayout = new QVBoxLayout(notesBox);
+QGroupBox *DriverDetailWidget::buildNotesBox()
+{
+    auto *box = makeDetailGroupBox(QStringLiteral("Notes"));
+    auto *layout = new QVBoxLayout(box);
     notesLabel = new QLabel(dash);
     notesLabel->setObjectName(QStringLiteral("notesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
     notesLabel->setStyleSheet(
         Theme::themed(QStringLiteral("color:#444; padding:4px;"), {{"color:#444", "color:%text2%"}}));
-    notesLayout->addWidget(notesLabel);
+    layout->addWidget(notesLabel);
+    return box;
+}
 
-    for (QGroupBox *box : {identityBox, setupBox, rawBox, tsBox, linearBox, largeBox, notesBox})
-        contentLayout->addWidget(box);
-    contentLayout->addStretch();
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+void DriverDetailWidget::setUseAndDeleteVisible(bool visible)
+{
+    useButton->setVisible(visible);
+    deleteButton->setVisible(visible);
 }
 
 void DriverDetailWidget::setDriver(const DriverRecord &r)

@@ -4,7 +4,11 @@
 
 #include <QWidget>
 
+class QGridLayout;
+class QGroupBox;
 class QLabel;
+class QLayout;
+class QPushButton;
 
 // Read-only view of one driver with its measured and derived parameters.
 class DriverDetailWidget : public QWidget {
@@ -14,6 +18,9 @@ public:
 
     void setDriver(const DriverRecord &record);
     void clear();
+    // Shows or hides "Use for Enclosure" and "Delete", for a view that only offers "Edit"
+    // (the enclosure page's driver-parameters dialog). Shown at start.
+    void setUseAndDeleteVisible(bool visible);
 
 signals:
     void editRequested(int id);
@@ -21,7 +28,25 @@ signals:
     void useRequested(int id);
 
 private:
+    // One row of a parameter grid: symbol, description, unit and the value label it fills.
+    struct ParameterRow {
+        const char *symbol;
+        const char *description;
+        const char *unit;
+        QLabel *DriverDetailWidget::*member;
+        const char *name;
+    };
+
     void setupUi();
+    QLayout *buildTitleRow();
+    QGroupBox *buildIdentityBox();
+    QGroupBox *buildSetupBox();
+    QGroupBox *buildParameterBox(const QString &title, const ParameterRow *rows, int count, bool withHeader,
+                                 bool stretchDescription);
+    QGroupBox *buildNotesBox();
+
+    QPushButton *useButton = nullptr;
+    QPushButton *deleteButton = nullptr;
 
     // Identity
     QLabel *makeLabel = nullptr;

@@ -133,6 +133,7 @@ void EnclosureWidget::onViewDriverParams()
 
     auto *detail = new DriverDetailWidget(&dialog);
     detail->setDriver(d);
+    detail->setUseAndDeleteVisible(false);
     connect(detail, &DriverDetailWidget::editRequested, this, [this, &dialog](int editId) {
         dialog.accept();
         emit editDriverRequested(editId);

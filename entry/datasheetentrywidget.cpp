@@ -6,6 +6,7 @@
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/editwatch.h"
+#include "ui/plainmessagebox.h"
 #include "ui/spinboxes.h"
 
 #include <QButtonGroup>
@@ -509,7 +510,8 @@ bool DatasheetEntryWidget::saveRecord(DriverRecord &record)
     const bool ok = database && database->save(record);
     if (!ok) {
         const QString reason = database ? database->lastError() : QStringLiteral("No database is open.");
-        QMessageBox::critical(this, QStringLiteral("Database error"), QStringLiteral("Could not save:\n") + reason);
+        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
+                        QStringLiteral("Could not save:\n") + reason);
     }
     return ok;
 }

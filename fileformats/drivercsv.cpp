@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 const QStringList driverCsvHeader = driverCsvColumnNames();
 
@@ -72,7 +73,7 @@ QString driverCsvHeaderLine()
 
 QString csvNumberText(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(std::isfinite(value) ? value : 0.0, 'g', 6);
 }
 
 QString driverCsvLine(const DriverRecord &r)
@@ -153,16 +154,22 @@ void splitFields(QStringView line, QList<CsvField> &fields)
     }
 }
 
-// Record boundaries of splitCsvRecords, as views into text (already with LF line ends).
-void splitRecordViews(QStringView text, QList<QStringView> &records)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (true) {
+// The records of splitCsvRecords one by one, as views into text (already with LF line
+// ends), so that no list of every line is ever built.
+class RecordReader {
+public:
+    explicit RecordReader(QStringView text) : text(text) {}
+
+    // The next record and the number of the physical line it starts on; false at the end.
+    bool next(QStringView &record, qsizetype &lineNumber)
+    {
+        const qsizetype n = text.size();
+        if (start >= n)
+            return false;
         enum { FieldStart, Unquoted, Quoted } state = FieldStart;
         qsizetype openQuote = -1;
-        for (; i < n; ++i) {
+        qsizetype end = n;
+        for (qsizetype i = start; i < n; ++i) {
             const QChar c = text[i];
             if (state == Quoted) {
                 if (c == u'"') {
@@ -172,9 +179,8 @@ void splitRecordViews(QStringView text, QList<QStringView> &records)
                         state = Unquoted;
                 }
             } else if (c == u'\n') {
-                records.append(text.sliced(start, i - start));
-                start = i + 1;
-                state = FieldStart;
+                end = i;
+                break;
             } else if (c == u',') {
                 state = FieldStart;
             } else if (state == FieldStart && c == u'"') {
@@ -184,20 +190,31 @@ void splitRecordViews(QStringView text, QList<QStringView> &records)
                 state = Unquoted;
             }
         }
-        if (state != Quoted)
-            break;
-        // The text ends inside a quote that was never closed: its record ends at the end
-        // of the line where that quote opened, and reading resumes on the next line.
-        const qsizetype lineEnd = text.indexOf(u'\n', openQuote);
-        if (lineEnd < 0)
-            break;
-        records.append(text.sliced(start, lineEnd - start));
-        start = lineEnd + 1;
-        i = start;
+        // The text ends inside a quote that was never closed: its record ends at the end of
+        // the line where that quote opened, and reading resumes on the next line. Quotes that
+        // open fields later close within their own run, so this rescan happens once at most.
+        if (end == n && state == Quoted) {
+            const qsizetype lineEnd = text.indexOf(u'\n', openQuote);
+            if (lineEnd >= 0)
+                end = lineEnd;
+        }
+        lines += text.sliced(counted, start - counted).count(u'\n');
+        counted = start;
+        lineNumber = lines + 1;
+        record = text.sliced(start, end - start);
+        start = end < n ? end + 1 : n;
+        return true;
     }
-    if (start < n)
-        records.append(text.sliced(start));
-}
+
+    // Characters read so far.
+    qsizetype position() const { return start; }
+
+private:
+    QStringView text;
+    qsizetype start = 0;
+    qsizetype counted = 0; // line ends before this position are in lines
+    qsizetype lines = 0;
+};
 
 // Line ends as LF: CR LF and a lone CR each end a line, also inside quoted fields.
 QString withLineFeeds(const QString &text)
@@ -236,15 +253,22 @@ QDate readDate(const QString &text)
 }
 
 // A number in the C locale, the whole text or nothing: 0 for anything else. "inf", "nan"
-// and overflowing values are no usable measurement and read as 0 too.
-double readNumber(QStringView text)
+// and overflowing values are no usable measurement: they read as 0 and set notFinite.
+double readNumber(QStringView text, bool &notFinite)
 {
+    const auto finiteOrZero = [&notFinite](double v) {
+        if (std::isfinite(v))
+            return v;
+        notFinite = true;
+        return 0.0;
+    };
     char buffer[64];
     qsizetype n = text.size();
     if (n == 0 || n >= qsizetype(sizeof buffer)) {
         bool ok = false;
         const double v = text.toDouble(&ok);
-        return (ok && std::isfinite(v)) ? v : 0.0;
+        // An overflow gives an infinity that is not ok.
+        return (ok || std::isinf(v)) ? finiteOrZero(v) : 0.0;
     }
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
@@ -257,9 +281,16 @@ double readNumber(QStringView text)
         ++first;
     double v = 0;
     const auto [end, error] = std::from_chars(first, buffer + n, v);
-    if (error != std::errc() || end != buffer + n || !std::isfinite(v))
+    if (end != buffer + n)
         return 0.0;
-    return v;
+    if (error == std::errc::result_out_of_range) {
+        // Too large is not finite; too small is as good as 0.
+        const double wide = text.toDouble();
+        return std::isinf(wide) ? finiteOrZero(wide) : 0.0;
+    }
+    if (error != std::errc())
+        return 0.0;
+    return finiteOrZero(v);
 }
 
 } // namespace
@@ -278,12 +309,12 @@ QStringList splitCsvLine(const QString &line)
 QStringList splitCsvRecords(const QString &input)
 {
     const QString text = withLineFeeds(input);
-    QList<QStringView> views;
-    splitRecordViews(text, views);
+    RecordReader reader(text);
     QStringList out;
-    out.reserve(views.size());
-    for (QStringView v : views)
-        out.append(v.toString());
+    QStringView record;
+    qsizetype lineNumber = 0;
+    while (reader.next(record, lineNumber))
+        out.append(record.toString());
     return out;
 }
 
@@ -294,21 +325,28 @@ QString decodeCsvBytes(const QByteArray &data)
     return decoder.decode(data);
 }
 
-DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
+DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, const CsvProgress &progress)
 {
     DriverCsvParseResult result;
     const QString text = withLineFeeds(input);
-    QList<QStringView> lines;
-    splitRecordViews(text, lines);
-    for (QStringView line : lines) {
-        if (line.size() > maxCsvLineChars) {
-            result.longLine = int(QStringView(text).first(line.data() - text.constData()).count(u'\n')) + 1;
-            return result;
-        }
-    }
+    RecordReader reader(text);
+    QStringView line;
+    qsizetype lineNumber = 0;
+    // A line that is too long refuses the file, wherever it stands.
+    const auto tooLong = [&] {
+        if (line.size() <= maxCsvLineChars)
+            return false;
+        result.longLine = int(lineNumber);
+        result.records = {};
+        result.notFiniteValues = 0;
+        return true;
+    };
 
     QHash<QString, int> columns;
-    const QStringList header = splitCsvLine(lines.isEmpty() ? QString() : lines.first().toString());
+    const bool hasHeader = reader.next(line, lineNumber);
+    if (hasHeader && tooLong())
+        return result;
+    const QStringList header = splitCsvLine(hasHeader ? line.toString() : QString());
     for (int i = 0; i < header.size(); ++i)
         columns.insert(header.at(i).trimmed().toLower(), i);
 
@@ -329,10 +367,26 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
     for (size_t k = 0; k < std::size(numberColumns); ++k)
         numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
 
+    // Records are kept as they come, in blocks that never move; nothing is reserved for lines
+    // that may be dropped. The list is filled once their number is known.
+    constexpr qsizetype chunkSize = 4096;
+    std::vector<QList<DriverRecord>> kept;
+    qsizetype keptCount = 0;
     QList<CsvField> fields;
-    result.records.reserve(lines.size() - 1);
-    for (qsizetype li = 1; li < lines.size(); ++li) {
-        const QStringView line = lines.at(li).trimmed();
+    constexpr int progressEvery = 4096;
+    int sinceProgress = 0;
+    while (reader.next(line, lineNumber)) {
+        if (tooLong())
+            return result;
+        if (progress && ++sinceProgress == progressEvery) {
+            sinceProgress = 0;
+            if (!progress(reader.position(), text.size())) {
+                result.cancelled = true;
+                result.notFiniteValues = 0;
+                return result;
+            }
+        }
+        line = line.trimmed();
         if (line.isEmpty())
             continue;
         splitFields(line, fields);
@@ -340,10 +394,13 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
             return (col >= 0 && col < fields.size()) ? nonNull(fields.at(col).text().trimmed().toString())
                                                       : QStringLiteral("");
         };
-        const auto csvNumber = [&fields](int col) {
+        const auto csvNumber = [&fields, &result](int col) {
             if (col < 0 || col >= fields.size())
                 return 0.0;
-            return readNumber(fields.at(col).text().trimmed());
+            bool notFinite = false;
+            const double v = readNumber(fields.at(col).text().trimmed(), notFinite);
+            result.notFiniteValues += notFinite ? 1 : 0;
+            return v;
         };
 
         DriverRecord r;
@@ -351,14 +408,36 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today)
         r.model = csvText(modelCol);
         if (r.make.isEmpty() && r.model.isEmpty())
             continue;
+        if (keptCount == maxCsvDrivers) {
+            result.tooManyDrivers = true;
+            result.notFiniteValues = 0;
+            return result;
+        }
         r.measured_by = csvText(byCol);
         r.notes = csvText(notesCol);
         const QString date = csvText(dateCol);
         r.date_measured = date.isEmpty() ? today : readDate(date);
         for (size_t k = 0; k < std::size(numberColumns); ++k)
             r.*numberColumns[k].member = csvNumber(numberCols[k]);
-        result.records.append(std::move(r));
+        if (kept.empty() || kept.back().size() == chunkSize) {
+            kept.emplace_back();
+            kept.back().reserve(chunkSize);
+        }
+        kept.back().append(std::move(r));
+        ++keptCount;
     }
+    if (kept.size() == 1) {
+        result.records = std::move(kept.front());
+    } else {
+        result.records.reserve(keptCount);
+        for (QList<DriverRecord> &chunk : kept) {
+            for (DriverRecord &r : chunk)
+                result.records.append(std::move(r));
+            chunk = {};
+        }
+    }
+    if (progress)
+        progress(text.size(), text.size());
     return result;
 }
 

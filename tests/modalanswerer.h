@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -153,7 +154,8 @@ private:
         if (current() != this)
             return;
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("modalAnswered").toBool())
+        // A progress box is no question: it goes away by itself.
+        if (!w || !w->isVisible() || w->property("modalAnswered").toBool() || qobject_cast<QProgressDialog *>(w))
             return;
         w->setProperty("modalAnswered", true);
         Seen s;

@@ -8,6 +8,19 @@ int plainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &titl
     return box.exec();
 }
 
+QMessageBox::StandardButton plainQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                          const QString &text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // A box closed without any button pressed gives no answer.
+    const int pressed = box.exec();
+    return box.clickedButton() ? QMessageBox::StandardButton(pressed) : QMessageBox::NoButton;
+}
+
 void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason,
                       bool opened)
 {

@@ -7,6 +7,14 @@
 int plainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// A question (or warning) box shown as typed, as plainMessageBox: returns the button pressed,
+// or QMessageBox::NoButton when the box was closed without one. defaultButton is the button
+// Enter presses; with NoButton the box chooses.
+QMessageBox::StandardButton plainQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                          const QString &text,
+                                          QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
 // The one box for a file that could not be written (critical, OK): the title names the action
 // ("Export error", "Save error"); the text says whether the file could not be opened or not be
 // written, then the path and the system's reason, so a missing or read-only folder, or a folder

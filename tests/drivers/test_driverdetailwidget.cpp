@@ -88,6 +88,7 @@ private slots:
     void rmsAndEmptyTexts();
     void outsideTextIsPlain();
     void buttons();
+    void editOnly();
     void clearAndReplace();
     void anotherDriverStartsAtTop();
     void readableInBothModes_data();
@@ -270,6 +271,23 @@ void TestDriverDetailWidget::buttons()
     QCOMPARE(edit.first().first().toInt(), 7);
     QCOMPARE(use.count(), 1);
     QCOMPARE(use.first().first().toInt(), 7);
+}
+
+void TestDriverDetailWidget::editOnly()
+{
+    DriverDetailWidget w;
+    w.setDriver(sample());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setUseAndDeleteVisible(false);
+    QVERIFY(!button(w, QStringLiteral("Use for Enclosure"))->isVisible());
+    QVERIFY(!button(w, QStringLiteral("Delete"))->isVisible());
+    QSignalSpy edit(&w, &DriverDetailWidget::editRequested);
+    QTest::mouseClick(button(w, QStringLiteral("Edit")), Qt::LeftButton);
+    QCOMPARE(edit.count(), 1);
+    w.setUseAndDeleteVisible(true);
+    QVERIFY(button(w, QStringLiteral("Use for Enclosure"))->isVisible());
+    QVERIFY(button(w, QStringLiteral("Delete"))->isVisible());
 }
 
 void TestDriverDetailWidget::clearAndReplace()

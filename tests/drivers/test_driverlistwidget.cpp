@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -32,6 +33,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -40,6 +42,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -129,6 +133,7 @@ private slots:
     void deleteDeclined_data();
     void deleteDeclined();
     void deleteFailureReported();
+    void deleteQuestionShowsNamesAsText_data();
     void deleteQuestionShowsNamesAsText();
     void closedDatabase();
     void failedReadsShown();
@@ -143,9 +148,15 @@ private slots:
     void hostileFiles_data();
     void hostileFiles();
     void tenMegabyteFile();
+    void longImportShowsProgress();
+    void notFiniteValuesCounted_data();
+    void notFiniteValuesCounted();
+    void readOnlyDatabaseRefusesImportAtOnce();
     void overwriteWithInchMarks();
     void unreadableFiles_data();
     void unreadableFiles();
+    void exportOpenErrors_data();
+    void exportOpenErrors();
     void exportErrors();
     void exportPathShownAsText();
     void fileDialogs();
@@ -487,19 +498,40 @@ void TestDriverListWidget::deleteFailureReported()
     QVERIFY(buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
 }
 
+void TestDriverListWidget::deleteQuestionShowsNamesAsText_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("markup") << "<b>Big</b> & Co" << "<img src=x>";
+    // Read as rich text, the box would load the endless device as an image.
+    QTest::newRow("image of an endless file") << "<img src=\"/dev/zero\">" << "W8";
+}
+
 void TestDriverListWidget::deleteQuestionShowsNamesAsText()
 {
-    DriverRecord a = driver(QStringLiteral("<b>Big</b> & Co"), QStringLiteral("<img src=x>"));
+    QFETCH(QString, make);
+    QFETCH(QString, model);
+    DriverRecord a = driver(make, model);
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
+    page.show();
     tableOf(page)->selectRow(0);
     ModalAnswerer answers;
     answers.press(QMessageBox::No);
     RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
     QCOMPARE(answers.seen[0].text,
-             QStringLiteral("Delete  <b>Big</b> & Co <img src=x>  (id=%1)?  This cannot be undone.").arg(a.id));
-    QCOMPARE(tableOf(page)->item(0, 0)->text(), QStringLiteral("<b>Big</b> & Co"));
+             QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(make, model).arg(a.id));
+    QCOMPARE(tableOf(page)->item(0, 0)->text(), make);
+    QCOMPARE(countStored(), 1);
+
+    // Answered Yes, the driver goes.
+    tableOf(page)->selectRow(0);
+    ModalAnswerer yes;
+    yes.press(QMessageBox::Yes);
+    RUN_WITH(yes, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(yes.seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(countStored(), 0);
 }
 
 void TestDriverListWidget::closedDatabase()
@@ -918,6 +950,9 @@ void TestDriverListWidget::hostileFiles_data()
                                    << 0;
     QTest::newRow("CR line ends") << QByteArray("make,model,re,fs,qts\rA,B,1,2,3\rC,D,1,2,3\r") << complete
                                   << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("more drivers than one import takes")
+        << QByteArray("make,model,re,fs,qts\n") + QByteArray("a\n").repeated(maxCsvDrivers + 1) << "Import error"
+        << "The file holds more than 1000000 drivers, more than one import may bring; nothing was imported." << 0;
     QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n")
                                     << complete << "Imported <b>1 driver</b> successfully." << 1;
 }
@@ -968,6 +1003,158 @@ void TestDriverListWidget::tenMegabyteFile()
     QCOMPARE(answers.seen.last().title, QStringLiteral("Import complete"));
     QCOMPARE(countStored(), lines);
     QCOMPARE(tableOf(page)->rowCount(), lines);
+}
+
+void TestDriverListWidget::longImportShowsProgress()
+{
+    // As many drivers as one import takes: long enough to show its progress, during which
+    // the window keeps handling its events. Its Cancel ends the import with nothing written.
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    const QString path = dir->filePath(QStringLiteral("cap.csv"));
+    QVERIFY(writeFile(path, QByteArray("make,model,re,fs,qts\n") + QByteArray("A,B,6,30,0.4\n").repeated(maxCsvDrivers)));
+    DriverListWidget page(db.get());
+    page.show();
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    QString shownLabel;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (auto *box : page.findChildren<QProgressDialog *>()) {
+            if (!box->isVisible() || !shownLabel.isEmpty())
+                continue;
+            shownLabel = box->labelText();
+            QTest::mouseClick(buttonWithText(box, QStringLiteral("Cancel")), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    ModalAnswerer answers;
+    RUN_WITH(answers, page.importCsvFrom(path));
+    watch.stop();
+    QCOMPARE(shownLabel, QStringLiteral("Reading the drivers\u2026"));
+    QCOMPARE(answers.seen.size(), 0);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+    QVERIFY(page.findChildren<QProgressDialog *>().isEmpty());
+}
+
+void TestDriverListWidget::notFiniteValuesCounted_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("none") << QByteArray("A,B,6,30,0.4,0.05\n") << QString();
+    QTest::newRow("one") << QByteArray("A,B,nan,30,0.4,0.05\n")
+                         << "1 value in the file was not a finite number and is read as not given (0).";
+    QTest::newRow("three in two rows") << QByteArray("A,B,inf,30,0.4,0.05\nC,D,6,30,-inf,1e400\n")
+                                       << "3 values in the file were not a finite number and are read as not given (0).";
+}
+
+void TestDriverListWidget::notFiniteValuesCounted()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, note);
+    const QString path = dir->filePath(QStringLiteral("values.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts,vas_m3\n" + rows));
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    const QString stored = QStringLiteral("The database currently has <b>0 drivers</b>.");
+    QCOMPARE(answers.seen[0].informativeText, note.isEmpty() ? stored : stored + QStringLiteral("<br><br>") + note);
+    QCOMPARE(answers.seen[1].title, QStringLiteral("Import complete"));
+    QCOMPARE(answers.seen[1].informativeText, note);
+    for (const DriverRecord &r : db->allDrivers()) {
+        for (double v : {r.Re, r.fs, r.Qts, r.Vas})
+            QVERIFY(std::isfinite(v));
+    }
+    // Each value read so is stored as not given.
+    if (rows.contains("inf,30,-inf")) {
+        QCOMPARE(db->getDriver(1).Re, 0.0);
+        QCOMPARE(db->getDriver(2).Qts, 0.0);
+        QCOMPARE(db->getDriver(2).Vas, 0.0);
+        QCOMPARE(db->getDriver(2).Re, 6.0);
+    }
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The child of readOnlyDatabaseRefusesImportAtOnce: opens the database named in
+// ORVANE_READONLY_IMPORT (read-only for this user), clicks "Import CSV" and prints the
+// boxes that came, one title and text per line pair.
+int readOnlyImportChild(const QString &path)
+{
+    DriverDatabase database(path);
+    if (!database.open())
+        return 2;
+    if (!database.isReadOnly())
+        return 3;
+    DriverListWidget page(&database);
+    page.show();
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    QTest::mouseClick(buttonWithText(&page, QStringLiteral("Import CSV")), Qt::LeftButton);
+    QJsonArray seen;
+    for (const ModalAnswerer::Seen &box : answers.seen)
+        seen.append(QJsonObject{{QStringLiteral("title"), box.title},
+                                {QStringLiteral("text"), box.text},
+                                {QStringLiteral("icon"), int(box.icon)}});
+    std::fputs(QJsonDocument(seen).toJson().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+#endif
+
+void TestDriverListWidget::readOnlyDatabaseRefusesImportAtOnce()
+{
+#ifdef Q_OS_UNIX
+    // A folder that the child may enter, holding a database it may only read.
+    QTemporaryDir top;
+    const QFile::Permissions enterable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(top.path(), enterable | QFile::WriteOwner));
+    const QString path = top.filePath(QStringLiteral("drivers.db"));
+    {
+        DriverDatabase own(path);
+        QVERIFY(own.open());
+        DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+        QVERIFY(own.save(a));
+    }
+    const QByteArray before = readFile(path);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_READONLY_IMPORT"), path);
+    child.setProcessEnvironment(env);
+    // Root may write any file: the child runs as an ordinary user.
+    if (geteuid() == 0) {
+        child.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(90);
+        });
+    }
+    child.start(QCoreApplication::applicationFilePath(), {});
+    const bool ran = child.waitForFinished(60000);
+    QFile::setPermissions(top.path(), enterable | QFile::WriteOwner);
+    if (child.error() == QProcess::FailedToStart || (geteuid() == 0 && ran && child.exitCode() == 90))
+        QSKIP("the test program is out of reach of user 65534 here");
+    QVERIFY(ran);
+    QCOMPARE(child.exitCode(), 0);
+    const QJsonArray seen = QJsonDocument::fromJson(child.readAllStandardOutput()).array();
+    // One box, before any file dialog: no file is asked for and nothing is written.
+    QCOMPARE(seen.size(), 1);
+    const QJsonObject box = seen.at(0).toObject();
+    QCOMPARE(box.value(QStringLiteral("title")).toString(), QStringLiteral("Import error"));
+    QCOMPARE(box.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
+    QCOMPARE(box.value(QStringLiteral("text")).toString(),
+             QStringLiteral("The driver database is open read-only, so nothing can be imported into it:\n") + path);
+    QCOMPARE(readFile(path), before);
+#else
+    QSKIP("needs file permissions that bind the user");
+#endif
 }
 
 void TestDriverListWidget::overwriteWithInchMarks()
@@ -1047,24 +1234,50 @@ void TestDriverListWidget::unreadableFiles()
     QCOMPARE(dumpTable(dbPath), stored);
 }
 
+void TestDriverListWidget::exportOpenErrors_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("needsPermissions");
+    QTest::newRow("missing folder") << "missing/dir/out.csv" << QString::fromLocal8Bit(std::strerror(ENOENT)) << false;
+    QTest::newRow("read-only folder") << "locked/out.csv" << QString::fromLocal8Bit(std::strerror(EACCES)) << true;
+    QTest::newRow("read-only file") << "readonly.csv" << "Existing file %1 is not writable" << true;
+    QTest::newRow("folder given as the file") << "folder.csv" << "Filename refers to a directory" << false;
+}
+
+void TestDriverListWidget::exportOpenErrors()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsPermissions);
+#ifdef Q_OS_UNIX
+    if (needsPermissions && geteuid() == 0)
+        QSKIP("root writes whatever the permissions say");
+#endif
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QString path = dir->filePath(where);
+    QDir top(dir->path());
+    QVERIFY(top.mkdir(QStringLiteral("locked")) && top.mkdir(QStringLiteral("folder.csv")));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("readonly.csv")), "old\n"));
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("readonly.csv")), QFile::ReadOwner));
+
+    DriverListWidget page(db.get());
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.exportCsvTo(path));
+    QFile::setPermissions(dir->filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Export error"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(path, reason.arg(path)));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("readonly.csv"))), QByteArray("old\n"));
+}
+
 void TestDriverListWidget::exportErrors()
 {
-    QList<DriverRecord> many;
-    for (int i = 0; i < 300; ++i) {
-        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
-        r.notes = QString(1000, QLatin1Char('n'));
-        many.append(r);
-    }
-    QVERIFY2(db->insertAll(many, false), qPrintable(db->lastError()));
-    DriverListWidget page(db.get());
-
-    ModalAnswerer openFails;
-    openFails.press(QMessageBox::Ok);
-    RUN_WITH(openFails, page.exportCsvTo(dir->filePath(QStringLiteral("missing/dir/out.csv"))));
-    QCOMPARE(openFails.seen[0].title, QStringLiteral("Export error"));
-    QCOMPARE(openFails.seen[0].text, QStringLiteral("Cannot open file for writing."));
-    QCOMPARE(openFails.seen[0].icon, QMessageBox::Critical);
-
 #ifdef Q_OS_UNIX
     // A write that fails half-way, in a child process under a file-size limit (a stand-in
     // for a full disk, also for root): the box gives the system's reason.
@@ -1077,7 +1290,7 @@ void TestDriverListWidget::exportErrors()
     QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
     QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
     QCOMPARE(seen.value(QStringLiteral("text")).toString(),
-             QStringLiteral("Could not write the file; it was left as it was:\n%1\n\n%2")
+             QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
                  .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(readFile(path), old);
 #endif
@@ -1152,7 +1365,7 @@ void TestDriverListWidget::fileDialogs()
     exported.chooseFile(path).press(QMessageBox::Ok);
     RUN_WITH(exported, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
     QCOMPARE(exported.seen[1].title, QStringLiteral("Export complete"));
-    QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 drivers to:\n") + path);
+    QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 driver to:\n") + path);
     QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"), readFile(path).constData());
 
     ModalAnswerer imported;
@@ -1205,6 +1418,8 @@ int main(int argc, char **argv)
 #ifdef Q_OS_UNIX
     if (qEnvironmentVariableIsSet("ORVANE_LIMITED_EXPORT"))
         return limitedExportChild(qEnvironmentVariable("ORVANE_LIMITED_EXPORT"));
+    if (qEnvironmentVariableIsSet("ORVANE_READONLY_IMPORT"))
+        return readOnlyImportChild(qEnvironmentVariable("ORVANE_READONLY_IMPORT"));
 #endif
     TestDriverListWidget test;
     QTEST_SET_MAIN_SOURCE_PATH

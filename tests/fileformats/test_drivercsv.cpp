@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 #ifdef Q_OS_UNIX
@@ -71,6 +72,9 @@ private slots:
     void parseCrOnlyLineEnds();
     void readFileLimits();
     void parseTenMegabytes();
+    void shortLines_data();
+    void shortLines();
+    void progressAndCancel();
     void roundTripThroughFile();
     void writeReplacesOnlyWhenComplete();
     void writeOpenFailure();
@@ -101,6 +105,10 @@ void TestDriverCsv::numberText_data()
     QTest::newRow("third") << 1.0 / 3.0 << "0.333333";
     QTest::newRow("negative") << -2.5 << "-2.5";
     QTest::newRow("zero") << 0.0 << "0";
+    // A value that is not a finite number is written as not given.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "0";
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "0";
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "0";
 }
 
 void TestDriverCsv::numberText()
@@ -125,6 +133,12 @@ void TestDriverCsv::recordLine_data()
                                             "20.1,40.2,0.0105,22.3,0.132,6.1,1234.56,16.43,8.607,4.5,0.41,0.376,0.0251,"
                                             "0.9941,7.62,0.00081,0.0133,0.0456,0.00045,8,1000,0.0123,6.5,12,80,6,86.45,"
                                             "\"line one\nsaid 'ok', then left\"");
+    DriverRecord notFinite;
+    notFinite.Re = std::numeric_limits<double>::infinity();
+    notFinite.fs = std::numeric_limits<double>::quiet_NaN();
+    notFinite.Vd = -std::numeric_limits<double>::infinity();
+    QTest::newRow("values that are not finite numbers, written as not given")
+        << notFinite << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
     DriverRecord empty;
     QTest::newRow("default record, no date")
         << empty << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
@@ -264,35 +278,41 @@ void TestDriverCsv::parseNumbers_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "5.6" << 5.6;
-    QTest::newRow("blanks around") << "  8.5 " << 8.5;
-    QTest::newRow("exponent") << "4.55e-05" << 4.55e-05;
-    QTest::newRow("upper-case exponent") << "1.5E+06" << 1.5e6;
-    QTest::newRow("negative") << "-2" << -2.0;
-    QTest::newRow("decimal comma is no number") << "\"5,6\"" << 0.0;
-    QTest::newRow("text") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("inf") << "inf" << 0.0;
-    QTest::newRow("minus inf") << "-inf" << 0.0;
-    QTest::newRow("INF") << "INF" << 0.0;
-    QTest::newRow("nan") << "nan" << 0.0;
-    QTest::newRow("overflow") << "1e999" << 0.0;
-    QTest::newRow("hexadecimal") << "0x10" << 0.0;
-    QTest::newRow("plus sign") << "+5" << 5.0;
-    QTest::newRow("no leading digit") << "-.5e-2" << -0.005;
-    QTest::newRow("leading zeros") << "00012" << 12.0;
-    QTest::newRow("two signs") << "+-5" << 0.0;
-    QTest::newRow("exponent without digits") << "1e" << 0.0;
-    QTest::newRow("underflow") << "1e-400" << 0.0;
-    QTest::newRow("digits and units") << "28 Hz" << 0.0;
-    QTest::newRow("full-width digit") << "\uFF15" << 0.0;
-    QTest::newRow("seventy-one digits") << "1" + QString(70, QLatin1Char('0')) << 1e70;
+    QTest::addColumn<bool>("notFinite"); // counted as a value read as not given
+    QTest::newRow("plain") << "5.6" << 5.6 << false;
+    QTest::newRow("blanks around") << "  8.5 " << 8.5 << false;
+    QTest::newRow("exponent") << "4.55e-05" << 4.55e-05 << false;
+    QTest::newRow("upper-case exponent") << "1.5E+06" << 1.5e6 << false;
+    QTest::newRow("negative") << "-2" << -2.0 << false;
+    QTest::newRow("decimal comma is no number") << "\"5,6\"" << 0.0 << false;
+    QTest::newRow("text") << "abc" << 0.0 << false;
+    QTest::newRow("empty") << "" << 0.0 << false;
+    QTest::newRow("inf") << "inf" << 0.0 << true;
+    QTest::newRow("minus inf") << "-inf" << 0.0 << true;
+    QTest::newRow("INF") << "INF" << 0.0 << true;
+    QTest::newRow("nan") << "nan" << 0.0 << true;
+    QTest::newRow("overflow") << "1e999" << 0.0 << true;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0 << false;
+    QTest::newRow("plus sign") << "+5" << 5.0 << false;
+    QTest::newRow("no leading digit") << "-.5e-2" << -0.005 << false;
+    QTest::newRow("leading zeros") << "00012" << 12.0 << false;
+    QTest::newRow("two signs") << "+-5" << 0.0 << false;
+    QTest::newRow("exponent without digits") << "1e" << 0.0 << false;
+    QTest::newRow("underflow") << "1e-400" << 0.0 << false;
+    QTest::newRow("digits and units") << "28 Hz" << 0.0 << false;
+    QTest::newRow("full-width digit") << "\uFF15" << 0.0 << false;
+    QTest::newRow("overflow, long form") << "1e400" << 0.0 << true;
+    QTest::newRow("infinity word") << "-Infinity" << 0.0 << true;
+    QTest::newRow("NaN with payload") << "nan(123)" << 0.0 << true;
+    QTest::newRow("overflow, 70 digits and more") << "9" + QString(400, QLatin1Char('0')) << 0.0 << true;
+    QTest::newRow("seventy-one digits") << "1" + QString(70, QLatin1Char('0')) << 1e70 << false;
 }
 
 void TestDriverCsv::parseNumbers()
 {
     QFETCH(QString, field);
     QFETCH(double, value);
+    QFETCH(bool, notFinite);
     // The field under test goes into every numeric column, here through Re, Vas and Vd.
     const QString text = QStringLiteral("make,model,re,fs,qts,vas_m3,vd_cm3\nAcme,W8,%1,30,0.4,%1,%1").arg(field);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -304,6 +324,7 @@ void TestDriverCsv::parseNumbers()
     QCOMPARE(r.Vas, value);
     QCOMPARE(r.Vd, value);
     QCOMPARE(r.fs, 30.0);
+    QCOMPARE(result.notFiniteValues, notFinite ? 3 : 0);
 }
 
 void TestDriverCsv::parseTextsAndDates()
@@ -477,6 +498,79 @@ void TestDriverCsv::parseTenMegabytes()
     const DriverCsvParseResult result = parseDriverCsv(text, importDay);
     QCOMPARE(result.records.size(), lines);
     QCOMPARE(result.records.last().notes, QStringLiteral("line one\nsaid 'ok', then left"));
+}
+
+void TestDriverCsv::shortLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<qsizetype>("kept");
+    QTest::addColumn<bool>("tooMany");
+    const QByteArray head = "make,model,re,fs,qts\n";
+    // A file at the size limit of 2-byte lines: 33 million lines that keep nothing, and
+    // 33 million that would each keep a driver.
+    const qsizetype fill = (maxCsvFileBytes - head.size()) / 2;
+    QTest::newRow("64 MB of dropped lines") << QByteArray(",\n") << fill << qsizetype(0) << false;
+    QTest::newRow("64 MB of drivers") << QByteArray("a\n") << fill << qsizetype(0) << true;
+    QTest::newRow("as many drivers as one import takes") << QByteArray("a\n") << maxCsvDrivers << maxCsvDrivers
+                                                         << false;
+    QTest::newRow("one driver more") << QByteArray("a\n") << maxCsvDrivers + 1 << qsizetype(0) << true;
+}
+
+void TestDriverCsv::shortLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qsizetype, lines);
+    QFETCH(qsizetype, kept);
+    QFETCH(bool, tooMany);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.csv"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("make,model,re,fs,qts\n");
+        const QByteArray block = line.repeated(64 * 1024);
+        qsizetype left = lines;
+        while (left > 0) {
+            const qsizetype n = std::min<qsizetype>(left, 64 * 1024);
+            QCOMPARE(f.write(block.constData(), n * line.size()), qint64(n * line.size()));
+            left -= n;
+        }
+    }
+    QByteArray bytes;
+    QCOMPARE(readDriverCsvFile(path, &bytes), QString());
+    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    QCOMPARE(result.missingColumn, QString());
+    QCOMPARE(result.tooManyDrivers, tooMany);
+    QCOMPARE(result.records.size(), kept);
+    if (kept > 0)
+        QCOMPARE(result.records.last().make, QStringLiteral("a"));
+}
+
+void TestDriverCsv::progressAndCancel()
+{
+    QString text = QStringLiteral("make,model,re,fs,qts\n");
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("Acme,W%1,6,30,0.4\n").arg(i);
+
+    QList<qsizetype> seen;
+    const DriverCsvParseResult whole = parseDriverCsv(text, importDay, [&](qsizetype done, qsizetype total) {
+        if (total != text.size())
+            return false;
+        seen.append(done);
+        return true;
+    });
+    QCOMPARE(whole.records.size(), 20000);
+    QVERIFY(!whole.cancelled);
+    QVERIFY(seen.size() > 2);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.last(), text.size());
+
+    // Stopped half-way: nothing is kept.
+    const DriverCsvParseResult stopped =
+        parseDriverCsv(text, importDay, [](qsizetype done, qsizetype total) { return done < total / 2; });
+    QVERIFY(stopped.cancelled);
+    QVERIFY(stopped.records.isEmpty());
 }
 
 void TestDriverCsv::roundTripThroughFile()
