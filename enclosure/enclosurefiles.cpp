@@ -66,10 +66,17 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &path
 // A status text broken into lines of at most width pixels, at blanks where it can and anywhere
 // else where it must (a file name has no blanks). Past maxLines, the last line holds the rest
 // elided in the middle, so the end of a file name still shows.
-QString fittedStatus(const QString &text, const QFont &font, int width, int maxLines)
+QString fittedStatus(const QString &status, const QFont &font, int width, int maxLines)
 {
     if (width < 1)
-        return text;
+        return status;
+    // A name from a file may hold line ends or other control characters: shown as blanks.
+    QString text = status;
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

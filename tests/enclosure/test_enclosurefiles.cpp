@@ -421,7 +421,7 @@ void TestEnclosureFiles::namesShownAsPlainText()
 
 // A save that cannot open its file names the file and the system's reason; the old file and
 // the status line stay. (A folder chosen in the dialog opens it; the file layer's tests give a
-// folder as the file.)
+// folder as the file, and a read-only file.)
 void TestEnclosureFiles::saveFailuresKeepOldFile_data()
 {
     QTest::addColumn<bool>("project");
@@ -432,6 +432,7 @@ void TestEnclosureFiles::saveFailuresKeepOldFile_data()
         const char *k = p ? "project" : "model";
         QTest::addRow("%s: missing folder", k) << p << "no/such/dir/x" << sys(ENOENT);
         QTest::addRow("%s: path under a regular file", k) << p << "ok.orbox/x" << sys(ENOTDIR);
+        QTest::addRow("%s: read-only folder", k) << p << "ro/x" << sys(EACCES);
     }
 }
 
@@ -440,6 +441,15 @@ void TestEnclosureFiles::saveFailuresKeepOldFile()
     QFETCH(bool, project);
     QFETCH(QString, target);
     QFETCH(QString, reason);
+    const QString ro = path(QStringLiteral("ro"));
+    if (target.startsWith(QLatin1String("ro/"))) {
+#ifdef Q_OS_UNIX
+        if (geteuid() == 0)
+            QSKIP("root may write without write permission");
+#endif
+        QVERIFY(QDir().mkpath(ro));
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+    }
     page->useDriver(acme);
     const QString good = path(QStringLiteral("ok.orbox"));
     QFile::remove(good);
@@ -454,6 +464,7 @@ void TestEnclosureFiles::saveFailuresKeepOldFile()
     ModalAnswerer failed;
     failed.then(fileChoice(file)).press(QMessageBox::Ok);
     RUN_WITH(failed, click(project ? saveProjectText : saveModelText));
+    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(failed.done());
     const auto &box = failed.seen.last();
     QCOMPARE(box.title, QStringLiteral("Save error"));
@@ -606,7 +617,8 @@ void TestEnclosureFiles::dialogsOfferAllFiles()
 void TestEnclosureFiles::longStatusFitsItsLabel()
 {
     BoxModel m;
-    m.name = QStringLiteral("Start ") + QString(maxModelTextChars - 10, QLatin1Char('n')) + QStringLiteral(" end");
+    // Line ends in the name do not add lines.
+    m.name = QStringLiteral("Start\n\n\n") + QString(maxModelTextChars - 12, QLatin1Char('n')) + QStringLiteral(" end");
     const QString file = path(QStringLiteral("long.orbox"));
     QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
     ModalAnswerer load;
@@ -625,6 +637,7 @@ void TestEnclosureFiles::longStatusFitsItsLabel()
     };
     QTRY_VERIFY(fits());
     QVERIFY(status->text().startsWith(QStringLiteral("Loaded: Start")));
+    QVERIFY(!status->text().contains(QStringLiteral("\n\n")));
     QVERIFY(status->text().endsWith(QStringLiteral(" end")));
     QVERIFY(status->text().contains(QChar(0x2026)));
 

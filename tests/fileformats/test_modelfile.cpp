@@ -780,7 +780,7 @@ void TestModelFile::writeFailures_data()
     QTest::newRow("missing folder") << "no/such/dir/a.orproj" << false << sys(ENOENT);
     QTest::newRow("path under a regular file") << "old.orproj/a.orproj" << false << sys(ENOTDIR);
     QTest::newRow("folder given as the file") << "sub" << false << "Filename refers to a directory";
-    QTest::newRow("read-only folder") << "ro/p.orproj" << true << QString();
+    QTest::newRow("read-only folder") << "ro/p.orproj" << true << sys(EACCES);
     QTest::newRow("read-only file") << "old.orproj" << true << QString();
 }
 
