@@ -7,8 +7,15 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // Under a file-size limit (ulimit -f) a write past it would kill the program; ignored, the
+    // write fails with EFBIG and is reported like a full disk, the old file left whole.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     // The names come first: the theme's setting and the database path derive from them.
     QApplication::setApplicationName(QStringLiteral("Orvane"));

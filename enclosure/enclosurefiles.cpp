@@ -8,15 +8,18 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 
 namespace {
 
-const QString modelFilter = QStringLiteral("Orvane Model (*.orbox)");
-const QString projectFilter = QStringLiteral("Orvane Project (*.orproj)");
+// "All files" as well, so that a file saved without its extension can still be found.
+const QString modelFilter = QStringLiteral("Orvane Model (*.orbox);;All files (*)");
+const QString projectFilter = QStringLiteral("Orvane Project (*.orproj);;All files (*)");
 // The lime of the dark page is unreadable on the light one: there it takes a dark lime.
 QString successStyle()
 {
@@ -25,44 +28,126 @@ QString successStyle()
 }
 
 // Reports a failed save; true when the file was written.
-bool reportWrite(QWidget *parent, FileWriteResult result, const QString &reason)
+bool reportWrite(QWidget *parent, FileWriteResult result, const QString &path, const QString &reason)
 {
-    switch (result) {
-    case FileWriteResult::Ok:
+    if (result == FileWriteResult::Ok)
         return true;
-    case FileWriteResult::OpenFailed:
-        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
-                 QStringLiteral("Cannot open file for writing."));
-        return false;
-    case FileWriteResult::WriteFailed:
-        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Save error"),
-                 QStringLiteral("Cannot write file:\n") + reason);
-        return false;
-    }
+    showWriteFailure(parent, QStringLiteral("Save error"), path, reason, result == FileWriteResult::WriteFailed);
     return false;
 }
 
 // Reports a failed load; true when the file was read.
-bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &invalidText)
+bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &path, const QString &detail,
+                const QString &invalidText)
 {
+    QString text;
     switch (result) {
     case ModelFileReadResult::Ok:
         return true;
     case ModelFileReadResult::OpenFailed:
-        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), QStringLiteral("Cannot open file."));
-        return false;
+        text = QStringLiteral("Cannot open file.");
+        break;
+    case ModelFileReadResult::NotRegular:
+        text = QStringLiteral("This is not a regular file and cannot be loaded:\n") + path;
+        break;
+    case ModelFileReadResult::TooLarge:
+        text = QStringLiteral("The file is larger than %1 MB and cannot be loaded:\n")
+                   .arg(QString::number(maxModelFileBytes / (1024 * 1024))) +
+               path;
+        break;
     case ModelFileReadResult::NotValid:
-        plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), invalidText);
-        return false;
+        text = detail.isEmpty() ? invalidText : invalidText + QLatin1Char('\n') + detail;
+        break;
     }
+    plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), text);
     return false;
 }
 
+// A status text broken into lines of at most width pixels, at blanks where it can and anywhere
+// else where it must (a file name has no blanks). Past maxLines, the last line holds the rest
+// elided in the middle, so the end of a file name still shows.
+QString fittedStatus(const QString &status, const QFont &font, int width, int maxLines)
+{
+    if (width < 1)
+        return status;
+    // A name from a file may hold line ends or other control characters: shown as blanks.
+    QString text = status;
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    int restStart = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            restStart = line.textStart();
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        restStart = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (restStart < text.size())
+        lines << QFontMetrics(font).elidedText(text.mid(restStart).trimmed(), Qt::ElideMiddle, width);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Keeps a status label's text within a few lines of the label's width, and the whole text in
+// its tool tip: a loaded name may be far longer than the panel could show.
+class StatusFitter : public QObject {
+public:
+    static constexpr int maxLines = 3;
+
+    explicit StatusFitter(QLabel *label) : QObject(label), label(label)
+    {
+        setObjectName(QStringLiteral("statusFitter"));
+        label->installEventFilter(this);
+    }
+
+    void setText(const QString &text)
+    {
+        full = text;
+        label->setToolTip(text);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+                                 event->type() == QEvent::StyleChange))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fittedStatus(full, label->font(), label->contentsRect().width(), maxLines);
+        if (shown != label->text())
+            label->setText(shown);
+    }
+
+    QLabel *label;
+    QString full;
+};
+
 void showSuccess(QLabel *label, const QString &text)
 {
+    auto *fitter = static_cast<StatusFitter *>(
+        label->findChild<QObject *>(QStringLiteral("statusFitter"), Qt::FindDirectChildrenOnly));
+    if (!fitter)
+        fitter = new StatusFitter(label);
     label->setStyleSheet(successStyle());
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    fitter->setText(text);
 }
 
 } // namespace
@@ -81,7 +166,7 @@ void EnclosureWidget::onSaveModel()
     if (path.isEmpty())
         return;
     QString reason;
-    if (!reportWrite(this, writeModelFile(path, model, &reason), reason))
+    if (!reportWrite(this, writeModelFile(path, model, &reason), path, reason))
         return;
     showSuccess(fileStatusLabel, QStringLiteral("Saved: ") + QFileInfo(path).fileName());
 }
@@ -93,7 +178,9 @@ void EnclosureWidget::onLoadModel()
     if (path.isEmpty())
         return;
     BoxModel model;
-    if (!reportRead(this, readModelFile(path, int(models.size()), model), QStringLiteral("Not a valid .orbox file.")))
+    QString detail;
+    if (!reportRead(this, readModelFile(path, int(models.size()), model, &detail), path, detail,
+                    QStringLiteral("Not a valid .orbox file.")))
         return;
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
@@ -117,7 +204,7 @@ void EnclosureWidget::onSaveProject()
     if (path.isEmpty())
         return;
     QString reason;
-    if (!reportWrite(this, writeProjectFile(path, models, &reason), reason))
+    if (!reportWrite(this, writeProjectFile(path, models, &reason), path, reason))
         return;
     showSuccess(fileStatusLabel, QStringLiteral("Project saved: ") + QFileInfo(path).fileName());
 }
@@ -130,7 +217,9 @@ void EnclosureWidget::onLoadProject()
         return;
     // The whole file is checked before any current model is replaced.
     QList<BoxModel> loaded;
-    if (!reportRead(this, readProjectFile(path, loaded), QStringLiteral("Not a valid .orproj file.")))
+    QString detail;
+    if (!reportRead(this, readProjectFile(path, loaded, &detail), path, detail,
+                    QStringLiteral("Not a valid .orproj file.")))
         return;
     showProject(loaded);
     showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());

@@ -2,7 +2,6 @@
 
 #include "core/driverdatabase.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -13,126 +12,155 @@
 #include <climits>
 #include <cmath>
 
-const QStringList modelJsonKeys = {
-    QStringLiteral("name"),
-    QStringLiteral("driverId"),
-    QStringLiteral("fs"),
-    QStringLiteral("Vas_L"),
-    QStringLiteral("Qts"),
-    QStringLiteral("Qes"),
-    QStringLiteral("Qms"),
-    QStringLiteral("Re"),
-    QStringLiteral("mms_g"),
-    QStringLiteral("BL"),
-    QStringLiteral("Sd_cm2"),
-    QStringLiteral("volumeL"),
-    QStringLiteral("encType"),
-    QStringLiteral("isVented"),
-    QStringLiteral("isInfiniteBaffle"),
-    QStringLiteral("fb"),
-    QStringLiteral("QL"),
-    QStringLiteral("volumeFront_L"),
-    QStringLiteral("fbFront"),
-    QStringLiteral("QLFront"),
-    QStringLiteral("portFrontShape"),
-    QStringLiteral("portFrontWidth_mm"),
-    QStringLiteral("portFrontHeight_mm"),
-    QStringLiteral("portFrontWalls"),
-    QStringLiteral("numPortsFront"),
-    QStringLiteral("portFrontWallThick_mm"),
-    QStringLiteral("portFrontInsertDepth_mm"),
-    QStringLiteral("portFrontExtraSurfArea_cm2"),
-    QStringLiteral("portFrontFlare"),
-    QStringLiteral("portShape"),
-    QStringLiteral("portWidth_mm"),
-    QStringLiteral("portHeight_mm"),
-    QStringLiteral("portWalls"),
-    QStringLiteral("numPorts"),
-    QStringLiteral("numDrivers"),
-    QStringLiteral("wiringMode"),
-    QStringLiteral("portWallThick_mm"),
-    QStringLiteral("portInsertDepth_mm"),
-    QStringLiteral("portExtraSurfArea_cm2"),
-    QStringLiteral("portFlare"),
-    QStringLiteral("autoName"),
-    QStringLiteral("color"),
-    QStringLiteral("isDVC"),
-    QStringLiteral("dvcWiring"),
-    QStringLiteral("addedMass_g"),
-    QStringLiteral("visible"),
-};
-
 namespace {
 
-struct NumberKey {
+// How a key is stored; the rows below say which member each key holds.
+enum class Kind {
+    Text,       // string
+    Integer,    // int, clamped to low..high
+    Number,     // double
+    Flag,       // bool
+    EncType,    // the enclosure type as its file text
+    VentedFlag, // written only: the type has a port (older files read it when encType is absent)
+    BaffleFlag, // written only: the type is infinite baffle (likewise)
+    Walls,      // portWalls, read by the shared-wall rule
+    Colour,     // "#rrggbb", empty for a model without a colour
+};
+
+struct ModelKey {
     const char *key;
-    double BoxModel::*member;
+    Kind kind;
+    QString BoxModel::*text = nullptr;
+    int BoxModel::*integer = nullptr;
+    double BoxModel::*number = nullptr;
+    bool BoxModel::*flag = nullptr;
+    int low = INT_MIN;
+    int high = INT_MAX;
 };
 
-// The number keys; the read default of each is the member's value in a new BoxModel.
-const NumberKey numberKeys[] = {
-    {"fs", &BoxModel::fs},
-    {"Vas_L", &BoxModel::Vas_L},
-    {"Qts", &BoxModel::Qts},
-    {"Qes", &BoxModel::Qes},
-    {"Qms", &BoxModel::Qms},
-    {"Re", &BoxModel::Re},
-    {"mms_g", &BoxModel::mms_g},
-    {"BL", &BoxModel::BL},
-    {"Sd_cm2", &BoxModel::Sd_cm2},
-    {"volumeL", &BoxModel::volumeL},
-    {"fb", &BoxModel::fb},
-    {"QL", &BoxModel::QL},
-    {"volumeFront_L", &BoxModel::volumeFront_L},
-    {"fbFront", &BoxModel::fbFront},
-    {"QLFront", &BoxModel::QLFront},
-    {"portFrontWidth_mm", &BoxModel::portFrontWidth_mm},
-    {"portFrontHeight_mm", &BoxModel::portFrontHeight_mm},
-    {"portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm},
-    {"portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm},
-    {"portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2},
-    {"portWidth_mm", &BoxModel::portWidth_mm},
-    {"portHeight_mm", &BoxModel::portHeight_mm},
-    {"portWallThick_mm", &BoxModel::portWallThick_mm},
-    {"portInsertDepth_mm", &BoxModel::portInsertDepth_mm},
-    {"portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2},
-    {"addedMass_g", &BoxModel::addedMass_g},
-};
+ModelKey textKey(const char *k, QString BoxModel::*m)
+{
+    ModelKey r{k, Kind::Text};
+    r.text = m;
+    return r;
+}
 
-struct IntKey {
-    const char *key;
-    int BoxModel::*member;
-    int low;  // read value raised to at least this
-    int high; // and lowered to at most this
-};
+ModelKey intKey(const char *k, int BoxModel::*m, int low = INT_MIN, int high = INT_MAX)
+{
+    ModelKey r{k, Kind::Integer};
+    r.integer = m;
+    r.low = low;
+    r.high = high;
+    return r;
+}
 
-// The integer keys except portWalls (shared-wall rule); defaults from a new BoxModel.
-const IntKey intKeys[] = {
-    {"driverId", &BoxModel::driverId, INT_MIN, INT_MAX},
-    {"portFrontShape", &BoxModel::portFrontShape, 0, 1},
-    {"portFrontWalls", &BoxModel::portFrontWalls, 0, 3},
-    {"numPortsFront", &BoxModel::numPortsFront, 1, INT_MAX},
-    {"portFrontFlare", &BoxModel::portFrontFlare, 0, 2},
+ModelKey numberKey(const char *k, double BoxModel::*m)
+{
+    ModelKey r{k, Kind::Number};
+    r.number = m;
+    return r;
+}
+
+ModelKey flagKey(const char *k, bool BoxModel::*m)
+{
+    ModelKey r{k, Kind::Flag};
+    r.flag = m;
+    return r;
+}
+
+ModelKey specialKey(const char *k, Kind kind)
+{
+    return ModelKey{k, kind};
+}
+
+// The 46 keys of a model object in order of conversion. The read default of each is its
+// member's value in readDefaults().
+const ModelKey modelKeys[] = {
+    textKey("name", &BoxModel::name),
+    intKey("driverId", &BoxModel::driverId),
+    numberKey("fs", &BoxModel::fs),
+    numberKey("Vas_L", &BoxModel::Vas_L),
+    numberKey("Qts", &BoxModel::Qts),
+    numberKey("Qes", &BoxModel::Qes),
+    numberKey("Qms", &BoxModel::Qms),
+    numberKey("Re", &BoxModel::Re),
+    numberKey("mms_g", &BoxModel::mms_g),
+    numberKey("BL", &BoxModel::BL),
+    numberKey("Sd_cm2", &BoxModel::Sd_cm2),
+    numberKey("volumeL", &BoxModel::volumeL),
+    specialKey("encType", Kind::EncType),
+    specialKey("isVented", Kind::VentedFlag),
+    specialKey("isInfiniteBaffle", Kind::BaffleFlag),
+    numberKey("fb", &BoxModel::fb),
+    numberKey("QL", &BoxModel::QL),
+    numberKey("volumeFront_L", &BoxModel::volumeFront_L),
+    numberKey("fbFront", &BoxModel::fbFront),
+    numberKey("QLFront", &BoxModel::QLFront),
+    intKey("portFrontShape", &BoxModel::portFrontShape, 0, 1),
+    numberKey("portFrontWidth_mm", &BoxModel::portFrontWidth_mm),
+    numberKey("portFrontHeight_mm", &BoxModel::portFrontHeight_mm),
+    intKey("portFrontWalls", &BoxModel::portFrontWalls, 0, 3),
+    intKey("numPortsFront", &BoxModel::numPortsFront, 1),
+    numberKey("portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm),
+    numberKey("portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm),
+    numberKey("portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2),
+    intKey("portFrontFlare", &BoxModel::portFrontFlare, 0, 2),
     // A shape outside 0..1 would select no entry of the shape box.
-    {"portShape", &BoxModel::portShape, 0, 1},
-    {"numPorts", &BoxModel::numPorts, 1, INT_MAX},
-    {"numDrivers", &BoxModel::numDrivers, 1, INT_MAX},
-    {"wiringMode", &BoxModel::wiringMode, 0, 2},
-    {"portFlare", &BoxModel::portFlare, 0, 2},
-    {"dvcWiring", &BoxModel::dvcWiring, INT_MIN, INT_MAX},
+    intKey("portShape", &BoxModel::portShape, 0, 1),
+    numberKey("portWidth_mm", &BoxModel::portWidth_mm),
+    numberKey("portHeight_mm", &BoxModel::portHeight_mm),
+    specialKey("portWalls", Kind::Walls),
+    intKey("numPorts", &BoxModel::numPorts, 1),
+    intKey("numDrivers", &BoxModel::numDrivers, 1),
+    intKey("wiringMode", &BoxModel::wiringMode, 0, 2),
+    numberKey("portWallThick_mm", &BoxModel::portWallThick_mm),
+    numberKey("portInsertDepth_mm", &BoxModel::portInsertDepth_mm),
+    numberKey("portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2),
+    intKey("portFlare", &BoxModel::portFlare, 0, 2),
+    flagKey("autoName", &BoxModel::autoName),
+    specialKey("color", Kind::Colour),
+    flagKey("isDVC", &BoxModel::isDVC),
+    intKey("dvcWiring", &BoxModel::dvcWiring),
+    numberKey("addedMass_g", &BoxModel::addedMass_g),
+    flagKey("visible", &BoxModel::visible),
 };
 
-struct BoolKey {
-    const char *key;
-    bool BoxModel::*member;
-};
+// A new model, except that a model read from a file keeps the name it was given.
+const BoxModel &readDefaults()
+{
+    static const BoxModel defaults = [] {
+        BoxModel m;
+        m.autoName = false;
+        return m;
+    }();
+    return defaults;
+}
 
-const BoolKey boolKeys[] = {
-    {"isDVC", &BoxModel::isDVC},
-    {"visible", &BoxModel::visible},
-};
+QStringList keyNames()
+{
+    QStringList names;
+    for (const ModelKey &k : modelKeys)
+        names << QString::fromLatin1(k.key);
+    return names;
+}
 
 const char *const encTypeTexts[] = {"sealed", "vented", "ib", "bandpass4", "bandpass6"};
+
+// The file text of an enclosure type; a number outside the five types is written "sealed".
+QString encTypeFileText(int type)
+{
+    return QString::fromLatin1(encTypeTexts[type >= 0 && type < 5 ? type : 0]);
+}
+
+// The type of a file text, compared case-sensitively; every other text is sealed.
+int encTypeFromFileText(const QString &text)
+{
+    for (int t = 1; t < 5; ++t) {
+        if (text == QLatin1String(encTypeTexts[t]))
+            return t;
+    }
+    return 0;
+}
 
 QString key(const char *k)
 {
@@ -173,17 +201,27 @@ QString readString(const QJsonObject &o, const char *k)
 
 int readEncType(const QJsonObject &o)
 {
-    if (o.contains(QStringLiteral("encType"))) {
-        const QString text = readString(o, "encType");
-        for (int t = 1; t < 5; ++t) {
-            if (text == QLatin1String(encTypeTexts[t]))
-                return t;
-        }
-        return 0;
-    }
+    if (o.contains(QStringLiteral("encType")))
+        return encTypeFromFileText(readString(o, "encType"));
     if (readBool(o, "isInfiniteBaffle", false))
         return 2;
     return readBool(o, "isVented", false) ? 1 : 0;
+}
+
+// Why a model object cannot be read, or an empty text: a text longer than maxModelTextChars.
+// owner names the model ("The model's", "Model 2's").
+QString modelObjectFault(const QJsonObject &o, const QString &owner)
+{
+    for (const ModelKey &k : modelKeys) {
+        const QJsonValue v = o.value(key(k.key));
+        if (v.isString() && v.toString().size() > maxModelTextChars) {
+            const QString what =
+                k.kind == Kind::Text ? QStringLiteral("name") : QStringLiteral("\"%1\" text").arg(key(k.key));
+            return QStringLiteral("%1 %2 is longer than %3 characters.")
+                .arg(owner, what, QString::number(maxModelTextChars));
+        }
+    }
+    return QString();
 }
 
 std::optional<QJsonObject> topObject(const QByteArray &data)
@@ -200,58 +238,87 @@ QByteArray indented(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    return file.readAll();
-}
-
 } // namespace
+
+const QStringList modelJsonKeys = keyNames();
 
 QJsonObject modelToJson(const BoxModel &m)
 {
-    const int type = m.encType >= 0 && m.encType < 5 ? m.encType : 0;
     QJsonObject o;
-    o.insert(QStringLiteral("name"), m.name);
-    o.insert(QStringLiteral("driverId"), m.driverId);
-    for (const NumberKey &k : numberKeys)
-        o.insert(key(k.key), m.*k.member);
-    o.insert(QStringLiteral("encType"), QString::fromLatin1(encTypeTexts[type]));
-    o.insert(QStringLiteral("isVented"), m.isVented() || m.isBandpass());
-    o.insert(QStringLiteral("isInfiniteBaffle"), m.isInfiniteBaffle());
-    for (const IntKey &k : intKeys)
-        o.insert(key(k.key), m.*k.member);
-    o.insert(QStringLiteral("portWalls"), m.portWalls);
-    o.insert(QStringLiteral("autoName"), m.autoName);
-    // A model without a colour is written without one, so a reader gives it a palette colour.
-    o.insert(QStringLiteral("color"), m.color.isValid() ? m.color.name() : QString());
-    for (const BoolKey &k : boolKeys)
-        o.insert(key(k.key), m.*k.member);
+    for (const ModelKey &k : modelKeys) {
+        const QString name = key(k.key);
+        switch (k.kind) {
+        case Kind::Text:
+            o.insert(name, m.*k.text);
+            break;
+        case Kind::Integer:
+            o.insert(name, m.*k.integer);
+            break;
+        case Kind::Number:
+            o.insert(name, m.*k.number);
+            break;
+        case Kind::Flag:
+            o.insert(name, m.*k.flag);
+            break;
+        case Kind::EncType:
+            o.insert(name, encTypeFileText(m.encType));
+            break;
+        case Kind::VentedFlag:
+            o.insert(name, m.isVented() || m.isBandpass());
+            break;
+        case Kind::BaffleFlag:
+            o.insert(name, m.isInfiniteBaffle());
+            break;
+        case Kind::Walls:
+            o.insert(name, m.portWalls);
+            break;
+        case Kind::Colour:
+            // A model without a colour is written without one, so a reader gives it a palette colour.
+            o.insert(name, m.color.isValid() ? m.color.name() : QString());
+            break;
+        }
+    }
     return o;
 }
 
 BoxModel modelFromJson(const QJsonObject &o, int index)
 {
-    BoxModel m;
-    const BoxModel defaults;
-    m.name = readString(o, "name");
-    for (const NumberKey &k : numberKeys)
-        m.*k.member = readNumber(o, k.key, defaults.*k.member);
-    for (const IntKey &k : intKeys)
-        m.*k.member = std::clamp(readInt(o, k.key, defaults.*k.member), k.low, k.high);
-    m.encType = readEncType(o);
-    if (o.contains(QStringLiteral("portWalls")))
-        m.portWalls = std::clamp(readInt(o, "portWalls", 0), 0, 3);
-    else
-        m.portWalls = readBool(o, "portSharedWall", false) ? 1 : 0;
-    m.autoName = readBool(o, "autoName", false);
-    for (const BoolKey &k : boolKeys)
-        m.*k.member = readBool(o, k.key, defaults.*k.member);
-    const QString colorText = readString(o, "color");
-    const QColor color = colorText.isEmpty() ? QColor() : QColor::fromString(colorText);
-    m.color = color.isValid() ? color : modelColor(index);
+    const BoxModel &defaults = readDefaults();
+    BoxModel m = defaults;
+    for (const ModelKey &k : modelKeys) {
+        switch (k.kind) {
+        case Kind::Text:
+            m.*k.text = readString(o, k.key);
+            break;
+        case Kind::Integer:
+            m.*k.integer = std::clamp(readInt(o, k.key, defaults.*k.integer), k.low, k.high);
+            break;
+        case Kind::Number:
+            m.*k.number = readNumber(o, k.key, defaults.*k.number);
+            break;
+        case Kind::Flag:
+            m.*k.flag = readBool(o, k.key, defaults.*k.flag);
+            break;
+        case Kind::EncType:
+            m.encType = readEncType(o);
+            break;
+        case Kind::VentedFlag:
+        case Kind::BaffleFlag:
+            break; // read by the enclosure-type rule
+        case Kind::Walls:
+            if (o.contains(key(k.key)))
+                m.portWalls = std::clamp(readInt(o, k.key, 0), 0, 3);
+            else
+                m.portWalls = readBool(o, "portSharedWall", false) ? 1 : 0;
+            break;
+        case Kind::Colour: {
+            const QString text = readString(o, k.key);
+            const QColor color = text.isEmpty() ? QColor() : QColor::fromString(text);
+            m.color = color.isValid() ? color : modelColor(index);
+            break;
+        }
+        }
+    }
     return m;
 }
 
@@ -312,7 +379,7 @@ QByteArray projectFileText(const QList<BoxModel> &models)
     return indented(o);
 }
 
-std::optional<BoxModel> parseModelFile(const QByteArray &data, int index)
+std::optional<BoxModel> parseModelFile(const QByteArray &data, int index, QString *fault)
 {
     const std::optional<QJsonObject> top = topObject(data);
     if (!top || top->value(QStringLiteral("type")).toString() != QLatin1String("orbox"))
@@ -320,10 +387,17 @@ std::optional<BoxModel> parseModelFile(const QByteArray &data, int index)
     const QJsonValue model = top->value(QStringLiteral("model"));
     if (!model.isObject())
         return std::nullopt;
-    return modelFromJson(model.toObject(), index);
+    const QJsonObject object = model.toObject();
+    const QString why = modelObjectFault(object, QStringLiteral("The model's"));
+    if (!why.isEmpty()) {
+        if (fault)
+            *fault = why;
+        return std::nullopt;
+    }
+    return modelFromJson(object, index);
 }
 
-std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data)
+std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data, QString *fault)
 {
     const std::optional<QJsonObject> top = topObject(data);
     if (!top || top->value(QStringLiteral("type")).toString() != QLatin1String("orproj"))
@@ -332,35 +406,69 @@ std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data)
     if (!value.isArray())
         return std::nullopt;
     const QJsonArray array = value.toArray();
+    if (array.size() > maxProjectModels) {
+        if (fault)
+            *fault = QStringLiteral("The project holds %1 models; at most %2 can be loaded.")
+                         .arg(QString::number(array.size()), QString::number(maxProjectModels));
+        return std::nullopt;
+    }
     QList<BoxModel> models;
     models.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue element = array.at(i);
         if (!element.isObject())
             return std::nullopt;
-        models.append(modelFromJson(element.toObject(), int(i)));
+        const QJsonObject object = element.toObject();
+        const QString why = modelObjectFault(object, QStringLiteral("Model %1's").arg(i + 1));
+        if (!why.isEmpty()) {
+            if (fault)
+                *fault = why;
+            return std::nullopt;
+        }
+        models.append(modelFromJson(object, int(i)));
     }
     return models;
 }
 
-ModelFileReadResult readModelFile(const QString &path, int index, BoxModel &model)
+namespace {
+
+ModelFileReadResult readFileBytes(const QString &path, QByteArray *data, QString *detail)
 {
-    const std::optional<QByteArray> data = readWholeFile(path);
-    if (!data)
+    switch (readRegularFile(path, maxModelFileBytes, data, detail)) {
+    case FileReadResult::Ok:
+        return ModelFileReadResult::Ok;
+    case FileReadResult::OpenFailed:
         return ModelFileReadResult::OpenFailed;
-    std::optional<BoxModel> m = parseModelFile(*data, index);
+    case FileReadResult::NotRegular:
+        return ModelFileReadResult::NotRegular;
+    case FileReadResult::TooLarge:
+        return ModelFileReadResult::TooLarge;
+    }
+    return ModelFileReadResult::OpenFailed;
+}
+
+} // namespace
+
+ModelFileReadResult readModelFile(const QString &path, int index, BoxModel &model, QString *detail)
+{
+    QByteArray data;
+    const ModelFileReadResult read = readFileBytes(path, &data, detail);
+    if (read != ModelFileReadResult::Ok)
+        return read;
+    std::optional<BoxModel> m = parseModelFile(data, index, detail);
     if (!m)
         return ModelFileReadResult::NotValid;
     model = *m;
     return ModelFileReadResult::Ok;
 }
 
-ModelFileReadResult readProjectFile(const QString &path, QList<BoxModel> &models)
+ModelFileReadResult readProjectFile(const QString &path, QList<BoxModel> &models, QString *detail)
 {
-    const std::optional<QByteArray> data = readWholeFile(path);
-    if (!data)
-        return ModelFileReadResult::OpenFailed;
-    std::optional<QList<BoxModel>> list = parseProjectFile(*data);
+    QByteArray data;
+    const ModelFileReadResult read = readFileBytes(path, &data, detail);
+    if (read != ModelFileReadResult::Ok)
+        return read;
+    std::optional<QList<BoxModel>> list = parseProjectFile(data, detail);
     if (!list)
         return ModelFileReadResult::NotValid;
     models = *list;

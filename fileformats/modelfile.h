@@ -45,18 +45,37 @@ QString defaultBaseName(const QList<BoxModel> &models, DriverDatabase *database)
 QByteArray modelFileText(const BoxModel &m);
 QByteArray projectFileText(const QList<BoxModel> &models);
 
+// Limits of a file to load, far beyond what the page makes: a model object is about 2 KB of
+// text, a project of maxProjectModels models with names at maxModelTextChars stays below
+// 5 MB, and maxModelFileBytes keeps a hostile file from filling memory.
+inline constexpr qint64 maxModelFileBytes = 8 * 1024 * 1024;
+// Far more models than anyone compares (a report takes ten); keeps a load and a click quick.
+inline constexpr int maxProjectModels = 1000;
+// Longer than any name typed or made by the page (automatic names run to about 60
+// characters); applies to every text of a model object.
+inline constexpr int maxModelTextChars = 1000;
+
 // Reads file bytes. A model file is valid when it parses as a JSON object whose "type" is
 // "orbox" and whose "model" is an object; the model is read with index as its palette
 // position. A project file is valid when "type" is "orproj" and "models" is an array whose
-// elements are all objects; element i is read with index i. Anything else gives no value.
-std::optional<BoxModel> parseModelFile(const QByteArray &data, int index);
-std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data);
+// elements are all objects; element i is read with index i. A text longer than
+// maxModelTextChars, or more than maxProjectModels models, makes the file not valid, with
+// the reason in fault. Anything else not valid gives no value and leaves fault as it was.
+std::optional<BoxModel> parseModelFile(const QByteArray &data, int index, QString *fault = nullptr);
+std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data, QString *fault = nullptr);
 
-enum class ModelFileReadResult { Ok, OpenFailed, NotValid };
+enum class ModelFileReadResult {
+    Ok,
+    OpenFailed, // detail: the system's reason
+    NotRegular, // a folder, a pipe or a device: never opened for reading
+    TooLarge,   // more than maxModelFileBytes
+    NotValid,   // detail: the reason, when there is one beyond the file not being one of ours
+};
 
-// Reads and checks the whole file; model / models change only on Ok.
-ModelFileReadResult readModelFile(const QString &path, int index, BoxModel &model);
-ModelFileReadResult readProjectFile(const QString &path, QList<BoxModel> &models);
+// Reads and checks the whole file (a regular file of at most maxModelFileBytes); model /
+// models change only on Ok.
+ModelFileReadResult readModelFile(const QString &path, int index, BoxModel &model, QString *detail = nullptr);
+ModelFileReadResult readProjectFile(const QString &path, QList<BoxModel> &models, QString *detail = nullptr);
 
 // Writes the file through QSaveFile (see writeFileContents).
 FileWriteResult writeModelFile(const QString &path, const BoxModel &m, QString *errorText = nullptr);

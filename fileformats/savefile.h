@@ -6,6 +6,18 @@
 
 #include <functional>
 
+// Reading and writing whole files safely: a read never waits on a pipe nor runs without end,
+// a failed write never leaves a half-written file.
+
+enum class FileReadResult { Ok, OpenFailed, NotRegular, TooLarge };
+
+// Reads the whole of path into bytes when it is a regular file of at most maxBytes. Pipes,
+// devices and folders are refused by their type before the file is opened (and again on the
+// opened file, in case the path changed in between), so a pipe never blocks the caller and a
+// device such as /dev/zero is never read; a file that grows while it is read is never read past
+// maxBytes. errorText gets the system's reason when the file cannot be opened or read.
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *errorText = nullptr);
+
 enum class FileWriteResult { Ok, OpenFailed, WriteFailed };
 
 // Writes to path through QSaveFile: the file at path is replaced only when every byte was

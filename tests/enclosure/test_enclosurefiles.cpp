@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,9 +26,14 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -43,6 +49,11 @@ bool writeAll(const QString &path, const QByteArray &data)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
+
+#ifdef Q_OS_UNIX
+// The file-size limit of fileSizeLimit: smaller than a new database or any model file.
+constexpr rlim_t limitedFileBytes = 512;
+#endif
 
 const QString saveModelText = QStringLiteral("Save Model  ·  .orbox");
 const QString loadModelText = QStringLiteral("Load Model  ·  .orbox");
@@ -75,7 +86,14 @@ private slots:
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
+    void saveFailuresKeepOldFile_data();
     void saveFailuresKeepOldFile();
+    void fullDiskKeepsOldFile();
+    void fileSizeLimit();
+    void fileSizeLimitChild();
+    void dialogsOfferAllFiles_data();
+    void dialogsOfferAllFiles();
+    void longStatusFitsItsLabel();
     void exportReport();
     void successLineReadable_data();
     void successLineReadable();
@@ -122,6 +140,8 @@ int TestEnclosureFiles::addDriver(const QString &make, const QString &model)
 
 void TestEnclosureFiles::init()
 {
+    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_DIR"))
+        return; // the child of fileSizeLimit makes its own page under the limit
     db = std::make_unique<DriverDatabase>(
         dir.filePath(QStringLiteral("drivers-%1.db").arg(QTest::currentTestFunction())));
     QVERIFY(db->open());
@@ -141,8 +161,9 @@ void TestEnclosureFiles::cleanup()
 
 QLabel *TestEnclosureFiles::statusLabel(const QString &text) const
 {
+    // A status line may be shown broken into lines or shortened; its tool tip holds it whole.
     for (QLabel *l : page->findChildren<QLabel *>()) {
-        if (l->text() == text)
+        if (l->text() == text || l->toolTip() == text)
             return l;
     }
     return nullptr;
@@ -207,7 +228,7 @@ void TestEnclosureFiles::modelSaveAndLoad()
     RUN_WITH(load, click(loadModelText));
     QCOMPARE(list()->count(), 2);
     QCOMPARE(list()->currentRow(), 1);
-    QCOMPARE(status->text(), QStringLiteral("Loaded: ") + name);
+    QCOMPARE(status->toolTip(), QStringLiteral("Loaded: ") + name);
 
     const QString second = path(QStringLiteral("second.orbox"));
     ModalAnswerer saveAgain;
@@ -294,15 +315,23 @@ void TestEnclosureFiles::loadProjectReplacesOrEmpties()
 void TestEnclosureFiles::loadFailuresChangeNothing_data()
 {
     QTest::addColumn<bool>("project");
-    QTest::addColumn<QByteArray>("content"); // "<missing>": no file
-    QTest::addColumn<QString>("text");
+    // "<missing>": no file; "<fifo>", "<zero>": a pipe, /dev/zero (a folder opens in the dialog)
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("text"); // %1: the path
     const QString badBox = QStringLiteral("Not a valid .orbox file.");
     const QString badProj = QStringLiteral("Not a valid .orproj file.");
+    const QString notRegular = QStringLiteral("This is not a regular file and cannot be loaded:\n%1");
     QTest::newRow("model: missing") << false << QByteArray("<missing>") << "Cannot open file.";
     QTest::newRow("model: not JSON") << false << QByteArray("hello") << badBox;
     QTest::newRow("model: truncated") << false << modelFileText(BoxModel()).left(200) << badBox;
     QTest::newRow("model: project file") << false << projectFileText({BoxModel()}) << badBox;
     QTest::newRow("model: model not object") << false << QByteArray("{\"type\":\"orbox\",\"model\":3}") << badBox;
+    BoxModel longName;
+    longName.name = QString(maxModelTextChars + 1, QLatin1Char('n'));
+    QTest::newRow("model: name too long")
+        << false << modelFileText(longName) << badBox + "\nThe model's name is longer than 1000 characters.";
+    QTest::newRow("model: too large") << false << QByteArray(int(maxModelFileBytes), ' ') + modelFileText(BoxModel())
+                                      << "The file is larger than 8 MB and cannot be loaded:\n%1";
     QTest::newRow("project: missing") << true << QByteArray("<missing>") << "Cannot open file.";
     QTest::newRow("project: array") << true << QByteArray("[]") << badProj;
     QTest::newRow("project: model file") << true << modelFileText(BoxModel()) << badProj;
@@ -312,6 +341,17 @@ void TestEnclosureFiles::loadFailuresChangeNothing_data()
         << true << QByteArray("{\"type\":\"orproj\",\"models\":[{},\"x\"]}") << badProj;
     QTest::newRow("project: deep nesting")
         << true << QByteArray("{\"type\":\"orproj\",\"models\":" + QByteArray(50000, '[') + "}") << badProj;
+    QByteArray tooMany = "{\"type\":\"orproj\",\"models\":[{}";
+    for (int i = 0; i < maxProjectModels; ++i)
+        tooMany += ",{}";
+    QTest::newRow("project: too many models")
+        << true << tooMany + "]}" << badProj + "\nThe project holds 1001 models; at most 1000 can be loaded.";
+#ifdef Q_OS_UNIX
+    QTest::newRow("model: pipe") << false << QByteArray("<fifo>") << notRegular;
+    QTest::newRow("project: pipe") << true << QByteArray("<fifo>") << notRegular;
+    QTest::newRow("model: /dev/zero") << false << QByteArray("<zero>") << notRegular;
+    QTest::newRow("project: /dev/zero") << true << QByteArray("<zero>") << notRegular;
+#endif
 }
 
 void TestEnclosureFiles::loadFailuresChangeNothing()
@@ -332,20 +372,30 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
     const QString styleBefore = status->styleSheet();
     list()->setCurrentRow(1);
 
-    const QString bad = path(QStringLiteral("bad-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(':'), '_'));
+    QString bad = path(QStringLiteral("bad-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(':'), '_'));
+    bad.remove(QLatin1Char(' '));
     const bool missing = content == "<missing>";
-    QVERIFY(writeAll(bad, content));
+    if (content == "<zero>") {
+        bad = QStringLiteral("/dev/zero");
+#ifdef Q_OS_UNIX
+    } else if (content == "<fifo>") {
+        QFile::remove(bad);
+        QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+#endif
+    } else {
+        QVERIFY(writeAll(bad, content));
+    }
     ModalAnswerer answers;
     answers.then(fileChoice(bad, nullptr, missing)).press(QMessageBox::Ok);
     RUN_WITH(answers, click(project ? loadProjectText : loadModelText));
     QCOMPARE(answers.seen[1].title, QStringLiteral("Load error"));
-    QCOMPARE(answers.seen[1].text, text);
+    QCOMPARE(answers.seen[1].text, text.contains(QLatin1String("%1")) ? text.arg(bad) : text);
     QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
 
     // The models, the current one and the status line are as they were.
     QCOMPARE(list()->count(), 2);
     QCOMPARE(list()->currentRow(), 1);
-    QCOMPARE(status->text(), QStringLiteral("Project saved: good.orproj"));
+    QCOMPARE(status->toolTip(), QStringLiteral("Project saved: good.orproj"));
     QCOMPARE(status->styleSheet(), styleBefore);
     const QString check = path(QStringLiteral("check.orproj"));
     ModalAnswerer resave;
@@ -369,26 +419,65 @@ void TestEnclosureFiles::namesShownAsPlainText()
     QCOMPARE(status->textFormat(), Qt::PlainText);
 }
 
+// A save that cannot open its file names the file and the system's reason; the old file and
+// the status line stay. (A folder chosen in the dialog opens it; the file layer's tests give a
+// folder as the file, and a read-only file.)
+void TestEnclosureFiles::saveFailuresKeepOldFile_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("target"); // in the test's folder
+    QTest::addColumn<QString>("reason");
+    const auto sys = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+    for (bool p : {false, true}) {
+        const char *k = p ? "project" : "model";
+        QTest::addRow("%s: missing folder", k) << p << "no/such/dir/x" << sys(ENOENT);
+        QTest::addRow("%s: path under a regular file", k) << p << "ok.orbox/x" << sys(ENOTDIR);
+        QTest::addRow("%s: read-only folder", k) << p << "ro/x" << sys(EACCES);
+    }
+}
+
 void TestEnclosureFiles::saveFailuresKeepOldFile()
 {
+    QFETCH(bool, project);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString ro = path(QStringLiteral("ro"));
+    if (target.startsWith(QLatin1String("ro/"))) {
+#ifdef Q_OS_UNIX
+        if (geteuid() == 0)
+            QSKIP("root may write without write permission");
+#endif
+        QVERIFY(QDir().mkpath(ro));
+        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+    }
     page->useDriver(acme);
     const QString good = path(QStringLiteral("ok.orbox"));
+    QFile::remove(good);
     ModalAnswerer save;
     save.then(fileChoice(good));
     RUN_WITH(save, click(saveModelText));
     QLabel *status = statusLabel(QStringLiteral("Saved: ok.orbox"));
     QVERIFY(status);
+    const QByteArray old = readAll(good);
 
-    ModalAnswerer missing;
-    missing.then(fileChoice(path(QStringLiteral("no/such/dir/x.orbox")))).press(QMessageBox::Ok);
-    RUN_WITH(missing, click(saveModelText));
-    QCOMPARE(missing.seen[1].title, QStringLiteral("Save error"));
-    QCOMPARE(missing.seen[1].text, QStringLiteral("Cannot open file for writing."));
-    QCOMPARE(missing.seen[1].icon, QMessageBox::Critical);
-    QCOMPARE(status->text(), QStringLiteral("Saved: ok.orbox"));
+    const QString file = path(target);
+    ModalAnswerer failed;
+    failed.then(fileChoice(file)).press(QMessageBox::Ok);
+    RUN_WITH(failed, click(project ? saveProjectText : saveModelText));
+    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(failed.done());
+    const auto &box = failed.seen.last();
+    QCOMPARE(box.title, QStringLiteral("Save error"));
+    QCOMPARE(box.text, QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(file, reason));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(status->toolTip(), QStringLiteral("Saved: ok.orbox"));
+    QCOMPARE(readAll(good), old);
+}
 
+// A write that fails half-way (a file-size limit stands in for a full disk, also for root).
+void TestEnclosureFiles::fullDiskKeepsOldFile()
+{
 #ifdef Q_OS_UNIX
-    // A write that fails half-way (a file-size limit stands in for a full disk, also for root).
     for (int i = 0; i < 40; ++i)
         page->useDriver(i % 2 ? acme : beta);
     const QString project = path(QStringLiteral("existing.orproj"));
@@ -413,12 +502,159 @@ void TestEnclosureFiles::saveFailuresKeepOldFile()
     QCOMPARE(full.seen[1].title.isEmpty(), false); // the replace question of the dialog
     QCOMPARE(full.seen[2].title, QStringLiteral("Save error"));
     QCOMPARE(full.seen[2].icon, QMessageBox::Critical);
-    QVERIFY(full.seen[2].text.startsWith(QStringLiteral("Cannot write file:")));
+    QCOMPARE(full.seen[2].text, QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
+                                    .arg(project, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QCOMPARE(readAll(project), old);
-    QCOMPARE(status->text(), QStringLiteral("Saved: ok.orbox"));
+    QVERIFY(!statusLabel(QStringLiteral("Project saved: existing.orproj")));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("existing.orproj*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("existing.orproj")});
+#else
+    QSKIP("needs RLIMIT_FSIZE");
 #endif
+}
+
+// Under a file-size limit set before the process starts, as `ulimit -f` does: the page and its
+// database start, and a model saved over an existing file past the limit is reported with
+// the system's reason while the old file stays whole. Without SIGXFSZ ignored, the child
+// would be killed at that first write.
+void TestEnclosureFiles::fileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    const QString old = path(QStringLiteral("limited.orbox"));
+    BoxModel small;
+    small.name = QStringLiteral("small");
+    QCOMPARE(writeModelFile(old, small), FileWriteResult::Ok);
+    const QByteArray before = readAll(old);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_DIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = limitedFileBytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(90);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fileSizeLimitChild")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, out.constData());
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : TestEnclosureFiles::fileSizeLimitChild()"), out.constData());
+    QCOMPARE(readAll(old), before);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("limited.orbox*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("limited.orbox")});
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+// The child of fileSizeLimit; run alone, there is nothing to look at.
+void TestEnclosureFiles::fileSizeLimitChild()
+{
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsSet("ORVANE_LIMITED_DIR"))
+        QSKIP("runs as the child of fileSizeLimit");
+    // The program's start ignores SIGXFSZ before anything writes; so does this child.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const QString folder = qEnvironmentVariable("ORVANE_LIMITED_DIR");
+    // A new database does not fit under the limit: its open fails with a reason, and the page
+    // works without it.
+    DriverDatabase limitedDb(folder + QStringLiteral("/limited.db"));
+    if (!limitedDb.open())
+        QVERIFY(!limitedDb.lastError().isEmpty());
+    EnclosureWidget limitedPage(&limitedDb);
+    limitedPage.resize(1400, 900);
+    limitedPage.show();
+    QTest::mouseClick(buttonWithText(&limitedPage, QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(limitedPage.findChild<QListWidget *>()->count(), 1);
+
+    const QString file = folder + QStringLiteral("/limited.orbox");
+    ModalAnswerer answers;
+    answers.then(fileChoice(file)).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&limitedPage, saveModelText), Qt::LeftButton));
+    QVERIFY(answers.done());
+    const auto &box = answers.seen.last();
+    QCOMPARE(box.title, QStringLiteral("Save error"));
+    QCOMPARE(box.text, QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
+                           .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+// Load and save dialogs also list every file, so a file saved without its extension is found.
+void TestEnclosureFiles::dialogsOfferAllFiles_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("load model") << loadModelText << "Orvane Model (*.orbox)";
+    QTest::newRow("save model") << saveModelText << "Orvane Model (*.orbox)";
+    QTest::newRow("load project") << loadProjectText << "Orvane Project (*.orproj)";
+    QTest::newRow("save project") << saveProjectText << "Orvane Project (*.orproj)";
+}
+
+void TestEnclosureFiles::dialogsOfferAllFiles()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, filter);
+    page->useDriver(acme);
+    QStringList filters;
+    ModalAnswerer answers;
+    answers.then([&filters](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w))
+            filters = dialog->nameFilters();
+        ModalAnswerer::answerFileDialog(w, QString());
+    });
+    RUN_WITH(answers, click(button));
+    QCOMPARE(filters, (QStringList{filter, QStringLiteral("All files (*)")}));
+}
+
+// A name far longer than the panel keeps the status line to a few lines of the panel's width,
+// shortened in the middle; the whole text is in its tool tip, and a wider panel shows more.
+void TestEnclosureFiles::longStatusFitsItsLabel()
+{
+    BoxModel m;
+    // Line ends in the name do not add lines.
+    m.name = QStringLiteral("Start\n\n\n") + QString(maxModelTextChars - 12, QLatin1Char('n')) + QStringLiteral(" end");
+    const QString file = path(QStringLiteral("long.orbox"));
+    QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
+    ModalAnswerer load;
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadModelText));
+    QLabel *status = statusLabel(QStringLiteral("Loaded: ") + m.name);
+    QVERIFY(status);
+    QCOMPARE(status->toolTip(), QStringLiteral("Loaded: ") + m.name);
+
+    const auto fits = [status] {
+        const QStringList lines = status->text().split(QLatin1Char('\n'));
+        bool ok = lines.size() <= 3 && status->height() <= 4 * status->fontMetrics().lineSpacing();
+        for (const QString &line : lines)
+            ok = ok && status->fontMetrics().horizontalAdvance(line) <= status->contentsRect().width();
+        return ok;
+    };
+    QTRY_VERIFY(fits());
+    QVERIFY(status->text().startsWith(QStringLiteral("Loaded: Start")));
+    QVERIFY(!status->text().contains(QStringLiteral("\n\n")));
+    QVERIFY(status->text().endsWith(QStringLiteral(" end")));
+    QVERIFY(status->text().contains(QChar(0x2026)));
+
+    // A wider panel: the line follows its label.
+    const QString narrow = status->text();
+    auto *splitter = page->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(splitter);
+    splitter->setSizes({500, 900});
+    QTRY_VERIFY(status->text() != narrow);
+    QTRY_VERIFY(fits());
+
+    // A short text stays as it is.
+    const QString shortFile = path(QStringLiteral("s.orbox"));
+    ModalAnswerer save;
+    save.then(fileChoice(shortFile));
+    RUN_WITH(save, click(saveModelText));
+    QCOMPARE(status->text(), QStringLiteral("Saved: s.orbox"));
 }
 
 void TestEnclosureFiles::exportReport()

@@ -17,11 +17,13 @@
 #include <climits>
 #include <functional>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -43,6 +45,7 @@ QByteArray deepNesting(int depth)
 } // namespace
 
 Q_DECLARE_METATYPE(MemberGetter)
+Q_DECLARE_METATYPE(ModelFileReadResult)
 
 class TestModelFile : public QObject {
     Q_OBJECT
@@ -65,8 +68,14 @@ private slots:
     void acceptedFiles();
     void truncatedFiles();
     void largeFiles();
+    void limits_data();
+    void limits();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void readResults();
+    void writeFailures_data();
     void writeFailures();
+    void overwriteReplacesWholeFile();
     void fullDiskKeepsOldFile();
     void sanitize_data();
     void sanitize();
@@ -590,32 +599,23 @@ void TestModelFile::largeFiles()
 {
     QTemporaryDir dir;
 
-    // Thousands of models, in order, each with its own palette position.
+    // As many models as a project may hold, in order, each with its own palette position.
     QList<BoxModel> many;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < maxProjectModels; ++i)
         many.append(fullModel(i, i % 5));
-    many[4321].color = QColor();
+    many[432].color = QColor();
     const QString manyPath = dir.filePath(QStringLiteral("many.orproj"));
     QCOMPARE(writeProjectFile(manyPath, many), FileWriteResult::Ok);
     QList<BoxModel> read;
     QCOMPARE(readProjectFile(manyPath, read), ModelFileReadResult::Ok);
-    QCOMPARE(read.size(), 5000);
-    QCOMPARE(storedDifferences(read.at(4999), many.at(4999)), QStringList());
-    QCOMPARE(read.at(4321).color, modelColor(4321));
+    QCOMPARE(read.size(), maxProjectModels);
+    QCOMPARE(storedDifferences(read.last(), many.last()), QStringList());
+    QCOMPARE(read.at(432).color, modelColor(432));
 
-    // A 50 MB file: a model with a 50 MB name reads; 50 MB of noise is rejected.
-    const int size = 50 * 1024 * 1024;
-    const QByteArray name(size, 'n');
-    const QString bigPath = dir.filePath(QStringLiteral("big.orbox"));
-    QVERIFY(writeFile(bigPath, "{\"type\": \"orbox\", \"model\": {\"name\": \"" + name + "\", \"fs\": 30}}"));
-    BoxModel big;
-    QCOMPARE(readModelFile(bigPath, 0, big), ModelFileReadResult::Ok);
-    QCOMPARE(big.name.size(), size);
-    QCOMPARE(big.fs, 30.0);
-
-    QByteArray noise(size, ' ');
+    // Noise up to the size limit is rejected.
+    QByteArray noise(int(maxModelFileBytes) - 64, ' ');
     QRandomGenerator rng(7);
-    for (int i = 0; i < size; i += 4096)
+    for (int i = 0; i < noise.size(); i += 4096)
         noise[i] = char(rng.bounded(256));
     noise.prepend("{\"type\": \"orproj\", \"models\": [");
     const QString noisePath = dir.filePath(QStringLiteral("noise.orproj"));
@@ -625,14 +625,140 @@ void TestModelFile::largeFiles()
     QCOMPARE(kept.size(), 1);
 }
 
+// Files at and past the limits on size, texts and model count: past them a file is refused
+// with its reason, and the caller's models stay.
+void TestModelFile::limits_data()
+{
+    QTest::addColumn<bool>("asProject");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<ModelFileReadResult>("result");
+    QTest::addColumn<QString>("detail");
+
+    const auto named = [](const QString &name) {
+        BoxModel m = fullModel(2);
+        m.name = name;
+        return m;
+    };
+    const QString atCap(maxModelTextChars, QChar(0x3a9)); // Ω: two bytes in the file
+    const QString pastCap = atCap + QLatin1Char('x');
+    const QString longName = QStringLiteral("The model's name is longer than 1000 characters.");
+    QTest::newRow("model: name at the limit")
+        << false << modelFileText(named(atCap)) << ModelFileReadResult::Ok << QString();
+    QTest::newRow("model: name past the limit")
+        << false << modelFileText(named(pastCap)) << ModelFileReadResult::NotValid << longName;
+    QTest::newRow("model: colour text past the limit")
+        << false
+        << QByteArray("{\"type\": \"orbox\", \"model\": {\"color\": \"#" + QByteArray(maxModelTextChars, 'f') + "\"}}")
+        << ModelFileReadResult::NotValid
+        << QStringLiteral("The model's \"color\" text is longer than 1000 characters.");
+    QTest::newRow("model: 50 MB name") << false
+                                       << QByteArray("{\"type\": \"orbox\", \"model\": {\"name\": \"" +
+                                                     QByteArray(50 << 20, 'n') + "\"}}")
+                                       << ModelFileReadResult::TooLarge << QString();
+    QTest::newRow("project: second name past the limit")
+        << true << projectFileText({named(atCap), named(pastCap)}) << ModelFileReadResult::NotValid
+        << QStringLiteral("Model 2's name is longer than 1000 characters.");
+
+    QByteArray models = "{\"type\": \"orproj\", \"models\": [{}";
+    for (int i = 1; i < maxProjectModels; ++i)
+        models += ", {}";
+    QTest::newRow("project: models at the limit") << true << models + "]}" << ModelFileReadResult::Ok << QString();
+    QTest::newRow("project: one model past the limit")
+        << true << models + ", {}]}" << ModelFileReadResult::NotValid
+        << QStringLiteral("The project holds 1001 models; at most 1000 can be loaded.");
+
+    // Blanks before the object count towards the size like any other byte.
+    const QByteArray small = modelFileText(fullModel(1));
+    QTest::newRow("model: size at the limit") << false << QByteArray(int(maxModelFileBytes) - small.size(), ' ') + small
+                                              << ModelFileReadResult::Ok << QString();
+    QTest::newRow("model: one byte past the size limit")
+        << false << QByteArray(int(maxModelFileBytes) - small.size() + 1, ' ') + small << ModelFileReadResult::TooLarge
+        << QString();
+}
+
+void TestModelFile::limits()
+{
+    QFETCH(bool, asProject);
+    QFETCH(QByteArray, data);
+    QFETCH(ModelFileReadResult, result);
+    QFETCH(QString, detail);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limit"));
+    QVERIFY(writeFile(path, data));
+    BoxModel model = fullModel(7);
+    QList<BoxModel> models = {fullModel(8)};
+    QString why;
+    if (asProject)
+        QCOMPARE(readProjectFile(path, models, &why), result);
+    else
+        QCOMPARE(readModelFile(path, 0, model, &why), result);
+    QCOMPARE(why, detail);
+    if (result == ModelFileReadResult::Ok) {
+        if (asProject)
+            QCOMPARE(models.size(), maxProjectModels);
+        else
+            QVERIFY(!storedDifferences(model, fullModel(7)).isEmpty());
+    } else {
+        QCOMPARE(storedDifferences(model, fullModel(7)), QStringList());
+        QCOMPARE(models.size(), 1);
+    }
+}
+
+// A folder, a pipe or a device is refused at once, before anything is read: a pipe without a
+// writer never blocks, /dev/zero is never read.
+void TestModelFile::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+#ifdef Q_OS_UNIX
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a pipe") << "link";
+    QTest::newRow("/dev/zero") << "zero";
+#endif
+}
+
+void TestModelFile::notRegularFiles()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x.orproj"));
+#ifdef Q_OS_UNIX
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    if (kind == QLatin1String("pipe") || kind == QLatin1String("link"))
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    if (kind == QLatin1String("pipe"))
+        path = QString::fromLocal8Bit(fifo);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(QString::fromLocal8Bit(fifo), path));
+    else if (kind == QLatin1String("zero"))
+        path = QStringLiteral("/dev/zero");
+#endif
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+
+    BoxModel model = fullModel(1);
+    QList<BoxModel> models = {fullModel(2)};
+    QCOMPARE(readModelFile(path, 0, model), ModelFileReadResult::NotRegular);
+    QCOMPARE(readProjectFile(path, models), ModelFileReadResult::NotRegular);
+    QCOMPARE(storedDifferences(model, fullModel(1)), QStringList());
+    QCOMPARE(models.size(), 1);
+
+    QByteArray bytes("kept");
+    QCOMPARE(readRegularFile(path, 1024, &bytes), FileReadResult::NotRegular);
+    QCOMPARE(bytes, QByteArray("kept"));
+}
+
 void TestModelFile::readResults()
 {
     QTemporaryDir dir;
     BoxModel model = fullModel(1);
     QList<BoxModel> models = {fullModel(2)};
-    QCOMPARE(readModelFile(dir.filePath(QStringLiteral("missing.orbox")), 0, model), ModelFileReadResult::OpenFailed);
+    QString reason;
+    QCOMPARE(readModelFile(dir.filePath(QStringLiteral("missing.orbox")), 0, model, &reason),
+             ModelFileReadResult::OpenFailed);
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
     QCOMPARE(readProjectFile(dir.filePath(QStringLiteral("missing.orproj")), models), ModelFileReadResult::OpenFailed);
-    QCOMPARE(readProjectFile(dir.path(), models), ModelFileReadResult::OpenFailed); // a folder
+    QCOMPARE(readProjectFile(dir.path(), models), ModelFileReadResult::NotRegular); // a folder
     QCOMPARE(storedDifferences(model, fullModel(1)), QStringList());
     QCOMPARE(models.size(), 1);
 
@@ -643,33 +769,69 @@ void TestModelFile::readResults()
     QCOMPARE(storedDifferences(model, fullModel(3)), QStringList());
 }
 
+// Where a file cannot be written, the old one stays, nothing new appears, and the reason is
+// the system's. Root writes through a missing write permission; the other cases hold for root.
+void TestModelFile::writeFailures_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the folder; set up as the row says
+    QTest::addColumn<bool>("needsNonRoot");
+    QTest::addColumn<QString>("reason");
+    const auto sys = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+    QTest::newRow("missing folder") << "no/such/dir/a.orproj" << false << sys(ENOENT);
+    QTest::newRow("path under a regular file") << "old.orproj/a.orproj" << false << sys(ENOTDIR);
+    QTest::newRow("folder given as the file") << "sub" << false << "Filename refers to a directory";
+    QTest::newRow("read-only folder") << "ro/p.orproj" << true << sys(EACCES);
+    QTest::newRow("read-only file") << "old.orproj" << true << QString();
+}
+
 void TestModelFile::writeFailures()
 {
-    QTemporaryDir dir;
-    QString reason;
-    QCOMPARE(writeModelFile(dir.filePath(QStringLiteral("no/such/dir/a.orbox")), fullModel(1), &reason),
-             FileWriteResult::OpenFailed);
-    QVERIFY(!reason.isEmpty());
-    QCOMPARE(writeProjectFile(dir.filePath(QStringLiteral("no/such/dir/a.orproj")), {fullModel(1)}),
-             FileWriteResult::OpenFailed);
-
+    QFETCH(QString, target);
+    QFETCH(bool, needsNonRoot);
+    QFETCH(QString, reason);
 #ifdef Q_OS_UNIX
-    if (geteuid() != 0) {
-        // A read-only folder: the old file stays, nothing new appears.
-        const QString ro = dir.filePath(QStringLiteral("ro"));
-        QVERIFY(QDir().mkpath(ro));
-        const QString path = ro + QStringLiteral("/p.orproj");
-        QVERIFY(writeFile(path, "old"));
-        QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
-        const FileWriteResult result = writeProjectFile(path, {fullModel(1)});
-        QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(result, FileWriteResult::OpenFailed);
-        QCOMPARE(readFile(path), QByteArray("old"));
-        QCOMPARE(QDir(ro).entryList(QDir::Files), QStringList{"p.orproj"});
-    }
+    if (needsNonRoot && geteuid() == 0)
+        QSKIP("root may write without write permission");
+#else
+    if (needsNonRoot)
+        QSKIP("needs Unix permissions");
 #endif
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.orproj"));
+    QVERIFY(writeFile(old, "old"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("sub"))));
+    const QString ro = dir.filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(ro));
+    QVERIFY(writeFile(ro + QStringLiteral("/p.orproj"), "old"));
+    QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(old, QFile::ReadOwner));
+    const auto listing = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
+               QDir(ro).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing();
 
-    // Overwriting an existing file replaces it completely.
+    QString projectReason;
+    QString modelReason;
+    const FileWriteResult project = writeProjectFile(dir.filePath(target), {fullModel(1)}, &projectReason);
+    const FileWriteResult model = writeModelFile(dir.filePath(target), fullModel(2), &modelReason);
+    QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+
+    QCOMPARE(project, FileWriteResult::OpenFailed);
+    QCOMPARE(model, FileWriteResult::OpenFailed);
+    QVERIFY(!projectReason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(projectReason, reason);
+    QCOMPARE(modelReason, projectReason);
+    QCOMPARE(readFile(old), QByteArray("old"));
+    QCOMPARE(readFile(ro + QStringLiteral("/p.orproj")), QByteArray("old"));
+    QCOMPARE(listing(), before);
+}
+
+void TestModelFile::overwriteReplacesWholeFile()
+{
+    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.orbox"));
     QVERIFY(writeFile(path, QByteArray(100000, 'x')));
     QCOMPARE(writeModelFile(path, fullModel(2)), FileWriteResult::Ok);
