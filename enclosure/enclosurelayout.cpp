@@ -3,9 +3,12 @@
 #include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -58,17 +61,6 @@ QLabel *makeStyledLabel(const QString &text, const char *style)
     return label;
 }
 
-template <class Box>
-Box *configured(Box *box, double minimum, double maximum, int decimals, double step, const QString &suffix)
-{
-    box->setRange(minimum, maximum);
-    box->setDecimals(decimals);
-    box->setSingleStep(step);
-    box->setSuffix(suffix);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
 // A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
 // page needs, the page scrolls instead of squashing its boxes into each other.
 QScrollArea *scrollable(QWidget *page)
@@ -116,13 +108,44 @@ QLabel *EnclosureWidget::makeResultValueLabel()
 QDoubleSpinBox *EnclosureWidget::makeNoScrollSpin(double minimum, double maximum, int decimals, double step,
                                                   const QString &suffix)
 {
-    return configured(new NoScrollSpinBox, minimum, maximum, decimals, step, suffix);
+    return setUpSpinBox(new NoScrollSpinBox, minimum, maximum, decimals, step, suffix);
 }
 
 QDoubleSpinBox *EnclosureWidget::makeWheelSpin(double minimum, double maximum, int decimals, double step,
                                                const QString &suffix)
 {
-    return configured(new WheelWhenFocusedSpinBox, minimum, maximum, decimals, step, suffix);
+    return setUpSpinBox(new WheelWhenFocusedSpinBox, minimum, maximum, decimals, step, suffix);
+}
+
+QDoubleSpinBox *EnclosureWidget::makeParamSpin(ParamBox box)
+{
+    const ParamRow &row = paramRow(box);
+    const QString suffix = QString::fromUtf8(row.suffix);
+    QDoubleSpinBox *spin = row.kind == BoxKind::Wheel
+                               ? makeWheelSpin(row.minimum, row.maximum, row.decimals, row.step, suffix)
+                               : makeNoScrollSpin(row.minimum, row.maximum, row.decimals, row.step, suffix);
+    spin->setValue(row.value);
+    keepParamWidget(box, spin);
+    return spin;
+}
+
+QSpinBox *EnclosureWidget::makeParamCount(ParamBox box)
+{
+    const ParamRow &row = paramRow(box);
+    QSpinBox *spin = row.kind == BoxKind::WheelCount ? static_cast<QSpinBox *>(new WheelWhenFocusedIntSpinBox)
+                                                     : new NoScrollIntSpinBox;
+    spin->setRange(int(row.minimum), int(row.maximum));
+    spin->setSingleStep(int(row.step));
+    spin->setValue(int(row.value));
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    spin->setFixedWidth(55);
+    keepParamWidget(box, spin);
+    return spin;
+}
+
+void EnclosureWidget::keepParamWidget(ParamBox box, QObject *widget)
+{
+    paramWidgets[std::size_t(box)] = widget;
 }
 
 QPixmap EnclosureWidget::makeSwatchPixmap(const QColor &color, int size)
@@ -156,12 +179,8 @@ QPushButton *EnclosureWidget::makeFileButton(const QString &text)
 
 QDoubleSpinBox *EnclosureWidget::makePowerSpin()
 {
-    auto *box = new NoScrollSpinBox;
-    box->setRange(0.1, 10000);
-    box->setDecimals(1);
-    box->setSingleStep(1);
+    QDoubleSpinBox *box = makeNoScrollSpin(0.1, 10000, 1, 1, QStringLiteral(" W"));
     box->setValue(100);
-    box->setSuffix(QStringLiteral(" W"));
     box->setFixedWidth(110);
     return box;
 }
@@ -193,10 +212,9 @@ QPushButton *EnclosureWidget::makeAlignButton(const QString &text)
     return button;
 }
 
-void EnclosureWidget::addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, double minimum,
-                                 double maximum, int decimals, double step, const QString &suffix)
+void EnclosureWidget::addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, ParamBox box)
 {
-    member = makeNoScrollSpin(minimum, maximum, decimals, step, suffix);
+    member = makeParamSpin(box);
     form->addRow(makeCaptionLabel(caption), member);
 }
 
