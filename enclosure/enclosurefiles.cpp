@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosureparamtable.h"
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
 #include "theme/theme.h"
@@ -95,6 +96,8 @@ void EnclosureWidget::onLoadModel()
     BoxModel model;
     if (!reportRead(this, readModelFile(path, int(models.size()), model), QStringLiteral("Not a valid .orbox file.")))
         return;
+    // The model holds what its boxes can show.
+    bringIntoBoxRanges(model);
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
     models.append(model);
@@ -135,6 +138,8 @@ void EnclosureWidget::onLoadProject()
     QList<BoxModel> loaded;
     if (!reportRead(this, readProjectFile(path, loaded), QStringLiteral("Not a valid .orproj file.")))
         return;
+    for (BoxModel &m : loaded)
+        bringIntoBoxRanges(m);
     models = loaded;
     computeAllResults();
     currentIndex = models.isEmpty() ? -1 : 0;

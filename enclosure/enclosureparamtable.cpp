@@ -243,3 +243,29 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
         }
     }
 }
+
+void bringIntoBoxRanges(BoxModel &m)
+{
+    for (const ParamRow &row : paramTable()) {
+        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
+            continue;
+        if (!row.real) {
+            m.*row.whole = shownWhole(row, m.*row.whole);
+            continue;
+        }
+        double &v = m.*row.real;
+        if (!std::isfinite(v))
+            v = row.value;
+        const bool notGiven = row.value < row.minimum && v == 0;
+        if (!notGiven)
+            v = std::clamp(v, row.minimum, row.maximum);
+    }
+}
+
+bool paramGiven(ParamBox box, double value)
+{
+    const ParamRow &row = paramRow(box);
+    if (!std::isfinite(value))
+        return false;
+    return row.value >= row.minimum || value > row.minimum;
+}

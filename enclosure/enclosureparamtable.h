@@ -101,3 +101,12 @@ void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
 // values already brought into their range.
 void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);
 
+// Brings every member that a box feeds (for m's type and port shapes) into that box's range,
+// as the box would show it: a model read from a file then holds what the page shows. A driver
+// value of 0 means "not given" and stays 0; a value that is not finite takes the built value.
+void bringIntoBoxRanges(BoxModel &m);
+
+// Whether a value of a box without a built value (the nine driver values) is given: such a box
+// shows its minimum while nothing is set, so only a finite value above that minimum counts. For
+// every other box, whether the value is finite.
+bool paramGiven(ParamBox box, double value);

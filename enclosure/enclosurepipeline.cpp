@@ -149,7 +149,7 @@ void EnclosureWidget::loadModelToUi(int index)
         const int position = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
         driverCombo->setCurrentIndex(position > 0 ? position : 0);
     }
-    viewParamsButton->setEnabled(m.driverId >= 0);
+    updateModelControls();
     voiceCoilLabel->setText(voiceCoilText(m));
     showResultTexts(m);
 
@@ -212,6 +212,10 @@ void EnclosureWidget::clearUi()
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(0);
     }
+    // The DRIVER column as built: the closed-box buttons, no vented button, no hint.
+    setShown({besselButton, butterworthButton}, true);
+    setShown({b4Button, closedQtcHint}, false);
+    updateModelControls();
     updating = false;
 }
 

@@ -180,6 +180,9 @@ private:
     // ---- Driver binding (enclosuredriver.cpp) ----
     void lockDriverParams();
     void unlockDriverParams();
+    // The controls that act on the current model are enabled only while there is one, the
+    // buttons that read its driver only while that driver is offered by the selector.
+    void updateModelControls();
 
     // ---- Pipeline (enclosurepipeline.cpp) ----
     void loadModelToUi(int index);
@@ -338,6 +341,9 @@ private:
     QAbstractButton *portVelocityPerDriverRadio = nullptr;
     QList<int> driverIds;
     PlotRanges appliedPlotRanges;
+    QPushButton *resetButton = nullptr;
+    // What updateModelControls enables with a current model (besides the two driver buttons).
+    QList<QWidget *> modelControls;
     // The widget of each row of the parameter table, in ParamBox order.
     std::array<QObject *, std::size_t(ParamBox::Count)> paramWidgets{};
 
