@@ -18,10 +18,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +66,92 @@ QLabel *makeStyledLabel(const QString &text, const char *style)
     label->setStyleSheet(pageThemed(style));
     return label;
 }
+
+// Two buttons side by side while both fit, one above the other in a narrower panel, so that
+// neither text is cut.
+class ButtonPair : public QWidget {
+public:
+    ButtonPair(QPushButton *first, QPushButton *second) : first(first), second(second)
+    {
+        row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(first);
+        row->addWidget(second);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {std::max(first->sizeHint().width(), second->sizeHint().width()), row->minimumSize().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const int sideBySide = first->sizeHint().width() + second->sizeHint().width() + row->spacing();
+        const auto direction =
+            event->size().width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row->direction() != direction)
+            row->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QPushButton *first;
+    QPushButton *second;
+    QBoxLayout *row;
+};
+
+// A FILES button whose text ends in "…" where the panel is narrower than the text, instead of
+// being cut through a letter; text() keeps the whole text.
+class FileButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize minimumSizeHint() const override { return {0, QPushButton::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, contents.width());
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
+// Model rows as tall as their wrapped text: the text wraps at the width the style leaves it
+// beside the swatch, not at the whole row's width, so no line is cut.
+class WrappingItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (!view)
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const int width = view->viewport()->width();
+        item.rect = QRect(0, 0, width, QFontMetrics(item.font).height());
+        QStyle *style = view->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        // The style keeps this margin on either side of an item's text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect wrapped = QFontMetrics(item.font).boundingRect(
+            QRect(0, 0, std::max(1, text.width() - 2 * margin), 100000), Qt::TextWordWrap, item.text);
+        // The padding the style gives a row of one line.
+        QStyleOptionViewItem oneLine = item;
+        oneLine.text = QStringLiteral("X");
+        oneLine.features &= ~QStyleOptionViewItem::WrapText;
+        const QSize single = style->sizeFromContents(QStyle::CT_ItemViewItem, &oneLine, QSize(), view);
+        const int padding = std::max(0, single.height() - QFontMetrics(item.font).height());
+        return {width, std::max(single.height(), wrapped.height() + padding)};
+    }
+};
 
 // A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
 // page needs, the page scrolls instead of squashing its boxes into each other.
@@ -172,7 +264,7 @@ QPushButton *EnclosureWidget::makePanelButton(const QString &text, bool accent)
 
 QPushButton *EnclosureWidget::makeFileButton(const QString &text)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new FileButton(text);
     button->setStyleSheet(pageThemed(fileButtonStyle));
     return button;
 }
@@ -371,23 +463,19 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
     modelList->setDragDropMode(QAbstractItemView::InternalMove);
     modelList->setDefaultDropAction(Qt::MoveAction);
     modelList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name and its bracketed summary wrap onto further lines rather than run out of the panel.
+    modelList->setWordWrap(true);
+    modelList->setItemDelegate(new WrappingItemDelegate(modelList));
+    modelList->setResizeMode(QListView::Adjust);
+    modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(modelList, 1);
 
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setSpacing(4);
     buttons.add = makePanelButton(QStringLiteral("+ ADD"), true);
     buttons.remove = makePanelButton(QStringLiteral("− REMOVE"), false);
-    firstRow->addWidget(buttons.add);
-    firstRow->addWidget(buttons.remove);
-    layout->addLayout(firstRow);
-
-    auto *secondRow = new QHBoxLayout;
-    secondRow->setSpacing(4);
+    layout->addWidget(new ButtonPair(buttons.add, buttons.remove));
     buttons.duplicate = makePanelButton(QStringLiteral("DUPLICATE"), false);
     buttons.rename = makePanelButton(QStringLiteral("RENAME"), false);
-    secondRow->addWidget(buttons.duplicate);
-    secondRow->addWidget(buttons.rename);
-    layout->addLayout(secondRow);
+    layout->addWidget(new ButtonPair(buttons.duplicate, buttons.rename));
 
     layout->addWidget(makeHorizontalRule());
     layout->addWidget(makeStyledLabel(QStringLiteral("FILES"),

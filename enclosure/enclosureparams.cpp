@@ -212,7 +212,12 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     buttons.reset->setStyleSheet(
         pageThemed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
                    "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
-    driverColumn->addWidget(buttons.reset);
+    // Reset and View Parameters share a row, as the alignment buttons do, so the column stays
+    // low enough for the hints to show in full.
+    auto *driverButtons = new QHBoxLayout;
+    driverButtons->setSpacing(4);
+    driverButtons->addWidget(buttons.reset);
+    driverColumn->addLayout(driverButtons);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
     viewParamsButton->setStyleSheet(
@@ -221,7 +226,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
                    "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
                    "border-color:%border%;}"));
     viewParamsButton->setEnabled(false);
-    driverColumn->addWidget(viewParamsButton);
+    driverButtons->addWidget(viewParamsButton, 1);
 
     auto *wiringRow = new QHBoxLayout;
     wiringRow->setSpacing(4);
@@ -272,13 +277,22 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     butterworthButton = makeAlignButton(QStringLiteral("Butterworth"));
     b4Button = makeAlignButton(QStringLiteral("B4 vented"));
     b4Button->hide();
-    driverColumn->addWidget(besselButton);
-    driverColumn->addWidget(butterworthButton);
-    driverColumn->addWidget(b4Button);
+    auto *alignRow = new QHBoxLayout;
+    alignRow->setSpacing(4);
+    alignRow->addWidget(besselButton);
+    alignRow->addWidget(butterworthButton);
+    alignRow->addWidget(b4Button);
+    driverColumn->addLayout(alignRow);
 
     closedQtcHint = styledLabel(QString(), hintStyle);
     closedQtcHint->setWordWrap(true);
     closedQtcHint->hide();
+    // The tab is sized for the page with both hints, so neither is cut when it shows.
+    for (QLabel *hint : {addedMassHint, closedQtcHint}) {
+        QSizePolicy policy = hint->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hint->setSizePolicy(policy);
+    }
     driverColumn->addWidget(closedQtcHint);
     driverColumn->addStretch();
     layout->addLayout(driverColumn);
