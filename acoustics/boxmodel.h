@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
 #include <complex>
 
 // Small-signal model of a driver array in one of five enclosure types.
@@ -28,6 +29,72 @@ inline double enclosureSpeedOfSound = defaultSpeedOfSound;
 // 10^(−3/20): the amplitude ratio of a −3 dB point.
 inline constexpr double minus3dBRatio = 0.7079457843841379;
 
+// ---- Enclosure types ---------------------------------------------------------------------
+
+// BoxModel::encType values.
+enum EncType : int { EncSealed = 0, EncVented = 1, EncInfiniteBaffle = 2, EncBandpass4 = 3, EncBandpass6 = 4 };
+inline constexpr int encTypeCount = 5;
+
+// One enclosure type as every part of the program names it.
+struct EncTypeInfo {
+    int type;               // BoxModel::encType
+    int comboPosition;      // position in the enclosure page's type selector
+    const char *comboText;  // selector item
+    const char *fileKey;    // "encType" value of the model files
+    const char *tag;        // short tag of automatic model names and list summaries
+    const char *reportName; // "Type" row of the PDF report
+};
+
+// The five types in encType order (row i describes type i). The selector lists them in
+// another order: sealed, vented, the two bandpass types, infinite baffle.
+inline constexpr EncTypeInfo encTypeTable[encTypeCount] = {
+    {EncSealed, 0, "Sealed", "sealed", "sealed", "Sealed"},
+    {EncVented, 1, "Vented (Ported)", "vented", "vented", "Vented"},
+    {EncInfiniteBaffle, 4, "Infinite Baffle", "ib", "IB", "Infinite Baffle"},
+    {EncBandpass4, 2, "Bandpass 4th-order", "bandpass4", "BP4", "Bandpass (4th order)"},
+    {EncBandpass6, 3, "Bandpass 6th-order", "bandpass6", "BP6", "Bandpass (6th order)"},
+};
+
+// Row i describes type i, and the selector positions are 0..4, each once.
+inline constexpr bool encTypeTableIsConsistent()
+{
+    int positions = 0;
+    for (int i = 0; i < encTypeCount; ++i) {
+        if (encTypeTable[i].type != i || encTypeTable[i].comboPosition < 0 ||
+            encTypeTable[i].comboPosition >= encTypeCount)
+            return false;
+        positions |= 1 << encTypeTable[i].comboPosition;
+    }
+    return positions == (1 << encTypeCount) - 1;
+}
+static_assert(encTypeTableIsConsistent());
+
+// The row of a type; a value outside 0..4 is clamped into it first.
+inline constexpr const EncTypeInfo &encTypeInfo(int type)
+{
+    return encTypeTable[type < 0 ? 0 : type >= encTypeCount ? encTypeCount - 1 : type];
+}
+
+// The type at a selector position; a position outside 0..4 is clamped into it first.
+inline constexpr int encTypeAtComboPosition(int position)
+{
+    const int p = position < 0 ? 0 : position >= encTypeCount ? encTypeCount - 1 : position;
+    for (const EncTypeInfo &row : encTypeTable) {
+        if (row.comboPosition == p)
+            return row.type;
+    }
+    return EncSealed;
+}
+
+// The file keys in encType order.
+inline constexpr std::array<const char *, encTypeCount> encTypeFileKeys()
+{
+    std::array<const char *, encTypeCount> keys{};
+    for (const EncTypeInfo &row : encTypeTable)
+        keys[row.type] = row.fileKey;
+    return keys;
+}
+
 // One enclosure model: one driver (or an array of identical drivers) in one enclosure,
 // with its ports, wiring, plot colour and the results the enclosure page caches for it.
 struct BoxModel {
@@ -46,8 +113,7 @@ struct BoxModel {
     double BL = 0;     // T·m
     double Sd_cm2 = 0; // cm²
 
-    // 0 sealed, 1 vented, 2 infinite baffle, 3 bandpass 4th order, 4 bandpass 6th order
-    int encType = 0;
+    int encType = EncSealed; // an EncType; encTypeTable names each
 
     // box, or the rear chamber of a bandpass
     double volumeL = 40; // L
@@ -106,11 +172,11 @@ struct BoxModel {
     bool visible = true;
 
     // Enclosure-type tests.
-    bool isSealed() const { return encType == 0; }
-    bool isVented() const { return encType == 1; }
-    bool isInfiniteBaffle() const { return encType == 2; }
-    bool isBandpass4() const { return encType == 3; }
-    bool isBandpass6() const { return encType == 4; }
+    bool isSealed() const { return encType == EncSealed; }
+    bool isVented() const { return encType == EncVented; }
+    bool isInfiniteBaffle() const { return encType == EncInfiniteBaffle; }
+    bool isBandpass4() const { return encType == EncBandpass4; }
+    bool isBandpass6() const { return encType == EncBandpass6; }
     bool isBandpass() const { return isBandpass4() || isBandpass6(); }
     bool hasPort() const { return isVented() || isBandpass(); }
 

@@ -53,6 +53,21 @@ void EnclosureWidget::refreshDriverList()
     const int position = remembered >= 0 ? int(driverIds.indexOf(remembered)) : -1;
     if (position > 0)
         driverCombo->setCurrentIndex(position);
+    updateModelControls();
+}
+
+void EnclosureWidget::updateModelControls()
+{
+    const bool hasModel = currentIndex >= 0 && currentIndex < models.size();
+    for (QWidget *control : std::as_const(modelControls))
+        control->setEnabled(hasModel);
+    // A deleted driver is no longer offered: nothing to show or reset to.
+    const int id = hasModel ? models.at(currentIndex).driverId : -1;
+    const bool driverOffered = id >= 0 && driverIds.contains(id);
+    if (viewParamsButton)
+        viewParamsButton->setEnabled(driverOffered);
+    if (resetButton)
+        resetButton->setEnabled(driverOffered);
 }
 
 void EnclosureWidget::useDriver(int id)
@@ -86,7 +101,7 @@ void EnclosureWidget::onDriverChanged(int index)
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(index);
     }
-    viewParamsButton->setEnabled(id >= 0);
+    updateModelControls();
     if (id < 0)
         return;
 

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/enclosureparamtable.h"
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
 #include "theme/theme.h"
@@ -182,6 +183,8 @@ void EnclosureWidget::onLoadModel()
     if (!reportRead(this, readModelFile(path, int(models.size()), model, &detail), path, detail,
                     QStringLiteral("Not a valid .orbox file.")))
         return;
+    // The model holds what its boxes can show.
+    bringIntoBoxRanges(model);
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
     models.append(model);
@@ -221,6 +224,9 @@ void EnclosureWidget::onLoadProject()
     if (!reportRead(this, readProjectFile(path, loaded, &detail), path, detail,
                     QStringLiteral("Not a valid .orproj file.")))
         return;
+    // The models hold what their boxes can show.
+    for (BoxModel &m : loaded)
+        bringIntoBoxRanges(m);
     showProject(loaded);
     showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
 }

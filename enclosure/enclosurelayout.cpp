@@ -3,9 +3,12 @@
 #include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -15,10 +18,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,16 +67,91 @@ QLabel *makeStyledLabel(const QString &text, const char *style)
     return label;
 }
 
-template <class Box>
-Box *configured(Box *box, double minimum, double maximum, int decimals, double step, const QString &suffix)
-{
-    box->setRange(minimum, maximum);
-    box->setDecimals(decimals);
-    box->setSingleStep(step);
-    box->setSuffix(suffix);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
+// Two buttons side by side while both fit, one above the other in a narrower panel, so that
+// neither text is cut.
+class ButtonPair : public QWidget {
+public:
+    ButtonPair(QPushButton *first, QPushButton *second) : first(first), second(second)
+    {
+        row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(first);
+        row->addWidget(second);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {std::max(first->sizeHint().width(), second->sizeHint().width()), row->minimumSize().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const int sideBySide = first->sizeHint().width() + second->sizeHint().width() + row->spacing();
+        const auto direction =
+            event->size().width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row->direction() != direction)
+            row->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QPushButton *first;
+    QPushButton *second;
+    QBoxLayout *row;
+};
+
+// A FILES button whose text ends in "…" where the panel is narrower than the text, instead of
+// being cut through a letter; text() keeps the whole text.
+class FileButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize minimumSizeHint() const override { return {0, QPushButton::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, contents.width());
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
+// Model rows as tall as their wrapped text: the text wraps at the width the style leaves it
+// beside the swatch, not at the whole row's width, so no line is cut.
+class WrappingItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (!view)
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const int width = view->viewport()->width();
+        item.rect = QRect(0, 0, width, QFontMetrics(item.font).height());
+        QStyle *style = view->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        // The style keeps this margin on either side of an item's text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect wrapped = QFontMetrics(item.font).boundingRect(
+            QRect(0, 0, std::max(1, text.width() - 2 * margin), 100000), Qt::TextWordWrap, item.text);
+        // The padding the style gives a row of one line.
+        QStyleOptionViewItem oneLine = item;
+        oneLine.text = QStringLiteral("X");
+        oneLine.features &= ~QStyleOptionViewItem::WrapText;
+        const QSize single = style->sizeFromContents(QStyle::CT_ItemViewItem, &oneLine, QSize(), view);
+        const int padding = std::max(0, single.height() - QFontMetrics(item.font).height());
+        return {width, std::max(single.height(), wrapped.height() + padding)};
+    }
+};
 
 // A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
 // page needs, the page scrolls instead of squashing its boxes into each other.
@@ -116,13 +200,44 @@ QLabel *EnclosureWidget::makeResultValueLabel()
 QDoubleSpinBox *EnclosureWidget::makeNoScrollSpin(double minimum, double maximum, int decimals, double step,
                                                   const QString &suffix)
 {
-    return configured(new NoScrollSpinBox, minimum, maximum, decimals, step, suffix);
+    return setUpSpinBox(new NoScrollSpinBox, minimum, maximum, decimals, step, suffix);
 }
 
 QDoubleSpinBox *EnclosureWidget::makeWheelSpin(double minimum, double maximum, int decimals, double step,
                                                const QString &suffix)
 {
-    return configured(new WheelWhenFocusedSpinBox, minimum, maximum, decimals, step, suffix);
+    return setUpSpinBox(new WheelWhenFocusedSpinBox, minimum, maximum, decimals, step, suffix);
+}
+
+QDoubleSpinBox *EnclosureWidget::makeParamSpin(ParamBox box)
+{
+    const ParamRow &row = paramRow(box);
+    const QString suffix = QString::fromUtf8(row.suffix);
+    QDoubleSpinBox *spin = row.kind == BoxKind::Wheel
+                               ? makeWheelSpin(row.minimum, row.maximum, row.decimals, row.step, suffix)
+                               : makeNoScrollSpin(row.minimum, row.maximum, row.decimals, row.step, suffix);
+    spin->setValue(row.value);
+    keepParamWidget(box, spin);
+    return spin;
+}
+
+QSpinBox *EnclosureWidget::makeParamCount(ParamBox box)
+{
+    const ParamRow &row = paramRow(box);
+    QSpinBox *spin = row.kind == BoxKind::WheelCount ? static_cast<QSpinBox *>(new WheelWhenFocusedIntSpinBox)
+                                                     : new NoScrollIntSpinBox;
+    spin->setRange(int(row.minimum), int(row.maximum));
+    spin->setSingleStep(int(row.step));
+    spin->setValue(int(row.value));
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    spin->setFixedWidth(55);
+    keepParamWidget(box, spin);
+    return spin;
+}
+
+void EnclosureWidget::keepParamWidget(ParamBox box, QObject *widget)
+{
+    paramWidgets[std::size_t(box)] = widget;
 }
 
 QPixmap EnclosureWidget::makeSwatchPixmap(const QColor &color, int size)
@@ -149,19 +264,15 @@ QPushButton *EnclosureWidget::makePanelButton(const QString &text, bool accent)
 
 QPushButton *EnclosureWidget::makeFileButton(const QString &text)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new FileButton(text);
     button->setStyleSheet(pageThemed(fileButtonStyle));
     return button;
 }
 
 QDoubleSpinBox *EnclosureWidget::makePowerSpin()
 {
-    auto *box = new NoScrollSpinBox;
-    box->setRange(0.1, 10000);
-    box->setDecimals(1);
-    box->setSingleStep(1);
+    QDoubleSpinBox *box = makeNoScrollSpin(0.1, 10000, 1, 1, QStringLiteral(" W"));
     box->setValue(100);
-    box->setSuffix(QStringLiteral(" W"));
     box->setFixedWidth(110);
     return box;
 }
@@ -193,10 +304,9 @@ QPushButton *EnclosureWidget::makeAlignButton(const QString &text)
     return button;
 }
 
-void EnclosureWidget::addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, double minimum,
-                                 double maximum, int decimals, double step, const QString &suffix)
+void EnclosureWidget::addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, ParamBox box)
 {
-    member = makeNoScrollSpin(minimum, maximum, decimals, step, suffix);
+    member = makeParamSpin(box);
     form->addRow(makeCaptionLabel(caption), member);
 }
 
@@ -322,6 +432,15 @@ void EnclosureWidget::buildUi()
 
     modelList->setContextMenuPolicy(Qt::CustomContextMenu);
 
+    resetButton = buttons.reset;
+    // The driver selector stays: choosing a driver on an empty list makes a model.
+    modelControls = {buttons.remove,  buttons.duplicate, buttons.rename, numDriversSpin,  seriesRadio,
+                     parallelRadio,   separateRadio,     addedMassSpin,  besselButton,    butterworthButton,
+                     b4Button,        fsSpin,            vasSpin,        qtsSpin,         qesSpin,
+                     qmsSpin,         reSpin,            mmsSpin,        blSpin,          sdSpin,
+                     encTypeCombo,    boxVolumeSpin,     ventFbSpin,     ventQlSpin,      rearFbSpin,
+                     rearQlSpin,      frontVolumeSpin,   frontFbSpin,    frontQlSpin};
+
     connectSignals(buttons);
 }
 
@@ -344,23 +463,19 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
     modelList->setDragDropMode(QAbstractItemView::InternalMove);
     modelList->setDefaultDropAction(Qt::MoveAction);
     modelList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name and its bracketed summary wrap onto further lines rather than run out of the panel.
+    modelList->setWordWrap(true);
+    modelList->setItemDelegate(new WrappingItemDelegate(modelList));
+    modelList->setResizeMode(QListView::Adjust);
+    modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(modelList, 1);
 
-    auto *firstRow = new QHBoxLayout;
-    firstRow->setSpacing(4);
     buttons.add = makePanelButton(QStringLiteral("+ ADD"), true);
     buttons.remove = makePanelButton(QStringLiteral("− REMOVE"), false);
-    firstRow->addWidget(buttons.add);
-    firstRow->addWidget(buttons.remove);
-    layout->addLayout(firstRow);
-
-    auto *secondRow = new QHBoxLayout;
-    secondRow->setSpacing(4);
+    layout->addWidget(new ButtonPair(buttons.add, buttons.remove));
     buttons.duplicate = makePanelButton(QStringLiteral("DUPLICATE"), false);
     buttons.rename = makePanelButton(QStringLiteral("RENAME"), false);
-    secondRow->addWidget(buttons.duplicate);
-    secondRow->addWidget(buttons.rename);
-    layout->addLayout(secondRow);
+    layout->addWidget(new ButtonPair(buttons.duplicate, buttons.rename));
 
     layout->addWidget(makeHorizontalRule());
     layout->addWidget(makeStyledLabel(QStringLiteral("FILES"),

@@ -52,17 +52,15 @@ QString driverNamePart(const QString &itemText)
 QString autoModelName(const BoxModel &m, const QString &driverItemText)
 {
     QString volume;
-    QString type;
-    if (m.isInfiniteBaffle()) {
+    // A type number outside the table computes as sealed and is named so.
+    const bool known = m.encType >= 0 && m.encType < encTypeCount;
+    const QString type = QString::fromUtf8(encTypeInfo(known ? m.encType : EncSealed).tag);
+    if (m.isInfiniteBaffle())
         volume = QStringLiteral("IB");
-        type = QStringLiteral("IB");
-    } else if (m.isBandpass()) {
+    else if (m.isBandpass())
         volume = QStringLiteral("%1+%2 L").arg(volumeText(m.volumeL), volumeText(m.volumeFront_L));
-        type = m.isBandpass4() ? QStringLiteral("BP4") : QStringLiteral("BP6");
-    } else {
+    else
         volume = QStringLiteral("%1 L").arg(volumeText(m.volumeL));
-        type = m.isVented() ? QStringLiteral("vented") : QStringLiteral("sealed");
-    }
     return QStringLiteral("%1 / %2 / %3").arg(driverNamePart(driverItemText), volume, type);
 }
 
@@ -71,7 +69,7 @@ QString modelItemText(const BoxModel &m)
     QString summary;
     if (m.isBandpass())
         summary = QStringLiteral("[%1 %2\u2013%3 Hz]")
-                      .arg(m.isBandpass4() ? QStringLiteral("BP4") : QStringLiteral("BP6"), fixedOrDash(m.bpLow, 0),
+                      .arg(QString::fromUtf8(encTypeInfo(m.encType).tag), fixedOrDash(m.bpLow, 0),
                            fixedOrDash(m.bpHigh, 0));
     else if (m.isVented())
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
@@ -309,166 +307,6 @@ PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double sp
 PortReadouts secondPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound)
 {
     return portReadouts(secondPortChamber(m), size, speedOfSound);
-}
-
-// ---- The parameter table -----------------------------------------------------------------
-
-namespace {
-
-constexpr double keep = std::numeric_limits<double>::quiet_NaN();
-
-using TC = TypeCondition;
-using SG = ShapeGate;
-
-ParamRow realRow(ParamBox box, double BoxModel::*member, TC when, int decimals, double cleared, bool guardOnly = false,
-                 SG copyGate = SG::None, SG loadGate = SG::None, double BoxModel::*bp4 = nullptr)
-{
-    return ParamRow{box, member, nullptr, when, copyGate, loadGate, bp4, decimals, 0, 0, -1, cleared, guardOnly};
-}
-
-ParamRow wholeRow(ParamBox box, int BoxModel::*member, TC when, int lowest, int highest, int outside, double cleared)
-{
-    return ParamRow{box, nullptr, member,  when,    SG::None, SG::None, nullptr,
-                    -1,  lowest,  highest, outside, cleared,  false};
-}
-
-QList<ParamRow> buildTable()
-{
-    using B = ParamBox;
-    QList<ParamRow> t;
-    // The nine driver values and the box volume are loaded under the guard alone.
-    t << realRow(B::Fs, &BoxModel::fs, TC::Always, 2, 0, true)
-      << realRow(B::Vas, &BoxModel::Vas_L, TC::Always, 2, 0, true)
-      << realRow(B::Qts, &BoxModel::Qts, TC::Always, 3, 0, true)
-      << realRow(B::Qes, &BoxModel::Qes, TC::Always, 3, 0, true)
-      << realRow(B::BoxVolume, &BoxModel::volumeL, TC::Always, 2, 40, true)
-      << realRow(B::Qms, &BoxModel::Qms, TC::Always, 3, 0, true)
-      << realRow(B::Re, &BoxModel::Re, TC::Always, 2, 0, true)
-      << realRow(B::Mms, &BoxModel::mms_g, TC::Always, 2, 0, true)
-      << realRow(B::Bl, &BoxModel::BL, TC::Always, 2, 0, true)
-      << realRow(B::Sd, &BoxModel::Sd_cm2, TC::Always, 1, 0, true);
-    // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass shows
-    // its front tuning there.
-    t << realRow(B::PortFb, &BoxModel::fb, TC::NotBandpass, 1, 35, false, SG::None, SG::None, &BoxModel::fbFront)
-      << realRow(B::PortQl, &BoxModel::QL, TC::NotBandpass, 1, 7, false, SG::None, SG::None, &BoxModel::QLFront)
-      << realRow(B::RearFb, &BoxModel::fb, TC::Bandpass6, 1, keep)
-      << realRow(B::RearQl, &BoxModel::QL, TC::Bandpass6, 2, keep)
-      << realRow(B::FrontVolume, &BoxModel::volumeFront_L, TC::Always, 2, keep)
-      << realRow(B::FrontFb, &BoxModel::fbFront, TC::Always, 1, keep)
-      << realRow(B::FrontQl, &BoxModel::QLFront, TC::Always, 2, keep);
-    t << wholeRow(B::PortShape, &BoxModel::portShape, TC::Always, 0, 1, 1, keep)
-      << wholeRow(B::PortFlare, &BoxModel::portFlare, TC::Always, 0, 2, -1, 0)
-      << wholeRow(B::PortWalls, &BoxModel::portWalls, TC::Always, 0, 3, -1, 0)
-      << wholeRow(B::NumPorts, &BoxModel::numPorts, TC::Always, 1, INT_MAX, -1, 1)
-      << wholeRow(B::NumDrivers, &BoxModel::numDrivers, TC::Always, 1, INT_MAX, -1, 1)
-      << wholeRow(B::Wiring, &BoxModel::wiringMode, TC::Always, 0, 2, 0, 0);
-    t << realRow(B::PortDiameter, &BoxModel::portWidth_mm, TC::Always, 0, keep, false, SG::MainRound, SG::MainRound)
-      << realRow(B::PortWidth, &BoxModel::portWidth_mm, TC::Always, 0, keep, false, SG::MainRect, SG::MainRect)
-      << realRow(B::PortHeight, &BoxModel::portHeight_mm, TC::Always, 0, keep)
-      << realRow(B::PortWallThick, &BoxModel::portWallThick_mm, TC::Always, 1, 3)
-      << realRow(B::PortInsertDepth, &BoxModel::portInsertDepth_mm, TC::Always, 0, 0)
-      << realRow(B::PortBracingArea, &BoxModel::portExtraSurfArea_cm2, TC::Always, 1, 0)
-      << realRow(B::AddedMass, &BoxModel::addedMass_g, TC::Always, 2, 0);
-    // The second port reaches the model only for a 6th-order bandpass.
-    t << wholeRow(B::FrontPortShape, &BoxModel::portFrontShape, TC::Bandpass6, 0, 1, 1, keep)
-      << wholeRow(B::FrontPortWalls, &BoxModel::portFrontWalls, TC::Bandpass6, 0, 3, -1, keep)
-      << wholeRow(B::NumFrontPorts, &BoxModel::numPortsFront, TC::Bandpass6, 1, INT_MAX, -1, keep)
-      << realRow(B::FrontPortDiameter, &BoxModel::portFrontWidth_mm, TC::Bandpass6, 0, keep, false, SG::FrontRound,
-                 SG::None)
-      << realRow(B::FrontPortWidth, &BoxModel::portFrontWidth_mm, TC::Bandpass6, 0, keep, false, SG::FrontRect,
-                 SG::FrontRect)
-      << realRow(B::FrontPortHeight, &BoxModel::portFrontHeight_mm, TC::Bandpass6, 0, keep)
-      << realRow(B::FrontPortInsertDepth, &BoxModel::portFrontInsertDepth_mm, TC::Bandpass6, 0, keep)
-      << realRow(B::FrontPortBracingArea, &BoxModel::portFrontExtraSurfArea_cm2, TC::Bandpass6, 1, keep);
-    // Mirrors: loaded and cleared, never read (their handlers pass changes on).
-    t << realRow(B::VentFb, &BoxModel::fb, TC::Never, 1, 35) << realRow(B::VentQl, &BoxModel::QL, TC::Never, 1, 7)
-      << realRow(B::FrontPortFb, &BoxModel::fbFront, TC::Never, 1, 60)
-      << realRow(B::FrontPortQl, &BoxModel::QLFront, TC::Never, 1, 7);
-    return t;
-}
-
-bool typeAllows(TypeCondition when, const BoxModel &m)
-{
-    switch (when) {
-    case TC::Always:
-        return true;
-    case TC::NotBandpass:
-        return !m.isBandpass();
-    case TC::Bandpass6:
-        return m.isBandpass6();
-    case TC::Never:
-        return false;
-    }
-    return false;
-}
-
-bool shapeAllows(ShapeGate gate, const BoxModel &m)
-{
-    switch (gate) {
-    case SG::None:
-        return true;
-    case SG::MainRound:
-        return m.portShape == 0;
-    case SG::MainRect:
-        return m.portShape != 0;
-    case SG::FrontRound:
-        return m.portFrontShape == 0;
-    case SG::FrontRect:
-        return m.portFrontShape != 0;
-    }
-    return false;
-}
-
-} // namespace
-
-const QList<ParamRow> &paramTable()
-{
-    static const QList<ParamRow> table = buildTable();
-    return table;
-}
-
-const ParamRow &paramRow(ParamBox box)
-{
-    const QList<ParamRow> &t = paramTable();
-    for (const ParamRow &row : t) {
-        if (row.box == box)
-            return row;
-    }
-    Q_UNREACHABLE();
-    return t.front();
-}
-
-void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
-{
-    for (const ParamRow &row : paramTable()) {
-        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
-            continue;
-        const double v = read(row.box);
-        if (row.real)
-            m.*row.real = v;
-        else
-            m.*row.whole = int(std::lround(v));
-    }
-}
-
-void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write)
-{
-    for (const ParamRow &row : paramTable()) {
-        if (!shapeAllows(row.loadGate, m))
-            continue;
-        if (row.real) {
-            const double BoxModel::*member = (row.bp4 && m.isBandpass4()) ? row.bp4 : row.real;
-            const double v = m.*member;
-            // A value that is not a number is shown like 0: the box's lowest value.
-            write(row, std::isfinite(v) ? v : 0.0);
-        } else {
-            const int v = m.*row.whole;
-            int shown = v;
-            if (v < row.lowest || v > row.highest)
-                shown = row.outside >= 0 ? row.outside : std::clamp(v, row.lowest, row.highest);
-            write(row, shown);
-        }
-    }
 }
 
 PlotFeed plotFeed(const QList<BoxModel> &models, int currentIndex)

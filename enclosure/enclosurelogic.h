@@ -1,12 +1,12 @@
 #pragma once
 
 // What the enclosure page computes without widgets: names and item texts, read-out texts,
-// the driver-to-model copy, and the one table of parameter boxes that the page copies into the
-// current model, loads from it and clears.
+// the driver-to-model copy; the table of parameter boxes is in enclosureparamtable.h.
 
 #include "acoustics/boxmodel.h"
 #include "acoustics/portgeometry.h"
 #include "core/driverrecord.h"
+#include "enclosure/enclosureparamtable.h"
 
 #include <QColor>
 #include <QList>
@@ -122,88 +122,6 @@ struct PortReadouts {
 PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);
 // The second port of a 6th-order bandpass; not applicable for every other type.
 PortReadouts secondPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);
-
-// ---- The parameter table -----------------------------------------------------------------
-
-// Every parameter widget the page copies, loads or clears.
-enum class ParamBox {
-    Fs,
-    Vas,
-    Qts,
-    Qes,
-    BoxVolume,
-    Qms,
-    Re,
-    Mms,
-    Bl,
-    Sd,
-    PortFb,
-    PortQl,
-    RearFb,
-    RearQl,
-    FrontVolume,
-    FrontFb,
-    FrontQl,
-    PortShape,
-    PortFlare,
-    PortWalls,
-    NumPorts,
-    NumDrivers,
-    Wiring,
-    PortDiameter,
-    PortWidth,
-    PortHeight,
-    PortWallThick,
-    PortInsertDepth,
-    PortBracingArea,
-    AddedMass,
-    FrontPortShape,
-    FrontPortWalls,
-    NumFrontPorts,
-    FrontPortDiameter,
-    FrontPortWidth,
-    FrontPortHeight,
-    FrontPortInsertDepth,
-    FrontPortBracingArea,
-    VentFb,
-    VentQl,
-    FrontPortFb,
-    FrontPortQl,
-    Count
-};
-
-// For which enclosure types a box's value goes into the model.
-enum class TypeCondition { Always, NotBandpass, Bandpass6, Never };
-// Which port shape (of the model, after the earlier rows) a row needs.
-enum class ShapeGate { None, MainRound, MainRect, FrontRound, FrontRect };
-
-struct ParamRow {
-    ParamBox box;
-    double BoxModel::*real; // the member of a decimal box, or null
-    int BoxModel::*whole;   // the member of an integer box, combo or button group, or null
-    TypeCondition copyWhen; // when onParamChanged copies the box into the model
-    ShapeGate copyGate;     // port shape the copy needs
-    ShapeGate loadGate;     // port shape the load needs
-    double BoxModel::*bp4;  // member shown instead for a 4th-order bandpass, or null
-    int decimals;           // of a decimal box; -1 otherwise
-    int lowest, highest;    // range an integer value is loaded within
-    int outside;            // loaded instead of an integer outside that range; -1 clamps
-    double cleared;         // value without a model; NaN leaves the box as it is
-    bool guardOnly;         // written with signals on (under the page's guard) when loaded
-};
-
-// The rows in the order of the copy into the model (driver values first, the port shape before
-// the port width, the second port's shape first of its group); loads and clears use the same
-// order. The rows with TypeCondition::Never are only loaded or cleared.
-const QList<ParamRow> &paramTable();
-const ParamRow &paramRow(ParamBox box);
-
-// Copies the box values that read() gives into m, row by row in table order, each by its
-// type condition and shape gate tested on m as far as it is copied.
-void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read);
-// Calls write(row, value) for every row that a load of m writes, in table order; integer
-// values already brought into their range.
-void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);
 
 // ---- Plots -------------------------------------------------------------------------------
 

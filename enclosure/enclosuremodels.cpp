@@ -54,8 +54,14 @@ void EnclosureWidget::updateAutoName(int index)
     BoxModel &m = models[index];
     QString itemText;
     const int position = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
-    if (position >= 0 && position < driverCombo->count())
+    if (position >= 0 && position < driverCombo->count()) {
         itemText = driverCombo->itemText(position);
+    } else if (m.driverId >= 0) {
+        // The bound driver is no longer offered: the name keeps its driver part.
+        itemText = m.name.section(QStringLiteral(" / "), 0, -3);
+        if (itemText.isEmpty())
+            return;
+    }
     m.name = autoModelName(m, itemText);
 }
 
@@ -131,6 +137,12 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
             this, [this] { syncOrderFromList(); }, Qt::QueuedConnection);
         return false;
     }
+    // A right click picks a plot colour (the context menu request); it never changes the
+    // current model.
+    if (onList && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                   event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+        return true;
     if (onList && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
         const QPoint pos = press->position().toPoint();

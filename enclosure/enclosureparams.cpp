@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosuresetters.h"
+#include "enclosure/enclosuretypemap.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 
@@ -66,16 +67,6 @@ QStringList portWallItems()
             QStringLiteral("3 – 3 walls (corner)")};
 }
 
-QSpinBox *makeCountSpin(QSpinBox *box, int maximum)
-{
-    box->setRange(1, maximum);
-    box->setSingleStep(1);
-    box->setValue(1);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    box->setFixedWidth(55);
-    return box;
-}
-
 QSlider *makeInsertSlider()
 {
     auto *slider = new QSlider(Qt::Horizontal);
@@ -125,12 +116,11 @@ QWidget *column(QSizePolicy::Policy horizontal)
     return widget;
 }
 
-QDoubleSpinBox *withValue(QDoubleSpinBox *box, double value, const QString &tip = QString())
+template <class Widget>
+Widget *withTip(Widget *widget, const QString &tip)
 {
-    box->setValue(value);
-    if (!tip.isEmpty())
-        box->setToolTip(tip);
-    return box;
+    widget->setToolTip(tip);
+    return widget;
 }
 
 // The bracing row that closes a port's shape column.
@@ -167,7 +157,6 @@ QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
-    box->setValue(0);
     box->setToolTip(bracingTip);
     return box;
 }
@@ -223,7 +212,12 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     buttons.reset->setStyleSheet(
         pageThemed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
                    "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
-    driverColumn->addWidget(buttons.reset);
+    // Reset and View Parameters share a row, as the alignment buttons do, so the column stays
+    // low enough for the hints to show in full.
+    auto *driverButtons = new QHBoxLayout;
+    driverButtons->setSpacing(4);
+    driverButtons->addWidget(buttons.reset);
+    driverColumn->addLayout(driverButtons);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
     viewParamsButton->setStyleSheet(
@@ -232,18 +226,19 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
                    "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
                    "border-color:%border%;}"));
     viewParamsButton->setEnabled(false);
-    driverColumn->addWidget(viewParamsButton);
+    driverButtons->addWidget(viewParamsButton, 1);
 
     auto *wiringRow = new QHBoxLayout;
     wiringRow->setSpacing(4);
     wiringRow->addWidget(makeCaptionLabel(QStringLiteral("# Drivers:")));
-    numDriversSpin = makeCountSpin(new NoScrollIntSpinBox, 16);
+    numDriversSpin = makeParamCount(ParamBox::NumDrivers);
     wiringRow->addWidget(numDriversSpin);
     seriesRadio = new QRadioButton(QStringLiteral("Series"));
     parallelRadio = new QRadioButton(QStringLiteral("Parallel"));
     separateRadio = new QRadioButton(QStringLiteral("Separate"));
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
+    keepParamWidget(ParamBox::Wiring, wiringGroup);
     const QString wiringStyle =
         pageThemed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
     int wiringId = 0;
@@ -266,8 +261,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     QLabel *massCaption = makeCaptionLabel(QStringLiteral("Added m:"));
     massCaption->setToolTip(QStringLiteral("Extra cone mass (e.g. felt ring, mass-loading test).\n"
                                            "Shifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / Rₑ unchanged."));
-    addedMassSpin = makeNoScrollSpin(0, 999, 2, 0.5, QStringLiteral(" g"));
-    addedMassSpin->setValue(0);
+    addedMassSpin = makeParamSpin(ParamBox::AddedMass);
     addedMassSpin->setFixedWidth(82);
     addedMassSpin->setToolTip(massCaption->toolTip());
     massRow->addWidget(massCaption);
@@ -283,31 +277,40 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     butterworthButton = makeAlignButton(QStringLiteral("Butterworth"));
     b4Button = makeAlignButton(QStringLiteral("B4 vented"));
     b4Button->hide();
-    driverColumn->addWidget(besselButton);
-    driverColumn->addWidget(butterworthButton);
-    driverColumn->addWidget(b4Button);
+    auto *alignRow = new QHBoxLayout;
+    alignRow->setSpacing(4);
+    alignRow->addWidget(besselButton);
+    alignRow->addWidget(butterworthButton);
+    alignRow->addWidget(b4Button);
+    driverColumn->addLayout(alignRow);
 
     closedQtcHint = styledLabel(QString(), hintStyle);
     closedQtcHint->setWordWrap(true);
     closedQtcHint->hide();
+    // The tab is sized for the page with both hints, so neither is cut when it shows.
+    for (QLabel *hint : {addedMassHint, closedQtcHint}) {
+        QSizePolicy policy = hint->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        hint->setSizePolicy(policy);
+    }
     driverColumn->addWidget(closedQtcHint);
     driverColumn->addStretch();
     layout->addLayout(driverColumn);
 
     // No defaults: each box starts at its minimum until a model is loaded.
     QFormLayout *first = makeForm(nullptr, 3);
-    addSpinRow(first, QStringLiteral("fₛ:"), fsSpin, 1, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    addSpinRow(first, QStringLiteral("Vas:"), vasSpin, 0.01, 99999, 2, 0.1, QStringLiteral(" L"));
-    addSpinRow(first, QStringLiteral("Qts:"), qtsSpin, 0.01, 50, 3, 0.01, QString());
-    addSpinRow(first, QStringLiteral("Qes:"), qesSpin, 0.01, 50, 3, 0.01, QString());
+    addSpinRow(first, QStringLiteral("fₛ:"), fsSpin, ParamBox::Fs);
+    addSpinRow(first, QStringLiteral("Vas:"), vasSpin, ParamBox::Vas);
+    addSpinRow(first, QStringLiteral("Qts:"), qtsSpin, ParamBox::Qts);
+    addSpinRow(first, QStringLiteral("Qes:"), qesSpin, ParamBox::Qes);
     layout->addLayout(first);
 
     QFormLayout *second = makeForm(nullptr, 3);
-    addSpinRow(second, QStringLiteral("Qms:"), qmsSpin, 0.01, 500, 3, 0.1, QString());
-    addSpinRow(second, QStringLiteral("Rₑ:"), reSpin, 0.01, 100, 2, 0.1, QStringLiteral(" Ω"));
-    addSpinRow(second, QStringLiteral("mms:"), mmsSpin, 0.01, 999, 2, 0.1, QStringLiteral(" g"));
-    addSpinRow(second, QStringLiteral("BL:"), blSpin, 0.01, 200, 2, 0.1, QStringLiteral(" Tm"));
-    addSpinRow(second, QStringLiteral("Sᵈ:"), sdSpin, 0.1, 9999, 1, 1, QStringLiteral(" cm²"));
+    addSpinRow(second, QStringLiteral("Qms:"), qmsSpin, ParamBox::Qms);
+    addSpinRow(second, QStringLiteral("Rₑ:"), reSpin, ParamBox::Re);
+    addSpinRow(second, QStringLiteral("mms:"), mmsSpin, ParamBox::Mms);
+    addSpinRow(second, QStringLiteral("BL:"), blSpin, ParamBox::Bl);
+    addSpinRow(second, QStringLiteral("Sᵈ:"), sdSpin, ParamBox::Sd);
     layout->addLayout(second);
     lockDriverParams();
 
@@ -327,9 +330,8 @@ QWidget *EnclosureWidget::buildChambersPage()
 
     QFormLayout *form = makeForm(nullptr, 3);
     encTypeCombo = new QComboBox;
-    encTypeCombo->addItems({QStringLiteral("Sealed"), QStringLiteral("Vented (Ported)"),
-                            QStringLiteral("Bandpass 4th-order"), QStringLiteral("Bandpass 6th-order"),
-                            QStringLiteral("Infinite Baffle")});
+    for (int position = 0; position < encTypeCount; ++position)
+        encTypeCombo->addItem(QString::fromUtf8(encTypeInfo(encTypeForComboIndex(position)).comboText));
     form->addRow(makeCaptionLabel(QStringLiteral("Type:")), encTypeCombo);
 
     struct ChamberRow {
@@ -337,26 +339,21 @@ QWidget *EnclosureWidget::buildChambersPage()
         const char *style;
         QLabel *&captionMember;
         QDoubleSpinBox *&box;
-        double minimum, maximum;
-        int decimals;
-        double step;
-        const char *suffix;
-        double value;
+        ParamBox param;
     };
     const ChamberRow rows[] = {
-        {"BOX VOL", chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, 1, 10000, 2, 1, " L", 40},
-        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, 1, 500, 1, 1, " Hz", 35},
-        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, 0.5, 50, 1, 0.1, "", 7},
-        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, 1, 1000, 1, 0.5, " Hz", 35},
-        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, 1, 30, 2, 0.5, "", 7},
-        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, 1, 10000, 2, 1, " L", 40},
-        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, 1, 1000, 1, 0.5, " Hz", 60},
-        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, 1, 30, 2, 0.5, "", 7},
+        {"BOX VOL", chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume},
+        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, ParamBox::VentFb},
+        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, ParamBox::VentQl},
+        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, ParamBox::RearFb},
+        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, ParamBox::RearQl},
+        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, ParamBox::FrontVolume},
+        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, ParamBox::FrontFb},
+        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, ParamBox::FrontQl},
     };
     for (const ChamberRow &row : rows) {
         row.captionMember = styledLabel(QString::fromUtf8(row.caption), row.style);
-        row.box = makeWheelSpin(row.minimum, row.maximum, row.decimals, row.step, QString::fromUtf8(row.suffix));
-        row.box->setValue(row.value);
+        row.box = makeParamSpin(row.param);
         form->addRow(row.captionMember, row.box);
     }
 
@@ -410,17 +407,19 @@ QWidget *EnclosureWidget::buildPortPage()
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
     portFbCaption = makeCaptionLabel(QStringLiteral("fb:"));
-    portFbSpin = withValue(makeWheelSpin(1, 500, 1, 1, QStringLiteral(" Hz")), 35);
+    portFbSpin = makeParamSpin(ParamBox::PortFb);
     form->addRow(portFbCaption, portFbSpin);
     portQlCaption = makeCaptionLabel(QStringLiteral("QL:"));
-    portQlSpin = withValue(makeWheelSpin(0.5, 50, 1, 0.1, QString()), 7);
+    portQlSpin = makeParamSpin(ParamBox::PortQl);
     form->addRow(portQlCaption, portQlSpin);
-    numPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
+    numPortsSpin = makeParamCount(ParamBox::NumPorts);
     form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numPortsSpin);
     portShapeCombo = makeCombo(portShapeItems());
+    keepParamWidget(ParamBox::PortShape, portShapeCombo);
     form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(portShapeCombo));
     portFlareCombo =
         makeCombo({QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
+    keepParamWidget(ParamBox::PortFlare, portFlareCombo);
     portFlareCombo->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
                                               "midpoint of the flare radius on each flared end."));
     form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(portFlareCombo));
@@ -431,13 +430,13 @@ QWidget *EnclosureWidget::buildPortPage()
 
     roundPortGroup = new QWidget;
     QFormLayout *round = makeForm(roundPortGroup, 2);
-    portDiameterSpin = withValue(makeWheelSpin(10, 400, 0, 5, QStringLiteral(" mm")), 75,
-                                 QStringLiteral("Inner (bore) diameter of the port tube"));
+    portDiameterSpin =
+        withTip(makeParamSpin(ParamBox::PortDiameter), QStringLiteral("Inner (bore) diameter of the port tube"));
     round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), portDiameterSpin);
-    portWallThickSpin = withValue(makeWheelSpin(0.5, 50, 1, 1, QStringLiteral(" mm")), 3,
-                                  QStringLiteral("Wall thickness of the port tube"));
+    portWallThickSpin =
+        withTip(makeParamSpin(ParamBox::PortWallThick), QStringLiteral("Wall thickness of the port tube"));
     round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), portWallThickSpin);
-    portInsertDepthSpin = withValue(makeNoScrollSpin(0, 1000, 0, 5, QStringLiteral(" mm")), 0, insertDepthTip);
+    portInsertDepthSpin = withTip(makeParamSpin(ParamBox::PortInsertDepth), insertDepthTip);
     round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), portInsertDepthSpin);
     portInsertSlider = makeInsertSlider();
     portInsertPercentLabel = makePercentLabel();
@@ -446,10 +445,11 @@ QWidget *EnclosureWidget::buildPortPage()
 
     rectPortGroup = new QWidget;
     QFormLayout *rect = makeForm(rectPortGroup, 2);
-    portWidthSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 100);
-    portHeightSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 50);
+    portWidthSpin = makeParamSpin(ParamBox::PortWidth);
+    portHeightSpin = makeParamSpin(ParamBox::PortHeight);
     rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(portWidthSpin, portHeightSpin));
     portWallsCombo = makeCombo(portWallItems());
+    keepParamWidget(ParamBox::PortWalls, portWallsCombo);
     portWallsCombo->setToolTip(QStringLiteral("Number of enclosure walls the inner end of the port shares.\n"
                                               "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De"));
     rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(portWallsCombo));
@@ -464,7 +464,7 @@ QWidget *EnclosureWidget::buildPortPage()
     flareDiagramLabel->hide();
     shapeLayout->addWidget(flareDiagramLabel);
 
-    portBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
+    portBracingAreaSpin = asBracingBox(makeParamSpin(ParamBox::PortBracingArea));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
 
     QGridLayout *grid = makePortResultsGrid();
@@ -502,13 +502,14 @@ QWidget *EnclosureWidget::buildFrontPortSection()
 
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
-    frontPortFbSpin = withValue(makeWheelSpin(1, 500, 1, 1, QStringLiteral(" Hz")), 60);
+    frontPortFbSpin = makeParamSpin(ParamBox::FrontPortFb);
     form->addRow(makeCaptionLabel(QStringLiteral("Front fb:")), frontPortFbSpin);
-    frontPortQlSpin = withValue(makeWheelSpin(0.5, 50, 1, 0.1, QString()), 7);
+    frontPortQlSpin = makeParamSpin(ParamBox::FrontPortQl);
     form->addRow(makeCaptionLabel(QStringLiteral("Front QL:")), frontPortQlSpin);
     frontPortShapeCombo = makeCombo(portShapeItems());
+    keepParamWidget(ParamBox::FrontPortShape, frontPortShapeCombo);
     form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(frontPortShapeCombo));
-    numFrontPortsSpin = makeCountSpin(new WheelWhenFocusedIntSpinBox, 8);
+    numFrontPortsSpin = makeParamCount(ParamBox::NumFrontPorts);
     form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numFrontPortsSpin);
 
     QWidget *shapeColumn = nullptr;
@@ -516,9 +517,9 @@ QWidget *EnclosureWidget::buildFrontPortSection()
 
     frontRoundPortGroup = new QWidget;
     QFormLayout *round = makeForm(frontRoundPortGroup, 2);
-    frontPortDiameterSpin = withValue(makeWheelSpin(10, 400, 0, 5, QStringLiteral(" mm")), 75);
+    frontPortDiameterSpin = makeParamSpin(ParamBox::FrontPortDiameter);
     round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), frontPortDiameterSpin);
-    frontPortInsertDepthSpin = withValue(makeNoScrollSpin(0, 1000, 0, 5, QStringLiteral(" mm")), 0, insertDepthTip);
+    frontPortInsertDepthSpin = withTip(makeParamSpin(ParamBox::FrontPortInsertDepth), insertDepthTip);
     round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), frontPortInsertDepthSpin);
     frontPortInsertSlider = makeInsertSlider();
     frontPortInsertPercentLabel = makePercentLabel();
@@ -527,15 +528,16 @@ QWidget *EnclosureWidget::buildFrontPortSection()
 
     frontRectPortGroup = new QWidget;
     QFormLayout *rect = makeForm(frontRectPortGroup, 2);
-    frontPortWidthSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 100);
-    frontPortHeightSpin = withValue(makeWheelSpin(10, 1000, 0, 1, QStringLiteral(" mm")), 50);
+    frontPortWidthSpin = makeParamSpin(ParamBox::FrontPortWidth);
+    frontPortHeightSpin = makeParamSpin(ParamBox::FrontPortHeight);
     rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(frontPortWidthSpin, frontPortHeightSpin));
     frontPortWallsCombo = makeCombo(portWallItems());
+    keepParamWidget(ParamBox::FrontPortWalls, frontPortWallsCombo);
     rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(frontPortWallsCombo));
     frontRectPortGroup->hide();
     shapeLayout->addWidget(frontRectPortGroup);
 
-    frontPortBracingAreaSpin = asBracingBox(makeNoScrollSpin(0, 10000, 1, 10, QStringLiteral(" cm²")));
+    frontPortBracingAreaSpin = asBracingBox(makeParamSpin(ParamBox::FrontPortBracingArea));
     addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
 
     QGridLayout *grid = makePortResultsGrid();

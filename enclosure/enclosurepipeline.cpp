@@ -29,95 +29,7 @@ const QString dash = QStringLiteral("\u2013");
 
 QObject *EnclosureWidget::paramWidget(ParamBox box) const
 {
-    switch (box) {
-    case ParamBox::Fs:
-        return fsSpin;
-    case ParamBox::Vas:
-        return vasSpin;
-    case ParamBox::Qts:
-        return qtsSpin;
-    case ParamBox::Qes:
-        return qesSpin;
-    case ParamBox::BoxVolume:
-        return boxVolumeSpin;
-    case ParamBox::Qms:
-        return qmsSpin;
-    case ParamBox::Re:
-        return reSpin;
-    case ParamBox::Mms:
-        return mmsSpin;
-    case ParamBox::Bl:
-        return blSpin;
-    case ParamBox::Sd:
-        return sdSpin;
-    case ParamBox::PortFb:
-        return portFbSpin;
-    case ParamBox::PortQl:
-        return portQlSpin;
-    case ParamBox::RearFb:
-        return rearFbSpin;
-    case ParamBox::RearQl:
-        return rearQlSpin;
-    case ParamBox::FrontVolume:
-        return frontVolumeSpin;
-    case ParamBox::FrontFb:
-        return frontFbSpin;
-    case ParamBox::FrontQl:
-        return frontQlSpin;
-    case ParamBox::PortShape:
-        return portShapeCombo;
-    case ParamBox::PortFlare:
-        return portFlareCombo;
-    case ParamBox::PortWalls:
-        return portWallsCombo;
-    case ParamBox::NumPorts:
-        return numPortsSpin;
-    case ParamBox::NumDrivers:
-        return numDriversSpin;
-    case ParamBox::Wiring:
-        return wiringGroup;
-    case ParamBox::PortDiameter:
-        return portDiameterSpin;
-    case ParamBox::PortWidth:
-        return portWidthSpin;
-    case ParamBox::PortHeight:
-        return portHeightSpin;
-    case ParamBox::PortWallThick:
-        return portWallThickSpin;
-    case ParamBox::PortInsertDepth:
-        return portInsertDepthSpin;
-    case ParamBox::PortBracingArea:
-        return portBracingAreaSpin;
-    case ParamBox::AddedMass:
-        return addedMassSpin;
-    case ParamBox::FrontPortShape:
-        return frontPortShapeCombo;
-    case ParamBox::FrontPortWalls:
-        return frontPortWallsCombo;
-    case ParamBox::NumFrontPorts:
-        return numFrontPortsSpin;
-    case ParamBox::FrontPortDiameter:
-        return frontPortDiameterSpin;
-    case ParamBox::FrontPortWidth:
-        return frontPortWidthSpin;
-    case ParamBox::FrontPortHeight:
-        return frontPortHeightSpin;
-    case ParamBox::FrontPortInsertDepth:
-        return frontPortInsertDepthSpin;
-    case ParamBox::FrontPortBracingArea:
-        return frontPortBracingAreaSpin;
-    case ParamBox::VentFb:
-        return ventFbSpin;
-    case ParamBox::VentQl:
-        return ventQlSpin;
-    case ParamBox::FrontPortFb:
-        return frontPortFbSpin;
-    case ParamBox::FrontPortQl:
-        return frontPortQlSpin;
-    case ParamBox::Count:
-        break;
-    }
-    return nullptr;
+    return paramWidgets.at(std::size_t(box));
 }
 
 double EnclosureWidget::readParam(ParamBox box) const
@@ -316,7 +228,7 @@ void EnclosureWidget::loadModelToUi(int index)
         const int position = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
         driverCombo->setCurrentIndex(position > 0 ? position : 0);
     }
-    viewParamsButton->setEnabled(m.driverId >= 0);
+    updateModelControls();
     voiceCoilLabel->setText(voiceCoilText(m));
     showResultTexts(m);
 
@@ -379,6 +291,10 @@ void EnclosureWidget::clearUi()
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(0);
     }
+    // The DRIVER column as built: the closed-box buttons, no vented button, no hint.
+    setShown({besselButton, butterworthButton}, true);
+    setShown({b4Button, closedQtcHint}, false);
+    updateModelControls();
     updating = false;
 }
 

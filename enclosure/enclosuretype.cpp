@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/alignments.h"
+#include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"
@@ -20,6 +21,19 @@ constexpr int portVelocityPlotTab = 4;
 QString closedBoxRefusal(double targetQtc, double qts)
 {
     return QStringLiteral("Requires Qts < %1 (current Qts = %2).").arg(QString::number(targetQtc), formatFixed(qts, 3));
+}
+
+// The refusal of an alignment for a driver value the model lacks; empty when Qts, Vas (and fs
+// when asked) are all set.
+QString missingDriverValue(const BoxModel &m, bool needsFs)
+{
+    if (!paramGiven(ParamBox::Qts, m.Qts))
+        return QStringLiteral("No Qts is set for this model.");
+    if (!paramGiven(ParamBox::Vas, m.Vas_L))
+        return QStringLiteral("No Vas is set for this model.");
+    if (needsFs && !paramGiven(ParamBox::Fs, m.fs))
+        return QStringLiteral("No f\u209B is set for this model.");
+    return QString();
 }
 
 } // namespace
@@ -132,12 +146,20 @@ void EnclosureWidget::updateClosedQtcHint()
     BoxModel m = models[currentIndex];
     m.Qts = qtsSpin->value();
     m.Vas_L = vasSpin->value();
+    // A box at its placeholder minimum holds no value: no volume to offer.
+    if (!paramGiven(ParamBox::Qts, m.Qts) || !paramGiven(ParamBox::Vas, m.Vas_L)) {
+        closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: \u2013"));
+        closedQtcHint->setToolTip(QStringLiteral("No Qts or Vas is set for this model."));
+        closedQtcHint->show();
+        return;
+    }
     const ClosedBoxAlignment a = closedBoxAlignment(m, closedBoxHintQtc);
     if (!a.accepted) {
         closedQtcHint->hide();
         return;
     }
     closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(formatFixed(a.volume_L, 1)));
+    closedQtcHint->setToolTip(QString());
     closedQtcHint->show();
 }
 
@@ -161,6 +183,11 @@ void EnclosureWidget::alignClosedBox(double targetQtc, const QString &title)
 {
     if (!currentModel())
         return;
+    const QString missing = missingDriverValue(models[currentIndex], false);
+    if (!missing.isEmpty()) {
+        QMessageBox::information(this, title, missing);
+        return;
+    }
     const ClosedBoxAlignment a = closedBoxAlignment(models[currentIndex], targetQtc);
     if (!a.accepted) {
         QMessageBox::information(this, title, closedBoxRefusal(targetQtc, a.qts));
@@ -174,9 +201,15 @@ void EnclosureWidget::onAlignB4()
 {
     if (!currentModel())
         return;
+    const QString title = QStringLiteral("B4 vented alignment");
+    const QString missing = missingDriverValue(models[currentIndex], true);
+    if (!missing.isEmpty()) {
+        QMessageBox::information(this, title, missing);
+        return;
+    }
     const VentedAlignment a = b4Alignment(models[currentIndex]);
     if (!a.accepted) {
-        QMessageBox::information(this, QStringLiteral("B4 vented alignment"),
+        QMessageBox::information(this, title,
                                  QStringLiteral("B4 alignment requires Qts in approximately 0.2\u20130.5 range."));
         return;
     }

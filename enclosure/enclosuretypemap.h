@@ -1,21 +1,17 @@
 #pragma once
 
-#include <algorithm>
+#include "acoustics/boxmodel.h"
 
-// The enclosure-type selector lists the types in another order than their numbers:
-// "Sealed", "Vented (Ported)", "Bandpass 4th-order", "Bandpass 6th-order", "Infinite Baffle".
-// Each lookup clamps its index to 0..4 first.
-
-inline constexpr int encTypeForComboIndexTable[5] = {0, 1, 3, 4, 2};
-inline constexpr int comboIndexForEncTypeTable[5] = {0, 1, 4, 2, 3};
+// The enclosure-type selector lists the types in another order than their numbers (see
+// encTypeTable). Each lookup clamps its index to 0..4 first.
 
 // BoxModel::encType of a selector position.
 inline int encTypeForComboIndex(int index)
 {
-    return encTypeForComboIndexTable[std::clamp(index, 0, 4)];
+    return encTypeAtComboPosition(index);
 }
 // Selector position of a BoxModel::encType.
 inline int comboIndexForEncType(int type)
 {
-    return comboIndexForEncTypeTable[std::clamp(type, 0, 4)];
+    return encTypeInfo(type).comboPosition;
 }

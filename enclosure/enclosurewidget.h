@@ -1,12 +1,15 @@
 #pragma once
 
 #include "acoustics/boxmodel.h"
+#include "enclosure/enclosureparamtable.h"
 #include "plots/plotranges.h"
 
 #include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
+
+#include <array>
 
 class DriverDatabase;
 enum class ParamBox;
@@ -137,8 +140,11 @@ private:
     static QDoubleSpinBox *makePowerSpin();
     static QAbstractButton *makePowerModeRadios(QWidget *groupParent, QBoxLayout *row);
     static QPushButton *makeAlignButton(const QString &text);
-    static void addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, double minimum,
-                           double maximum, int decimals, double step, const QString &suffix);
+    // The boxes of the parameter table, built from their rows and kept for paramWidget.
+    QDoubleSpinBox *makeParamSpin(ParamBox box);
+    QSpinBox *makeParamCount(ParamBox box);
+    void keepParamWidget(ParamBox box, QObject *widget);
+    void addSpinRow(QFormLayout *form, const QString &caption, QDoubleSpinBox *&member, ParamBox box);
     static QLabel *makeResultCaption(const QString &text);
     static void addResultRow(QGridLayout *grid, int row, const QString &caption, QLabel *&value, const QString &unit,
                              QLabel *&captionMember);
@@ -149,6 +155,18 @@ private:
     // ---- Wiring (enclosurewiring.cpp) ----
     // Every connection of buildUi in its fixed order, and the event filters of the page.
     void connectSignals(const FrameButtons &buttons);
+    // Its groups, in the order connectSignals calls them.
+    void connectFrameButtons(const FrameButtons &buttons);
+    void connectPowerRows();
+    void connectDriverTab(const FrameButtons &buttons);
+    void connectChambersTab();
+    void connectMainPort();
+    void connectSecondPort();
+    void connectModelList();
+    // A tuning or loss box's copy into the other boxes that show the same member.
+    void connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source);
+    // Slider to depth, then depth to slider.
+    void connectInsertionSlider(QSlider *slider, QDoubleSpinBox *depth, QLabel *percentLabel);
     // The theme hook; made by the constructor after refreshDriverList.
     void connectThemeHook();
     // All four APPLIED POWER rows show perDriver; the four plots with a power get it.
@@ -163,6 +181,9 @@ private:
     // ---- Driver binding (enclosuredriver.cpp) ----
     void lockDriverParams();
     void unlockDriverParams();
+    // The controls that act on the current model are enabled only while there is one, the
+    // buttons that read its driver only while that driver is offered by the selector.
+    void updateModelControls();
 
     // ---- Pipeline (enclosurepipeline.cpp) ----
     void loadModelToUi(int index);
@@ -321,6 +342,11 @@ private:
     QAbstractButton *portVelocityPerDriverRadio = nullptr;
     QList<int> driverIds;
     PlotRanges appliedPlotRanges;
+    QPushButton *resetButton = nullptr;
+    // What updateModelControls enables with a current model (besides the two driver buttons).
+    QList<QWidget *> modelControls;
+    // The widget of each row of the parameter table, in ParamBox order.
+    std::array<QObject *, std::size_t(ParamBox::Count)> paramWidgets{};
 
     // ---- Project load (enclosuremodels.cpp) ----
     // Replaces the models by a read project, computes them and shows the first one.

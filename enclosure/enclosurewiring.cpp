@@ -19,6 +19,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <iterator>
+
 void EnclosureWidget::connectThemeHook()
 {
     // The T/S boxes take the new mode's colours and keep their lock state; the list
@@ -57,17 +60,35 @@ void EnclosureWidget::setPerDriver(bool perDriver)
         portVelocityPlot->setPowerPerDriver(perDriver);
 }
 
+// ---- The connections, group by group in their fixed order ------------------------------------
+//
+// Where several handlers hang on one signal they run in the order of connection, and the page
+// relies on it (a box's own recompute runs before its mirror or slider handler), so the groups
+// and the connections within each group keep this order.
+
+namespace {
+
+using DoubleChanged = void (QDoubleSpinBox::*)(double);
+using IntChanged = void (QSpinBox::*)(int);
+const DoubleChanged doubleChanged = &QDoubleSpinBox::valueChanged;
+const IntChanged intChanged = &QSpinBox::valueChanged;
+
+} // namespace
+
 void EnclosureWidget::connectSignals(const FrameButtons &buttons)
 {
-    using DoubleChanged = void (QDoubleSpinBox::*)(double);
-    using IntChanged = void (QSpinBox::*)(int);
-    const DoubleChanged doubleChanged = &QDoubleSpinBox::valueChanged;
-    const IntChanged intChanged = &QSpinBox::valueChanged;
-    const auto changed = &EnclosureWidget::onParamChanged;
-    // For signals whose argument the model does not need.
-    const auto adaptor = [this] { onParamChanged(); };
+    connectFrameButtons(buttons);
+    connectPowerRows();
+    connectDriverTab(buttons);
+    connectChambersTab();
+    connectMainPort();
+    connectSecondPort();
+    connectModelList();
+}
 
-    // Model list and FILES buttons.
+// Model list and FILES buttons.
+void EnclosureWidget::connectFrameButtons(const FrameButtons &buttons)
+{
     connect(buttons.add, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
     connect(buttons.duplicate, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
     connect(buttons.remove, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
@@ -77,8 +98,12 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connect(buttons.saveProject, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
     connect(buttons.loadProject, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
     connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
+}
 
-    // One power on all four rows; the sender's own plot first.
+// One power and one "Per Driver" / "Total" choice on all four APPLIED POWER rows.
+void EnclosureWidget::connectPowerRows()
+{
+    // The sender's own plot first, then the others; the other boxes quietly.
     const auto syncPower = [this](QDoubleSpinBox *sender, double watts) {
         const auto powerPlot = [this](QDoubleSpinBox *box, double w) {
             if (box == voltagePowerSpin && voltagePlot)
@@ -108,8 +133,13 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     for (QAbstractButton *radio :
          {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio})
         connect(radio, &QAbstractButton::toggled, this, &EnclosureWidget::setPerDriver);
+}
 
-    // DRIVER tab.
+// Wiring, alignments, driver selector and buttons, driver count, added mass and the nine T/S
+// boxes, whose line edits also ask to unlock on a double click.
+void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
+{
+    const auto changed = &EnclosureWidget::onParamChanged;
     connect(wiringGroup, &QButtonGroup::idClicked, this, changed);
     connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
     connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
@@ -118,122 +148,56 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connect(buttons.reset, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
     connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
 
-    // Driver count, added mass and the nine T/S boxes.
-    connect(numDriversSpin, intChanged, this, adaptor);
+    connect(numDriversSpin, intChanged, this, [this] { onParamChanged(); });
     connect(addedMassSpin, doubleChanged, this, changed);
     const QList<QDoubleSpinBox *> driverBoxes{fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin,
                                               reSpin, mmsSpin, blSpin,  sdSpin};
     for (QDoubleSpinBox *box : driverBoxes)
         connect(box, doubleChanged, this, changed);
-    // A double click into a locked T/S box asks to unlock them.
     for (QDoubleSpinBox *box : driverBoxes) {
         if (QLineEdit *edit = box->findChild<QLineEdit *>())
             edit->installEventFilter(this);
     }
+}
 
-    // CHAMBERS boxes that the model reads directly.
+// The CHAMBERS boxes the model reads, their mirrors, then the type selector.
+void EnclosureWidget::connectChambersTab()
+{
     for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
-        connect(box, doubleChanged, this, changed);
-
-    // CHAMBERS tuning and loss mirrors.
-    connect(ventFbSpin, doubleChanged, this, [this](double v) {
-        setBoxQuietly(portFbSpin, v);
-        onParamChanged();
-    });
-    connect(ventQlSpin, doubleChanged, this, [this](double v) {
-        setBoxQuietly(portQlSpin, v);
-        onParamChanged();
-    });
-    const auto currentIsBandpass4 = [this] { return currentModel() && currentModel()->isBandpass4(); };
-    connect(frontFbSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
-        if (currentIsBandpass4())
-            setBoxQuietly(portFbSpin, v);
-        setBoxQuietly(frontPortFbSpin, v);
-    });
-    connect(frontQlSpin, doubleChanged, this, [this, currentIsBandpass4](double v) {
-        if (currentIsBandpass4())
-            setBoxQuietly(portQlSpin, v);
-        setBoxQuietly(frontPortQlSpin, v);
-    });
-    connect(rearFbSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portFbSpin, v); });
-    connect(rearQlSpin, doubleChanged, this, [this](double v) { setBoxQuietly(portQlSpin, v); });
-
-    // Enclosure type.
+        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
+    for (QDoubleSpinBox *EnclosureWidget::*source :
+         {&EnclosureWidget::ventFbSpin, &EnclosureWidget::ventQlSpin, &EnclosureWidget::frontFbSpin,
+          &EnclosureWidget::frontQlSpin, &EnclosureWidget::rearFbSpin, &EnclosureWidget::rearQlSpin})
+        connectTuningMirror(source);
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
+}
 
-    // The PORT tab's tuning goes to the CHAMBERS box of the current type.
-    const auto chamberBox = [this](QDoubleSpinBox *bp4, QDoubleSpinBox *bp6, QDoubleSpinBox *vented) {
-        if (!currentModel())
-            return static_cast<QDoubleSpinBox *>(nullptr);
-        const BoxModel &m = models.at(currentIndex);
-        return m.isBandpass4() ? bp4 : m.isBandpass6() ? bp6 : m.isVented() ? vented : nullptr;
-    };
-    connect(portFbSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setBoxQuietly(chamberBox(frontFbSpin, rearFbSpin, ventFbSpin), v);
-        onParamChanged();
-    });
-    connect(portQlSpin, doubleChanged, this, [this, chamberBox](double v) {
-        setBoxQuietly(chamberBox(frontQlSpin, rearQlSpin, ventQlSpin), v);
-        onParamChanged();
-    });
-
-    // Main port boxes.
+// The PORT tab: tuning and loss mirrors, the port boxes, the insertion slider, the choices.
+void EnclosureWidget::connectMainPort()
+{
+    connectTuningMirror(&EnclosureWidget::portFbSpin);
+    connectTuningMirror(&EnclosureWidget::portQlSpin);
     for (QDoubleSpinBox *box :
          {portDiameterSpin, portWallThickSpin, portInsertDepthSpin, portWidthSpin, portHeightSpin, portBracingAreaSpin})
-        connect(box, doubleChanged, this, changed);
+        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
+    connectInsertionSlider(portInsertSlider, portInsertDepthSpin, portInsertPercentLabel);
 
-    // Insertion slider and depth box of the main port. The depth side reads the box itself:
-    // the recompute connected before it may have lowered its maximum and clamped the value.
-    const auto sliderToDepth = [this](QDoubleSpinBox *depth, QLabel *percentLabel, int p) {
-        if (!depth)
-            return;
-        setBoxQuietly(depth, depthFromPercent(p, insertLimit(depth)));
-        setText(percentLabel, QStringLiteral("%1%").arg(p));
-        onParamChanged();
-    };
-    const auto depthToSlider = [this](QDoubleSpinBox *depth, QSlider *slider, QLabel *percentLabel) {
-        if (!slider || !depth)
-            return;
-        const int p = portInsertPercent(depth->value(), insertLimit(depth));
-        {
-            const QSignalBlocker block(slider);
-            slider->setValue(p);
-        }
-        setText(percentLabel, QStringLiteral("%1%").arg(p));
-    };
-    connect(portInsertSlider, &QSlider::valueChanged, this,
-            [this, sliderToDepth](int p) { sliderToDepth(portInsertDepthSpin, portInsertPercentLabel, p); });
-    connect(portInsertDepthSpin, doubleChanged, this, [this, depthToSlider](double) {
-        depthToSlider(portInsertDepthSpin, portInsertSlider, portInsertPercentLabel);
-    });
-
-    // Main port choices and count.
     connect(portShapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
-    connect(portWallsCombo, &QComboBox::currentIndexChanged, this, changed);
-    connect(portFlareCombo, &QComboBox::currentIndexChanged, this, adaptor);
-    connect(numPortsSpin, intChanged, this, adaptor);
+    connect(portWallsCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
+    connect(portFlareCombo, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
+    connect(numPortsSpin, intChanged, this, [this] { onParamChanged(); });
+}
 
-    // Second-port tuning and losses go to the front chamber.
-    connect(frontPortFbSpin, doubleChanged, this, [this](double v) {
-        setBoxQuietly(frontFbSpin, v);
-        onParamChanged();
-    });
-    connect(frontPortQlSpin, doubleChanged, this, [this](double v) {
-        setBoxQuietly(frontQlSpin, v);
-        onParamChanged();
-    });
-
-    // Second port.
+// The second port of the 6th-order bandpass.
+void EnclosureWidget::connectSecondPort()
+{
+    connectTuningMirror(&EnclosureWidget::frontPortFbSpin);
+    connectTuningMirror(&EnclosureWidget::frontPortQlSpin);
     for (QDoubleSpinBox *box : {frontPortDiameterSpin, frontPortWidthSpin, frontPortHeightSpin,
                                 frontPortBracingAreaSpin, frontPortInsertDepthSpin})
-        connect(box, doubleChanged, this, changed);
-    connect(frontPortInsertSlider, &QSlider::valueChanged, this,
-            [this, sliderToDepth](int p) { sliderToDepth(frontPortInsertDepthSpin, frontPortInsertPercentLabel, p); });
-    connect(frontPortInsertDepthSpin, doubleChanged, this, [this, depthToSlider](double) {
-        depthToSlider(frontPortInsertDepthSpin, frontPortInsertSlider, frontPortInsertPercentLabel);
-    });
+        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
+    connectInsertionSlider(frontPortInsertSlider, frontPortInsertDepthSpin, frontPortInsertPercentLabel);
 
-    // Second-port shape switch.
     connect(frontPortShapeCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (frontRoundPortGroup)
             frontRoundPortGroup->setVisible(i == 0);
@@ -243,11 +207,13 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
             m->portFrontShape = i;
         onParamChanged();
     });
+    connect(frontPortWallsCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
+    connect(numFrontPortsSpin, intChanged, this, [this] { onParamChanged(); });
+}
 
-    connect(frontPortWallsCombo, &QComboBox::currentIndexChanged, this, changed);
-    connect(numFrontPortsSpin, intChanged, this, adaptor);
-
-    // Model list: selection, drops and swatch clicks, plot colour.
+// Selection, drops and swatch clicks, and the plot colour of a right click.
+void EnclosureWidget::connectModelList()
+{
     connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
     modelList->viewport()->installEventFilter(this);
     connect(modelList, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -263,5 +229,96 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
         models[row].color = chosen;
         refreshModelList();
         updatePlots();
+    });
+}
+
+// ---- Tuning and loss mirrors ---------------------------------------------------------------
+
+// Each tuning and each loss is shown by several boxes: the PORT tab's pair shows the box's
+// tuning (the front chamber's for a 4th-order bandpass), CHAMBERS shows it again for the vented
+// type and for each chamber of a bandpass, the second port shows the front chamber's. A change
+// in one box is copied, quietly, into the others that show the same member for the current type
+// (each clamps and rounds it by its own range); the boxes the model does not read pass the
+// change on with a recompute.
+void EnclosureWidget::connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source)
+{
+    using W = EnclosureWidget;
+    using Test = bool (BoxModel::*)() const;
+    struct Target {
+        QDoubleSpinBox *W::*box;
+        Test when; // the current model's type test; null: always, with or without a model
+    };
+    struct Mirror {
+        QDoubleSpinBox *W::*source;
+        Target targets[3];
+        bool recompute; // the model does not read the source: recompute after the copy
+    };
+    static const Mirror mirrors[] = {
+        // fb
+        {&W::ventFbSpin, {{&W::portFbSpin, nullptr}}, true},
+        {&W::rearFbSpin, {{&W::portFbSpin, nullptr}}, false},
+        {&W::portFbSpin,
+         {{&W::frontFbSpin, &BoxModel::isBandpass4},
+          {&W::rearFbSpin, &BoxModel::isBandpass6},
+          {&W::ventFbSpin, &BoxModel::isVented}},
+         true},
+        // QL
+        {&W::ventQlSpin, {{&W::portQlSpin, nullptr}}, true},
+        {&W::rearQlSpin, {{&W::portQlSpin, nullptr}}, false},
+        {&W::portQlSpin,
+         {{&W::frontQlSpin, &BoxModel::isBandpass4},
+          {&W::rearQlSpin, &BoxModel::isBandpass6},
+          {&W::ventQlSpin, &BoxModel::isVented}},
+         true},
+        // fbFront
+        {&W::frontFbSpin, {{&W::portFbSpin, &BoxModel::isBandpass4}, {&W::frontPortFbSpin, nullptr}}, false},
+        {&W::frontPortFbSpin, {{&W::frontFbSpin, nullptr}}, true},
+        // QLFront
+        {&W::frontQlSpin, {{&W::portQlSpin, &BoxModel::isBandpass4}, {&W::frontPortQlSpin, nullptr}}, false},
+        {&W::frontPortQlSpin, {{&W::frontQlSpin, nullptr}}, true},
+    };
+    const auto found = std::find_if(std::begin(mirrors), std::end(mirrors),
+                                    [source](const Mirror &m) { return m.source == source; });
+    Q_ASSERT(found != std::end(mirrors));
+    if (found == std::end(mirrors))
+        return;
+    const Mirror &mirror = *found;
+    connect(this->*source, doubleChanged, this, [this, &mirror](double v) {
+        const BoxModel *current = currentModel();
+        for (const Target &target : mirror.targets) {
+            if (!target.box)
+                continue;
+            if (target.when && !(current && (current->*target.when)()))
+                continue;
+            setBoxQuietly(this->*target.box, v);
+        }
+        if (mirror.recompute)
+            onParamChanged();
+    });
+}
+
+// ---- Insertion sliders -----------------------------------------------------------------------
+
+// The slider sets the depth in percent of the box's maximum (the computed port length); the
+// depth moves the slider. The depth side reads the box itself: the recompute connected before
+// it may have lowered its maximum and clamped the value.
+void EnclosureWidget::connectInsertionSlider(QSlider *slider, QDoubleSpinBox *depth, QLabel *percentLabel)
+{
+    connect(slider, &QSlider::valueChanged, this, [this, depth, percentLabel](int p) {
+        if (!depth)
+            return;
+        setBoxQuietly(depth, depthFromPercent(p, insertLimit(depth)));
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
+        onParamChanged();
+    });
+    connect(depth, doubleChanged, this, [this, slider, depth, percentLabel](double) {
+        if (!slider || !depth)
+            return;
+        const int p = portInsertPercent(depth->value(), insertLimit(depth));
+        {
+            const QSignalBlocker block(slider);
+            slider->setValue(p);
+        }
+        setText(percentLabel, QStringLiteral("%1%").arg(p));
     });
 }

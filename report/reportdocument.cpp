@@ -48,20 +48,7 @@ QString modelTag(int i)
 
 QString encTypeName(int t)
 {
-    switch (t) {
-    case 0:
-        return QStringLiteral("Sealed");
-    case 1:
-        return QStringLiteral("Vented");
-    case 2:
-        return QStringLiteral("Infinite Baffle");
-    case 3:
-        return QStringLiteral("Bandpass (4th order)");
-    case 4:
-        return QStringLiteral("Bandpass (6th order)");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    return t >= 0 && t < encTypeCount ? QString::fromUtf8(encTypeInfo(t).reportName) : QStringLiteral("Unknown");
 }
 
 QString portShapeName(int s)

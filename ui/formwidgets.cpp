@@ -21,6 +21,13 @@ void setStyle(QWidget *widget, const QString &style)
 NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix)
 {
     auto *box = new NoScrollSpinBox;
+    setUpSpinBox(box, minimum, maximum, decimals, step, suffix);
+    return box;
+}
+
+QDoubleSpinBox *setUpSpinBox(QDoubleSpinBox *box, double minimum, double maximum, int decimals, double step,
+                             const QString &suffix)
+{
     // Decimals first: setDecimals rounds the range already set.
     box->setDecimals(decimals);
     box->setRange(minimum, maximum);

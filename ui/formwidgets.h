@@ -3,6 +3,7 @@
 #include <QString>
 
 class NoScrollSpinBox;
+class QDoubleSpinBox;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
@@ -15,6 +16,9 @@ class QWidget;
 // A NoScrollSpinBox without parent: range, decimals, single step and suffix set,
 // size policy Fixed in both directions.
 NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix);
+// Sets up any decimal box as makeSpinBox does and returns it.
+QDoubleSpinBox *setUpSpinBox(QDoubleSpinBox *box, double minimum, double maximum, int decimals, double step,
+                             const QString &suffix);
 
 // value in fixed notation with the given number of decimals, as the forms show their read-outs.
 QString formatFixed(double value, int decimals);

@@ -28,6 +28,9 @@ private slots:
     void defaults();
     void typeTests_data();
     void typeTests();
+    void typeTable_data();
+    void typeTable();
+    void typeLookupsClamp();
     void effectiveModelFoldsAddedMass();
     void effectiveModelWithoutMassChangesNothing_data();
     void effectiveModelWithoutMassChangesNothing();
@@ -113,6 +116,50 @@ void TestBoxModel::typeTests()
     if (m.hasPort())
         got += 'P';
     QCOMPARE(got, expected);
+}
+
+void TestBoxModel::typeTable_data()
+{
+    // Every name of each type as the selector, the model files, the automatic names and the
+    // report write it.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("comboText");
+    QTest::addColumn<QString>("fileKey");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("reportName");
+    QTest::newRow("sealed") << 0 << 0 << "Sealed" << "sealed" << "sealed" << "Sealed";
+    QTest::newRow("vented") << 1 << 1 << "Vented (Ported)" << "vented" << "vented" << "Vented";
+    QTest::newRow("infinite baffle") << 2 << 4 << "Infinite Baffle" << "ib" << "IB" << "Infinite Baffle";
+    QTest::newRow("bandpass 4") << 3 << 2 << "Bandpass 4th-order" << "bandpass4" << "BP4" << "Bandpass (4th order)";
+    QTest::newRow("bandpass 6") << 4 << 3 << "Bandpass 6th-order" << "bandpass6" << "BP6" << "Bandpass (6th order)";
+}
+
+void TestBoxModel::typeTable()
+{
+    QFETCH(int, type);
+    QFETCH(int, position);
+    QFETCH(QString, comboText);
+    QFETCH(QString, fileKey);
+    QFETCH(QString, tag);
+    QFETCH(QString, reportName);
+    const EncTypeInfo &row = encTypeInfo(type);
+    QCOMPARE(row.type, type);
+    QCOMPARE(row.comboPosition, position);
+    QCOMPARE(encTypeAtComboPosition(position), type);
+    QCOMPARE(QString::fromUtf8(row.comboText), comboText);
+    QCOMPARE(QString::fromUtf8(row.fileKey), fileKey);
+    QCOMPARE(QString::fromUtf8(encTypeFileKeys()[std::size_t(type)]), fileKey);
+    QCOMPARE(QString::fromUtf8(row.tag), tag);
+    QCOMPARE(QString::fromUtf8(row.reportName), reportName);
+}
+
+void TestBoxModel::typeLookupsClamp()
+{
+    QCOMPARE(encTypeInfo(-1).type, 0);
+    QCOMPARE(encTypeInfo(9).type, 4);
+    QCOMPARE(encTypeAtComboPosition(-2), 0);
+    QCOMPARE(encTypeAtComboPosition(7), 2);
 }
 
 void TestBoxModel::effectiveModelFoldsAddedMass()

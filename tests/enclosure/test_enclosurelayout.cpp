@@ -1,6 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "contrast.h"
+#include "enclosure/enclosurefixture.h"
+#include "testsupport.h"
 #include "core/driverdatabase.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -55,6 +57,9 @@ private slots:
     void fileStatusLineWhole();
     void parameterPagesScrollWhenLow_data();
     void parameterPagesScrollWhenLow();
+    void panelTextsWhole_data();
+    void panelTextsWhole();
+    void closedQtcHintInView();
     void resultCaptionsKeepTheirSymbols();
     void grabPages();
 
@@ -889,6 +894,76 @@ void EnclosureWidgetTest::parameterPagesScrollWhenLow()
     const QRect inViewport(lowest->mapTo(area->viewport(), QPoint()), lowest->size());
     QVERIFY(inViewport.top() >= 0);
     QVERIFY(inViewport.bottom() < area->viewport()->height());
+}
+
+// In the 1280 × 800 window, at the start width and the narrowest panel: every panel button is
+// as wide as its text needs, each FILES button keeps the whole text or ends it in "…", and a
+// model's name and summary wrap inside the list, which never scrolls sideways.
+void EnclosureWidgetTest::panelTextsWhole_data()
+{
+    QTest::addColumn<int>("panelWidth");
+    QTest::newRow("start width") << 200;
+    QTest::newRow("narrowest") << 150;
+    QTest::newRow("widest") << 400;
+}
+
+void EnclosureWidgetTest::panelTextsWhole()
+{
+    QFETCH(int, panelWidth);
+    EnclosureWidget &w = page();
+    w.resize(1070, 778);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *pageSplitter = w.findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    pageSplitter->setSizes({panelWidth, 1070 - panelWidth});
+    QWidget *panel = w.findChild<QWidget *>(QStringLiteral("encLeftPanel"));
+    QTRY_COMPARE(panel->width(), panelWidth);
+
+    QTest::mouseClick(buttonWithText(&w, QStringLiteral("+ ADD")), Qt::LeftButton);
+    w.models[0].name = QStringLiteral("Dayton Audio RSS265HF-4 / 40+40 L / BP6");
+    w.refreshModelList();
+    QListWidget *list = w.modelList;
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    // The list lays its items out again shortly after a resize.
+    QTRY_VERIFY(list->visualItemRect(list->item(0)).width() <= list->viewport()->width());
+    QVERIFY2(list->visualItemRect(list->item(0)).height() > 2 * list->fontMetrics().height(), "the long name wraps");
+
+    QList<QPushButton *> buttons = panel->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 9);
+    for (QPushButton *b : buttons) {
+        const QRect r(b->mapTo(panel, QPoint()), b->size());
+        QVERIFY2(r.left() >= 0 && r.right() < panel->width(), qPrintable(b->text()));
+        if (buttons.indexOf(b) < 4)
+            QTRY_VERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY(!buttons[i]->geometry().translated(buttons[i]->parentWidget()->mapTo(panel, QPoint()))
+                         .intersects(buttons[j]->geometry().translated(
+                             buttons[j]->parentWidget()->mapTo(panel, QPoint()))));
+    }
+}
+
+// A bound sealed model in the 1280 × 800 window: the DRIVER tab shows the closed-box hint whole
+// without scrolling.
+void EnclosureWidgetTest::closedQtcHintInView()
+{
+    QList<DriverRecord> drivers{exampleDriver()};
+    drivers[0].Qts = 0.35;
+    QTemporaryDir folder;
+    std::unique_ptr<DriverDatabase> db = openDatabase(folder, drivers);
+    QVERIFY(db);
+    std::unique_ptr<EnclosureWidget> w = showPage(db.get());
+    w->resize(1070, 778);
+    w->useDriver(drivers.at(0).id);
+    QTRY_VERIFY(w->closedQtcHint->isVisible());
+    QCOMPARE(w->closedQtcHint->text(), QStringLiteral("Closed Qtc 0.707: 16.2 L"));
+    auto *area = qobject_cast<QScrollArea *>(w->paramTabs->currentWidget());
+    QVERIFY(area);
+    const QRect hint(w->closedQtcHint->mapTo(area->viewport(), QPoint()), w->closedQtcHint->size());
+    QVERIFY(hint.top() >= 0);
+    QVERIFY2(hint.bottom() < area->viewport()->height(), qPrintable(QString::number(hint.bottom())));
+    QVERIFY(w->closedQtcHint->height() >= w->closedQtcHint->heightForWidth(w->closedQtcHint->width()));
 }
 
 // Each parameter tab, drawn in both modes, is a real picture: many colours, not one flat

@@ -708,8 +708,10 @@ void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
     answer.press(QMessageBox::Ok);
     QTest::mouseDClick(w.qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
     typeInto(w.qtsSpin, QStringLiteral("0.5"));
-    // A driver no longer offered names the model as a manual one.
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 40 L / sealed"));
+    // A driver no longer offered leaves the model its name, and nothing to view or reset to.
+    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    QVERIFY(!buttonWithText(&w, QStringLiteral("Reset"))->isEnabled());
+    QVERIFY(!w.viewParamsButton->isEnabled());
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
     QCOMPARE(w.models.at(0).Qts, 0.5);
     QVERIFY(!w.paramsLocked);

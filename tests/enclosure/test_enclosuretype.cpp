@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,6 +43,8 @@ private slots:
     void b4Alignment();
     void refusedAlignments_data();
     void refusedAlignments();
+    void driverValuesNotSet_data();
+    void driverValuesNotSet();
 
 private:
     // A page with one model bound to a stored driver of this Qts.
@@ -484,6 +487,66 @@ void EnclosureWidgetTest::refusedAlignments()
     QCOMPARE(model().volumeL, before.volumeL);
     QCOMPARE(model().fb, before.fb);
     QCOMPARE(page->boxVolumeSpin->value(), before.volumeL);
+}
+
+void EnclosureWidgetTest::driverValuesNotSet_data()
+{
+    QTest::addColumn<QString>("qts");
+    QTest::addColumn<QString>("vas");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint"); // of the sealed model; empty: hidden
+
+    // A manual model: every driver box at its placeholder minimum until typed.
+    QTest::newRow("nothing typed") << "" << "" << "Bessel" << "No Qts is set for this model."
+                                   << "Closed Qtc 0.707: –";
+    QTest::newRow("Qts only") << "0.35" << "" << "Butterworth" << "No Vas is set for this model."
+                              << "Closed Qtc 0.707: –";
+    QTest::newRow("Vas only") << "" << "50" << "Bessel" << "No Qts is set for this model."
+                              << "Closed Qtc 0.707: –";
+    // 50 / ((0.707/0.35)² − 1) = 16.23 L; B4 needs fₛ as well.
+    QTest::newRow("b4 without fs") << "0.35" << "50" << "B4" << "No fₛ is set for this model."
+                                   << "Closed Qtc 0.707: 16.2 L";
+}
+
+void EnclosureWidgetTest::driverValuesNotSet()
+{
+    QFETCH(QString, qts);
+    QFETCH(QString, vas);
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+
+    page = fixture->build();
+    QVERIFY(page);
+    QTest::mouseClick(buttonWithText(page, QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(page->models.size(), 1);
+    {
+        ModalAnswerer unlock(page);
+        unlock.press(QMessageBox::Ok);
+        QTest::mouseDClick(page->qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(unlock.done());
+    }
+    if (!qts.isEmpty())
+        typeInto(page->qtsSpin, qts);
+    if (!vas.isEmpty())
+        typeInto(page->vasSpin, vas);
+    QCOMPARE(!page->closedQtcHint->isHidden(), !hint.isEmpty());
+    QCOMPARE(page->closedQtcHint->text(), hint);
+
+    QPushButton *b = button == QLatin1String("Butterworth") ? page->butterworthButton : page->besselButton;
+    if (button == QLatin1String("B4")) {
+        chooseType(1);
+        b = page->b4Button;
+    }
+    const double volume = model().volumeL;
+    ModalAnswerer answerer(page);
+    answerer.click(QStringLiteral("OK"));
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(answerer.done());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].text, text);
+    QCOMPARE(model().volumeL, volume);
 }
 
 QTEST_MAIN(EnclosureWidgetTest)

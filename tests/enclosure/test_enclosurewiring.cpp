@@ -64,6 +64,7 @@ private slots:
     void sliderAndDepthFollowTheComputedLength();
     void secondPortShapeSwitch();
     void colourChooser();
+    void rightClickKeepsTheCurrentModel();
     void themeChangeKeepsTheLockState();
 
 private:
@@ -355,6 +356,33 @@ void EnclosureWidgetTest::colourChooser()
              QColor(QStringLiteral("#123456")).rgb());
     QCOMPARE(w.currentIndex, 1);
     QCOMPARE(list->currentRow(), 1);
+}
+
+void EnclosureWidgetTest::rightClickKeepsTheCurrentModel()
+{
+    EnclosureWidget &w = pageWithModel(sealedItem);
+    w.useDriver(stored.at(0).id);
+    chooseItem(w.encTypeCombo, ventedItem);
+    QCOMPARE(w.currentIndex, 1);
+    QListWidget *list = w.modelList;
+    const QPoint onFirst = list->visualItemRect(list->item(0)).center();
+    ModalAnswerer choose(&w);
+    choose.then([](QWidget *d) {
+        auto *dialog = qobject_cast<QColorDialog *>(d);
+        dialog->setCurrentColor(QColor(QStringLiteral("#2a9d8f")));
+        dialog->accept();
+    });
+    // A right click as the window system delivers it: press and release on the first row,
+    // then the context menu request.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, onFirst);
+    QCOMPARE(list->currentRow(), 1);
+    rightClick(list, onFirst);
+    QTRY_VERIFY(choose.done());
+    QCOMPARE(w.models.at(0).color.rgb(), QColor(QStringLiteral("#2a9d8f")).rgb());
+    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(list->currentRow(), 1);
+    // The page still shows the vented second model.
+    QCOMPARE(w.encTypeCombo->currentIndex(), ventedItem);
 }
 
 void EnclosureWidgetTest::themeChangeKeepsTheLockState()

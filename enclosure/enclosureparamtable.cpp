@@ -1,0 +1,271 @@
+#include "enclosure/enclosureparamtable.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using TC = TypeCondition;
+using SG = ShapeGate;
+using B = ParamBox;
+using K = BoxKind;
+using M = BoxModel;
+
+constexpr double keep = std::numeric_limits<double>::quiet_NaN();
+
+// A row under construction: the box and its member first, then what differs from the usual
+// (copied always, no shape gate, reset to its built value when the page is cleared).
+struct Row {
+    ParamRow r;
+
+    Row &when(TC condition)
+    {
+        r.copyWhen = condition;
+        return *this;
+    }
+    Row &gates(SG copy, SG load)
+    {
+        r.copyGate = copy;
+        r.loadGate = load;
+        return *this;
+    }
+    Row &showsForBandpass4(double M::*member)
+    {
+        r.bp4 = member;
+        return *this;
+    }
+    Row &keptOnClear()
+    {
+        r.cleared = keep;
+        return *this;
+    }
+    Row &guarded()
+    {
+        r.guardOnly = true;
+        return *this;
+    }
+    Row &outsideLoads(int value)
+    {
+        r.outside = value;
+        return *this;
+    }
+    operator ParamRow() const { return r; }
+};
+
+Row decimal(B box, double M::*member, K kind, double minimum, double maximum, int decimals, double step,
+            const char *suffix, double value)
+{
+    return Row{{box, member, nullptr, kind, minimum, maximum, step, suffix, decimals, value, -1, TC::Always, SG::None,
+                SG::None, nullptr, value, false}};
+}
+
+Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
+{
+    return Row{{box, nullptr, member, kind, double(minimum), double(maximum), 1, "", -1, double(value), -1, TC::Always,
+                SG::None, SG::None, nullptr, double(value), false}};
+}
+
+// The nine driver values have no built value: each box shows its minimum until a model is loaded.
+Row driverValue(B box, double M::*member, double minimum, double maximum, int decimals, double step,
+                const char *suffix)
+{
+    return decimal(box, member, K::NoScroll, minimum, maximum, decimals, step, suffix, 0).guarded();
+}
+
+QList<ParamRow> buildTable()
+{
+    return {
+        driverValue(B::Fs, &M::fs, 1, 2000, 2, 0.1, " Hz"),
+        driverValue(B::Vas, &M::Vas_L, 0.01, 99999, 2, 0.1, " L"),
+        driverValue(B::Qts, &M::Qts, 0.01, 50, 3, 0.01, ""),
+        driverValue(B::Qes, &M::Qes, 0.01, 50, 3, 0.01, ""),
+        // The box volume is loaded under the guard alone, as the driver values are.
+        decimal(B::BoxVolume, &M::volumeL, K::Wheel, 1, 10000, 2, 1, " L", 40).guarded(),
+        driverValue(B::Qms, &M::Qms, 0.01, 500, 3, 0.1, ""),
+        driverValue(B::Re, &M::Re, 0.01, 100, 2, 0.1, " Ω"),
+        driverValue(B::Mms, &M::mms_g, 0.01, 999, 2, 0.1, " g"),
+        driverValue(B::Bl, &M::BL, 0.01, 200, 2, 0.1, " Tm"),
+        driverValue(B::Sd, &M::Sd_cm2, 0.1, 9999, 1, 1, " cm²"),
+        // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass
+        // shows its front tuning there.
+        decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35)
+            .when(TC::NotBandpass)
+            .showsForBandpass4(&M::fbFront),
+        decimal(B::PortQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7)
+            .when(TC::NotBandpass)
+            .showsForBandpass4(&M::QLFront),
+        decimal(B::RearFb, &M::fb, K::Wheel, 1, 1000, 1, 0.5, " Hz", 35).when(TC::Bandpass6).keptOnClear(),
+        decimal(B::RearQl, &M::QL, K::Wheel, 1, 30, 2, 0.5, "", 7).when(TC::Bandpass6).keptOnClear(),
+        decimal(B::FrontVolume, &M::volumeFront_L, K::Wheel, 1, 10000, 2, 1, " L", 40).keptOnClear(),
+        decimal(B::FrontFb, &M::fbFront, K::Wheel, 1, 1000, 1, 0.5, " Hz", 60).keptOnClear(),
+        decimal(B::FrontQl, &M::QLFront, K::Wheel, 1, 30, 2, 0.5, "", 7).keptOnClear(),
+        // Any shape but round is rectangular.
+        whole(B::PortShape, &M::portShape, K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
+        whole(B::PortFlare, &M::portFlare, K::Choice, 0, 2, 0),
+        whole(B::PortWalls, &M::portWalls, K::Choice, 0, 3, 0),
+        whole(B::NumPorts, &M::numPorts, K::WheelCount, 1, 8, 1),
+        whole(B::NumDrivers, &M::numDrivers, K::NoScrollCount, 1, 16, 1),
+        // An unknown wiring is series.
+        whole(B::Wiring, &M::wiringMode, K::Group, 0, 2, 0).outsideLoads(0),
+        decimal(B::PortDiameter, &M::portWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+            .gates(SG::MainRound, SG::MainRound)
+            .keptOnClear(),
+        decimal(B::PortWidth, &M::portWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+            .gates(SG::MainRect, SG::MainRect)
+            .keptOnClear(),
+        decimal(B::PortHeight, &M::portHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
+        decimal(B::PortWallThick, &M::portWallThick_mm, K::Wheel, 0.5, 50, 1, 1, " mm", 3),
+        decimal(B::PortInsertDepth, &M::portInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0),
+        decimal(B::PortBracingArea, &M::portExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
+        decimal(B::AddedMass, &M::addedMass_g, K::NoScroll, 0, 999, 2, 0.5, " g", 0),
+        // The second port reaches the model only for a 6th-order bandpass.
+        whole(B::FrontPortShape, &M::portFrontShape, K::Choice, 0, 1, 0)
+            .outsideLoads(1)
+            .when(TC::Bandpass6)
+            .keptOnClear(),
+        whole(B::FrontPortWalls, &M::portFrontWalls, K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
+        whole(B::NumFrontPorts, &M::numPortsFront, K::WheelCount, 1, 8, 1).when(TC::Bandpass6).keptOnClear(),
+        // The second port's diameter box takes the width whatever the shape.
+        decimal(B::FrontPortDiameter, &M::portFrontWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+            .when(TC::Bandpass6)
+            .gates(SG::FrontRound, SG::None)
+            .keptOnClear(),
+        decimal(B::FrontPortWidth, &M::portFrontWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+            .when(TC::Bandpass6)
+            .gates(SG::FrontRect, SG::FrontRect)
+            .keptOnClear(),
+        decimal(B::FrontPortHeight, &M::portFrontHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50)
+            .when(TC::Bandpass6)
+            .keptOnClear(),
+        decimal(B::FrontPortInsertDepth, &M::portFrontInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0)
+            .when(TC::Bandpass6)
+            .keptOnClear(),
+        decimal(B::FrontPortBracingArea, &M::portFrontExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0)
+            .when(TC::Bandpass6)
+            .keptOnClear(),
+        // Mirrors: loaded and cleared, never read (their handlers pass changes on).
+        decimal(B::VentFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::Never),
+        decimal(B::VentQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
+        decimal(B::FrontPortFb, &M::fbFront, K::Wheel, 1, 500, 1, 1, " Hz", 60).when(TC::Never),
+        decimal(B::FrontPortQl, &M::QLFront, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
+    };
+}
+
+bool typeAllows(TypeCondition when, const BoxModel &m)
+{
+    switch (when) {
+    case TC::Always:
+        return true;
+    case TC::NotBandpass:
+        return !m.isBandpass();
+    case TC::Bandpass6:
+        return m.isBandpass6();
+    case TC::Never:
+        return false;
+    }
+    return false;
+}
+
+bool shapeAllows(ShapeGate gate, const BoxModel &m)
+{
+    switch (gate) {
+    case SG::None:
+        return true;
+    case SG::MainRound:
+        return m.portShape == 0;
+    case SG::MainRect:
+        return m.portShape != 0;
+    case SG::FrontRound:
+        return m.portFrontShape == 0;
+    case SG::FrontRect:
+        return m.portFrontShape != 0;
+    }
+    return false;
+}
+
+// An integer as its row shows it.
+int shownWhole(const ParamRow &row, int v)
+{
+    const int lowest = int(row.minimum);
+    const int highest = int(row.maximum);
+    if (v >= lowest && v <= highest)
+        return v;
+    return row.outside >= 0 ? row.outside : std::clamp(v, lowest, highest);
+}
+
+} // namespace
+
+const QList<ParamRow> &paramTable()
+{
+    static const QList<ParamRow> table = [] {
+        const QList<ParamRow> rows = buildTable();
+        Q_ASSERT(rows.size() == int(ParamBox::Count));
+        for (int i = 0; i < rows.size(); ++i)
+            Q_ASSERT(int(rows.at(i).box) == i);
+        return rows;
+    }();
+    return table;
+}
+
+const ParamRow &paramRow(ParamBox box)
+{
+    return paramTable().at(int(box));
+}
+
+void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
+{
+    for (const ParamRow &row : paramTable()) {
+        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
+            continue;
+        const double v = read(row.box);
+        if (row.real)
+            m.*row.real = v;
+        else
+            m.*row.whole = int(std::lround(v));
+    }
+}
+
+void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write)
+{
+    for (const ParamRow &row : paramTable()) {
+        if (!shapeAllows(row.loadGate, m))
+            continue;
+        if (row.real) {
+            const double BoxModel::*member = (row.bp4 && m.isBandpass4()) ? row.bp4 : row.real;
+            const double v = m.*member;
+            // A value that is not a number is shown like 0: the box's lowest value.
+            write(row, std::isfinite(v) ? v : 0.0);
+        } else {
+            write(row, shownWhole(row, m.*row.whole));
+        }
+    }
+}
+
+void bringIntoBoxRanges(BoxModel &m)
+{
+    for (const ParamRow &row : paramTable()) {
+        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
+            continue;
+        if (!row.real) {
+            m.*row.whole = shownWhole(row, m.*row.whole);
+            continue;
+        }
+        double &v = m.*row.real;
+        if (!std::isfinite(v))
+            v = row.value;
+        const bool notGiven = row.value < row.minimum && v == 0;
+        if (!notGiven)
+            v = std::clamp(v, row.minimum, row.maximum);
+    }
+}
+
+bool paramGiven(ParamBox box, double value)
+{
+    const ParamRow &row = paramRow(box);
+    if (!std::isfinite(value))
+        return false;
+    return row.value >= row.minimum || value > row.minimum;
+}

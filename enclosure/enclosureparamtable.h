@@ -1,0 +1,112 @@
+#pragma once
+
+// The one table of the enclosure page's parameter boxes: the member each box shows, how the
+// box is built (kind, range, step, suffix, decimals, built value), when the page copies it
+// into the current model, how a load writes it and what a cleared page shows. The page builds
+// its boxes from it; the copy, the load, the clear and the range check of loaded files read it.
+// Widget-free: the ranges serve the model files' load path as well.
+
+#include "acoustics/boxmodel.h"
+
+#include <QList>
+
+#include <functional>
+
+// Every parameter widget the page copies, loads or clears; the table's rows in this order.
+enum class ParamBox {
+    Fs,
+    Vas,
+    Qts,
+    Qes,
+    BoxVolume,
+    Qms,
+    Re,
+    Mms,
+    Bl,
+    Sd,
+    PortFb,
+    PortQl,
+    RearFb,
+    RearQl,
+    FrontVolume,
+    FrontFb,
+    FrontQl,
+    PortShape,
+    PortFlare,
+    PortWalls,
+    NumPorts,
+    NumDrivers,
+    Wiring,
+    PortDiameter,
+    PortWidth,
+    PortHeight,
+    PortWallThick,
+    PortInsertDepth,
+    PortBracingArea,
+    AddedMass,
+    FrontPortShape,
+    FrontPortWalls,
+    NumFrontPorts,
+    FrontPortDiameter,
+    FrontPortWidth,
+    FrontPortHeight,
+    FrontPortInsertDepth,
+    FrontPortBracingArea,
+    VentFb,
+    VentQl,
+    FrontPortFb,
+    FrontPortQl,
+    Count
+};
+
+// For which enclosure types a box's value goes into the model.
+enum class TypeCondition { Always, NotBandpass, Bandpass6, Never };
+// Which port shape (of the model, after the earlier rows) a row needs.
+enum class ShapeGate { None, MainRound, MainRect, FrontRound, FrontRect };
+// The widget a row is: a decimal box that never takes the wheel or takes it only with focus,
+// the integer counterparts, a choice (combo box: the index is the value) or the wiring buttons
+// (the checked id is the value).
+enum class BoxKind { NoScroll, Wheel, NoScrollCount, WheelCount, Choice, Group };
+
+struct ParamRow {
+    ParamBox box;
+    double BoxModel::*real; // the member of a decimal box, or null
+    int BoxModel::*whole;   // the member of an integer box, choice or button group, or null
+    BoxKind kind;
+    double minimum, maximum; // the box's range; a choice's or group's first and last value
+    double step;             // single step of a spin box
+    const char *suffix;      // UTF-8 unit suffix of a decimal box
+    int decimals;            // of a decimal box; -1 otherwise
+    double value;            // built value; 0 below the minimum: no default, the box shows its minimum
+    int outside;             // integer loaded instead of one outside the range; -1 clamps
+    TypeCondition copyWhen;  // when onParamChanged copies the box into the model
+    ShapeGate copyGate;      // port shape the copy needs
+    ShapeGate loadGate;      // port shape the load needs
+    double BoxModel::*bp4;   // member shown instead for a 4th-order bandpass, or null
+    double cleared;          // value without a model (the built value); NaN leaves the box as it is
+    bool guardOnly;          // written with signals on (under the page's guard) when loaded
+};
+
+// The rows in ParamBox order, which is the order of the copy into the model (driver values
+// first, the port shape before the port width, the second port's shape first of its group);
+// loads and clears use the same order. The rows with TypeCondition::Never are only loaded or
+// cleared.
+const QList<ParamRow> &paramTable();
+const ParamRow &paramRow(ParamBox box);
+
+// Copies the box values that read() gives into m, row by row in table order, each by its
+// type condition and shape gate tested on m as far as it is copied.
+void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read);
+// Calls write(row, value) for every row that a load of m writes, in table order; integer
+// values already brought into their range.
+void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);
+
+// Brings every member that a box feeds (for m's type and port shapes) into that box's range,
+// as the box would show it: a model read from a file then holds what the page shows. A driver
+// value of 0 means "not given" and stays 0; a value that is not finite takes the built value.
+void bringIntoBoxRanges(BoxModel &m);
+
+// Whether a value of a box without a built value (the nine driver values) is given: such a box
+// shows its minimum while nothing is set, so only a finite value above that minimum counts. For
+// every other box, whether the value is finite.
+bool paramGiven(ParamBox box, double value);
