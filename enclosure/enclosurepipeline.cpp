@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
+const QString dash = dashText();
 
 } // namespace
 

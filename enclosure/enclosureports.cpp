@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/portgeometry.h"
+#include "core/numeric.h"
 #include "enclosure/enclosuresetters.h"
 #include "ui/formwidgets.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
+const QString dash = dashText();
 
 // The sketch of a flared port: the length L runs from half of each flare.
 QString flareSketch(int flare)

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/alignments.h"
+#include "core/numeric.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"

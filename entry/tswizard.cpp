@@ -1,5 +1,6 @@
 #include "entry/tswizard.h"
 
+#include "core/numeric.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 #include "theme/theme.h"
@@ -34,7 +35,7 @@ QLabel *makeInfoLabel(const QString &richText)
 
 QLabel *makeResultLabel()
 {
-    auto *label = new QLabel(QStringLiteral("–"));
+    auto *label = new QLabel(dashText());
     label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
     return label;
 }

@@ -1,5 +1,6 @@
 #include "ui/formwidgets.h"
 
+#include "core/numeric.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 
@@ -28,11 +29,6 @@ NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, doubl
     box->setSuffix(suffix);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
-}
-
-QString formatFixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
 }
 
 QLabel *makeFormLabel(const QString &text)
@@ -85,7 +81,7 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
         symbolLabel->setMinimumWidth(look.symbolMinimumWidth);
     auto *descriptionLabel = new QLabel(description);
     setStyle(descriptionLabel, look.descriptionStyle);
-    auto *value = new QLabel(QStringLiteral("–"));
+    auto *value = new QLabel(dashText());
     if (look.richTextValue)
         value->setTextFormat(Qt::RichText);
     setStyle(value, look.valueStyle);

@@ -16,9 +16,6 @@ class QWidget;
 // size policy Fixed in both directions.
 NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix);
 
-// value in fixed notation with the given number of decimals, as the forms show their read-outs.
-QString formatFixed(double value, int decimals);
-
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);
 
