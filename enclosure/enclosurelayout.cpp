@@ -51,13 +51,6 @@ QFrame *makeHorizontalRule()
     return rule;
 }
 
-QLabel *makeStyledLabel(const QString &text, const char *style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(pageThemed(style));
-    return label;
-}
-
 template <class Box>
 Box *configured(Box *box, double minimum, double maximum, int decimals, double step, const QString &suffix)
 {
@@ -281,7 +274,7 @@ void EnclosureWidget::buildUi()
     plotTabs->addTab(powerPage, QStringLiteral("POWER"));
     plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
     plotTabs->addTab(portVelocityPage, QStringLiteral("PORT V"));
-    plotTabs->setTabEnabled(4, false);
+    plotTabs->setTabEnabled(portVelocityPlotTab, false);
 
     QWidget *driverPage = buildDriverPage(buttons);
     QWidget *chambersPage = buildChambersPage();

@@ -263,8 +263,8 @@ void EnclosureWidget::clearUi()
     setShown(boxVolumeCaption, true);
     setShown(boxVolumeSpin, true);
 
-    enableTab(paramTabs, 2, false);
-    enableTab(plotTabs, 4, false);
+    enableTab(paramTabs, portParamTab, false);
+    enableTab(plotTabs, portVelocityPlotTab, false);
 
     setText(fcCaption, QStringLiteral("Fc:"));
     setText(qtcCaption, QStringLiteral("Qtc:"));

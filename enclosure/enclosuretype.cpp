@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int portParamTab = 2;
-constexpr int portVelocityPlotTab = 4;
-
 QString closedBoxRefusal(double targetQtc, double qts)
 {
     return QStringLiteral("Requires Qts < %1 (current Qts = %2).").arg(QString::number(targetQtc), formatFixed(qts, 3));

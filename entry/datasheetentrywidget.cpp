@@ -92,8 +92,8 @@ W *named(W *widget, const char *name)
 
 } // namespace
 
-DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
-    : QWidget(parent), database(database)
+DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     buildUi();
 }

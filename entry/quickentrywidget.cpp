@@ -52,8 +52,8 @@ NoScrollSpinBox *namedBox(MeasurementBox box, const char *name)
 
 } // namespace
 
-QuickEntryWidget::QuickEntryWidget(DriverDatabase *database, QWidget *parent)
-    : QWidget(parent), database(database)
+QuickEntryWidget::QuickEntryWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     setupUi();
 }

@@ -2,7 +2,6 @@
 
 #include "core/numeric.h"
 #include "theme/theme.h"
-#include "ui/spinboxes.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,18 +17,6 @@ void setStyle(QWidget *widget, const QString &style)
 }
 
 } // namespace
-
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix)
-{
-    auto *box = new NoScrollSpinBox;
-    // Decimals first: setDecimals rounds the range already set.
-    box->setDecimals(decimals);
-    box->setRange(minimum, maximum);
-    box->setSingleStep(step);
-    box->setSuffix(suffix);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
 
 QLabel *makeFormLabel(const QString &text)
 {

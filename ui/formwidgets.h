@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class NoScrollSpinBox;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
@@ -11,10 +10,6 @@ class QWidget;
 
 // The small form widgets the pages share. Each page passes its own texts (and, for the
 // parameter rows, its own look); style strings may hold the theme's colour tokens.
-
-// A NoScrollSpinBox without parent: range, decimals, single step and suffix set,
-// size policy Fixed in both directions.
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix);
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);
