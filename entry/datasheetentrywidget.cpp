@@ -9,7 +9,6 @@
 #include "ui/editwatch.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -196,10 +195,7 @@ QGroupBox *DatasheetEntryWidget::buildCoilGroup()
     svcRadio = named(new QRadioButton(QStringLiteral("SVC – Single Voice Coil")), "svcRadio");
     dvcRadio = named(new QRadioButton(QStringLiteral("DVC – Dual Voice Coil")), "dvcRadio");
     svcRadio->setChecked(true);
-    auto *coilCount = new QButtonGroup(this);
-    coilCount->setExclusive(true);
-    coilCount->addButton(svcRadio, 0);
-    coilCount->addButton(dvcRadio, 1);
+    groupExclusively(this, {svcRadio, dvcRadio});
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     dvcPanel = named(new QWidget, "dvcPanel");
@@ -211,10 +207,7 @@ QGroupBox *DatasheetEntryWidget::buildCoilGroup()
     seriesRadio = named(new QRadioButton(QStringLiteral("Series   (Reff = 2·Rvc)")), "seriesRadio");
     parallelRadio = named(new QRadioButton(QStringLiteral("Parallel  (Reff = Rvc/2)")), "parallelRadio");
     seriesRadio->setChecked(true);
-    auto *wiring = new QButtonGroup(this);
-    wiring->setExclusive(true);
-    wiring->addButton(seriesRadio, 0);
-    wiring->addButton(parallelRadio, 1);
+    groupExclusively(this, {seriesRadio, parallelRadio});
     wiringRow->addWidget(seriesRadio);
     wiringRow->addWidget(parallelRadio);
     wiringRow->addStretch();

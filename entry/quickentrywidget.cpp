@@ -8,7 +8,6 @@
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -159,10 +158,7 @@ QGroupBox *QuickEntryWidget::buildSetupGroup()
     rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
     ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
     rmsRadio->setChecked(true);
-    auto *formatGroup = new QButtonGroup(this);
-    formatGroup->setExclusive(true);
-    formatGroup->addButton(rmsRadio, 0);
-    formatGroup->addButton(ppRadio, 1);
+    groupExclusively(this, {rmsRadio, ppRadio});
     formatBox->addWidget(rmsRadio);
     formatBox->addWidget(ppRadio);
     form->addRow(formatBox);
@@ -179,10 +175,7 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     dvcRadio = new QRadioButton(QStringLiteral("DVC – Dual Voice Coil"));
     dvcRadio->setObjectName(QStringLiteral("dvcRadio"));
     svcRadio->setChecked(true);
-    auto *coilCountGroup = new QButtonGroup(this);
-    coilCountGroup->setExclusive(true);
-    coilCountGroup->addButton(svcRadio, 0);
-    coilCountGroup->addButton(dvcRadio, 1);
+    groupExclusively(this, {svcRadio, dvcRadio});
     wiringPanel = new QWidget;
     wiringPanel->setObjectName(QStringLiteral("wiringPanel"));
     auto *wiringLayout = new QHBoxLayout(wiringPanel);
@@ -193,10 +186,7 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     parallelRadio = new QRadioButton(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"));
     parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
     seriesRadio->setChecked(true);
-    auto *wiringGroup = new QButtonGroup(this);
-    wiringGroup->setExclusive(true);
-    wiringGroup->addButton(seriesRadio, 0);
-    wiringGroup->addButton(parallelRadio, 1);
+    groupExclusively(this, {seriesRadio, parallelRadio});
     wiringLayout->addWidget(seriesRadio);
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();

@@ -4,9 +4,9 @@
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -193,10 +193,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : MeasurementPage(pa
     rmsRadio->setChecked(true);
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    auto *formatGroup = new QButtonGroup(this);
-    formatGroup->setExclusive(true);
-    formatGroup->addButton(rmsRadio, 0);
-    formatGroup->addButton(ppRadio, 1);
+    groupExclusively(this, {rmsRadio, ppRadio});
 
     voltageModeBox = new QDoubleSpinBox;
     voltageModeBox->setRange(0, 1);

@@ -3,6 +3,7 @@
 #include "core/numeric.h"
 #include "theme/theme.h"
 
+#include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +18,16 @@ void setStyle(QWidget *widget, const QString &style)
 }
 
 } // namespace
+
+QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons)
+{
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    int id = 0;
+    for (QAbstractButton *button : buttons)
+        group->addButton(button, id++);
+    return group;
+}
 
 QLabel *makeFormLabel(const QString &text)
 {

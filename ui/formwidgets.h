@@ -2,7 +2,12 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
+class QButtonGroup;
 class QFormLayout;
+class QObject;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -10,6 +15,9 @@ class QWidget;
 
 // The small form widgets the pages share. Each page passes its own texts (and, for the
 // parameter rows, its own look); style strings may hold the theme's colour tokens.
+
+// Makes the buttons one exclusive group owned by owner, with the ids 0, 1, … in the given order.
+QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons);
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);
