@@ -1,14 +1,11 @@
 #include "acoustics/alignments.h"
 
+#include "core/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-bool positive(double x)
-{
-    return x > 0 && std::isfinite(x);
-}
 
 double totalVasL(const BoxModel &e)
 {

@@ -1,5 +1,6 @@
 #include "acoustics/boxmodel.h"
 
+#include "core/numeric.h"
 #include "theme/theme.h"
 
 #include <algorithm>
@@ -9,18 +10,19 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double twoPi = 6.283185307179586;
-constexpr double fourPi = 12.566370614359172;
-constexpr double twoPiSquared = 39.47841760435743;
-constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 2 * pi;
+constexpr double fourPi = 4 * pi;
+constexpr double twoPiSquared = twoPi * twoPi;
+// Sound pressure level (dB) at 1 m in half space for 1 W of acoustic power:
+// 10·log10(ρ·c / (2π·p0²)) with the round ρ·c = 400 Pa·s/m of air and p0 = 20 µPa.
+constexpr double halfSpaceSplOneWatt = 112.02;
+// Floor of the efficiency under the logarithm, so that 0 gives a finite level.
+constexpr double smallestEfficiency = 1e-30;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr double log10Of500 = 2.6989700043360187;
 
 constexpr int wiringParallel = 1;
 constexpr int wiringSeparate = 2;
-
-// A value that can stand for a physical size: above 0 and finite.
-bool positive(double x) { return x > 0 && std::isfinite(x); }
 
 bool finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
@@ -687,7 +689,7 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
     const double eta0 = twoPiSquared * e.fs * e.fs * e.fs * vasT / (e.Qes * c * c * c);
     if (!std::isfinite(eta0))
         return out;
-    const double spl = 112.02 + 10.0 * std::log10(std::max(eta0, 1e-30));
+    const double spl = halfSpaceSplOneWatt + 10.0 * std::log10(std::max(eta0, smallestEfficiency));
     out.eta0 = eta0;
     out.spl = spl;
 

@@ -1,17 +1,13 @@
 #include "acoustics/portgeometry.h"
 
+#include "core/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
-
-bool positive(double x)
-{
-    return x > 0 && std::isfinite(x);
-}
+constexpr double twoPi = 2 * pi;
 
 int portCount(int n)
 {

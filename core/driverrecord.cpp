@@ -1,11 +1,14 @@
 #include "core/driverrecord.h"
 
+#include "core/numeric.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
-constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 2 * pi;
+// Added to the voice-coil inductance read from f3, in henry (25 µH).
+constexpr double inductanceOffset = 25e-6;
 
 // Assigns value to member only when it is a finite number, so that readings that are
 // negative or not numbers never leave NaN or infinity in the record.
@@ -54,9 +57,9 @@ void DriverRecord::compute()
     if (Cms > 0 && Sd > 0)
         assignFinite(Vas, Sd * Cms * airDensity * defaultSpeedOfSound * defaultSpeedOfSound * Sd);
 
-    // At f3 the coil's reactance is taken to equal Re; a fixed 25 µH is added.
+    // At f3 the coil's reactance 2π·f3·Le is taken to equal Re; a fixed offset is added.
     if (f3 > 0 && Re > 0)
-        assignFinite(Le, 0.001 * (0.5 + 20000.0 * Re / (twoPi * f3)) / 20.0);
+        assignFinite(Le, Re / (twoPi * f3) + inductanceOffset);
 }
 
 bool DriverRecord::validate(QString &errorMsg) const

@@ -1,5 +1,6 @@
 #include "drivers/driverdetailwidget.h"
 
+#include "core/numeric.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
+const QString dash = dashText();
 
 // Every value label is named after its member, so a test can find it.
 QLabel *makeDetailValueLabel(const char *name)
@@ -69,7 +70,7 @@ QFormLayout *makeFormLayout(QGroupBox *box)
 
 QString fixed(double value, int decimals, const QString &suffix = QString())
 {
-    return QString::number(value, 'f', decimals) + suffix;
+    return formatFixed(value, decimals) + suffix;
 }
 
 QString positiveOrDash(double value, int decimals, const QString &suffix)

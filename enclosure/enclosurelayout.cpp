@@ -60,13 +60,6 @@ QFrame *makeHorizontalRule()
     return rule;
 }
 
-QLabel *makeStyledLabel(const QString &text, const char *style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(pageThemed(style));
-    return label;
-}
-
 // Two buttons side by side while both fit, one above the other in a narrower panel, so that
 // neither text is cut.
 class ButtonPair : public QWidget {
@@ -200,13 +193,13 @@ QLabel *EnclosureWidget::makeResultValueLabel()
 QDoubleSpinBox *EnclosureWidget::makeNoScrollSpin(double minimum, double maximum, int decimals, double step,
                                                   const QString &suffix)
 {
-    return setUpSpinBox(new NoScrollSpinBox, minimum, maximum, decimals, step, suffix);
+    return makeSpinBox<NoScrollSpinBox>(minimum, maximum, decimals, step, suffix);
 }
 
 QDoubleSpinBox *EnclosureWidget::makeWheelSpin(double minimum, double maximum, int decimals, double step,
                                                const QString &suffix)
 {
-    return setUpSpinBox(new WheelWhenFocusedSpinBox, minimum, maximum, decimals, step, suffix);
+    return makeSpinBox<WheelWhenFocusedSpinBox>(minimum, maximum, decimals, step, suffix);
 }
 
 QDoubleSpinBox *EnclosureWidget::makeParamSpin(ParamBox box)
@@ -391,7 +384,7 @@ void EnclosureWidget::buildUi()
     plotTabs->addTab(powerPage, QStringLiteral("POWER"));
     plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
     plotTabs->addTab(portVelocityPage, QStringLiteral("PORT V"));
-    plotTabs->setTabEnabled(4, false);
+    plotTabs->setTabEnabled(portVelocityPlotTab, false);
 
     QWidget *driverPage = buildDriverPage(buttons);
     QWidget *chambersPage = buildChambersPage();

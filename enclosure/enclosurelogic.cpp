@@ -1,5 +1,7 @@
 #include "enclosure/enclosurelogic.h"
 
+#include "core/numeric.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -9,34 +11,24 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
-
-bool positive(double v)
-{
-    return std::isfinite(v) && v > 0;
-}
-
-QString fixed(double v, int decimals)
-{
-    return QString::number(v, 'f', decimals);
-}
+const QString dash = dashText();
 
 QString volumeText(double litres)
 {
-    return std::isfinite(litres) ? fixed(litres, 0) : dash;
+    return std::isfinite(litres) ? formatFixed(litres, 0) : dash;
 }
 
 } // namespace
 
 QString fixedOrDash(double v, int decimals)
 {
-    return positive(v) ? fixed(v, decimals) : dash;
+    return positive(v) ? formatFixed(v, decimals) : dash;
 }
 
 QString driverItemText(const DriverRecord &driver)
 {
     return QStringLiteral("%1 %2  (f\u209B=%3, Qts=%4)")
-        .arg(driver.make, driver.model, fixed(driver.fs, 1), fixed(driver.Qts, 3));
+        .arg(driver.make, driver.model, formatFixed(driver.fs, 1), formatFixed(driver.Qts, 3));
 }
 
 QString driverNamePart(const QString &itemText)
@@ -128,9 +120,9 @@ ResultTexts resultTexts(const BoxModel &m)
     if (m.isBandpass()) {
         t.alpha = dash;
         t.fc = fixedOrDash(m.fc, 2);
-        t.qtc = positive(m.bpRipple) ? QStringLiteral("%1 dB").arg(fixed(m.bpRipple, 2)) : dash;
+        t.qtc = positive(m.bpRipple) ? QStringLiteral("%1 dB").arg(formatFixed(m.bpRipple, 2)) : dash;
         t.f3 = positive(m.bpLow) && positive(m.bpHigh)
-                   ? QStringLiteral("%1 \u2013 %2").arg(fixed(m.bpLow, 1), fixed(m.bpHigh, 1))
+                   ? QStringLiteral("%1 \u2013 %2").arg(formatFixed(m.bpLow, 1), formatFixed(m.bpHigh, 1))
                    : dash;
         t.eta0 = dash;
         t.spl = fixedOrDash(m.bpPeak, 2);
@@ -151,7 +143,7 @@ QString addedMassHintText(const BoxModel &m)
         return QString();
     const double mass = m.mms_g + m.addedMass_g;
     const double fs = m.fs / std::sqrt(mass / m.mms_g);
-    return QStringLiteral("\u2192 f\u209B \u2248 %1 Hz, m\u2098\u209B \u2248 %2 g").arg(fixed(fs, 2), fixed(mass, 2));
+    return QStringLiteral("\u2192 f\u209B \u2248 %1 Hz, m\u2098\u209B \u2248 %2 g").arg(formatFixed(fs, 2), formatFixed(mass, 2));
 }
 
 double depthFromPercent(int percent, double maximum)
@@ -256,7 +248,7 @@ const QString narrowText = QStringLiteral("<span style='color:#c0392b;'>Too narr
 
 QString squareCentimetres(double v)
 {
-    return QStringLiteral("%1 cm\u00B2").arg(fixed(v, 1));
+    return QStringLiteral("%1 cm\u00B2").arg(formatFixed(v, 1));
 }
 
 // The figures both ports show; length and harmonic as the main port writes them.
@@ -277,7 +269,7 @@ PortReadouts portReadouts(const PortChamber &chamber, const PortSize &size, doub
     r.inBoxShown = !size.rectangular;
     if (!size.rectangular)
         r.inBoxVolume =
-            g.insertDepth_mm > 0 ? QStringLiteral("%1 L").arg(fixed(g.inBoxVolume_L, 3)) : QStringLiteral("0 L");
+            g.insertDepth_mm > 0 ? QStringLiteral("%1 L").arg(formatFixed(g.inBoxVolume_L, 3)) : QStringLiteral("0 L");
     if (!g.fits()) {
         // The end corrections outgrow the acoustic length: the port is too narrow.
         r.length = narrowText;
@@ -285,14 +277,14 @@ PortReadouts portReadouts(const PortChamber &chamber, const PortSize &size, doub
     }
     r.surface = squareCentimetres(g.surface_cm2);
     if (size.extraSurface_cm2 > 0)
-        r.surface += QStringLiteral(" (+%1)").arg(fixed(size.extraSurface_cm2, 1));
-    r.airVolume = QStringLiteral("%1 L").arg(fixed(g.airVolume_L, 3));
-    const QString length = fixed(1000 * g.length_m, 0);
+        r.surface += QStringLiteral(" (+%1)").arg(formatFixed(size.extraSurface_cm2, 1));
+    r.airVolume = QStringLiteral("%1 L").arg(formatFixed(g.airVolume_L, 3));
+    const QString length = formatFixed(1000 * g.length_m, 0);
     r.length = QStringLiteral("<b>%1 mm</b>").arg(length);
     r.lengthEach = size.count > 1 ? QStringLiteral("%1 mm each").arg(length) : dash;
     if (positive(g.harmonic2_Hz)) {
         r.harmonic2_Hz = g.harmonic2_Hz;
-        r.harmonic = QStringLiteral("%1 Hz").arg(fixed(g.harmonic2_Hz, 1));
+        r.harmonic = QStringLiteral("%1 Hz").arg(formatFixed(g.harmonic2_Hz, 1));
     }
     return r;
 }

@@ -32,13 +32,6 @@ const QString insertSliderTip = QStringLiteral("Insertion depth as % of computed
 const QString bracingTip = QStringLiteral("Optional extra surface area (e.g. bracing obstructing the port).\n"
                                           "Added to the computed inner surface area.");
 
-QLabel *styledLabel(const QString &text, const char *style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(pageThemed(style));
-    return label;
-}
-
 QFormLayout *makeForm(QWidget *owner, int spacing)
 {
     auto *form = owner ? new QFormLayout(owner) : new QFormLayout;
@@ -199,7 +192,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     auto *driverColumn = new QVBoxLayout;
     driverColumn->setSpacing(4);
-    driverColumn->addWidget(styledLabel(QStringLiteral("DRIVER"),
+    driverColumn->addWidget(makeStyledLabel(QStringLiteral("DRIVER"),
                                         "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; "
                                         "color:%accent%; letter-spacing:1.5px;"));
 
@@ -252,7 +245,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverColumn->addLayout(wiringRow);
 
     voiceCoilLabel =
-        styledLabel(QStringLiteral("SVC"),
+        makeStyledLabel(QStringLiteral("SVC"),
                     "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
     driverColumn->addWidget(voiceCoilLabel);
 
@@ -269,7 +262,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     massRow->addStretch();
     driverColumn->addLayout(massRow);
 
-    addedMassHint = styledLabel(QString(), hintStyle);
+    addedMassHint = makeStyledLabel(QString(), hintStyle);
     addedMassHint->hide();
     driverColumn->addWidget(addedMassHint);
 
@@ -284,7 +277,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     alignRow->addWidget(b4Button);
     driverColumn->addLayout(alignRow);
 
-    closedQtcHint = styledLabel(QString(), hintStyle);
+    closedQtcHint = makeStyledLabel(QString(), hintStyle);
     closedQtcHint->setWordWrap(true);
     closedQtcHint->hide();
     // The tab is sized for the page with both hints, so neither is cut when it shows.
@@ -352,13 +345,13 @@ QWidget *EnclosureWidget::buildChambersPage()
         {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, ParamBox::FrontQl},
     };
     for (const ChamberRow &row : rows) {
-        row.captionMember = styledLabel(QString::fromUtf8(row.caption), row.style);
+        row.captionMember = makeStyledLabel(QString::fromUtf8(row.caption), row.style);
         row.box = makeParamSpin(row.param);
         form->addRow(row.captionMember, row.box);
     }
 
     infiniteBaffleLabel =
-        styledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
+        makeStyledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
                                          "color:%accent%; padding:4px 0 4px 0;");
     infiniteBaffleLabel->setAlignment(Qt::AlignCenter);
     form->addRow(infiniteBaffleLabel);
@@ -398,7 +391,7 @@ QWidget *EnclosureWidget::buildPortPage()
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
 
-    portSectionHeader = styledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
+    portSectionHeader = makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
                                                "color:#6B7280; letter-spacing:2px; padding:0 0 2px 0;");
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
@@ -457,7 +450,7 @@ QWidget *EnclosureWidget::buildPortPage()
     shapeLayout->addWidget(rectPortGroup);
 
     flareDiagramLabel =
-        styledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
+        makeStyledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
                                "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
     flareDiagramLabel->setFont(QFont(QStringLiteral("Monospace"), 8));
     flareDiagramLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -496,7 +489,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     layout->setContentsMargins(0, 6, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(
-        styledLabel(QStringLiteral("FRONT PORT"),
+        makeStyledLabel(QStringLiteral("FRONT PORT"),
                     "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#7DD3FC; "
                     "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
 

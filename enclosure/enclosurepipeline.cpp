@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
+const QString dash = dashText();
 
 } // namespace
 
@@ -253,8 +254,8 @@ void EnclosureWidget::clearUi()
     setShown(boxVolumeCaption, true);
     setShown(boxVolumeSpin, true);
 
-    enableTab(paramTabs, 2, false);
-    enableTab(plotTabs, 4, false);
+    enableTab(paramTabs, portParamTab, false);
+    enableTab(plotTabs, portVelocityPlotTab, false);
 
     setText(fcCaption, QStringLiteral("Fc:"));
     setText(qtcCaption, QStringLiteral("Qtc:"));

@@ -2,6 +2,7 @@
 
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosurelogic.h"
+#include "core/numeric.h"
 #include "enclosure/enclosuresetters.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString dash = QStringLiteral("\u2013");
+const QString dash = dashText();
 
 // The sketch of a flared port: the length L runs from half of each flare.
 QString flareSketch(int flare)

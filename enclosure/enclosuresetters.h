@@ -40,6 +40,11 @@ inline void setBoxQuietly(QDoubleSpinBox *box, double value)
     box->setValue(value);
 }
 
+// Positions of the tabs that only a model with a port uses, in the order enclosurelayout.cpp
+// adds the tabs: PORT among the parameter tabs, Port Velocity among the plots.
+inline constexpr int portParamTab = 2;
+inline constexpr int portVelocityPlotTab = 4;
+
 // Enables a tab; a tab that is disabled while shown hands over to the first tab.
 inline void enableTab(QTabWidget *tabs, int index, bool enabled)
 {
@@ -59,4 +64,12 @@ inline QString pageThemed(const char *style)
                                                            {"#8A8579", "#5C5448"},
                                                            {"#C4B5FD", "#6D28D9"},
                                                            {"rgba(196,181,253,0.08)", "rgba(109,40,217,0.08)"}});
+}
+
+// A label without parent in a style of the page.
+inline QLabel *makeStyledLabel(const QString &text, const char *style)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(pageThemed(style));
+    return label;
 }

@@ -2,6 +2,7 @@
 
 #include "acoustics/alignments.h"
 #include "enclosure/enclosureparamtable.h"
+#include "core/numeric.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"
@@ -14,9 +15,6 @@
 #include <QTabWidget>
 
 namespace {
-
-constexpr int portParamTab = 2;
-constexpr int portVelocityPlotTab = 4;
 
 QString closedBoxRefusal(double targetQtc, double qts)
 {

@@ -1,6 +1,7 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/numeric.h"
 #include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
 #include "theme/theme.h"
@@ -9,7 +10,6 @@
 #include "ui/plainmessagebox.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 const char *const hintButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
@@ -47,7 +46,7 @@ const Theme::Replacements hintButtonInDark = {
 
 QPushButton *makeHintButton(const char *style)
 {
-    auto *button = new QPushButton(QStringLiteral("—"));
+    auto *button = new QPushButton(idleHintText());
     button->setEnabled(false);
     button->setMinimumWidth(80);
     button->setStyleSheet(Theme::themed(QString::fromLatin1(style), hintButtonInDark));
@@ -93,8 +92,8 @@ W *named(W *widget, const char *name)
 
 } // namespace
 
-DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *database, QWidget *parent)
-    : QWidget(parent), database(database)
+DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     buildUi();
 }
@@ -111,7 +110,44 @@ void DatasheetEntryWidget::buildUi()
     auto *layout = new QVBoxLayout(content);
     layout->setSpacing(10);
     layout->setContentsMargins(16, 16, 16, 16);
+    addHeading(layout);
+    layout->addWidget(buildIdentificationGroup());
+    layout->addWidget(buildElectricalGroup());
+    layout->addWidget(buildCoilGroup());
+    layout->addWidget(buildResonanceGroup());
+    layout->addWidget(buildMechanicalGroup());
+    layout->addWidget(buildForceGroup());
+    layout->addWidget(buildGeometryGroup());
+    layout->addWidget(buildSensitivityGroup());
+    layout->addWidget(buildLinearGroup());
+    layout->addWidget(buildLargeSignalGroup());
+    layout->addWidget(buildNotesGroup());
+    layout->addLayout(buildButtonRow());
 
+    // Plain text: the status line repeats the make and model as typed.
+    statusLabel = named(new QLabel, "statusLabel");
+    statusLabel->setWordWrap(true);
+    statusLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(statusLabel);
+    layout->addWidget(buildResultsGroup());
+    layout->addStretch();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    connectFields();
+    connectHintButtons();
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
+}
+
+void DatasheetEntryWidget::addHeading(QVBoxLayout *layout)
+{
     auto *title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
     title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
     layout->addWidget(title);
@@ -122,9 +158,12 @@ void DatasheetEntryWidget::buildUi()
     intro->setWordWrap(true);
     intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
     layout->addWidget(intro);
+}
 
-    auto *idGroup = new QGroupBox(QStringLiteral("Driver Identification"));
-    QFormLayout *idForm = makeGroupForm(idGroup);
+QGroupBox *DatasheetEntryWidget::buildIdentificationGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Driver Identification"));
+    QFormLayout *form = makeGroupForm(group);
     makeEdit = named(new QLineEdit, "makeEdit");
     modelEdit = named(new QLineEdit, "modelEdit");
     sourceEdit = named(new QLineEdit, "sourceEdit");
@@ -132,29 +171,32 @@ void DatasheetEntryWidget::buildUi()
     dateEdit = named(new QDateEdit(QDate::currentDate()), "dateEdit");
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    addFormRow(idForm, QStringLiteral("Manufacturer / Make:"), makeEdit);
-    addFormRow(idForm, QStringLiteral("Model:"), modelEdit);
-    addFormRow(idForm, QStringLiteral("Date entered:"), dateEdit);
-    addFormRow(idForm, QStringLiteral("Source:"), sourceEdit);
-    layout->addWidget(idGroup);
+    addFormRow(form, QStringLiteral("Manufacturer / Make:"), makeEdit);
+    addFormRow(form, QStringLiteral("Model:"), modelEdit);
+    addFormRow(form, QStringLiteral("Date entered:"), dateEdit);
+    addFormRow(form, QStringLiteral("Source:"), sourceEdit);
+    return group;
+}
 
-    auto *electricalGroup = new QGroupBox(QStringLiteral("Electrical Parameters"));
-    QFormLayout *electricalForm = makeGroupForm(electricalGroup);
-    addFormRow(electricalForm, QStringLiteral("Rₑ – DC resistance:"),
+QGroupBox *DatasheetEntryWidget::buildElectricalGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Electrical Parameters"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("Rₑ – DC resistance:"),
                makeHintRow(reSpin, QStringLiteral("= BL²·Qes / (2π·fₛ·mms)"), reHintButton, reHintLabel));
-    addFormRow(electricalForm, QStringLiteral("Lₑ – voice-coil inductance:"), leSpin);
-    layout->addWidget(electricalGroup);
+    addFormRow(form, QStringLiteral("Lₑ – voice-coil inductance:"), leSpin);
+    return group;
+}
 
-    auto *coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
-    auto *coilLayout = new QVBoxLayout(coilGroup);
+QGroupBox *DatasheetEntryWidget::buildCoilGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto *coilLayout = new QVBoxLayout(group);
     coilLayout->setSpacing(6);
     svcRadio = named(new QRadioButton(QStringLiteral("SVC – Single Voice Coil")), "svcRadio");
     dvcRadio = named(new QRadioButton(QStringLiteral("DVC – Dual Voice Coil")), "dvcRadio");
     svcRadio->setChecked(true);
-    auto *coilCount = new QButtonGroup(this);
-    coilCount->setExclusive(true);
-    coilCount->addButton(svcRadio, 0);
-    coilCount->addButton(dvcRadio, 1);
+    groupExclusively(this, {svcRadio, dvcRadio});
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     dvcPanel = named(new QWidget, "dvcPanel");
@@ -166,10 +208,7 @@ void DatasheetEntryWidget::buildUi()
     seriesRadio = named(new QRadioButton(QStringLiteral("Series   (Reff = 2·Rvc)")), "seriesRadio");
     parallelRadio = named(new QRadioButton(QStringLiteral("Parallel  (Reff = Rvc/2)")), "parallelRadio");
     seriesRadio->setChecked(true);
-    auto *wiring = new QButtonGroup(this);
-    wiring->setExclusive(true);
-    wiring->addButton(seriesRadio, 0);
-    wiring->addButton(parallelRadio, 1);
+    groupExclusively(this, {seriesRadio, parallelRadio});
     wiringRow->addWidget(seriesRadio);
     wiringRow->addWidget(parallelRadio);
     wiringRow->addStretch();
@@ -181,90 +220,117 @@ void DatasheetEntryWidget::buildUi()
     dvcPanel->hide();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
         radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), Theme::radioTextInDark));
-    layout->addWidget(coilGroup);
+    return group;
+}
 
+QGroupBox *DatasheetEntryWidget::buildResonanceGroup()
+{
     // A doubled ampersand shows one instead of a shortcut mark.
-    auto *resonanceGroup = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
-    QFormLayout *resonanceForm = makeGroupForm(resonanceGroup);
-    addFormRow(resonanceForm, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
-    addFormRow(resonanceForm, QStringLiteral("Qms – mechanical Q-factor:"),
+    auto *group = new QGroupBox(QStringLiteral("Resonance && Q-factors"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
+    addFormRow(form, QStringLiteral("Qms – mechanical Q-factor:"),
                makeHintRow(qmsSpin, QStringLiteral("= Qts·Qes / (Qes−Qts)"), qmsHintButton, qmsHintLabel));
-    addFormRow(resonanceForm, QStringLiteral("Qes – electrical Q-factor:"),
+    addFormRow(form, QStringLiteral("Qes – electrical Q-factor:"),
                makeDualHintRow(qesSpin, QStringLiteral("= Qts·Qms / (Qms−Qts)"), QStringLiteral("← from SPL+fs+Vas"),
                                qesHintButton, qesHintLabel, qesFromSplButton, qesFromSplLabel));
-    addFormRow(resonanceForm, QStringLiteral("Qts – total Q-factor:"),
+    addFormRow(form, QStringLiteral("Qts – total Q-factor:"),
                makeHintRow(qtsSpin, QStringLiteral("= Qms·Qes / (Qms+Qes)"), qtsHintButton, qtsHintLabel));
-    layout->addWidget(resonanceGroup);
+    return group;
+}
 
-    auto *mechanicalGroup = new QGroupBox(QStringLiteral("Mechanical Parameters"));
-    QFormLayout *mechanicalForm = makeGroupForm(mechanicalGroup);
-    addFormRow(mechanicalForm, QStringLiteral("mms – moving mass (incl. air):"),
+QGroupBox *DatasheetEntryWidget::buildMechanicalGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Mechanical Parameters"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("mms – moving mass (incl. air):"),
                makeHintRow(mmsSpin, QStringLiteral("= 1 / (4π²·fs²·Cms)"), mmsHintButton, mmsHintLabel));
-    addFormRow(mechanicalForm, QStringLiteral("Cms – suspension compliance:"),
+    addFormRow(form, QStringLiteral("Cms – suspension compliance:"),
                makeHintRow(cmsSpin, QStringLiteral("= 1 / (4π²·fs²·mms)"), cmsHintButton, cmsHintLabel));
-    addFormRow(mechanicalForm, QStringLiteral("Rms – mechanical resistance:"),
+    addFormRow(form, QStringLiteral("Rms – mechanical resistance:"),
                makeHintRow(rmsSpin, QStringLiteral("= 2π·fs·mms / Qms"), rmsHintButton, rmsHintLabel));
-    layout->addWidget(mechanicalGroup);
+    return group;
+}
 
-    auto *forceGroup = new QGroupBox(QStringLiteral("Force Factor"));
-    QFormLayout *forceForm = makeGroupForm(forceGroup);
-    addFormRow(forceForm, QStringLiteral("BL – force factor:"),
+QGroupBox *DatasheetEntryWidget::buildForceGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Force Factor"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("BL – force factor:"),
                makeDualHintRow(blSpin, QStringLiteral("= √(2π·fs·mms·Re / Qes)"), QStringLiteral("← from SPL+Re+mms+Sd"),
                                blHintButton, blHintLabel, blFromSplButton, blFromSplLabel));
-    layout->addWidget(forceGroup);
+    return group;
+}
 
-    auto *geometryGroup = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
-    QFormLayout *geometryForm = makeGroupForm(geometryGroup);
-    addFormRow(geometryForm, QStringLiteral("Dᵈ – effective piston diameter:"),
+QGroupBox *DatasheetEntryWidget::buildGeometryGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Geometry && Equivalent Volume"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("Dᵈ – effective piston diameter:"),
                makeHintRow(ddSpin, QStringLiteral("= 2·√(Sd/π)"), ddHintButton, ddHintLabel));
-    addFormRow(geometryForm, QStringLiteral("Sᵈ – effective piston area:"),
+    addFormRow(form, QStringLiteral("Sᵈ – effective piston area:"),
                makeHintRow(sdSpin, QStringLiteral("= π·(Dd/2)²"), sdHintButton, sdHintLabel));
-    addFormRow(geometryForm, QStringLiteral("Vas – equivalent air volume:"),
+    addFormRow(form, QStringLiteral("Vas – equivalent air volume:"),
                makeDualHintRow(vasSpin, QStringLiteral("= Cms·ρ·c²·Sd²"), QStringLiteral("← from SPL+fs+Qes"),
                                vasHintButton, vasHintLabel, vasFromSplButton, vasFromSplLabel));
-    addNoteRow(geometryForm, QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically."));
-    layout->addWidget(geometryGroup);
+    addNoteRow(form, QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically."));
+    return group;
+}
 
-    auto *sensitivityGroup = new QGroupBox(QStringLiteral("Sensitivity"));
-    QFormLayout *sensitivityForm = makeGroupForm(sensitivityGroup);
-    addFormRow(sensitivityForm, QStringLiteral("SPL – reference sensitivity:"),
+QGroupBox *DatasheetEntryWidget::buildSensitivityGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Sensitivity"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("SPL – reference sensitivity:"),
                makeHintRow(splSpin, QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))"), splHintButton,
                            splHintLabel));
-    addNoteRow(sensitivityForm,
+    addNoteRow(form,
                QStringLiteral("1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to "
                               "compute. Blue buttons on Qes, Vas and BL derive those values from this SPL."),
                true);
-    layout->addWidget(sensitivityGroup);
+    return group;
+}
 
-    auto *linearGroup = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
-    QFormLayout *linearForm = makeGroupForm(linearGroup);
-    addFormRow(linearForm, QStringLiteral("Znom – nominal impedance:"), znomSpin);
-    addFormRow(linearForm, QStringLiteral("fLe  – Le measurement frequency:"), fLeSpin);
-    addFormRow(linearForm, QStringLiteral("KLe  – semi-inductance coeff.:"), kLeSpin);
-    layout->addWidget(linearGroup);
+QGroupBox *DatasheetEntryWidget::buildLinearGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Additional Linear Parameters"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("Znom – nominal impedance:"), znomSpin);
+    addFormRow(form, QStringLiteral("fLe  – Le measurement frequency:"), fLeSpin);
+    addFormRow(form, QStringLiteral("KLe  – semi-inductance coeff.:"), kLeSpin);
+    return group;
+}
 
-    auto *largeGroup = new QGroupBox(QStringLiteral("Large Signal Parameters"));
-    QFormLayout *largeForm = makeGroupForm(largeGroup);
-    addFormRow(largeForm, QStringLiteral("Xmax – peak linear excursion:"), xmaxSpin);
-    addFormRow(largeForm, QStringLiteral("Xlim – mechanical travel limit:"), xlimSpin);
-    addFormRow(largeForm, QStringLiteral("Pₑ   – rated continuous power:"), peSpin);
-    addFormRow(largeForm, QStringLiteral("Hg   – magnetic gap height:"), hgSpin);
+QGroupBox *DatasheetEntryWidget::buildLargeSignalGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Large Signal Parameters"));
+    QFormLayout *form = makeGroupForm(group);
+    addFormRow(form, QStringLiteral("Xmax – peak linear excursion:"), xmaxSpin);
+    addFormRow(form, QStringLiteral("Xlim – mechanical travel limit:"), xlimSpin);
+    addFormRow(form, QStringLiteral("Pₑ   – rated continuous power:"), peSpin);
+    addFormRow(form, QStringLiteral("Hg   – magnetic gap height:"), hgSpin);
     vdLabel = named(new QLabel(vdPromptText()), "vdLabel");
     vdLabel->setWordWrap(true);
     vdLabel->setTextFormat(Qt::RichText);
     vdLabel->setStyleSheet(QStringLiteral("color:#555; font-size:8.5pt; font-style:italic;"));
-    addFormRow(largeForm, QStringLiteral("Vd  – peak volume displacement (auto):"), vdLabel);
-    layout->addWidget(largeGroup);
+    addFormRow(form, QStringLiteral("Vd  – peak volume displacement (auto):"), vdLabel);
+    return group;
+}
 
-    auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
-    auto *notesLayout = new QVBoxLayout(notesGroup);
+QGroupBox *DatasheetEntryWidget::buildNotesGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Notes"));
+    auto *notesLayout = new QVBoxLayout(group);
     notesEdit = named(new QTextEdit, "notesEdit");
     notesEdit->setFixedHeight(80);
     notesEdit->setPlaceholderText(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
     notesLayout->addWidget(notesEdit);
-    layout->addWidget(notesGroup);
+    return group;
+}
 
-    auto *buttonRow = new QHBoxLayout;
+QHBoxLayout *DatasheetEntryWidget::buildButtonRow()
+{
+    auto *row = new QHBoxLayout;
     auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
     checkButton->setStyleSheet(Theme::themed(
         QStringLiteral(
@@ -282,19 +348,21 @@ void DatasheetEntryWidget::buildUi()
     auto *clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
     clearButton->setStyleSheet(Theme::themed(
         QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
-    buttonRow->addWidget(checkButton);
-    buttonRow->addWidget(saveButton);
-    buttonRow->addWidget(saveAsNewButton);
-    buttonRow->addWidget(clearButton);
-    buttonRow->addStretch();
-    layout->addLayout(buttonRow);
+    row->addWidget(checkButton);
+    row->addWidget(saveButton);
+    row->addWidget(saveAsNewButton);
+    row->addWidget(clearButton);
+    row->addStretch();
 
-    // Plain text: the status line repeats the make and model as typed.
-    statusLabel = named(new QLabel, "statusLabel");
-    statusLabel->setWordWrap(true);
-    statusLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(statusLabel);
+    connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
+    connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
+    connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clearForm);
+    return row;
+}
 
+QGroupBox *DatasheetEntryWidget::buildResultsGroup()
+{
     resultsGroup = named(new QGroupBox(QStringLiteral("Integrity Check Results")), "resultsGroup");
     auto *resultsLayout = new QVBoxLayout(resultsGroup);
     resultsLabel = named(new QLabel, "resultsLabel");
@@ -303,17 +371,13 @@ void DatasheetEntryWidget::buildUi()
     resultsLabel->setStyleSheet(QStringLiteral("font-size:9.5pt; padding:4px;"));
     resultsLayout->addWidget(resultsLabel);
     resultsGroup->hide();
-    layout->addWidget(resultsGroup);
-    layout->addStretch();
+    return resultsGroup;
+}
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
+// Every edit refreshes the hints; a box with an origin bit is marked typed, the others only
+// recolour. The coil choice shows its panel and changes the per-coil hint.
+void DatasheetEntryWidget::connectFields()
+{
     using Spin = QDoubleSpinBox;
     for (const Field &f : fields()) {
         NoScrollSpinBox *box = this->*f.box;
@@ -328,20 +392,16 @@ void DatasheetEntryWidget::buildUi()
     connect(dvcRadio, &QRadioButton::toggled, dvcPanel, &QWidget::setVisible);
     connect(dvcRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
     connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
+}
 
+void DatasheetEntryWidget::connectHintButtons()
+{
     for (const HintButton &h : hintButtons()) {
         QPushButton *button = named(this->*h.button, h.name);
         NoScrollSpinBox *target = this->*h.target;
         const DriverFieldBit bit = h.bit;
         connect(button, &QPushButton::clicked, this, [this, button, target, bit] { applyHint(button, target, bit); });
     }
-
-    connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
-    connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
-    connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
-    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clearForm);
-    // A message speaks of the input it was given; the next edit takes it away.
-    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 void DatasheetEntryWidget::clearForm()
@@ -357,7 +417,7 @@ void DatasheetEntryWidget::clearForm()
 
     for (const HintButton &h : hintButtons()) {
         QPushButton *button = this->*h.button;
-        button->setText(QStringLiteral("—"));
+        button->setText(idleHintText());
         button->setEnabled(false);
     }
 

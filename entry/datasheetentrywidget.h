@@ -10,11 +10,13 @@ class DriverDatabase;
 class NoScrollSpinBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class QVBoxLayout;
 struct DatasheetInputs;
 
 // The datasheet form: published Thiele/Small parameters typed, cross-computed from one
@@ -47,7 +49,24 @@ private:
     static const QList<Field> &fields();
     static const QList<HintButton> &hintButtons();
 
+    // The form top to bottom: one builder a section, then the connections.
     void buildUi();
+    void addHeading(QVBoxLayout *layout);
+    QGroupBox *buildIdentificationGroup();
+    QGroupBox *buildElectricalGroup();
+    QGroupBox *buildCoilGroup();
+    QGroupBox *buildResonanceGroup();
+    QGroupBox *buildMechanicalGroup();
+    QGroupBox *buildForceGroup();
+    QGroupBox *buildGeometryGroup();
+    QGroupBox *buildSensitivityGroup();
+    QGroupBox *buildLinearGroup();
+    QGroupBox *buildLargeSignalGroup();
+    QGroupBox *buildNotesGroup();
+    QHBoxLayout *buildButtonRow();
+    QGroupBox *buildResultsGroup();
+    void connectFields();
+    void connectHintButtons();
     DriverRecord buildRecord() const;
     bool saveRecord(DriverRecord &record);
     DatasheetInputs currentInputs() const;

@@ -1,6 +1,7 @@
 #include "entry/datasheethints.h"
 
 #include "core/driverrecord.h"
+#include "core/numeric.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheetfields.h"
 #include "ui/spinboxes.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double rho = airDensity;
 constexpr double c = defaultSpeedOfSound;
 
@@ -153,7 +153,7 @@ void DatasheetEntryWidget::updateHints()
     auto show = [](QPushButton *button, const HintValue &v, const NoScrollSpinBox *target, int textDecimals,
                    const QString &unit) {
         if (!v.ok) {
-            button->setText(QStringLiteral("—"));
+            button->setText(idleHintText());
             button->setEnabled(false);
             return;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class QPushButton;
-class QString;
 
 // Values of the datasheet form converted to SI, the inputs of its hints and integrity check.
 struct DatasheetInputs {
@@ -26,6 +27,9 @@ struct DatasheetInputs {
 // Sound pressure level (dB) at 1 m in half space for 1 W of acoustic power:
 // 10·log10(ρ·c / (2π·p0²)) with ρ = 1.2 kg/m³, c = 344 m/s, p0 = 20 µPa.
 inline constexpr double sensitivityConstant = 112.15499828933078;
+
+// What a hint button shows while it has no value to offer: an em dash.
+inline QString idleHintText() { return QStringLiteral("\u2014"); }
 
 // Piston area (m²): the typed Sd when above 0, else π·(Dd/2)² when Dd is above 0, else Sd.
 double effectiveArea(const DatasheetInputs &in);

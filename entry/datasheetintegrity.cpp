@@ -1,6 +1,7 @@
 #include "entry/datasheetintegrity.h"
 
 #include "core/driverrecord.h"
+#include "core/numeric.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "ui/formwidgets.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 IntegrityCheckRow makeRow(const char *label, bool valid, double entered, double computed, const char *unit,
                           int decimals)

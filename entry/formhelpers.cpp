@@ -1,6 +1,7 @@
 #include "entry/formhelpers.h"
 
 #include "core/driverrecord.h"
+#include "core/numeric.h"
 #include "entry/measurementmath.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"

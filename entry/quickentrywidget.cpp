@@ -1,5 +1,6 @@
 #include "entry/quickentrywidget.h"
 
+#include "core/numeric.h"
 #include "entry/formhelpers.h"
 #include "entry/measurementmath.h"
 #include "theme/theme.h"
@@ -7,7 +8,6 @@
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -51,8 +51,8 @@ NoScrollSpinBox *namedBox(MeasurementBox box, const char *name)
 
 } // namespace
 
-QuickEntryWidget::QuickEntryWidget(DriverDatabase *database, QWidget *parent)
-    : QWidget(parent), database(database)
+QuickEntryWidget::QuickEntryWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     setupUi();
 }
@@ -72,189 +72,16 @@ void QuickEntryWidget::setupUi()
     auto *layout = new QVBoxLayout(content);
     layout->setSpacing(10);
     layout->setContentsMargins(16, 16, 16, 16);
-
-    auto *title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
-    layout->addWidget(title);
-
-    auto *intro = new QLabel(QStringLiteral(
-        "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
-        "then <b>Save</b>."));
-    intro->setWordWrap(true);
-    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
-    layout->addWidget(intro);
-
-    // Driver identification
-    auto *idGroup = new QGroupBox(QStringLiteral("Driver Identification"));
-    QFormLayout *idForm = makeGroupForm(idGroup);
-    makeEdit = new QLineEdit;
-    makeEdit->setObjectName(QStringLiteral("makeEdit"));
-    modelEdit = new QLineEdit;
-    modelEdit->setObjectName(QStringLiteral("modelEdit"));
-    dateEdit = new QDateEdit(QDate::currentDate());
-    dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    measuredByEdit = new QLineEdit;
-    measuredByEdit->setObjectName(QStringLiteral("measuredByEdit"));
-    addFormRow(idForm, QStringLiteral("Manufacturer / Make:"), makeEdit);
-    addFormRow(idForm, QStringLiteral("Model:"), modelEdit);
-    addFormRow(idForm, QStringLiteral("Date measured:"), dateEdit);
-    addFormRow(idForm, QStringLiteral("Measured by:"), measuredByEdit);
-    layout->addWidget(idGroup);
-
-    // Measurement set-up
-    auto *setupGroup =
-        new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
-    QFormLayout *setupForm = makeGroupForm(setupGroup);
-    rSeriesSpin = namedBox(MeasurementBox::RSeries, "rSeriesSpin");
-    vMeasSpin = namedBox(MeasurementBox::VMeas, "vMeasSpin");
-    addFormRow(setupForm, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
-    addFormRow(setupForm, QStringLiteral("Applied voltage V:"), vMeasSpin);
-    auto *formatBox = new QVBoxLayout;
-    auto *formatCaption =
-        new QLabel(Theme::themed(QStringLiteral("<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your "
-                                                "instrument:</span>"),
-                                 {{"color:#3a3a3a", "color:%text2%"}}));
-    formatBox->addWidget(formatCaption);
-    rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
-    rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
-    ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
-    ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
-    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
-    rmsRadio->setChecked(true);
-    auto *formatGroup = new QButtonGroup(this);
-    formatGroup->setExclusive(true);
-    formatGroup->addButton(rmsRadio, 0);
-    formatGroup->addButton(ppRadio, 1);
-    formatBox->addWidget(rmsRadio);
-    formatBox->addWidget(ppRadio);
-    setupForm->addRow(formatBox);
-    layout->addWidget(setupGroup);
-
-    // Voice-coil configuration
-    auto *coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
-    auto *coilLayout = new QVBoxLayout(coilGroup);
-    coilLayout->setSpacing(6);
-    svcRadio = new QRadioButton(QStringLiteral("SVC – Single Voice Coil"));
-    svcRadio->setObjectName(QStringLiteral("svcRadio"));
-    dvcRadio = new QRadioButton(QStringLiteral("DVC – Dual Voice Coil"));
-    dvcRadio->setObjectName(QStringLiteral("dvcRadio"));
-    svcRadio->setChecked(true);
-    auto *coilCountGroup = new QButtonGroup(this);
-    coilCountGroup->setExclusive(true);
-    coilCountGroup->addButton(svcRadio, 0);
-    coilCountGroup->addButton(dvcRadio, 1);
-    wiringPanel = new QWidget;
-    wiringPanel->setObjectName(QStringLiteral("wiringPanel"));
-    auto *wiringLayout = new QHBoxLayout(wiringPanel);
-    wiringLayout->setContentsMargins(18, 0, 0, 0);
-    wiringLayout->setSpacing(8);
-    seriesRadio = new QRadioButton(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"));
-    seriesRadio->setObjectName(QStringLiteral("seriesRadio"));
-    parallelRadio = new QRadioButton(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"));
-    parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
-    seriesRadio->setChecked(true);
-    auto *wiringGroup = new QButtonGroup(this);
-    wiringGroup->setExclusive(true);
-    wiringGroup->addButton(seriesRadio, 0);
-    wiringGroup->addButton(parallelRadio, 1);
-    wiringLayout->addWidget(seriesRadio);
-    wiringLayout->addWidget(parallelRadio);
-    wiringLayout->addStretch();
-    for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), Theme::radioTextInDark));
-    coilLayout->addWidget(svcRadio);
-    coilLayout->addWidget(dvcRadio);
-    coilLayout->addWidget(wiringPanel);
-    wiringPanel->hide();
-
-    // Step 1
-    auto *step1Group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
-    QFormLayout *step1Form = makeGroupForm(step1Group, -1);
-    reSpin = namedBox(MeasurementBox::Re, "reSpin");
-    addFormRow(step1Form, QStringLiteral("Rₑ – voice coil DC resistance:"), reSpin);
-    addNoteRow(step1Form, QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better."));
-
-    // Step 2
-    auto *step2Group = new QGroupBox(QStringLiteral("Step 2 – Free-Air Impedance Curve"));
-    QFormLayout *step2Form = makeGroupForm(step2Group);
-    fsSpin = namedBox(MeasurementBox::Fs, "fsSpin");
-    vPeakSpin = namedBox(MeasurementBox::VPeak, "vPeakSpin");
-    f1Spin = namedBox(MeasurementBox::F1, "f1Spin");
-    f2Spin = namedBox(MeasurementBox::F2, "f2Spin");
-    zmaxHintLabel = makeHintLabel();
-    zmaxHintLabel->setObjectName(QStringLiteral("zmaxHintLabel"));
-    f12TargetHintLabel = makeHintLabel();
-    f12TargetHintLabel->setObjectName(QStringLiteral("f12TargetHintLabel"));
-    addFormRow(step2Form, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
-    addFormRow(step2Form, QStringLiteral("V at peak (voltage across driver at fₛ):"), vPeakSpin);
-    step2Form->addRow(zmaxHintLabel);
-    step2Form->addRow(f12TargetHintLabel);
-    addFormRow(step2Form, QStringLiteral("f₁  – lower side frequency (Z = Z₁):"), f1Spin);
-    addFormRow(step2Form, QStringLiteral("f₂  – upper side frequency (Z = Z₂):"), f2Spin);
-    addNoteRow(step2Form, QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ."));
-
-    // Step 3
-    auto *step3Group = new QGroupBox(QStringLiteral("Step 3 – Delta Mass (Δm)"));
-    QFormLayout *step3Form = makeGroupForm(step3Group);
-    deltaMSpin = namedBox(MeasurementBox::DeltaM, "deltaMSpin");
-    foSpin = namedBox(MeasurementBox::Fo, "foSpin");
-    addFormRow(step3Form, QStringLiteral("Δm  – added mass (plasticine):"), deltaMSpin);
-    addFormRow(step3Form, QStringLiteral("f₀  – resonance with mass:"), foSpin);
-    addNoteRow(step3Form, QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ."));
-
-    // Step 4 (a doubled ampersand shows one instead of a shortcut mark)
-    auto *step4Group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
-    QFormLayout *step4Form = makeGroupForm(step4Group);
-    ddSpin = namedBox(MeasurementBox::Dd, "ddSpin");
-    vZminSpin = namedBox(MeasurementBox::VZmin, "vZminSpin");
-    f3Spin = namedBox(MeasurementBox::F3, "f3Spin");
-    zminHintLabel = makeHintLabel();
-    zminHintLabel->setObjectName(QStringLiteral("zminHintLabel"));
-    f3TargetHintLabel = makeHintLabel();
-    f3TargetHintLabel->setObjectName(QStringLiteral("f3TargetHintLabel"));
-    addFormRow(step4Form, QStringLiteral("Dᵈ  – piston diameter (mid-surround):"), ddSpin);
-    addFormRow(step4Form, QStringLiteral("V at Zmin – voltage at impedance minimum:"), vZminSpin);
-    step4Form->addRow(zminHintLabel);
-    step4Form->addRow(f3TargetHintLabel);
-    addFormRow(step4Form, QStringLiteral("f₃  – frequency at Zmin + 3 dB:"), f3Spin);
-    addNoteRow(step4Form, QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
-                                         "Zmin and target voltage for f₃ are calculated automatically."));
-
-    // Notes
-    auto *notesGroup = new QGroupBox(QStringLiteral("Measurement Notes"));
-    auto *notesLayout = new QVBoxLayout(notesGroup);
-    notesEdit = new QTextEdit;
-    notesEdit->setObjectName(QStringLiteral("notesEdit"));
-    notesEdit->setPlaceholderText(
-        QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
-    notesEdit->setFixedHeight(80);
-    notesLayout->addWidget(notesEdit);
-
-    layout->addWidget(coilGroup);
-    layout->addWidget(step1Group);
-    layout->addWidget(step2Group);
-    layout->addWidget(step3Group);
-    layout->addWidget(step4Group);
-    layout->addWidget(notesGroup);
-
-    auto *buttonRow = new QHBoxLayout;
-    auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
-    calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setStyleSheet(Theme::themed(
-        QStringLiteral(
-            "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        Theme::whiteTextInDark));
-    auto *clearButton = new QPushButton(QStringLiteral("Clear"));
-    clearButton->setObjectName(QStringLiteral("clearButton"));
-    clearButton->setStyleSheet(Theme::themed(
-        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
-    buttonRow->addWidget(calculateButton);
-    buttonRow->addWidget(clearButton);
-    buttonRow->addStretch();
-    layout->addLayout(buttonRow);
+    addHeading(layout);
+    layout->addWidget(buildIdentificationGroup());
+    layout->addWidget(buildSetupGroup());
+    layout->addWidget(buildCoilGroup());
+    layout->addWidget(buildResistanceGroup());
+    layout->addWidget(buildFreeAirGroup());
+    layout->addWidget(buildAddedMassGroup());
+    layout->addWidget(buildDimensionsGroup());
+    layout->addWidget(buildNotesGroup());
+    layout->addLayout(buildButtonRow());
 
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -268,6 +95,218 @@ void QuickEntryWidget::setupUi()
 
     scroll->setWidget(content);
 
+    connectInputs();
+    // A message speaks of the input it was given; the next edit takes it away.
+    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
+}
+
+void QuickEntryWidget::addHeading(QVBoxLayout *layout)
+{
+    auto *title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
+    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    layout->addWidget(title);
+
+    auto *intro = new QLabel(QStringLiteral(
+        "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
+        "then <b>Save</b>."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
+    layout->addWidget(intro);
+}
+
+QGroupBox *QuickEntryWidget::buildIdentificationGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Driver Identification"));
+    QFormLayout *form = makeGroupForm(group);
+    makeEdit = new QLineEdit;
+    makeEdit->setObjectName(QStringLiteral("makeEdit"));
+    modelEdit = new QLineEdit;
+    modelEdit->setObjectName(QStringLiteral("modelEdit"));
+    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit->setObjectName(QStringLiteral("dateEdit"));
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    measuredByEdit = new QLineEdit;
+    measuredByEdit->setObjectName(QStringLiteral("measuredByEdit"));
+    addFormRow(form, QStringLiteral("Manufacturer / Make:"), makeEdit);
+    addFormRow(form, QStringLiteral("Model:"), modelEdit);
+    addFormRow(form, QStringLiteral("Date measured:"), dateEdit);
+    addFormRow(form, QStringLiteral("Measured by:"), measuredByEdit);
+    return group;
+}
+
+// The series resistor, the applied voltage and the meter's voltage format.
+QGroupBox *QuickEntryWidget::buildSetupGroup()
+{
+    auto *group =
+        new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
+    QFormLayout *form = makeGroupForm(group);
+    rSeriesSpin = namedBox(MeasurementBox::RSeries, "rSeriesSpin");
+    vMeasSpin = namedBox(MeasurementBox::VMeas, "vMeasSpin");
+    addFormRow(form, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
+    addFormRow(form, QStringLiteral("Applied voltage V:"), vMeasSpin);
+    auto *formatBox = new QVBoxLayout;
+    auto *formatCaption =
+        new QLabel(Theme::themed(QStringLiteral("<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your "
+                                                "instrument:</span>"),
+                                 {{"color:#3a3a3a", "color:%text2%"}}));
+    formatBox->addWidget(formatCaption);
+    rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
+    rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
+    ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
+    ppRadio->setObjectName(QStringLiteral("ppRadio"));
+    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
+    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
+    rmsRadio->setChecked(true);
+    groupExclusively(this, {rmsRadio, ppRadio});
+    formatBox->addWidget(rmsRadio);
+    formatBox->addWidget(ppRadio);
+    form->addRow(formatBox);
+    return group;
+}
+
+QGroupBox *QuickEntryWidget::buildCoilGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto *coilLayout = new QVBoxLayout(group);
+    coilLayout->setSpacing(6);
+    svcRadio = new QRadioButton(QStringLiteral("SVC – Single Voice Coil"));
+    svcRadio->setObjectName(QStringLiteral("svcRadio"));
+    dvcRadio = new QRadioButton(QStringLiteral("DVC – Dual Voice Coil"));
+    dvcRadio->setObjectName(QStringLiteral("dvcRadio"));
+    svcRadio->setChecked(true);
+    groupExclusively(this, {svcRadio, dvcRadio});
+    wiringPanel = new QWidget;
+    wiringPanel->setObjectName(QStringLiteral("wiringPanel"));
+    auto *wiringLayout = new QHBoxLayout(wiringPanel);
+    wiringLayout->setContentsMargins(18, 0, 0, 0);
+    wiringLayout->setSpacing(8);
+    seriesRadio = new QRadioButton(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"));
+    seriesRadio->setObjectName(QStringLiteral("seriesRadio"));
+    parallelRadio = new QRadioButton(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"));
+    parallelRadio->setObjectName(QStringLiteral("parallelRadio"));
+    seriesRadio->setChecked(true);
+    groupExclusively(this, {seriesRadio, parallelRadio});
+    wiringLayout->addWidget(seriesRadio);
+    wiringLayout->addWidget(parallelRadio);
+    wiringLayout->addStretch();
+    for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
+        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), Theme::radioTextInDark));
+    coilLayout->addWidget(svcRadio);
+    coilLayout->addWidget(dvcRadio);
+    coilLayout->addWidget(wiringPanel);
+    wiringPanel->hide();
+    return group;
+}
+
+// Step 1: the DC resistance.
+QGroupBox *QuickEntryWidget::buildResistanceGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
+    QFormLayout *form = makeGroupForm(group, -1);
+    reSpin = namedBox(MeasurementBox::Re, "reSpin");
+    addFormRow(form, QStringLiteral("Rₑ – voice coil DC resistance:"), reSpin);
+    addNoteRow(form, QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better."));
+    return group;
+}
+
+// Step 2: resonance, the voltage at the peak and the side frequencies.
+QGroupBox *QuickEntryWidget::buildFreeAirGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Step 2 – Free-Air Impedance Curve"));
+    QFormLayout *form = makeGroupForm(group);
+    fsSpin = namedBox(MeasurementBox::Fs, "fsSpin");
+    vPeakSpin = namedBox(MeasurementBox::VPeak, "vPeakSpin");
+    f1Spin = namedBox(MeasurementBox::F1, "f1Spin");
+    f2Spin = namedBox(MeasurementBox::F2, "f2Spin");
+    zmaxHintLabel = makeHintLabel();
+    zmaxHintLabel->setObjectName(QStringLiteral("zmaxHintLabel"));
+    f12TargetHintLabel = makeHintLabel();
+    f12TargetHintLabel->setObjectName(QStringLiteral("f12TargetHintLabel"));
+    addFormRow(form, QStringLiteral("fₛ  – free-air resonance:"), fsSpin);
+    addFormRow(form, QStringLiteral("V at peak (voltage across driver at fₛ):"), vPeakSpin);
+    form->addRow(zmaxHintLabel);
+    form->addRow(f12TargetHintLabel);
+    addFormRow(form, QStringLiteral("f₁  – lower side frequency (Z = Z₁):"), f1Spin);
+    addFormRow(form, QStringLiteral("f₂  – upper side frequency (Z = Z₂):"), f2Spin);
+    addNoteRow(form, QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ."));
+    return group;
+}
+
+// Step 3: the added mass and the resonance with it.
+QGroupBox *QuickEntryWidget::buildAddedMassGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Step 3 – Delta Mass (Δm)"));
+    QFormLayout *form = makeGroupForm(group);
+    deltaMSpin = namedBox(MeasurementBox::DeltaM, "deltaMSpin");
+    foSpin = namedBox(MeasurementBox::Fo, "foSpin");
+    addFormRow(form, QStringLiteral("Δm  – added mass (plasticine):"), deltaMSpin);
+    addFormRow(form, QStringLiteral("f₀  – resonance with mass:"), foSpin);
+    addNoteRow(form, QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ."));
+    return group;
+}
+
+// Step 4: the piston diameter, the impedance minimum and f₃.
+QGroupBox *QuickEntryWidget::buildDimensionsGroup()
+{
+    // A doubled ampersand shows one instead of a shortcut mark.
+    auto *group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
+    QFormLayout *form = makeGroupForm(group);
+    ddSpin = namedBox(MeasurementBox::Dd, "ddSpin");
+    vZminSpin = namedBox(MeasurementBox::VZmin, "vZminSpin");
+    f3Spin = namedBox(MeasurementBox::F3, "f3Spin");
+    zminHintLabel = makeHintLabel();
+    zminHintLabel->setObjectName(QStringLiteral("zminHintLabel"));
+    f3TargetHintLabel = makeHintLabel();
+    f3TargetHintLabel->setObjectName(QStringLiteral("f3TargetHintLabel"));
+    addFormRow(form, QStringLiteral("Dᵈ  – piston diameter (mid-surround):"), ddSpin);
+    addFormRow(form, QStringLiteral("V at Zmin – voltage at impedance minimum:"), vZminSpin);
+    form->addRow(zminHintLabel);
+    form->addRow(f3TargetHintLabel);
+    addFormRow(form, QStringLiteral("f₃  – frequency at Zmin + 3 dB:"), f3Spin);
+    addNoteRow(form, QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
+                                    "Zmin and target voltage for f₃ are calculated automatically."));
+    return group;
+}
+
+QGroupBox *QuickEntryWidget::buildNotesGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Measurement Notes"));
+    auto *notesLayout = new QVBoxLayout(group);
+    notesEdit = new QTextEdit;
+    notesEdit->setObjectName(QStringLiteral("notesEdit"));
+    notesEdit->setPlaceholderText(
+        QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
+    notesEdit->setFixedHeight(80);
+    notesLayout->addWidget(notesEdit);
+    return group;
+}
+
+QHBoxLayout *QuickEntryWidget::buildButtonRow()
+{
+    auto *row = new QHBoxLayout;
+    auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
+    calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    calculateButton->setStyleSheet(Theme::themed(
+        QStringLiteral(
+            "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
+        Theme::whiteTextInDark));
+    auto *clearButton = new QPushButton(QStringLiteral("Clear"));
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    clearButton->setStyleSheet(Theme::themed(
+        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    row->addWidget(calculateButton);
+    row->addWidget(clearButton);
+    row->addStretch();
+    connect(calculateButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clearForm);
+    return row;
+}
+
+// The target voltages follow every reading they are computed from; the coil choice shows the
+// wiring panel.
+void QuickEntryWidget::connectInputs()
+{
     connect(vMeasSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
     connect(vMeasSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(rSeriesSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
@@ -278,10 +317,6 @@ void QuickEntryWidget::setupUi()
     connect(reSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
     connect(vPeakSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
     connect(vZminSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
-    connect(calculateButton, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
-    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clearForm);
-    // A message speaks of the input it was given; the next edit takes it away.
-    onAnyEdit(content, statusLabel, [this] { statusLabel->clear(); });
 }
 
 QGroupBox *QuickEntryWidget::buildResultsGroup()
@@ -328,7 +363,7 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
 
     grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
-    verifyLabel = new QLabel(QStringLiteral("–"));
+    verifyLabel = new QLabel(dashText());
     verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
     verifyLabel->setTextFormat(Qt::RichText);
     grid->addWidget(verifyLabel, row, 2, 1, 2);

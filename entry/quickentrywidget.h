@@ -8,10 +8,12 @@ class DriverDatabase;
 class NoScrollSpinBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTextEdit;
+class QVBoxLayout;
 
 // One-page quick measurement: the readings of the series-resistor and added-mass
 // method in, the derived Thiele/Small set out through recordCalculated.
@@ -34,7 +36,19 @@ private slots:
     void updatePhysicalHints();
 
 private:
+    // The form top to bottom: one builder a section, then the connections.
     void setupUi();
+    void addHeading(QVBoxLayout *layout);
+    QGroupBox *buildIdentificationGroup();
+    QGroupBox *buildSetupGroup();
+    QGroupBox *buildCoilGroup();
+    QGroupBox *buildResistanceGroup();
+    QGroupBox *buildFreeAirGroup();
+    QGroupBox *buildAddedMassGroup();
+    QGroupBox *buildDimensionsGroup();
+    QGroupBox *buildNotesGroup();
+    QHBoxLayout *buildButtonRow();
+    void connectInputs();
     QGroupBox *buildResultsGroup();
     DriverRecord buildRecord() const;
     void showResults(const DriverRecord &record);

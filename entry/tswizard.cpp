@@ -1,11 +1,12 @@
 #include "entry/tswizard.h"
 
+#include "core/numeric.h"
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 
-#include <QButtonGroup>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -34,7 +35,7 @@ QLabel *makeInfoLabel(const QString &richText)
 
 QLabel *makeResultLabel()
 {
-    auto *label = new QLabel(QStringLiteral("–"));
+    auto *label = new QLabel(dashText());
     label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
     return label;
 }
@@ -192,10 +193,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : MeasurementPage(pa
     rmsRadio->setChecked(true);
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    auto *formatGroup = new QButtonGroup(this);
-    formatGroup->setExclusive(true);
-    formatGroup->addButton(rmsRadio, 0);
-    formatGroup->addButton(ppRadio, 1);
+    groupExclusively(this, {rmsRadio, ppRadio});
 
     voltageModeBox = new QDoubleSpinBox;
     voltageModeBox->setRange(0, 1);

@@ -2,6 +2,7 @@
 // piston diameter with the readings above resonance.
 #include "entry/tswizard.h"
 
+#include "core/numeric.h"
 #include "entry/formhelpers.h"
 #include "entry/measurementmath.h"
 #include "entry/wizardhelpers.h"
@@ -116,7 +117,7 @@ void FreeAirPage::updateLiveCalc()
                 .arg(formatFixed(t.voltage, 4), unit));
         targetHintLabel->show();
     } else {
-        liveZLabel->setText(QStringLiteral("–"));
+        liveZLabel->setText(dashText());
         targetHintLabel->hide();
     }
 

@@ -132,8 +132,6 @@ double PlotFrame::curveFrequency(int i)
     return table[std::clamp(i, 0, curvePoints - 1)];
 }
 
-bool PlotFrame::positive(double v) { return std::isfinite(v) && v > 0; }
-
 double PlotFrame::sweepFrequency(int i, int count) { return std::pow(10.0, 1 + 2.0 * i / (count - 1)); }
 
 QSize PlotFrame::sizeHint() const { return QSize(640, 320); }

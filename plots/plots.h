@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/boxmodel.h"
+#include "core/numeric.h"
 #include "plots/plotrules.h"
 
 #include <QColor>
@@ -111,7 +112,6 @@ protected:
     virtual void drawSecondaryAxis(QPainter &p) const;
 
     // Helpers for the plots.
-    static bool positive(double v); // finite and above 0
     static double sweepFrequency(int i, int count); // 10^(1 + 2·i/(count − 1))
     bool isHighlighted(int index) const;
     int highlighted() const; // valid position or −1

@@ -1,5 +1,7 @@
 #include "report/reportdocument.h"
 
+#include "core/numeric.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
                        std::function<bool(const BoxModel &)> when = nullptr)
 {
     return {QString::fromUtf8(label),
-            [member, d, when](const BoxModel &m) { return !when || when(m) ? fmtFixed(m.*member, d) : dashCell(); }};
+            [member, d, when](const BoxModel &m) { return !when || when(m) ? formatFixed(m.*member, d) : dashCell(); }};
 }
 
 QString nameOrUnnamed(const QString &name)
@@ -30,11 +32,6 @@ QString nameOrUnnamed(const QString &name)
 }
 
 } // namespace
-
-QString fmtFixed(double x, int d)
-{
-    return QString::number(x, 'f', d);
-}
 
 QString dashCell()
 {
@@ -94,8 +91,8 @@ QList<ComparisonRow> enclosureComparisonRows()
              if (!port(m))
                  return dashCell();
              if (m.portShape != 0)
-                 return QStringLiteral("%1 x %2").arg(fmtFixed(m.portWidth_mm, 1), fmtFixed(m.portHeight_mm, 1));
-             return QStringLiteral("D %1").arg(fmtFixed(m.portWidth_mm, 1));
+                 return QStringLiteral("%1 x %2").arg(formatFixed(m.portWidth_mm, 1), formatFixed(m.portHeight_mm, 1));
+             return QStringLiteral("D %1").arg(formatFixed(m.portWidth_mm, 1));
          }},
         {QStringLiteral("Shared walls"),
          [port](const BoxModel &m) { return port(m) && m.portShape != 0 ? QString::number(m.portWalls) : dashCell(); }},
@@ -111,12 +108,12 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
     const double p = appliedPower;
     return {
         fixedRow("f3 (Hz)", &BoxModel::f3, 1),
-        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return fmtFixed(100 * m.eta0, 3); }},
+        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return formatFixed(100 * m.eta0, 3); }},
         fixedRow("Ref SPL 1W/1m (dB)", &BoxModel::spl, 1),
-        {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return fmtFixed(p, 2); }},
+        {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return formatFixed(p, 2); }},
         {QStringLiteral("Passband SPL (dB)"),
          [p, powerPerDriver](const BoxModel &m) {
-             return fmtFixed(m.spl + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
+             return formatFixed(m.spl + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
          }},
         fixedRow("Xmax (mm)", &BoxModel::xmax_mm, 2, [](const BoxModel &m) { return m.xmax_mm > 0; }),
         fixedRow("Xlim (mm)", &BoxModel::xlim_mm, 2, [](const BoxModel &m) { return m.xlim_mm > 0; }),

@@ -29,8 +29,6 @@ struct ComparisonRow {
 extern const QStringList reportPlotTitles;
 extern const QStringList reportPlotKeys;
 
-// x in fixed notation with d decimals, '.' as separator, no group separators.
-QString fmtFixed(double x, int d);
 // "&mdash;".
 QString dashCell();
 // "M1" for position 0.

@@ -1,8 +1,9 @@
 #include "ui/formwidgets.h"
 
+#include "core/numeric.h"
 #include "theme/theme.h"
-#include "ui/spinboxes.h"
 
+#include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,28 +19,14 @@ void setStyle(QWidget *widget, const QString &style)
 
 } // namespace
 
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix)
+QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons)
 {
-    auto *box = new NoScrollSpinBox;
-    setUpSpinBox(box, minimum, maximum, decimals, step, suffix);
-    return box;
-}
-
-QDoubleSpinBox *setUpSpinBox(QDoubleSpinBox *box, double minimum, double maximum, int decimals, double step,
-                             const QString &suffix)
-{
-    // Decimals first: setDecimals rounds the range already set.
-    box->setDecimals(decimals);
-    box->setRange(minimum, maximum);
-    box->setSingleStep(step);
-    box->setSuffix(suffix);
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
-QString formatFixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    int id = 0;
+    for (QAbstractButton *button : buttons)
+        group->addButton(button, id++);
+    return group;
 }
 
 QLabel *makeFormLabel(const QString &text)
@@ -92,7 +79,7 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
         symbolLabel->setMinimumWidth(look.symbolMinimumWidth);
     auto *descriptionLabel = new QLabel(description);
     setStyle(descriptionLabel, look.descriptionStyle);
-    auto *value = new QLabel(QStringLiteral("–"));
+    auto *value = new QLabel(dashText());
     if (look.richTextValue)
         value->setTextFormat(Qt::RichText);
     setStyle(value, look.valueStyle);

@@ -2,9 +2,12 @@
 
 #include <QString>
 
-class NoScrollSpinBox;
-class QDoubleSpinBox;
+#include <initializer_list>
+
+class QAbstractButton;
+class QButtonGroup;
 class QFormLayout;
+class QObject;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -13,15 +16,8 @@ class QWidget;
 // The small form widgets the pages share. Each page passes its own texts (and, for the
 // parameter rows, its own look); style strings may hold the theme's colour tokens.
 
-// A NoScrollSpinBox without parent: range, decimals, single step and suffix set,
-// size policy Fixed in both directions.
-NoScrollSpinBox *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix);
-// Sets up any decimal box as makeSpinBox does and returns it.
-QDoubleSpinBox *setUpSpinBox(QDoubleSpinBox *box, double minimum, double maximum, int decimals, double step,
-                             const QString &suffix);
-
-// value in fixed notation with the given number of decimals, as the forms show their read-outs.
-QString formatFixed(double value, int decimals);
+// Makes the buttons one exclusive group owned by owner, with the ids 0, 1, … in the given order.
+QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons);
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);

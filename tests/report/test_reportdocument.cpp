@@ -1,5 +1,7 @@
 #include "report/reportdocument.h"
 
+#include "core/numeric.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QtTest>
@@ -70,10 +72,10 @@ private slots:
 
 void TestReportDocument::smallFunctions()
 {
-    QCOMPARE(fmtFixed(2.345, 2), QStringLiteral("2.35")); // 2.345 is stored just above
-    QCOMPARE(fmtFixed(1234567.5, 1), QStringLiteral("1234567.5"));
-    QCOMPARE(fmtFixed(-0.04, 1), QStringLiteral("-0.0"));
-    QCOMPARE(fmtFixed(0, 3), QStringLiteral("0.000"));
+    QCOMPARE(formatFixed(2.345, 2), QStringLiteral("2.35")); // 2.345 is stored just above
+    QCOMPARE(formatFixed(1234567.5, 1), QStringLiteral("1234567.5"));
+    QCOMPARE(formatFixed(-0.04, 1), QStringLiteral("-0.0"));
+    QCOMPARE(formatFixed(0, 3), QStringLiteral("0.000"));
     QCOMPARE(modelTag(0), QStringLiteral("M1"));
     QCOMPARE(modelTag(9), QStringLiteral("M10"));
     const QStringList names = {"Sealed", "Vented", "Infinite Baffle", "Bandpass (4th order)", "Bandpass (6th order)"};
@@ -264,7 +266,7 @@ void TestReportDocument::everyRowOnce()
 void TestReportDocument::sectionLayout()
 {
     const QList<ComparisonRow> rows = {
-        {QStringLiteral("<i>shown</i>"), [](const BoxModel &m) { return fmtFixed(m.fs, 1); }},
+        {QStringLiteral("<i>shown</i>"), [](const BoxModel &m) { return formatFixed(m.fs, 1); }},
         {QStringLiteral("never"), [](const BoxModel &) { return dashCell(); }},
     };
     BoxModel a;
