@@ -2,6 +2,7 @@
 
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -27,7 +28,7 @@ QLabel *makeDetailValueLabel(const char *name)
 {
     auto *label = new QLabel(dash);
     label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%text2%;")));
+    setThemedStyle(label, "font-weight:bold; color:%text2%;");
     return label;
 }
 
@@ -42,10 +43,9 @@ void addDetailFormRow(QFormLayout *form, const QString &caption, QLabel *&member
 QGroupBox *makeDetailGroupBox(const QString &title)
 {
     auto *box = new QGroupBox(title);
-    box->setStyleSheet(Theme::themed(
-        QStringLiteral("QGroupBox{font-weight:bold;border:1px solid #ddd;border-radius:6px;margin-top:20px;"
-                       "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
-                       "padding:0 6px;color:%accent%;}")));
+    setThemedStyle(box, "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:6px;margin-top:20px;"
+                        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
+                        "padding:0 6px;color:%accent%;}");
     return box;
 }
 
@@ -55,7 +55,7 @@ void addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const Q
 {
     ParameterRowLook look;
     look.symbolMinimumWidth = 42;
-    look.descriptionStyle = QStringLiteral("color:#555;");
+    look.descriptionStyle = QStringLiteral("color:%note%;");
     look.valueStyle = QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;");
     member = ::addParameterRow(grid, row, symbol, description, unit, look);
     member->setObjectName(QLatin1String(name));
@@ -101,28 +101,16 @@ void DriverDetailWidget::setupUi()
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     auto *useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
-    // In dark mode the bright buttons carry dark text; the green one keeps white text on its
-    // darker hover green.
-    const Theme::Replacements buttonTextInDark = {
-        {"color:white", "color:%onAccent%"},
-        {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
-    };
-    useButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:#1e8449;}"),
-                      buttonTextInDark));
+    setThemedStyle(useButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                              "QPushButton:hover{background:%greenHov%;}");
     auto *editButton = new QPushButton(QStringLiteral("Edit"));
-    editButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:#e67e22;}"),
-                      buttonTextInDark));
+    setThemedStyle(editButton, "QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                               "QPushButton:hover{background:%orangeHov%;}");
     auto *deleteButton = new QPushButton(QStringLiteral("Delete"));
-    deleteButton->setStyleSheet(
-        Theme::themed(QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
-                                     "QPushButton:hover{background:%error%;}"),
-                      buttonTextInDark));
+    setThemedStyle(deleteButton, "QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                                 "QPushButton:hover{background:%error%;}");
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
@@ -179,7 +167,7 @@ void DriverDetailWidget::setupUi()
     QGridLayout *ts = makeParameterGrid(tsBox);
     const auto addHeaderCell = [ts](int column, const QString &text) {
         auto *cell = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-        cell->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
+        setThemedStyle(cell, "color:%faint%;font-size:8pt;");
         ts->addWidget(cell, 0, column);
     };
     addHeaderCell(0, QStringLiteral("Sym"));
@@ -241,8 +229,7 @@ void DriverDetailWidget::setupUi()
     notesLabel->setObjectName(QStringLiteral("notesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
-    notesLabel->setStyleSheet(
-        Theme::themed(QStringLiteral("color:#444; padding:4px;"), {{"color:#444", "color:%text2%"}}));
+    setThemedStyle(notesLabel, "color:%body%; padding:4px;");
     notesLayout->addWidget(notesLabel);
 
     for (QGroupBox *box : {identityBox, setupBox, rawBox, tsBox, linearBox, largeBox, notesBox})

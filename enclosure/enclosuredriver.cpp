@@ -4,6 +4,7 @@
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -148,7 +149,7 @@ void EnclosureWidget::onViewDriverParams()
     });
 
     auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setStyleSheet(Theme::themed(QString::fromUtf8(closeButtonStyle)));
+    setThemedStyle(close, closeButtonStyle);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(&dialog);
@@ -167,23 +168,21 @@ void EnclosureWidget::onViewDriverParams()
 void EnclosureWidget::lockDriverParams()
 {
     paramsLocked = true;
-    const QString style = Theme::themed(QString::fromUtf8(lockedStyle));
     for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
         if (!box)
             continue;
         box->setReadOnly(true);
-        box->setStyleSheet(style);
+        setThemedStyle(box, lockedStyle);
     }
 }
 
 void EnclosureWidget::unlockDriverParams()
 {
     paramsLocked = false;
-    const QString style = Theme::themed(QString::fromUtf8(unlockedStyle));
     for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
         if (!box)
             continue;
         box->setReadOnly(false);
-        box->setStyleSheet(style);
+        setThemedStyle(box, unlockedStyle);
     }
 }

@@ -4,6 +4,7 @@
 #include "report/pdfreport.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -17,12 +18,7 @@ namespace {
 
 const QString modelFilter = QStringLiteral("Orvane Model (*.orbox)");
 const QString projectFilter = QStringLiteral("Orvane Project (*.orproj)");
-// The lime of the dark page is unreadable on the light one: there it takes a dark lime.
-QString successStyle()
-{
-    return Theme::themedInLight(QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;"),
-                                {{"#A3E635", "#3F6212"}});
-}
+const char *const successStyle = "color:%lime%; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
 
 // Reports a failed save; true when the file was written.
 bool reportWrite(QWidget *parent, FileWriteResult result, const QString &reason)
@@ -60,7 +56,7 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &inva
 
 void showSuccess(QLabel *label, const QString &text)
 {
-    label->setStyleSheet(successStyle());
+    setThemedStyle(label, successStyle);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
 }

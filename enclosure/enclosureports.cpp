@@ -3,6 +3,7 @@
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosuresetters.h"
 #include "ui/formwidgets.h"
+#include "ui/themeapp.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -125,7 +126,7 @@ void EnclosureWidget::updatePortGeometry()
     }
 
     if (!g.fits()) {
-        setText(portLengthValue, QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
+        setThemedText(portLengthValue, QStringLiteral("<span style='color:%error%;'>Dimensions too large</span>"));
         setText(portLengthEachValue, dash);
     } else {
         const QString length = formatFixed(1000 * g.length_m, 0);
@@ -172,8 +173,10 @@ void EnclosureWidget::updatePortGeometry()
             frontPortInBoxVolumeValue->show();
         }
     }
-    setText(frontPortLengthValue, g2.fits() ? QStringLiteral("<b>%1 mm</b>").arg(formatFixed(1000 * g2.length_m, 0))
-                                            : QStringLiteral("<span style='color:#c0392b;'>Too large</span>"));
+    if (g2.fits())
+        setText(frontPortLengthValue, QStringLiteral("<b>%1 mm</b>").arg(formatFixed(1000 * g2.length_m, 0)));
+    else
+        setThemedText(frontPortLengthValue, QStringLiteral("<span style='color:%error%;'>Too large</span>"));
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)

@@ -3,8 +3,6 @@
 // Small helpers the enclosure page's sources share; the setters do nothing for a widget the
 // page has not built.
 
-#include "theme/theme.h"
-
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -48,15 +46,4 @@ inline void enableTab(QTabWidget *tabs, int index, bool enabled)
     if (!enabled && tabs->currentIndex() == index)
         tabs->setCurrentIndex(0);
     tabs->setTabEnabled(index, enabled);
-}
-
-// A style of the page with the theme's colour tokens resolved. The sky-blue, violet and grey
-// inks are fixed dark-mode colours; on the light page they take the light palette's darker
-// counterparts so they stay readable.
-inline QString pageThemed(const char *style)
-{
-    return Theme::themedInLight(QString::fromUtf8(style), {{"#7DD3FC", "#0369A1"},
-                                                           {"#8A8579", "#5C5448"},
-                                                           {"#C4B5FD", "#6D28D9"},
-                                                           {"rgba(196,181,253,0.08)", "rgba(109,40,217,0.08)"}});
 }

@@ -4,6 +4,7 @@
 #include "entry/wizardhelpers.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -26,16 +27,15 @@ QLabel *makeInfoLabel(const QString &richText)
     auto *label = new QLabel(richText);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(Theme::themed(QStringLiteral(
-        "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
-        "border-radius:3px; color:%text2%; }")));
+    setThemedStyle(label, "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
+                          "border-radius:3px; color:%text2%; }");
     return label;
 }
 
 QLabel *makeResultLabel()
 {
     auto *label = new QLabel(QStringLiteral("–"));
-    label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
+    setThemedStyle(label, "font-weight:bold; color:%accent%; font-size:10pt;");
     return label;
 }
 

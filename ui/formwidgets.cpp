@@ -2,6 +2,7 @@
 
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -13,7 +14,7 @@ namespace {
 void setStyle(QWidget *widget, const QString &style)
 {
     if (!style.isEmpty())
-        widget->setStyleSheet(Theme::themed(style));
+        setThemedStyle(widget, style);
 }
 
 } // namespace
@@ -38,7 +39,7 @@ QString formatFixed(double value, int decimals)
 QLabel *makeFormLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%; background:transparent;")));
+    setThemedStyle(label, "color:%text2%; background:transparent;");
     return label;
 }
 
@@ -59,7 +60,7 @@ QFormLayout *makeGroupForm(QGroupBox *group, int spacing)
 void addNoteRow(QFormLayout *form, const QString &text, bool wordWrap)
 {
     auto *note = new QLabel(text);
-    note->setStyleSheet(QStringLiteral("color:#666; font-size:8pt; font-style:italic;"));
+    setThemedStyle(note, "color:%aside%; font-size:8pt; font-style:italic;");
     note->setWordWrap(wordWrap);
     form->addRow(note);
 }
@@ -69,9 +70,8 @@ QLabel *makeHintLabel()
     auto *label = new QLabel;
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(
-        Theme::themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
-                                     "border-radius:3px; color:%accent%; }")));
+    setThemedStyle(label, "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
+                          "border-radius:3px; color:%accent%; }");
     label->hide();
     return label;
 }
@@ -90,7 +90,7 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
         value->setTextFormat(Qt::RichText);
     setStyle(value, look.valueStyle);
     auto *unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
+    setThemedStyle(unitLabel, "color:%faint%;");
     grid->addWidget(symbolLabel, row, 0);
     grid->addWidget(descriptionLabel, row, 1);
     grid->addWidget(value, row, 2);
@@ -102,6 +102,6 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
 void addParameterHeader(QGridLayout *grid, int column, const QString &text, const QString &style)
 {
     auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-    label->setStyleSheet(style);
+    setThemedStyle(label, style);
     grid->addWidget(label, 0, column);
 }

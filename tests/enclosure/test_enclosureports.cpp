@@ -22,7 +22,7 @@
 namespace {
 
 const QString dash = QStringLiteral("–");
-const QString tooLarge = QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>");
+const QString tooLarge = QStringLiteral("<span style='color:#fca5a5;'>Dimensions too large</span>");
 
 // Reads what a plot of the page computed (its protected accessors, through its own class).
 struct PlotPeek : PlotFrame {
@@ -360,7 +360,7 @@ void EnclosureWidgetTest::secondPort_data()
                                  << ""
                                  << "<b>46 mm</b>" << 0;
     QTest::newRow("too large") << 3 << "0.8 cm²" << dash << "0 L"
-                               << "<span style='color:#c0392b;'>Too large</span>" << 0;
+                               << "<span style='color:#fca5a5;'>Too large</span>" << 0;
 }
 
 void EnclosureWidgetTest::secondPort()
