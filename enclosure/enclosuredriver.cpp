@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
+const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%muted%;  border:1px solid %border%; "
                                 "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
 const char *const unlockedStyle =
     "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "

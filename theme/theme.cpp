@@ -33,9 +33,9 @@ const QList<Theme::Colour> colourTable = {
     // darkened or lightened from their first values so that captions and units read.
     {"textPrimary", "text", "#E8E1D3", "#1F1B14", U::Ink},
     {"textSecondary", "text2", "#BAB3A4", "#5C5448", U::Ink},
-    {"textMuted", "muted", "#8A8579", "#6A6250", U::Ink},
+    {"textMuted", "muted", "#8A8579", "#625A49", U::Ink},
     {"textDisabled", "disabled", "#5A5A5A", "#B5AC95", U::Other},
-    {"textUnit", "unit", "#938C7F", "#6E6553", U::Ink},
+    {"textUnit", "unit", "#A39C8E", "#5F5646", U::Ink},
     {"accent", "accent", "#D97706", "#A14A08", U::Ink},
     {"accentHover", "accentHov", "#F59E0B", "#D97706", U::Other},
     {"accentLight", "accentLt", "#F5C887", "#8C3F06", U::Ink},

@@ -400,7 +400,7 @@ void TestMainWindow::sidebarFollowsTheme()
     QVERIFY(nav->styleSheet().contains(QStringLiteral("color:#1f1b14;")));
     QVERIFY(logo->text().contains(QStringLiteral("color:#a14a08;'>Or")));
     QVERIFY(logo->text().contains(QStringLiteral("color:#5c5448;'>vane")));
-    QCOMPARE(sidebarStatus(w)->styleSheet(), QStringLiteral("color:#6a6250; font-size:8pt; padding:10px 14px;"));
+    QCOMPARE(sidebarStatus(w)->styleSheet(), QStringLiteral("color:#625a49; font-size:8pt; padding:10px 14px;"));
 
     // The sidebar paints its own background in the new colour.
     const QImage shot = w->grab().toImage();

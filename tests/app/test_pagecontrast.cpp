@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -25,6 +26,10 @@
 // window is open. Disabled controls are left out; they are meant to recede.
 
 namespace {
+
+// Drawn at twice the size, even a thin stroke of a small glyph is two device pixels wide and
+// reaches the text's full colour, so the strongest ink of an area is the colour of its text.
+const bool doubleScale = qputenv("QT_SCALE_FACTOR", "2");
 
 DriverRecord sampleDriver()
 {
@@ -97,6 +102,14 @@ QList<TextArea> textAreas(QWidget *window)
     return areas;
 }
 
+// An area in widget coordinates, in the pixels of a grab at the image's device pixel ratio.
+QRect inPixels(const QImage &img, const QRect &area)
+{
+    const qreal ratio = img.devicePixelRatio();
+    return QRect(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                 QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+}
+
 QStringList unreadable(QWidget *window, const QString &page)
 {
     const QImage img = window->grab().toImage();
@@ -104,7 +117,7 @@ QStringList unreadable(QWidget *window, const QString &page)
     for (const TextArea &t : textAreas(window)) {
         if (t.area.isEmpty())
             continue;
-        const double ratio = inkContrast(img, t.area);
+        const double ratio = inkContrast(img, inPixels(img, t.area));
         if (ratio < 4.5)
             faults << QStringLiteral("%1: %2 at %3").arg(page, t.what).arg(ratio, 0, 'f', 2);
     }
@@ -161,6 +174,18 @@ void TestPageContrast::everyTextReads()
         QCoreApplication::processEvents();
         faults << unreadable(w, QString::fromLatin1(stack->widget(page)->metaObject()->className()));
     }
+    // The enclosure page's other parameter tabs, with a vented model so that the port page
+    // shows its figures.
+    stack->setCurrentIndex(stack->indexOf(enclosure));
+    for (QComboBox *box : enclosure->findChildren<QComboBox *>())
+        if (box->count() > 1 && box->itemText(0) == QStringLiteral("Sealed"))
+            box->setCurrentIndex(1);
+    auto *paramTabs = requireChild<QTabWidget>(enclosure, "encParamTabs");
+    for (int tab = 1; tab < paramTabs->count(); ++tab) {
+        paramTabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        faults << unreadable(w, QStringLiteral("enclosure tab ") + paramTabs->tabText(tab));
+    }
     Theme::instance()->setMode(Theme::Dark);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
@@ -187,16 +212,16 @@ void TestPageContrast::disabledTabsRecede()
         const QRect r = bar->tabRect(i);
         return QRect(bar->mapTo(&page, r.topLeft()), r.size()).adjusted(2, 3, -2, -3);
     };
-    const double enabled = inkContrast(img, tabArea(2));
-    const double disabled = inkContrast(img, tabArea(portV));
+    const double enabled = inkContrast(img, inPixels(img, tabArea(2)));
+    const double disabled = inkContrast(img, inPixels(img, tabArea(portV)));
     Theme::instance()->setMode(Theme::Dark);
     QVERIFY2(enabled >= 4.5, qPrintable(QString::number(enabled)));
     QVERIFY2(disabled < 3.0 && disabled < enabled - 1.5,
              qPrintable(QStringLiteral("%1 against %2").arg(disabled).arg(enabled)));
 }
 
-// The mono family is not installed here: its texts take the system's fixed-pitch font, and
-// the flare sketch's box-drawing lines run as wide as its letters.
+// The mono family is not installed here: its texts take the system's fixed-pitch font, so the
+// flare sketch's box-drawing lines and the port figures keep their columns.
 void TestPageContrast::monoTextsAreFixedPitch()
 {
     const auto home = freshHome();
@@ -211,10 +236,13 @@ void TestPageContrast::monoTextsAreFixedPitch()
         if (!label->styleSheet().contains(QStringLiteral("IBM Plex Mono")))
             continue;
         ++monoLabels;
-        QVERIFY2(QFontInfo(label->font()).fixedPitch(), qPrintable(label->text()));
+        // Letters, box-drawing strokes, arrows and the half sign all take one cell.
         const QFontMetrics metrics(label->font());
-        QCOMPARE(metrics.horizontalAdvance(QChar(0x2500)), metrics.horizontalAdvance(QLatin1Char('M')));
-        QCOMPARE(metrics.horizontalAdvance(QChar(0x2502)), metrics.horizontalAdvance(QLatin1Char(' ')));
+        const int cell = metrics.horizontalAdvance(QLatin1Char('M'));
+        for (const QChar c : QStringLiteral("i.1 \u2500\u2502\u256F\u2572\u2191\u00BD"))
+            QVERIFY2(metrics.horizontalAdvance(c) == cell,
+                     qPrintable(QStringLiteral("U+%1 in %2").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                    .arg(QFontInfo(label->font()).family())));
     }
     QVERIFY(monoLabels > 5);
 }

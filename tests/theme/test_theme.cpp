@@ -156,7 +156,7 @@ void TestTheme::themed_data()
     QTest::newRow("surfaces") << int(Theme::Dark) << "%page%%panel%%sunken%%statusbar%%grid%"
                               << "#0e1116#161a21#14181f#0a0c10#262c36";
     QTest::newRow("muted disabled unit") << int(Theme::Light) << "%muted% %disabled% %unit%"
-                                         << "#6a6250 #b5ac95 #6e6553";
+                                         << "#625a49 #b5ac95 #5f5646";
     QTest::newRow("onAccent error warn") << int(Theme::Dark) << "%onAccent% %error% %warn%"
                                          << "#0e1116 #fca5a5 #fdba74";
     QTest::newRow("repeated") << int(Theme::Dark) << "%text%;%text%" << "#e8e1d3;#e8e1d3";
