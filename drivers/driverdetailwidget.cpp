@@ -304,10 +304,10 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
         fsVerifyLabel->setText(dash);
     } else {
         const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
-        const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
+        const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("%pass%") : QStringLiteral("%fail%");
         const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
-        fsVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                                   .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+        setThemedText(fsVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+                                         .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
     }
 
     // Another driver is read from its top, not where the previous one was left.

@@ -123,8 +123,8 @@ void FreeAirPage::updateLiveCalc()
     if (f1 > 0 && f2 > 0) {
         const double fVerify = std::sqrt(f1 * f2);
         const double deviation = resonanceDeviationPercent(fVerify, fs);
-        const QString color = std::fabs(deviation) < 5.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e67e22");
-        liveVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+        const QString color = std::fabs(deviation) < 5.0 ? QStringLiteral("%pass%") : QStringLiteral("%caution%");
+        setThemedText(liveVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
                                      .arg(color, formatFixed(fVerify, 2),
                                           deviation >= 0 ? QStringLiteral("+") : QString(),
                                           formatFixed(deviation, 1)));
