@@ -226,8 +226,9 @@ DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : 
         QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
                        "QPushButton:hover{background:%error%;}"
                        "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
-    const QString greyStyle = QStringLiteral("QPushButton{background:%grey%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                                             "QPushButton:hover{background:%greyHov%;}");
+    const QString greyStyle =
+        QStringLiteral("QPushButton{background:%grey%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%greyHov%;}");
     auto *importButton = makeButton(QStringLiteral("Import CSV"), greyStyle);
     auto *exportButton = makeButton(QStringLiteral("Export CSV"), greyStyle);
     useButton->setEnabled(false);

@@ -245,7 +245,8 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     separateRadio = new QRadioButton(QStringLiteral("Separate"));
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
-    const char *const wiringStyle = "color:%dim%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;";
+    const char *const wiringStyle =
+        "color:%dim%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;";
     int wiringId = 0;
     for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
         setThemedStyle(radio, wiringStyle);

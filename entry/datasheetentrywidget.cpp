@@ -264,11 +264,11 @@ void DatasheetEntryWidget::buildUi()
 
     auto *buttonRow = new QHBoxLayout;
     auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
-    setThemedStyle(checkButton,
-                   "QPushButton{background:%accentLt%;color:%onFill%;border-radius:4px;padding:8px 24px;font-weight:bold;}");
+    setThemedStyle(checkButton, "QPushButton{background:%accentLt%;color:%onFill%;border-radius:4px;"
+                                "padding:8px 24px;font-weight:bold;}");
     auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
-    setThemedStyle(saveButton,
-                   "QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:8px 24px;font-weight:bold;}");
+    setThemedStyle(saveButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;"
+                               "padding:8px 24px;font-weight:bold;}");
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
     saveAsNewButton->setStyleSheet(QStringLiteral(
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));

@@ -242,8 +242,8 @@ void QuickEntryWidget::setupUi()
     auto *buttonRow = new QHBoxLayout;
     auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
     calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    setThemedStyle(calculateButton,
-                   "QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:8px 24px;font-weight:bold;}");
+    setThemedStyle(calculateButton, "QPushButton{background:%amber%;color:%onFill%;border-radius:4px;"
+                                    "padding:8px 24px;font-weight:bold;}");
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
     setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}");

@@ -79,7 +79,8 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
                                    QString::fromUtf8(r.unit), look);
 
-    grid->addWidget(new QLabel(Theme::themed(QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
+    grid->addWidget(new QLabel(Theme::themed(
+                        QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
                     row, 0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
     verifyLabel = new QLabel;

@@ -169,7 +169,9 @@ void TestDatasheetIntegrity::htmlOfFailingRow()
 void TestDatasheetIntegrity::emptyFormSummary()
 {
     const QString html = integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
-    QCOMPARE(html.count(QStringLiteral("<td colspan='4' align='center' style='color:#9a9385;'>– insufficient data –</td>")), 7);
+    QCOMPARE(html.count(
+                 QStringLiteral("<td colspan='4' align='center' style='color:#9a9385;'>– insufficient data –</td>")),
+             7);
     QVERIFY(html.contains(QStringLiteral("color:#27ae60;font-weight:bold;'>All 0 checks passed (tolerance ±5 %). "
                                          "7 check(s) skipped (missing inputs).")));
 }

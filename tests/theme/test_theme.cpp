@@ -197,7 +197,9 @@ void TestTheme::colourTableReads()
         if (c.use == Theme::Use::Ink)
             for (const QColor &surface : surfaces)
                 QVERIFY2(contrastRatio(colour, surface) >= 4.5,
-                         qPrintable(QStringLiteral("%1 on %2: %3").arg(value, surface.name()).arg(contrastRatio(colour, surface))));
+                         qPrintable(QStringLiteral("%1 on %2: %3")
+                                        .arg(value, surface.name())
+                                        .arg(contrastRatio(colour, surface))));
         if (c.use == Theme::Use::Fill)
             QVERIFY2(contrastRatio(onFill, colour) >= 4.5,
                      qPrintable(QStringLiteral("text on %1: %2").arg(value).arg(contrastRatio(onFill, colour))));

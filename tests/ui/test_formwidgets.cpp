@@ -70,7 +70,8 @@ private slots:
             Theme::instance()->setMode(mode);
             first->ensurePolished();
             QVERIFY(first->font().italic());
-            const double ratio = contrastRatio(first->palette().color(QPalette::WindowText), Theme::instance()->pageBg());
+            const double ratio =
+                contrastRatio(first->palette().color(QPalette::WindowText), Theme::instance()->pageBg());
             QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
         }
         Theme::instance()->setMode(Theme::Dark);
