@@ -3,6 +3,7 @@
 #include "core/numeric.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -29,7 +30,7 @@ QLabel *makeDetailValueLabel(const char *name)
 {
     auto *label = new QLabel(dash);
     label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%text2%;")));
+    setThemedStyle(label, "font-weight:bold; color:%text2%;");
     return label;
 }
 
@@ -44,10 +45,9 @@ void addDetailFormRow(QFormLayout *form, const QString &caption, QLabel *&member
 QGroupBox *makeDetailGroupBox(const QString &title)
 {
     auto *box = new QGroupBox(title);
-    box->setStyleSheet(Theme::themed(
-        QStringLiteral("QGroupBox{font-weight:bold;border:1px solid #ddd;border-radius:6px;margin-top:20px;"
-                       "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
-                       "padding:0 6px;color:%accent%;}")));
+    setThemedStyle(box, "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:6px;margin-top:20px;"
+                        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
+                        "padding:0 6px;color:%accent%;}");
     return box;
 }
 
@@ -57,7 +57,7 @@ void addParameterRow(QGridLayout *grid, int &row, const QString &symbol, const Q
 {
     ParameterRowLook look;
     look.symbolMinimumWidth = 42;
-    look.descriptionStyle = QStringLiteral("color:#555;");
+    look.descriptionStyle = QStringLiteral("color:%note%;");
     look.valueStyle = QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;");
     member = ::addParameterRow(grid, row, symbol, description, unit, look);
     member->setObjectName(QLatin1String(name));
@@ -163,27 +163,16 @@ QLayout *DriverDetailWidget::buildTitleRow()
 {
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
-    // In dark mode the bright buttons carry dark text; the green one keeps white text on its
-    // darker hover green.
-    const Theme::Replacements buttonTextInDark = {
-        {"color:white", "color:%onAccent%"},
-        {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
-    };
-    const auto makeButton = [&buttonTextInDark](const QString &text, const char *style) {
-        auto *button = new QPushButton(text);
-        button->setStyleSheet(Theme::themed(QLatin1String(style), buttonTextInDark));
-        return button;
-    };
-    useButton = makeButton(QStringLiteral("Use for Enclosure"),
-                           "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 16px;}"
-                           "QPushButton:hover{background:#1e8449;}");
-    auto *editButton = makeButton(QStringLiteral("Edit"),
-                                  "QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 16px;}"
-                                  "QPushButton:hover{background:#e67e22;}");
-    deleteButton = makeButton(QStringLiteral("Delete"),
-                              "QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 16px;}"
-                              "QPushButton:hover{background:%error%;}");
+    setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
+    useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
+    setThemedStyle(useButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                              "QPushButton:hover{background:%greenHov%;}");
+    auto *editButton = new QPushButton(QStringLiteral("Edit"));
+    setThemedStyle(editButton, "QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                               "QPushButton:hover{background:%orangeHov%;}");
+    deleteButton = new QPushButton(QStringLiteral("Delete"));
+    setThemedStyle(deleteButton, "QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
+                                 "QPushButton:hover{background:%error%;}");
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
@@ -241,7 +230,7 @@ QGroupBox *DriverDetailWidget::buildParameterBox(const QString &title, const Par
                                    QStringLiteral("Unit")};
         for (int column = 0; column < 4; ++column) {
             auto *cell = new QLabel(QStringLiteral("<b>") + headers[column] + QStringLiteral("</b>"));
-            cell->setStyleSheet(QStringLiteral("color:#888;font-size:8pt;"));
+            setThemedStyle(cell, "color:%faint%;font-size:8pt;");
             grid->addWidget(cell, 0, column);
         }
         row = 1;
@@ -262,8 +251,7 @@ QGroupBox *DriverDetailWidget::buildNotesBox()
     notesLabel->setObjectName(QStringLiteral("notesLabel"));
     notesLabel->setWordWrap(true);
     notesLabel->setTextFormat(Qt::PlainText);
-    notesLabel->setStyleSheet(
-        Theme::themed(QStringLiteral("color:#444; padding:4px;"), {{"color:#444", "color:%text2%"}}));
+    setThemedStyle(notesLabel, "color:%body%; padding:4px;");
     layout->addWidget(notesLabel);
     return box;
 }
@@ -333,10 +321,10 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
         fsVerifyLabel->setText(dash);
     } else {
         const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
-        const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
+        const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("%pass%") : QStringLiteral("%fail%");
         const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
-        fsVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                                   .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+        setThemedText(fsVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+                                         .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
     }
 
     // Another driver is read from its top, not where the previous one was left.

@@ -4,6 +4,7 @@
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
 #include "ui/plainmessagebox.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -189,21 +190,10 @@ QString plural(qsizetype n)
     return n == 1 ? QString() : QStringLiteral("s");
 }
 
-// In dark mode the bright buttons carry dark text, the green one keeps white text while
-// hovered (its darker green), and a disabled button is a dark face with muted text instead
-// of a pale box.
-const Theme::Replacements buttonColorsInDark = {
-    {"color:white", "color:%onAccent%"},
-    {"QPushButton:hover{background:#1e8449;}", "QPushButton:hover{background:#1e8449;color:white;}"},
-    {"background:#b0d9c0;color:#aaa;", "background:%sunken%;color:%muted%;"},
-    {"background:#e0d0b0;color:#aaa;", "background:%sunken%;color:%muted%;"},
-    {"background:#e0c0c0;color:#aaa;", "background:%sunken%;color:%muted%;"},
-};
-
 QPushButton *makeButton(const QString &text, const QString &style)
 {
     auto *b = new QPushButton(text);
-    b->setStyleSheet(Theme::themed(style, buttonColorsInDark));
+    setThemedStyle(b, style);
     return b;
 }
 
@@ -220,22 +210,26 @@ DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : 
 
     auto *refreshButton = makeButton(
         QStringLiteral("Refresh"),
-        QStringLiteral("QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:5px 14px;}"
+        QStringLiteral("QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
                        "QPushButton:hover{background:%accentLt%;}"));
     useButton = makeButton(
         QStringLiteral("Use for Enclosure"),
-        QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:#1e8449;}QPushButton:disabled{background:#b0d9c0;color:#aaa;}"));
+        QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%greenHov%;}"
+                       "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
     editButton = makeButton(
         QStringLiteral("Edit"),
-        QStringLiteral("QPushButton{background:#f39c12;color:white;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:#e67e22;}QPushButton:disabled{background:#e0d0b0;color:#aaa;}"));
+        QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%orangeHov%;}"
+                       "QPushButton:disabled{background:%offOrange%;color:%offText%;}"));
     deleteButton = makeButton(
         QStringLiteral("Delete"),
-        QStringLiteral("QPushButton{background:%error%;color:white;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:%error%;}QPushButton:disabled{background:#e0c0c0;color:#aaa;}"));
-    const QString greyStyle = QStringLiteral("QPushButton{background:#95a5a6;color:white;border-radius:4px;padding:5px 14px;}"
-                                             "QPushButton:hover{background:#7f8c8d;}");
+        QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%error%;}"
+                       "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
+    const QString greyStyle =
+        QStringLiteral("QPushButton{background:%grey%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%greyHov%;}");
     auto *importButton = makeButton(QStringLiteral("Import CSV"), greyStyle);
     auto *exportButton = makeButton(QStringLiteral("Export CSV"), greyStyle);
     useButton->setEnabled(false);
@@ -245,7 +239,7 @@ DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : 
     countLabel = new QLabel;
     // It may show a database error, which is text from the file.
     countLabel->setTextFormat(Qt::PlainText);
-    countLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%muted%;")));
+    setThemedStyle(countLabel, "color:%muted%;");
 
     toolbar->addWidget(searchEdit);
     toolbar->addWidget(refreshButton);
@@ -275,7 +269,7 @@ DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : 
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Driver Database"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     layout->addWidget(title);
     layout->addLayout(toolbar);
     layout->addWidget(table);

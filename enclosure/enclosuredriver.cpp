@@ -4,6 +4,7 @@
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
+const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%muted%;  border:1px solid %border%; "
                                 "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
 const char *const unlockedStyle =
     "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
@@ -155,7 +156,7 @@ void EnclosureWidget::onViewDriverParams()
     });
 
     auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setStyleSheet(Theme::themed(QString::fromUtf8(closeButtonStyle)));
+    setThemedStyle(close, closeButtonStyle);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(&dialog);
@@ -174,23 +175,21 @@ void EnclosureWidget::onViewDriverParams()
 void EnclosureWidget::lockDriverParams()
 {
     paramsLocked = true;
-    const QString style = Theme::themed(QString::fromUtf8(lockedStyle));
     for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
         if (!box)
             continue;
         box->setReadOnly(true);
-        box->setStyleSheet(style);
+        setThemedStyle(box, lockedStyle);
     }
 }
 
 void EnclosureWidget::unlockDriverParams()
 {
     paramsLocked = false;
-    const QString style = Theme::themed(QString::fromUtf8(unlockedStyle));
     for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
         if (!box)
             continue;
         box->setReadOnly(false);
-        box->setStyleSheet(style);
+        setThemedStyle(box, unlockedStyle);
     }
 }

@@ -5,6 +5,7 @@
 #include "report/pdfreport.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
+#include "ui/themeapp.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -21,12 +22,7 @@ namespace {
 // "All files" as well, so that a file saved without its extension can still be found.
 const QString modelFilter = QStringLiteral("Orvane Model (*.orbox);;All files (*)");
 const QString projectFilter = QStringLiteral("Orvane Project (*.orproj);;All files (*)");
-// The lime of the dark page is unreadable on the light one: there it takes a dark lime.
-QString successStyle()
-{
-    return Theme::themedInLight(QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;"),
-                                {{"#A3E635", "#3F6212"}});
-}
+const char *const successStyle = "color:%lime%; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
 
 // Reports a failed save; true when the file was written.
 bool reportWrite(QWidget *parent, FileWriteResult result, const QString &path, const QString &reason)
@@ -146,7 +142,7 @@ void showSuccess(QLabel *label, const QString &text)
         label->findChild<QObject *>(QStringLiteral("statusFitter"), Qt::FindDirectChildrenOnly));
     if (!fitter)
         fitter = new StatusFitter(label);
-    label->setStyleSheet(successStyle());
+    setThemedStyle(label, successStyle);
     label->setTextFormat(Qt::PlainText);
     fitter->setText(text);
 }

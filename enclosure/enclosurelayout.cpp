@@ -5,6 +5,7 @@
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -42,10 +43,10 @@ const char *const fileButtonStyle =
     "QPushButton:pressed{background:%input%;}";
 
 const char *const alignButtonStyle =
-    "QPushButton{background:transparent;color:#C4B5FD;border:1px solid %grid%;border-radius:0px;"
+    "QPushButton{background:transparent;color:%violet%;border:1px solid %grid%;border-radius:0px;"
     "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
-    "QPushButton:hover{border-color:#C4B5FD;color:%text%;background:rgba(196,181,253,0.08);}"
-    "QPushButton:pressed{background:#C4B5FD;color:%page%;}";
+    "QPushButton:hover{border-color:%violet%;color:%text%;background:%violetWash%;}"
+    "QPushButton:pressed{background:%violet%;color:%page%;}";
 
 const char *const splitterStyle =
     "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}";
@@ -56,7 +57,7 @@ QFrame *makeHorizontalRule()
 {
     auto *rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(pageThemed(horizontalRuleStyle));
+    setThemedStyle(rule, horizontalRuleStyle);
     return rule;
 }
 
@@ -249,16 +250,16 @@ QPushButton *EnclosureWidget::makePanelButton(const QString &text, bool accent)
 {
     auto *button = new QPushButton(text);
     const QString style =
-        accent ? QString::fromUtf8(panelButtonStyle).arg(QStringLiteral("#D97706"), QStringLiteral("#F59E0B"))
-               : QString::fromUtf8(panelButtonStyle).arg(QStringLiteral("#3A4150"), QStringLiteral("#D97706"));
-    button->setStyleSheet(Theme::themed(style));
+        accent ? QString::fromUtf8(panelButtonStyle).arg(QStringLiteral("%accent%"), QStringLiteral("%accentHov%"))
+               : QString::fromUtf8(panelButtonStyle).arg(QStringLiteral("%border2%"), QStringLiteral("%accent%"));
+    setThemedStyle(button, style);
     return button;
 }
 
 QPushButton *EnclosureWidget::makeFileButton(const QString &text)
 {
     auto *button = new FileButton(text);
-    button->setStyleSheet(pageThemed(fileButtonStyle));
+    setThemedStyle(button, fileButtonStyle);
     return button;
 }
 
@@ -279,11 +280,10 @@ QAbstractButton *EnclosureWidget::makePowerModeRadios(QWidget *groupParent, QBox
     group->setExclusive(true);
     group->addButton(perDriver, 1);
     group->addButton(total, 0);
-    const QString style =
-        pageThemed("QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; font-size:8pt; "
-                   "padding-left:8px;}");
-    perDriver->setStyleSheet(style);
-    total->setStyleSheet(style);
+    const char *const style =
+        "QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; font-size:8pt; padding-left:8px;}";
+    setThemedStyle(perDriver, style);
+    setThemedStyle(total, style);
     row->addWidget(perDriver);
     row->addWidget(total);
     return perDriver;
@@ -293,7 +293,7 @@ QPushButton *EnclosureWidget::makeAlignButton(const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setFixedHeight(22);
-    button->setStyleSheet(pageThemed(alignButtonStyle));
+    setThemedStyle(button, alignButtonStyle);
     return button;
 }
 
@@ -337,7 +337,7 @@ QFrame *EnclosureWidget::makeVerticalSeparator()
 {
     auto *separator = new QFrame;
     separator->setFrameShape(QFrame::VLine);
-    separator->setStyleSheet(pageThemed("color:%border%; background:%border%; max-width:1px;"));
+    setThemedStyle(separator, "color:%border%; background:%border%; max-width:1px;");
     return separator;
 }
 
@@ -406,7 +406,7 @@ void EnclosureWidget::buildUi()
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
     rightSplitter->setHandleWidth(1);
-    rightSplitter->setStyleSheet(pageThemed(splitterStyle));
+    setThemedStyle(rightSplitter, splitterStyle);
 
     auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
     pageSplitter->addWidget(leftPanel);
@@ -416,7 +416,7 @@ void EnclosureWidget::buildUi()
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
     pageSplitter->setHandleWidth(1);
-    pageSplitter->setStyleSheet(pageThemed(splitterStyle));
+    setThemedStyle(pageSplitter, splitterStyle);
     pageSplitter->setSizes({200, 900});
 
     auto *pageLayout = new QVBoxLayout(this);

@@ -244,7 +244,7 @@ int removeModel(QList<BoxModel> &models, int index)
 
 namespace {
 
-const QString narrowText = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
+const QString narrowText = QStringLiteral("<span style='color:%error%;'>Too narrow<br>for tuning</span>");
 
 QString squareCentimetres(double v)
 {

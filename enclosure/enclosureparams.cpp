@@ -4,6 +4,7 @@
 #include "enclosure/enclosuretypemap.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,8 +22,8 @@ namespace {
 const char *const chamberCaptionStyle =
     "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; letter-spacing:1.5px;";
 const char *const frontChamberCaptionStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; letter-spacing:1.5px;";
-const char *const hintStyle = "color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%sky%; letter-spacing:1.5px;";
+const char *const hintStyle = "color:%sky%; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
 const char *const portLengthStyle =
     "color:%accentLt%; font-family:'IBM Plex Mono',monospace;font-size:11pt; font-weight:500;";
 
@@ -202,9 +203,9 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverColumn->addWidget(driverCombo);
 
     buttons.reset = new QPushButton(QStringLiteral("Reset"));
-    buttons.reset->setStyleSheet(
-        pageThemed("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
-                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"));
+    setThemedStyle(buttons.reset,
+                   "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
+                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}");
     // Reset and View Parameters share a row, as the alignment buttons do, so the column stays
     // low enough for the hints to show in full.
     auto *driverButtons = new QHBoxLayout;
@@ -213,11 +214,11 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverColumn->addLayout(driverButtons);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
-    viewParamsButton->setStyleSheet(
-        pageThemed("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+    setThemedStyle(viewParamsButton,
+                   "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
                    "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
                    "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
-                   "border-color:%border%;}"));
+                   "border-color:%border%;}");
     viewParamsButton->setEnabled(false);
     driverButtons->addWidget(viewParamsButton, 1);
 
@@ -232,11 +233,11 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
     keepParamWidget(ParamBox::Wiring, wiringGroup);
-    const QString wiringStyle =
-        pageThemed("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+    const char *const wiringStyle =
+        "color:%dim%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;";
     int wiringId = 0;
     for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
-        radio->setStyleSheet(wiringStyle);
+        setThemedStyle(radio, wiringStyle);
         wiringGroup->addButton(radio, wiringId++);
         wiringRow->addWidget(radio);
     }
@@ -392,7 +393,7 @@ QWidget *EnclosureWidget::buildPortPage()
     layout->setSpacing(4);
 
     portSectionHeader = makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
-                                               "color:#6B7280; letter-spacing:2px; padding:0 0 2px 0;");
+                                               "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
 
@@ -452,7 +453,7 @@ QWidget *EnclosureWidget::buildPortPage()
     flareDiagramLabel =
         makeStyledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
                                "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
-    flareDiagramLabel->setFont(QFont(QStringLiteral("Monospace"), 8));
+    flareDiagramLabel->setFont(fixedPitchFont(8));
     flareDiagramLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     flareDiagramLabel->hide();
     shapeLayout->addWidget(flareDiagramLabel);
@@ -467,10 +468,9 @@ QWidget *EnclosureWidget::buildPortPage()
     addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), portAirVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), portInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), portLengthValue);
-    portLengthValue->setStyleSheet(pageThemed(portLengthStyle));
+    setThemedStyle(portLengthValue, portLengthStyle);
     addPortResultRow(grid, row, QStringLiteral("(per port):"), portLengthEachValue);
-    portLengthEachValue->setStyleSheet(
-        pageThemed("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;"));
+    setThemedStyle(portLengthEachValue, "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
     addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), portHarmonicValue);
     portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
@@ -490,7 +490,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     layout->setSpacing(4);
     layout->addWidget(
         makeStyledLabel(QStringLiteral("FRONT PORT"),
-                    "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#7DD3FC; "
+                    "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%sky%; "
                     "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
 
     QWidget *formColumn = column(QSizePolicy::Fixed);
@@ -539,7 +539,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
     addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
     addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
-    frontPortLengthValue->setStyleSheet(pageThemed(portLengthStyle));
+    setThemedStyle(frontPortLengthValue, portLengthStyle);
     layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
 
     frontPortSection->hide();

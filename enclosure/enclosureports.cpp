@@ -4,6 +4,7 @@
 #include "enclosure/enclosurelogic.h"
 #include "core/numeric.h"
 #include "enclosure/enclosuresetters.h"
+#include "ui/themeapp.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -79,7 +80,8 @@ void EnclosureWidget::showPortReadouts(const PortControls &c, const PortReadouts
     setText(c.airVolume, r.airVolume);
     setText(c.inBoxVolume, r.inBoxVolume);
     setShown(c.inBoxVolume, r.inBoxShown);
-    setText(c.length, r.length);
+    // The narrow-port warning carries the theme's error colour.
+    setThemedText(c.length, r.length);
     setText(c.lengthEach, r.lengthEach);
     setText(c.harmonic, r.harmonic);
 

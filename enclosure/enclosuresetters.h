@@ -3,7 +3,7 @@
 // Small helpers the enclosure page's sources share; the setters do nothing for a widget the
 // page has not built.
 
-#include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -55,21 +55,10 @@ inline void enableTab(QTabWidget *tabs, int index, bool enabled)
     tabs->setTabEnabled(index, enabled);
 }
 
-// A style of the page with the theme's colour tokens resolved. The sky-blue, violet and grey
-// inks are fixed dark-mode colours; on the light page they take the light palette's darker
-// counterparts so they stay readable.
-inline QString pageThemed(const char *style)
-{
-    return Theme::themedInLight(QString::fromUtf8(style), {{"#7DD3FC", "#0369A1"},
-                                                           {"#8A8579", "#5C5448"},
-                                                           {"#C4B5FD", "#6D28D9"},
-                                                           {"rgba(196,181,253,0.08)", "rgba(109,40,217,0.08)"}});
-}
-
-// A label without parent in a style of the page.
+// A label without parent in a style of the page (theme tokens resolved, and again on a switch).
 inline QLabel *makeStyledLabel(const QString &text, const char *style)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(pageThemed(style));
+    setThemedStyle(label, style);
     return label;
 }

@@ -9,6 +9,7 @@
 #include "ui/editwatch.h"
 #include "ui/plainmessagebox.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -32,24 +33,21 @@ namespace {
 const char *const hintButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }QPushButton:pressed{ "
-    "background:#4a1a2e; }QPushButton:disabled{  background:#e8e8e8; color:#aaa; font-weight:normal;}";
+    "background:#4a1a2e; }QPushButton:disabled{  background:%offFace%; color:%offText%; font-weight:normal;}";
 const char *const splButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#1a6080; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#2a80a0; }QPushButton:pressed{ "
-    "background:#0a4060; }QPushButton:disabled{  background:#e8e8e8; color:#aaa; font-weight:normal;}";
+    "background:#0a4060; }QPushButton:disabled{  background:%offFace%; color:%offText%; font-weight:normal;}";
 const char *const radioStyle =
-    "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-// In dark mode a disabled hint is no near-white box.
-const Theme::Replacements hintButtonInDark = {
-    {"background:#e8e8e8; color:#aaa;", "background:%sunken%; color:%muted%;"}};
 
 QPushButton *makeHintButton(const char *style)
 {
     auto *button = new QPushButton(idleHintText());
     button->setEnabled(false);
     button->setMinimumWidth(80);
-    button->setStyleSheet(Theme::themed(QString::fromLatin1(style), hintButtonInDark));
+    setThemedStyle(button, style);
     return button;
 }
 
@@ -61,7 +59,7 @@ QWidget *makeHintRow(QWidget *field, const QString &formula, QPushButton *&butto
     layout->setSpacing(6);
     button = makeHintButton(hintButtonStyle);
     label = new QLabel(formula);
-    label->setStyleSheet(QStringLiteral("color:#777; font-size:8.5pt; font-style:italic;"));
+    setThemedStyle(label, "color:%aside%; font-size:8.5pt; font-style:italic;");
     layout->addWidget(field);
     layout->addWidget(button);
     layout->addWidget(label);
@@ -76,7 +74,7 @@ QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &
     auto *layout = static_cast<QHBoxLayout *>(row->layout());
     splButton = makeHintButton(splButtonStyle);
     splLabel = new QLabel(fromSplText);
-    splLabel->setStyleSheet(QStringLiteral("color:#1a6080; font-size:8.5pt; font-style:italic;"));
+    setThemedStyle(splLabel, "color:%spl%; font-size:8.5pt; font-style:italic;");
     // Before the closing stretch.
     layout->insertWidget(layout->count() - 1, splButton);
     layout->insertWidget(layout->count() - 1, splLabel);
@@ -149,14 +147,14 @@ void DatasheetEntryWidget::buildUi()
 void DatasheetEntryWidget::addHeading(QVBoxLayout *layout)
 {
     auto *title = new QLabel(QStringLiteral("New Entry – T/S Parameters from Datasheet"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     layout->addWidget(title);
     auto *intro = new QLabel(QStringLiteral(
         "Enter Thiele/Small parameters as listed in the manufacturer datasheet. Where a value can be "
         "cross-computed from other fields, a button appears inline — click it to apply the calculated value. "
         "Use <b>Integrity Check</b> to verify all values are self-consistent before saving."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
+    setThemedStyle(intro, "color:%note%; margin-bottom:4px;");
     layout->addWidget(intro);
 }
 
@@ -214,12 +212,12 @@ QGroupBox *DatasheetEntryWidget::buildCoilGroup()
     wiringRow->addStretch();
     panelLayout->addLayout(wiringRow);
     perCoilLabel = named(new QLabel(QStringLiteral("Per-coil Rvc: —")), "perCoilLabel");
-    perCoilLabel->setStyleSheet(QStringLiteral("color:#555; font-size:9pt; padding-left:4px;"));
+    setThemedStyle(perCoilLabel, "color:%note%; font-size:9pt; padding-left:4px;");
     panelLayout->addWidget(perCoilLabel);
     coilLayout->addWidget(dvcPanel);
     dvcPanel->hide();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(radioStyle), Theme::radioTextInDark));
+        setThemedStyle(radio, radioStyle);
     return group;
 }
 
@@ -309,10 +307,11 @@ QGroupBox *DatasheetEntryWidget::buildLargeSignalGroup()
     addFormRow(form, QStringLiteral("Xlim – mechanical travel limit:"), xlimSpin);
     addFormRow(form, QStringLiteral("Pₑ   – rated continuous power:"), peSpin);
     addFormRow(form, QStringLiteral("Hg   – magnetic gap height:"), hgSpin);
-    vdLabel = named(new QLabel(vdPromptText()), "vdLabel");
+    vdLabel = named(new QLabel, "vdLabel");
+    setThemedText(vdLabel, vdPromptText());
     vdLabel->setWordWrap(true);
     vdLabel->setTextFormat(Qt::RichText);
-    vdLabel->setStyleSheet(QStringLiteral("color:#555; font-size:8.5pt; font-style:italic;"));
+    setThemedStyle(vdLabel, "color:%note%; font-size:8.5pt; font-style:italic;");
     addFormRow(form, QStringLiteral("Vd  – peak volume displacement (auto):"), vdLabel);
     return group;
 }
@@ -332,22 +331,17 @@ QHBoxLayout *DatasheetEntryWidget::buildButtonRow()
 {
     auto *row = new QHBoxLayout;
     auto *checkButton = named(new QPushButton(QStringLiteral("  Integrity Check  ")), "integrityCheckButton");
-    checkButton->setStyleSheet(Theme::themed(
-        QStringLiteral(
-            "QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        Theme::whiteTextInDark));
+    setThemedStyle(checkButton, "QPushButton{background:%accentLt%;color:%onFill%;border-radius:4px;"
+                                "padding:8px 24px;font-weight:bold;}");
     auto *saveButton = named(new QPushButton(QStringLiteral("  Save to Database  ")), "saveButton");
-    saveButton->setStyleSheet(Theme::themed(
-        QStringLiteral(
-            "QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        Theme::whiteTextInDark));
+    setThemedStyle(saveButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;"
+                               "padding:8px 24px;font-weight:bold;}");
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
     saveAsNewButton->setStyleSheet(QStringLiteral(
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton->hide();
     auto *clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
-    clearButton->setStyleSheet(Theme::themed(
-        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}");
     row->addWidget(checkButton);
     row->addWidget(saveButton);
     row->addWidget(saveAsNewButton);
@@ -428,7 +422,7 @@ void DatasheetEntryWidget::clearForm()
     svcRadio->setChecked(true);
     seriesRadio->setChecked(true);
 
-    vdLabel->setText(vdPromptText());
+    setThemedText(vdLabel, vdPromptText());
     resultsGroup->hide();
     statusLabel->clear();
 
@@ -563,7 +557,7 @@ DriverRecord DatasheetEntryWidget::buildRecord() const
 bool DatasheetEntryWidget::saveRecord(DriverRecord &record)
 {
     if (record.make.isEmpty() || record.model.isEmpty()) {
-        statusLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%error%;")));
+        setThemedStyle(statusLabel, "color:%error%;");
         statusLabel->setText(QStringLiteral("Manufacturer and Model are required."));
         return false;
     }
@@ -582,7 +576,7 @@ void DatasheetEntryWidget::onSave()
     if (!saveRecord(r))
         return;
     editId = r.id;
-    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60; font-weight:bold;"));
+    setThemedStyle(statusLabel, "color:%pass%; font-weight:bold;");
     statusLabel->setText(QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
 }
@@ -595,7 +589,7 @@ void DatasheetEntryWidget::onSaveAsNew()
         return;
     editId = r.id;
     loadedRecord.id = r.id;
-    statusLabel->setStyleSheet(QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    setThemedStyle(statusLabel, "color:%info%; font-weight:bold;");
     statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
     emit driverSaved(r.id);
 }

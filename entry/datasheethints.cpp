@@ -5,6 +5,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheetfields.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +24,7 @@ HintValue hint(double value)
     return HintValue{true, value};
 }
 
-const char *const vdPrompt = "<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
+const char *const vdPrompt = "<i style='color:%faint%;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
 
 } // namespace
 
@@ -168,8 +169,9 @@ void DatasheetEntryWidget::updateHints()
     perCoilLabel->setText(h.perCoil.ok
                               ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(h.perCoil.value, 'f', 3))
                               : QStringLiteral("Per-coil Rvc: —"));
-    vdLabel->setText(h.vd.ok ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
-                             : QString::fromUtf8(vdPrompt));
+    setThemedText(vdLabel, h.vd.ok
+                               ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
+                               : QString::fromUtf8(vdPrompt));
 }
 
 void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)

@@ -76,21 +76,19 @@ QList<IntegrityCheckRow> integrityCheckRows(const DatasheetInputs &in)
 
 QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
 {
-    // The pale header row takes the theme's border and text colours in dark mode.
     QString html = Theme::themed(
         QStringLiteral("<table cellspacing='4' style='width:100%;'>"
-                       "<tr style='background:#dfe6e9;'><th align='left'>Check</th><th align='right'>Entered</th>"
-                       "<th align='right'>Computed</th><th align='right'>Deviation</th><th align='left'>  "
-                       "Status</th></tr>"),
-        {{"background:#dfe6e9;", "background:%border%;color:%text%;"}});
+                       "<tr style='background:%tableHead%;color:%text%;'><th align='left'>Check</th>"
+                       "<th align='right'>Entered</th><th align='right'>Computed</th><th align='right'>Deviation</th>"
+                       "<th align='left'>  Status</th></tr>"));
     int passed = 0;
     int failed = 0;
     int skipped = 0;
     for (const IntegrityCheckRow &row : rows) {
         if (!row.valid) {
-            html += QStringLiteral("<tr><td>%1</td><td colspan='4' align='center' style='color:#888;'>"
-                                   "– insufficient data –</td></tr>")
-                        .arg(row.label);
+            html += Theme::themed(QStringLiteral("<tr><td>%1</td><td colspan='4' align='center' style='color:%faint%;'>"
+                                                 "– insufficient data –</td></tr>")
+                                      .arg(row.label));
             ++skipped;
             continue;
         }
@@ -102,12 +100,12 @@ QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
                                "<td style='color:%5;font-weight:bold;'>  %7</td></tr>")
                     .arg(row.label, formatFixed(row.entered, row.decimals), row.unit,
                          formatFixed(row.computed, row.decimals),
-                         pass ? QStringLiteral("#27ae60") : QStringLiteral("#c0392b"), formatFixed(d, 2),
+                         Theme::themed(pass ? QStringLiteral("%pass%") : QStringLiteral("%fail%")), formatFixed(d, 2),
                          pass ? QStringLiteral("&#10003; PASS") : QStringLiteral("&#10007; FAIL"));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p style='margin-top:8px;color:%1;font-weight:bold;'>")
-                .arg(failed > 0 ? QStringLiteral("#c0392b") : QStringLiteral("#27ae60"));
+                .arg(Theme::themed(failed > 0 ? QStringLiteral("%fail%") : QStringLiteral("%pass%")));
     if (failed > 0)
         html += QStringLiteral("%1 check(s) FAILED, %2 passed, %3 skipped.  Review the values above — check for "
                                "unit mismatches or transcription errors.")

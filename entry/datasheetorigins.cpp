@@ -3,38 +3,32 @@
 #include "entry/datasheetfields.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 namespace {
 
-// The record's fixed origin colours in light mode; the theme's readable pair on dark inputs.
-QString originStyle(const QColor &color)
-{
-    return QStringLiteral("QDoubleSpinBox { color:%1; }").arg(hexColor(color));
-}
-QString computedStyle()
-{
-    return originStyle(Theme::instance()->computedValue());
-}
-QString enteredStyle()
-{
-    return originStyle(Theme::instance()->enteredValue());
-}
+// The record's origin colours, in the readable pair of the current mode.
+const char *const computedStyle = "QDoubleSpinBox { color:%computed%; }";
+const char *const enteredStyle = "QDoubleSpinBox { color:%entered%; }";
 
 // Computed wins over typed when a loaded record has both bits.
 void colorByOrigin(NoScrollSpinBox *box, DriverFieldBit bit, quint64 computedMask, quint64 enteredMask)
 {
     const quint64 mask = quint64(fieldBitMask(bit));
     if (computedMask & mask)
-        box->setStyleSheet(computedStyle());
+        setThemedStyle(box, computedStyle);
     else if (enteredMask & mask)
-        box->setStyleSheet(enteredStyle());
+        setThemedStyle(box, enteredStyle);
     else
         box->setStyleSheet(QString());
 }
 
 void colorIfPositive(NoScrollSpinBox *box)
 {
-    box->setStyleSheet(box->value() > 0 ? enteredStyle() : QString());
+    if (box->value() > 0)
+        setThemedStyle(box, enteredStyle);
+    else
+        box->setStyleSheet(QString());
 }
 
 } // namespace

@@ -3,10 +3,22 @@
 #include "core/driverrecord.h"
 #include "core/numeric.h"
 #include "entry/measurementmath.h"
+#include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QLabel>
+
+namespace {
+
+// The colour token of a resonance deviation: the pass green below 3 %, the fail red otherwise.
+QString deviationToken(double deviationPercent)
+{
+    return qAbs(deviationPercent) < 3.0 ? QStringLiteral("%pass%") : QStringLiteral("%fail%");
+}
+
+} // namespace
 
 void showResultValues(const ResultLabels &labels, const DriverRecord &record)
 {
@@ -24,14 +36,14 @@ void showResultValues(const ResultLabels &labels, const DriverRecord &record)
     labels.le->setText(formatFixed(record.Le * 1000.0, 4));
 
     const double d = resonanceDeviationPercent(record.fs_verify, record.fs);
-    labels.verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                               .arg(resonanceDeviationColor(d), formatFixed(record.fs_verify, 2),
-                                    d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
+    setThemedText(labels.verify, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                                     .arg(deviationToken(d), formatFixed(record.fs_verify, 2),
+                                          d >= 0 ? QStringLiteral("+") : QString(), formatFixed(d, 2)));
 }
 
 QString resonanceDeviationColor(double deviationPercent)
 {
-    return qAbs(deviationPercent) < 3.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e74c3c");
+    return Theme::themed(deviationToken(deviationPercent));
 }
 
 const MeasurementBoxSetup &measurementBoxSetup(MeasurementBox box)

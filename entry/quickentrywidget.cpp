@@ -7,6 +7,7 @@
 #include "ui/editwatch.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -25,10 +26,10 @@
 namespace {
 
 const char *const formatRadioStyle =
-    "QRadioButton { color:#3a3a3a; padding:4px 8px; border-radius:4px; }"
+    "QRadioButton { color:%strong%; padding:4px 8px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 const char *const coilRadioStyle =
-    "QRadioButton { color:#3a3a3a; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 
 // Symbol, description and value of the results grid in the form's text colours.
@@ -36,7 +37,7 @@ ParameterRowLook parameterRowLook()
 {
     ParameterRowLook look;
     look.symbolStyle = QStringLiteral("color:%text2%;");
-    look.descriptionStyle = QStringLiteral("color:#555;");
+    look.descriptionStyle = QStringLiteral("color:%note%;");
     look.valueStyle = QStringLiteral("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;");
     look.richTextValue = true;
     return look;
@@ -103,14 +104,14 @@ void QuickEntryWidget::setupUi()
 void QuickEntryWidget::addHeading(QVBoxLayout *layout)
 {
     auto *title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
-    title->setStyleSheet(Theme::themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     layout->addWidget(title);
 
     auto *intro = new QLabel(QStringLiteral(
         "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
         "then <b>Save</b>."));
     intro->setWordWrap(true);
-    intro->setStyleSheet(QStringLiteral("color:#555; margin-bottom:4px;"));
+    setThemedStyle(intro, "color:%note%; margin-bottom:4px;");
     layout->addWidget(intro);
 }
 
@@ -146,17 +147,15 @@ QGroupBox *QuickEntryWidget::buildSetupGroup()
     addFormRow(form, QStringLiteral("Series resistor R_s:"), rSeriesSpin);
     addFormRow(form, QStringLiteral("Applied voltage V:"), vMeasSpin);
     auto *formatBox = new QVBoxLayout;
-    auto *formatCaption =
-        new QLabel(Theme::themed(QStringLiteral("<span style='color:#3a3a3a;font-weight:bold;'>Voltage format on your "
-                                                "instrument:</span>"),
-                                 {{"color:#3a3a3a", "color:%text2%"}}));
+    auto *formatCaption = new QLabel(QStringLiteral("Voltage format on your instrument:"));
+    setThemedStyle(formatCaption, "color:%strong%; font-weight:bold;");
     formatBox->addWidget(formatCaption);
     rmsRadio = new QRadioButton(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"));
     rmsRadio->setObjectName(QStringLiteral("rmsRadio"));
     ppRadio = new QRadioButton(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"));
     ppRadio->setObjectName(QStringLiteral("ppRadio"));
-    rmsRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
-    ppRadio->setStyleSheet(Theme::themed(QString::fromLatin1(formatRadioStyle), Theme::radioTextInDark));
+    setThemedStyle(rmsRadio, formatRadioStyle);
+    setThemedStyle(ppRadio, formatRadioStyle);
     rmsRadio->setChecked(true);
     groupExclusively(this, {rmsRadio, ppRadio});
     formatBox->addWidget(rmsRadio);
@@ -191,7 +190,7 @@ QGroupBox *QuickEntryWidget::buildCoilGroup()
     wiringLayout->addWidget(parallelRadio);
     wiringLayout->addStretch();
     for (QRadioButton *radio : {svcRadio, dvcRadio, seriesRadio, parallelRadio})
-        radio->setStyleSheet(Theme::themed(QString::fromLatin1(coilRadioStyle), Theme::radioTextInDark));
+        setThemedStyle(radio, coilRadioStyle);
     coilLayout->addWidget(svcRadio);
     coilLayout->addWidget(dvcRadio);
     coilLayout->addWidget(wiringPanel);
@@ -287,14 +286,11 @@ QHBoxLayout *QuickEntryWidget::buildButtonRow()
     auto *row = new QHBoxLayout;
     auto *calculateButton = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
     calculateButton->setObjectName(QStringLiteral("calculateButton"));
-    calculateButton->setStyleSheet(Theme::themed(
-        QStringLiteral(
-            "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"),
-        Theme::whiteTextInDark));
+    setThemedStyle(calculateButton, "QPushButton{background:%amber%;color:%onFill%;border-radius:4px;"
+                                    "padding:8px 24px;font-weight:bold;}");
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
-    clearButton->setStyleSheet(Theme::themed(
-        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}")));
+    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}");
     row->addWidget(calculateButton);
     row->addWidget(clearButton);
     row->addStretch();
@@ -326,7 +322,7 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     auto *grid = new QGridLayout(group);
     grid->setSpacing(4);
     grid->setColumnStretch(1, 2);
-    const QString headerStyle = QStringLiteral("color:#777;font-size:8pt;");
+    const QString headerStyle = QStringLiteral("color:%aside%;font-size:8pt;");
     addParameterHeader(grid, 0, QStringLiteral("Sym"), headerStyle);
     addParameterHeader(grid, 1, QStringLiteral("Parameter"), headerStyle);
     addParameterHeader(grid, 2, QStringLiteral("Value"), headerStyle);
@@ -381,9 +377,9 @@ void QuickEntryWidget::updateFreeAirHints()
             QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
                 .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
         zmaxHintLabel->show();
-        f12TargetHintLabel->setText(
+        setThemedText(f12TargetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  "
-                           "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — sweep either side of "
+                           "<span style='font-size:11pt;color:%target%;'>%1 %2</span>  — sweep either side of "
                            "the resonance peak and mark the two frequencies where your meter reads this value.")
                 .arg(formatFixed(t.voltage, 4), unit));
         f12TargetHintLabel->show();
@@ -408,9 +404,9 @@ void QuickEntryWidget::updatePhysicalHints()
         zminHintLabel->setText(
             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
-        f3TargetHintLabel->setText(
+        setThemedText(f3TargetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
-                           "<span style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  "
+                           "<span style='font-size:11pt;color:%target%;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  "
                            "Scan above the resonance peak until you first reach this voltage.")
                 .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));
         f3TargetHintLabel->show();
@@ -461,7 +457,7 @@ void QuickEntryWidget::onCalculate()
     DriverRecord r = buildRecord();
     QString message;
     if (!r.validate(message)) {
-        statusLabel->setStyleSheet(Theme::themed(QStringLiteral("color:%error%;")));
+        setThemedStyle(statusLabel, "color:%error%;");
         statusLabel->setText(QStringLiteral("Validation error: ") + message);
         return;
     }
@@ -471,7 +467,7 @@ void QuickEntryWidget::onCalculate()
                       | fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms)
                       | fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
     showResults(r);
-    statusLabel->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    setThemedStyle(statusLabel, "color:%pass%;");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(r);
 }

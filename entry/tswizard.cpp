@@ -6,6 +6,7 @@
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -27,16 +28,15 @@ QLabel *makeInfoLabel(const QString &richText)
     auto *label = new QLabel(richText);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(Theme::themed(QStringLiteral(
-        "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
-        "border-radius:3px; color:%text2%; }")));
+    setThemedStyle(label, "QLabel { background:%panel%; border-left:4px solid %accent%; padding:8px 12px; "
+                          "border-radius:3px; color:%text2%; }");
     return label;
 }
 
 QLabel *makeResultLabel()
 {
     auto *label = new QLabel(dashText());
-    label->setStyleSheet(Theme::themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
+    setThemedStyle(label, "font-weight:bold; color:%accent%; font-size:10pt;");
     return label;
 }
 

@@ -9,6 +9,7 @@
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,10 +65,9 @@ FreeAirPage::FreeAirPage(QWidget *parent) : MeasurementPage(parent)
     form->addRow(QStringLiteral("V at peak (driver voltage at fₛ):"), vPeakSpin);
 
     auto *liveGroup = new QGroupBox(QStringLiteral("Live calculation"));
-    liveGroup->setStyleSheet(Theme::themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;font-size:9pt;border:1px solid #ccd;border-radius:4px;"
-        "margin-top:14px;padding:8px 6px 4px 6px;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:8px;padding:0 4px;color:%accent%;}")));
+    setThemedStyle(liveGroup, "QGroupBox{font-weight:bold;font-size:9pt;border:1px solid %groupLine%;border-radius:4px;"
+                              "margin-top:14px;padding:8px 6px 4px 6px;}"
+                              "QGroupBox::title{subcontrol-origin:margin;left:8px;padding:0 4px;color:%accent%;}");
     auto *liveForm = new QFormLayout;
     liveForm->setSpacing(3);
     liveForm->setContentsMargins(4, 2, 4, 2);
@@ -109,9 +109,9 @@ void FreeAirPage::updateLiveCalc()
     if (t.ok) {
         liveZLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
                                 .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
-        targetHintLabel->setText(
+        setThemedText(targetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage to find f₁ and f₂:</b>  "
-                           "<span style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>"
+                           "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
                            "Sweep either side of the resonance peak — mark the two frequencies where your "
                            "voltmeter reads this value. These are f₁ (below fₛ) and f₂ (above fₛ).")
                 .arg(formatFixed(t.voltage, 4), unit));
@@ -124,8 +124,8 @@ void FreeAirPage::updateLiveCalc()
     if (f1 > 0 && f2 > 0) {
         const double fVerify = std::sqrt(f1 * f2);
         const double deviation = resonanceDeviationPercent(fVerify, fs);
-        const QString color = std::fabs(deviation) < 5.0 ? QStringLiteral("#27ae60") : QStringLiteral("#e67e22");
-        liveVerifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+        const QString color = std::fabs(deviation) < 5.0 ? QStringLiteral("%pass%") : QStringLiteral("%caution%");
+        setThemedText(liveVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
                                      .arg(color, formatFixed(fVerify, 2),
                                           deviation >= 0 ? QStringLiteral("+") : QString(),
                                           formatFixed(deviation, 1)));
@@ -261,9 +261,9 @@ void PhysicalPage::updateVoltageHints()
         zminHintLabel->setText(
             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
-        f3TargetHintLabel->setText(
+        setThemedText(f3TargetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
-                           "<span style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>"
+                           "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
                            "Z_f₃ = √2 × %3 = %4 Ω.  Scan above fₛ — mark where your voltmeter first reaches "
                            "this value.")
                 .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));

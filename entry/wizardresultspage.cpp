@@ -6,6 +6,7 @@
 #include "entry/measurementmath.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/themeapp.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -30,14 +31,14 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
 
     // The panel colour, not a fixed white: the values and captions take the theme's text
     // colours, which would vanish on white in the dark mode.
-    const QString groupStyle = Theme::themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;border:1px solid #ddd;border-radius:5px;margin-top:16px;"
+    const char *const groupStyle =
+        "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:5px;margin-top:16px;"
         "padding:12px 6px 6px 6px;background:%panel%;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}"));
+        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}";
     auto *parametersGroup = new QGroupBox(QStringLiteral("Calculated Parameters"));
-    parametersGroup->setStyleSheet(groupStyle);
+    setThemedStyle(parametersGroup, groupStyle);
     auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
-    notesGroup->setStyleSheet(groupStyle);
+    setThemedStyle(notesGroup, groupStyle);
 
     auto *grid = new QGridLayout(parametersGroup);
     grid->setColumnStretch(1, 2);
@@ -45,7 +46,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     grid->setColumnStretch(3, 1);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(8);
-    const QString headerStyle = QStringLiteral("color:#888;font-size:8pt;");
+    const QString headerStyle = QStringLiteral("color:%faint%;font-size:8pt;");
     addParameterHeader(grid, 0, QStringLiteral("Sym"), headerStyle);
     addParameterHeader(grid, 1, QStringLiteral("Parameter"), headerStyle);
     addParameterHeader(grid, 2, QStringLiteral("Value"), headerStyle);
@@ -78,7 +79,8 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
                                    QString::fromUtf8(r.unit), look);
 
-    grid->addWidget(new QLabel(QStringLiteral("<span style='color:#888;font-size:8pt;'><b>√(f₁·f₂)</b></span>")),
+    grid->addWidget(new QLabel(Theme::themed(
+                        QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
                     row, 0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
     verifyLabel = new QLabel;

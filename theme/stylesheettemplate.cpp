@@ -1,7 +1,7 @@
 #include "theme/stylesheettemplate.h"
 
-// Thirteen sections; Theme::styleSheet replaces the upper-case tokens with the
-// colours of the current mode.
+// Thirteen sections; Theme::styleSheet resolves the colour tokens for the current mode, the
+// same tokens as widget styles use.
 const char *styleSheetTemplate()
 {
     return R"QSS(
@@ -9,14 +9,14 @@ const char *styleSheetTemplate()
 QWidget {
     font-family: "IBM Plex Sans", "Helvetica Neue", "Liberation Sans", sans-serif;
     font-size: 10pt;
-    color: %TEXT_PRIMARY%;
+    color: %text%;
     background: transparent;
 }
 QMainWindow, QDialog {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QStackedWidget > QWidget, QSplitter, QScrollArea, QScrollArea > QWidget > QWidget {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 
 /* Group boxes — hairline panels with serif titles */
@@ -24,62 +24,62 @@ QGroupBox {
     font-family: "IBM Plex Serif", "Liberation Serif", serif;
     font-size: 10.5pt;
     font-weight: 500;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER%;
+    color: %text%;
+    border: 1px solid %border%;
     border-radius: 2px;
     margin-top: 18px;
     padding: 14px 10px 10px 10px;
-    background: %PANEL_BG%;
+    background: %panel%;
 }
 QGroupBox::title {
     subcontrol-origin: margin;
     subcontrol-position: top left;
     left: 10px;
     padding: 0 8px;
-    color: %ACCENT%;
+    color: %accent%;
     letter-spacing: 1px;
     text-transform: uppercase;
     font-size: 8.5pt;
     font-family: "IBM Plex Sans", sans-serif;
     font-weight: 600;
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QGroupBox QLabel, QFormLayout QLabel {
-    color: %TEXT_SECONDARY%;
+    color: %text2%;
     background: transparent;
 }
 
 /* Inputs — flat with amber underline on focus */
 QDoubleSpinBox, QSpinBox, QLineEdit, QDateEdit, QTextEdit, QComboBox {
-    border: 1px solid %BORDER%;
-    border-bottom: 1px solid %BORDER_STRONG%;
+    border: 1px solid %border%;
+    border-bottom: 1px solid %border2%;
     border-radius: 0px;
     padding: 4px 8px;
-    background: %INPUT_BG%;
-    color: %TEXT_PRIMARY%;
+    background: %input%;
+    color: %text%;
     font-family: "IBM Plex Mono", "JetBrains Mono", "Fira Mono", monospace;
     font-size: 9.5pt;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QDoubleSpinBox::up-button, QDoubleSpinBox::down-button, QSpinBox::up-button, QSpinBox::down-button {
     width: 0;
     border: none;
 }
 QDoubleSpinBox:focus, QSpinBox:focus, QLineEdit:focus, QDateEdit:focus, QTextEdit:focus, QComboBox:focus {
-    border: 1px solid %BORDER%;
-    border-bottom: 2px solid %ACCENT%;
-    background: %INPUT_BG_FOCUS%;
+    border: 1px solid %border%;
+    border-bottom: 2px solid %accent%;
+    background: %inputFocus%;
     outline: none;
 }
 QDoubleSpinBox:disabled, QSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled {
-    color: %TEXT_DISABLED%;
-    background: %SUNKEN_BG%;
-    border-bottom: 1px solid %BORDER%;
+    color: %disabled%;
+    background: %sunken%;
+    border-bottom: 1px solid %border%;
 }
 QDoubleSpinBox:read-only, QSpinBox:read-only, QLineEdit:read-only {
-    color: %TEXT_MUTED%;
-    background: %SUNKEN_BG%;
+    color: %muted%;
+    background: %sunken%;
 }
 QComboBox::drop-down {
     border: none;
@@ -89,51 +89,51 @@ QComboBox::down-arrow {
     image: none;
     border-left: 4px solid transparent;
     border-right: 4px solid transparent;
-    border-top: 5px solid %TEXT_MUTED%;
+    border-top: 5px solid %muted%;
     margin-right: 6px;
 }
 QComboBox QAbstractItemView {
-    background: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    background: %panel%;
+    color: %text%;
+    border: 1px solid %border2%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
     outline: none;
 }
 QRadioButton::indicator {
     width: 10px;
     height: 10px;
-    border: 2px solid %TEXT_MUTED%;
+    border: 2px solid %muted%;
     border-radius: 7px;
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QRadioButton::indicator:checked {
-    background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %ACCENT%, stop: 0.55 %ACCENT%, stop: 0.65 %INPUT_BG%, stop: 1 %INPUT_BG%);
+    background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %accent%, stop: 0.55 %accent%, stop: 0.65 %input%, stop: 1 %input%);
 }
 QRadioButton::indicator:disabled {
-    border-color: %BORDER%;
+    border-color: %border%;
 }
 QCheckBox::indicator {
     width: 6px;
     height: 6px;
     padding: 2px;
-    border: 2px solid %TEXT_MUTED%;
+    border: 2px solid %muted%;
     border-radius: 0px;
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QCheckBox::indicator:checked {
-    background: %ACCENT%;
+    background: %accent%;
     background-clip: content;
 }
 QCheckBox::indicator:disabled {
-    border-color: %BORDER%;
+    border-color: %border%;
 }
 
 /* Buttons — outline default, filled amber for primary */
 QPushButton {
     background: transparent;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
+    color: %text%;
+    border: 1px solid %border2%;
     border-radius: 0px;
     padding: 6px 18px;
     font-family: "IBM Plex Sans", sans-serif;
@@ -142,48 +142,48 @@ QPushButton {
     letter-spacing: 0.5px;
 }
 QPushButton:hover {
-    border-color: %ACCENT%;
-    color: %ACCENT_LIGHT%;
+    border-color: %accent%;
+    color: %accentLt%;
 }
 QPushButton:pressed {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
 }
 QPushButton:disabled {
-    color: %TEXT_DISABLED%;
-    border-color: %BORDER%;
+    color: %disabled%;
+    border-color: %border%;
 }
 QPushButton:default {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
-    border-color: %ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
+    border-color: %accent%;
 }
 QPushButton:default:hover {
-    background: %ACCENT_HOVER%;
-    border-color: %ACCENT_HOVER%;
+    background: %accentHov%;
+    border-color: %accentHov%;
 }
 QPushButton:default:pressed {
-    background: %ACCENT_PRESSED%;
-    border-color: %ACCENT_PRESSED%;
+    background: %accentPr%;
+    border-color: %accentPr%;
 }
 QPushButton:disabled:hover, QPushButton:disabled:pressed, QPushButton:default:disabled,
 QPushButton:default:disabled:hover, QPushButton:default:disabled:pressed {
     background: transparent;
-    color: %TEXT_DISABLED%;
-    border-color: %BORDER%;
+    color: %disabled%;
+    border-color: %border%;
 }
 
 /* Tabs */
 QTabWidget::pane {
-    border: 1px solid %BORDER%;
-    background: %PANEL_BG%;
+    border: 1px solid %border%;
+    background: %panel%;
     top: -1px;
 }
 QTabBar::tab {
-    background: %PAGE_BG%;
-    color: %TEXT_MUTED%;
+    background: %page%;
+    color: %muted%;
     border: none;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
     padding: 8px 18px;
     font-family: "IBM Plex Mono", monospace;
     font-size: 8.5pt;
@@ -192,17 +192,21 @@ QTabBar::tab {
     min-width: 70px;
 }
 QTabBar::tab:hover {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
 }
 QTabBar::tab:selected {
-    color: %TEXT_PRIMARY%;
-    background: %PANEL_BG%;
-    border-bottom: 2px solid %ACCENT%;
+    color: %text%;
+    background: %panel%;
+    border-bottom: 2px solid %accent%;
+}
+QTabBar::tab:disabled {
+    color: %disabled%;
+    border-bottom: 1px dashed %border%;
 }
 
 /* Splitter handles */
 QSplitter::handle {
-    background: %PAGE_BG%;
+    background: %page%;
     border: 0;
 }
 QSplitter::handle:horizontal {
@@ -212,14 +216,14 @@ QSplitter::handle:vertical {
     height: 2px;
 }
 QSplitter::handle:hover {
-    background: %ACCENT%;
+    background: %accent%;
 }
 
 /* List widgets */
 QListWidget {
-    background: %SUNKEN_BG%;
-    border: 1px solid %BORDER%;
-    color: %TEXT_PRIMARY%;
+    background: %sunken%;
+    border: 1px solid %border%;
+    color: %text%;
     font-family: "IBM Plex Mono", monospace;
     font-size: 9pt;
     padding: 4px;
@@ -230,29 +234,29 @@ QListWidget::item {
     border: none;
 }
 QListWidget::item:hover {
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QListWidget::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT_LIGHT%;
-    border-left: 2px solid %ACCENT%;
+    background: %input%;
+    color: %accentLt%;
+    border-left: 2px solid %accent%;
 }
 
 /* Scrollbars */
 QScrollBar:vertical, QScrollBar:horizontal {
-    background: %PAGE_BG%;
+    background: %page%;
     border: none;
     width: 8px;
     height: 8px;
 }
 QScrollBar::handle:vertical, QScrollBar::handle:horizontal {
-    background: %BORDER_STRONG%;
+    background: %border2%;
     border-radius: 0;
     min-height: 28px;
     min-width: 28px;
 }
 QScrollBar::handle:vertical:hover, QScrollBar::handle:horizontal:hover {
-    background: %ACCENT%;
+    background: %accent%;
 }
 QScrollBar::add-line, QScrollBar::sub-line {
     width: 0;
@@ -264,48 +268,48 @@ QScrollBar::add-page, QScrollBar::sub-page {
 
 /* Tree / list views (file dialog, model trees, etc.) */
 QTreeView, QListView, QColumnView {
-    background: %SUNKEN_BG%;
-    alternate-background-color: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER%;
+    background: %sunken%;
+    alternate-background-color: %panel%;
+    color: %text%;
+    border: 1px solid %border%;
     outline: 0;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QTreeView::item, QListView::item, QColumnView::item {
     padding: 4px 6px;
     border: none;
 }
 QTreeView::item:hover, QListView::item:hover, QColumnView::item:hover {
-    background: %INPUT_BG%;
+    background: %input%;
 }
 QTreeView::item:selected, QListView::item:selected, QColumnView::item:selected {
-    background: %ACCENT%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accent%;
+    color: %onAccent%;
 }
 QTreeView::branch {
-    background: %SUNKEN_BG%;
+    background: %sunken%;
 }
 QTreeView::branch:selected {
-    background: %ACCENT%;
+    background: %accent%;
 }
 
 /* Tables */
 QTableWidget, QTableView {
-    background: %SUNKEN_BG%;
-    gridline-color: %BORDER%;
-    alternate-background-color: %PANEL_BG%;
-    border: 1px solid %BORDER%;
-    color: %TEXT_PRIMARY%;
-    selection-background-color: %ACCENT%;
-    selection-color: %TEXT_ON_ACCENT%;
+    background: %sunken%;
+    gridline-color: %border%;
+    alternate-background-color: %panel%;
+    border: 1px solid %border%;
+    color: %text%;
+    selection-background-color: %accent%;
+    selection-color: %onAccent%;
 }
 QHeaderView::section {
-    background: %PANEL_BG%;
+    background: %panel%;
     border: none;
-    border-bottom: 1px solid %BORDER%;
+    border-bottom: 1px solid %border%;
     padding: 6px 10px;
-    color: %ACCENT%;
+    color: %accent%;
     font-family: "IBM Plex Mono", monospace;
     font-size: 8.5pt;
     font-weight: 600;
@@ -315,41 +319,41 @@ QHeaderView::section {
 
 /* Wizard / status bar / menus */
 QWizard QLabel {
-    color: %TEXT_PRIMARY%;
+    color: %text%;
 }
 QStatusBar {
-    background: %STATUSBAR_BG%;
-    color: %TEXT_MUTED%;
+    background: %statusbar%;
+    color: %muted%;
     font-family: "IBM Plex Mono", monospace;
     font-size: 8.5pt;
-    border-top: 1px solid %BORDER%;
+    border-top: 1px solid %border%;
 }
 QMenuBar {
-    background: %STATUSBAR_BG%;
-    color: %TEXT_PRIMARY%;
-    border-bottom: 1px solid %BORDER%;
+    background: %statusbar%;
+    color: %text%;
+    border-bottom: 1px solid %border%;
 }
 QMenuBar::item {
     background: transparent;
     padding: 4px 12px;
 }
 QMenuBar::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT%;
+    background: %input%;
+    color: %accent%;
 }
 QMenu {
-    background: %PANEL_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %BORDER_STRONG%;
+    background: %panel%;
+    color: %text%;
+    border: 1px solid %border2%;
 }
 QMenu::item:selected {
-    background: %INPUT_BG%;
-    color: %ACCENT%;
+    background: %input%;
+    color: %accent%;
 }
 QToolTip {
-    background: %INPUT_BG%;
-    color: %TEXT_PRIMARY%;
-    border: 1px solid %ACCENT%;
+    background: %input%;
+    color: %text%;
+    border: 1px solid %accent%;
     padding: 4px 8px;
     font-family: "IBM Plex Mono", monospace;
     font-size: 9pt;
@@ -357,38 +361,38 @@ QToolTip {
 
 /* Named structural panels (live theme switching) */
 QWidget#encLeftPanel {
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QWidget#encChambersPanel {
-    background: %PAGE_BG%;
-    border-top: 1px solid %BORDER%;
+    background: %page%;
+    border-top: 1px solid %border%;
 }
 QWidget#encParamPanel {
-    background: %PAGE_BG%;
-    border-top: 1px solid %BORDER%;
+    background: %page%;
+    border-top: 1px solid %border%;
 }
 QTabWidget#encPlotTabs::pane, QTabWidget#encParamTabs::pane {
     border: none;
-    background: %PAGE_BG%;
+    background: %page%;
 }
 QTableWidget#driverTable {
-    border: 1px solid %BORDER%;
+    border: 1px solid %border%;
     border-radius: 4px;
-    background: %PANEL_BG%;
+    background: %panel%;
 }
 QTableWidget#driverTable::item {
     padding: 4px 8px;
-    color: %TEXT_PRIMARY%;
-    background: %PANEL_BG%;
+    color: %text%;
+    background: %panel%;
 }
 QTableWidget#driverTable::item:selected {
-    background: %ACCENT_HOVER%;
-    color: %TEXT_ON_ACCENT%;
+    background: %accentHov%;
+    color: %onAccent%;
 }
 
 /* Result-readout typographic display */
 QLabel#ResultValue {
-    color: %ACCENT_LIGHT%;
+    color: %accentLt%;
     font-family: "IBM Plex Mono", monospace;
     font-size: 16pt;
     font-weight: 300;
@@ -396,7 +400,7 @@ QLabel#ResultValue {
     background: transparent;
 }
 QLabel#ResultLabel {
-    color: %TEXT_MUTED%;
+    color: %muted%;
     font-family: "IBM Plex Sans", sans-serif;
     font-size: 8.5pt;
     font-weight: 500;
@@ -404,14 +408,14 @@ QLabel#ResultLabel {
     background: transparent;
 }
 QLabel#ResultUnit {
-    color: %TEXT_UNIT%;
+    color: %unit%;
     font-family: "IBM Plex Serif", serif;
     font-size: 9pt;
     font-style: italic;
     background: transparent;
 }
 QLabel#FormCaption {
-    color: %TEXT_MUTED%;
+    color: %muted%;
     font-family: "IBM Plex Sans", sans-serif;
     font-size: 9pt;
     background: transparent;

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
-#include <utility>
 
 // A colour as "#rrggbb" in lower case.
 inline QString hexColor(const QColor &c) { return c.name(QColor::HexRgb); }
@@ -56,6 +54,20 @@ public:
 
     QList<QColor> plotPalette() const;
 
+    // One row of the colour table: the role's name, its token in style strings ("%page%"),
+    // and its colour in each mode. The application style sheet and every widget style use
+    // these tokens; inks are text colours, fills are button faces that carry "%onFill%".
+    enum class Use { Surface, Ink, Fill, Other };
+    struct Colour {
+        const char *role;
+        const char *token;
+        const char *dark;
+        const char *light;
+        Use use;
+    };
+    static const QList<Colour> &colours();
+
+    // The application style sheet with its tokens resolved for the current mode.
     QString styleSheet() const;
 
     // Called with the new style sheet after setMode has emitted themeChanged; the widget
@@ -66,28 +78,13 @@ public:
     // Reads the stored mode again (the setting may have been changed from outside).
     void reloadMode();
 
-    // The style string with the widget colour tokens ("%text%", "%border2%", …)
-    // replaced by the current mode's colours.
+    // The text with every colour token ("%text%", "%border2%", …) replaced by the current
+    // mode's colour; anything between percent signs that is no token stays as it is.
     static QString themed(const QString &style);
 
-    // As themed, for a style that writes fixed colours meant for a light background: in dark
-    // mode each declaration named first in a pair is replaced by the second, which takes its
-    // colour from the theme ({"color:#3a3a3a", "color:%text2%"}); in light mode the style keeps
-    // its fixed colours.
-    using Replacements = std::initializer_list<std::pair<const char *, const char *>>;
-    static QString themed(const QString &style, Replacements inDark);
-    // The mirror case: a style that writes fixed colours meant for the dark page takes, in light
-    // mode only, the second text of each pair in place of the first.
-    static QString themedInLight(const QString &style, Replacements inLight);
-
-    // Replacements several pages share: near-black radio text takes the secondary text colour,
-    // white text on a bright button takes the text-on-accent colour.
-    static const Replacements radioTextInDark;
-    static const Replacements whiteTextInDark;
-
-    // The value-origin colours on an input: in light mode the fixed computed blue and typed
-    // green of the driver record, in dark mode the blue and green of the model palette, which
-    // stay readable on the dark inputs.
+    // The value-origin colours on an input: in light mode the computed blue and typed green of
+    // the driver record (the blue darkened to stay readable), in dark mode the blue and green
+    // of the model palette, which stay readable on the dark inputs.
     QColor computedValue() const;
     QColor enteredValue() const;
 
@@ -96,6 +93,7 @@ signals:
 
 private:
     Theme();
+    QColor colour(const char *token) const;
 
     Mode currentMode = Dark;
 };

@@ -2,6 +2,8 @@
 
 #include "core/numeric.h"
 #include "theme/theme.h"
+#include "ui/spinboxes.h"
+#include "ui/themeapp.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -14,7 +16,7 @@ namespace {
 void setStyle(QWidget *widget, const QString &style)
 {
     if (!style.isEmpty())
-        widget->setStyleSheet(Theme::themed(style));
+        setThemedStyle(widget, style);
 }
 
 } // namespace
@@ -32,7 +34,7 @@ QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractBu
 QLabel *makeFormLabel(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(Theme::themed(QStringLiteral("color:%text2%; background:transparent;")));
+    setThemedStyle(label, "color:%text2%; background:transparent;");
     return label;
 }
 
@@ -53,7 +55,7 @@ QFormLayout *makeGroupForm(QGroupBox *group, int spacing)
 void addNoteRow(QFormLayout *form, const QString &text, bool wordWrap)
 {
     auto *note = new QLabel(text);
-    note->setStyleSheet(QStringLiteral("color:#666; font-size:8pt; font-style:italic;"));
+    setThemedStyle(note, "color:%aside%; font-size:8pt; font-style:italic;");
     note->setWordWrap(wordWrap);
     form->addRow(note);
 }
@@ -63,9 +65,8 @@ QLabel *makeHintLabel()
     auto *label = new QLabel;
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(
-        Theme::themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
-                                     "border-radius:3px; color:%accent%; }")));
+    setThemedStyle(label, "QLabel { background:%panel%; border-left:4px solid %accentLt%; padding:6px 10px; "
+                          "border-radius:3px; color:%accent%; }");
     label->hide();
     return label;
 }
@@ -84,7 +85,7 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
         value->setTextFormat(Qt::RichText);
     setStyle(value, look.valueStyle);
     auto *unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(QStringLiteral("color:#888;"));
+    setThemedStyle(unitLabel, "color:%faint%;");
     grid->addWidget(symbolLabel, row, 0);
     grid->addWidget(descriptionLabel, row, 1);
     grid->addWidget(value, row, 2);
@@ -96,6 +97,6 @@ QLabel *addParameterRow(QGridLayout *grid, int &row, const QString &symbol, cons
 void addParameterHeader(QGridLayout *grid, int column, const QString &text, const QString &style)
 {
     auto *label = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-    label->setStyleSheet(style);
+    setThemedStyle(label, style);
     grid->addWidget(label, 0, column);
 }

@@ -3,16 +3,112 @@
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The unresolved style or text, and what it resolved to when set: a widget whose style no
+// longer equals the resolved one has been restyled by its page and is not touched.
+const char *const styleTemplateKey = "themedStyle";
+const char *const styleResolvedKey = "themedStyleResolved";
+const char *const textTemplateKey = "themedText";
+const char *const textResolvedKey = "themedTextResolved";
+
+const QString monoFamily = QStringLiteral("IBM Plex Mono");
+
+void followThemeChanges()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    QObject::connect(Theme::instance(), &Theme::themeChanged, qApp, &restyleThemedWidgets);
+}
+
+void applyStyle(QWidget *widget, const QString &style)
+{
+    const QString resolved = Theme::themed(style);
+    widget->setProperty(styleTemplateKey, style);
+    widget->setProperty(styleResolvedKey, resolved);
+    widget->setStyleSheet(resolved);
+}
+
+void applyText(QLabel *label, const QString &text)
+{
+    const QString resolved = Theme::themed(text);
+    label->setProperty(textTemplateKey, text);
+    label->setProperty(textResolvedKey, resolved);
+    label->setText(resolved);
+}
+
+} // namespace
+
+QFont fixedPitchFont(double pointSize)
+{
+    QFont font = QFontDatabase::hasFamily(monoFamily) ? QFont(monoFamily)
+                                                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(pointSize);
+    return font;
+}
 
 void installTheme(QApplication *app)
 {
     if (!app)
         return;
+    // A style sheet that names a missing family falls back to a proportional face, generic
+    // "monospace" included; the system's fixed font keeps sketches and columns aligned.
+    if (!QFontDatabase::hasFamily(monoFamily))
+        QFont::insertSubstitution(monoFamily, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+    followThemeChanges();
     app->setStyleSheet(Theme::instance()->styleSheet());
     QPointer<QApplication> target(app);
     Theme::setStyleSheetHook([target](const QString &sheet) {
         if (target)
             target->setStyleSheet(sheet);
     });
+}
+
+void setThemedStyle(QWidget *widget, const QString &style)
+{
+    if (!widget)
+        return;
+    followThemeChanges();
+    applyStyle(widget, style);
+}
+
+void setThemedStyle(QWidget *widget, const char *style) { setThemedStyle(widget, QString::fromUtf8(style)); }
+
+void setThemedText(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    followThemeChanges();
+    applyText(label, text);
+}
+
+void restyleThemedWidgets()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets) {
+        const QVariant style = w->property(styleTemplateKey);
+        if (style.isValid()) {
+            if (w->styleSheet() == w->property(styleResolvedKey).toString())
+                applyStyle(w, style.toString());
+            else
+                w->setProperty(styleTemplateKey, QVariant());
+        }
+        auto *label = qobject_cast<QLabel *>(w);
+        const QVariant text = label ? label->property(textTemplateKey) : QVariant();
+        if (text.isValid()) {
+            if (label->text() == label->property(textResolvedKey).toString())
+                applyText(label, text.toString());
+            else
+                label->setProperty(textTemplateKey, QVariant());
+        }
+    }
 }

@@ -392,11 +392,11 @@ void TestMainWindow::sidebarFollowsTheme()
 
     Theme::instance()->setMode(Theme::Light);
     QCOMPARE(sidebar->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
-    QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#ece5d2; color:#b45309; }")));
+    QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#ece5d2; color:#a14a08; }")));
     QVERIFY(nav->styleSheet().contains(QStringLiteral("color:#1f1b14;")));
-    QVERIFY(logo->text().contains(QStringLiteral("color:#b45309;'>Or")));
+    QVERIFY(logo->text().contains(QStringLiteral("color:#a14a08;'>Or")));
     QVERIFY(logo->text().contains(QStringLiteral("color:#5c5448;'>vane")));
-    QCOMPARE(sidebarStatus(w)->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:10px 14px;"));
+    QCOMPARE(sidebarStatus(w)->styleSheet(), QStringLiteral("color:#625a49; font-size:8pt; padding:10px 14px;"));
 
     // The sidebar paints its own background in the new colour.
     const QImage shot = w->grab().toImage();

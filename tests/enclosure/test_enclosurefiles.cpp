@@ -220,7 +220,7 @@ void TestEnclosureFiles::modelSaveAndLoad()
     QCOMPARE(model.value(QStringLiteral("driverId")).toInt(), acme);
     QLabel *status = statusLabel(QStringLiteral("Saved: first"));
     QVERIFY(status);
-    QVERIFY(status->styleSheet().contains(QStringLiteral("#A3E635")));
+    QVERIFY(status->styleSheet().contains(QStringLiteral("#a3e635")));
 
     // Loaded back: appended, current, with the next free colour; every other member as saved.
     ModalAnswerer load;

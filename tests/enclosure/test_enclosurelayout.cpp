@@ -599,9 +599,9 @@ void EnclosureWidgetTest::leftPanel()
 
     // The accent button carries the accent colours, the others the quiet border.
     QList<QPushButton *> buttons = panel->findChildren<QPushButton *>();
-    QVERIFY(buttons[0]->styleSheet().contains("#D97706") && buttons[0]->styleSheet().contains("#F59E0B"));
+    QVERIFY(buttons[0]->styleSheet().contains("#d97706") && buttons[0]->styleSheet().contains("#f59e0b"));
     for (int i = 1; i < 4; ++i)
-        QVERIFY2(buttons[i]->styleSheet().contains("#3A4150"), qPrintable(buttons[i]->text()));
+        QVERIFY2(buttons[i]->styleSheet().contains("#3a4150"), qPrintable(buttons[i]->text()));
 }
 
 void EnclosureWidgetTest::splitters()

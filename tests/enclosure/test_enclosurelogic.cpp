@@ -958,7 +958,7 @@ void TestEnclosureLogic::portReadouts_data()
     vented.volumeL = 50;
     vented.fb = 35;
     vented.portWidth_mm = 75;
-    const QString narrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
+    const QString narrow = QStringLiteral("<span style='color:%error%;'>Too narrow<br>for tuning</span>");
     QTest::newRow("round flush") << vented << false << true
                                  << QStringList{"44.2 cm²",      "380.1 cm²", "0.713 L",  "0 L",
                                                 "<b>161 mm</b>", dash,        "1591.1 Hz"}

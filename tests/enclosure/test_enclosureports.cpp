@@ -22,7 +22,7 @@
 namespace {
 
 const QString dash = QStringLiteral("–");
-const QString tooNarrow = QStringLiteral("<span style='color:#c0392b;'>Too narrow<br>for tuning</span>");
+const QString tooNarrow = QStringLiteral("<span style='color:#fca5a5;'>Too narrow<br>for tuning</span>");
 
 // Reads what a plot of the page computed (its protected accessors, through its own class).
 struct PlotPeek : PlotFrame {

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/portgeometry.h"
+#include "contrast.h"
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
 #include "modalanswerer.h"
@@ -32,11 +33,18 @@ constexpr int ventedItem = 1;
 constexpr int bandpass4Item = 2;
 constexpr int bandpass6Item = 3;
 
-const char *const unlockedStyle =
-    "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid %border%; "
-    "border-bottom:2px solid %accent%;  border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
-const char *const lockedStyle = "QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid %border%; "
-                                "border-radius:0px;  font-family:'IBM Plex Mono',monospace; padding:4px 8px;}";
+// The face of a box as painted, and how its text stands out from it.
+struct BoxLook {
+    QColor face;
+    double text = 0;
+};
+
+BoxLook lookOf(QWidget *box)
+{
+    const QImage img = box->grab().toImage();
+    const QRect inside = img.rect().adjusted(3, 3, -3, -3);
+    return {dominantColor(img, inside), inkContrast(img, inside)};
+}
 
 void rightClick(QListWidget *list, const QPoint &pos)
 {
@@ -392,7 +400,10 @@ void EnclosureWidgetTest::themeChangeKeepsTheLockState()
     QVERIFY(!w.paramsLocked);
     Theme::instance()->setMode(Theme::Light);
     QVERIFY(!w.fsSpin->isReadOnly());
-    QCOMPARE(w.sdSpin->styleSheet(), Theme::themed(QString::fromUtf8(unlockedStyle)));
+    // The open boxes take the light faces at once, their values readable on them.
+    const BoxLook unlockedLight = lookOf(w.sdSpin);
+    QVERIFY2(relativeLuminance(unlockedLight.face) > 0.7, qPrintable(unlockedLight.face.name()));
+    QVERIFY2(unlockedLight.text >= 4.5, qPrintable(QString::number(unlockedLight.text)));
     // The list's texts stay readable in the new mode.
     QCOMPARE(w.modelList->item(0)->foreground().color(), Theme::instance()->textPrimary());
     QCOMPARE(w.modelList->currentRow(), 0);
@@ -403,7 +414,13 @@ void EnclosureWidgetTest::themeChangeKeepsTheLockState()
     QVERIFY(w.paramsLocked);
     Theme::instance()->setMode(Theme::Dark);
     QVERIFY(w.fsSpin->isReadOnly());
-    QCOMPARE(w.fsSpin->styleSheet(), Theme::themed(QString::fromUtf8(lockedStyle)));
+    // Locked, in dark mode: a dark sunken face, set apart from an open box, values still readable.
+    const BoxLook locked = lookOf(w.fsSpin);
+    unlock();
+    const BoxLook unlockedDark = lookOf(w.fsSpin);
+    QVERIFY2(relativeLuminance(locked.face) < 0.05, qPrintable(locked.face.name()));
+    QVERIFY(locked.face != unlockedDark.face);
+    QVERIFY2(locked.text >= 4.5, qPrintable(QString::number(locked.text)));
 }
 
 QTEST_MAIN(EnclosureWidgetTest)

@@ -8,6 +8,7 @@
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
+#include <QTextDocumentFragment>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -160,7 +161,8 @@ void TestDatasheetEntry::clearedForm()
     QVERIFY(child<QGroupBox>("resultsGroup")->isHidden());
     QVERIFY(child<QPushButton>("saveAsNewButton")->isHidden());
     QVERIFY(status()->text().isEmpty());
-    QVERIFY(child<QLabel>("vdLabel")->text().startsWith(QStringLiteral("<i style='color:#999;'>Enter")));
+    QVERIFY(QTextDocumentFragment::fromHtml(child<QLabel>("vdLabel")->text()).toPlainText().startsWith(
+        QStringLiteral("Enter")));
 
     // A cleared form is a new entry: its saved values are the boxes' minimums.
     child<QLineEdit>("makeEdit")->setText(QStringLiteral("New"));
@@ -489,7 +491,7 @@ void TestDatasheetEntry::saveAsNewKeepsOriginal()
     const int copy = saved.at(0).at(0).toInt();
     QVERIFY(copy != first);
     QCOMPARE(status()->text(), QStringLiteral("Saved as new: Acme W8 copy  (id=%1)").arg(copy));
-    QCOMPARE(status()->styleSheet(), QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    QCOMPARE(status()->styleSheet(), QStringLiteral("color:#7dd3fc; font-weight:bold;"));
     QCOMPARE(database->count(), 2);
     QCOMPARE(database->getDriver(first).model, QStringLiteral("W8"));
     QCOMPARE(database->getDriver(first).Qts, measuredRecord().Qts);

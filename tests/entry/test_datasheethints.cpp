@@ -4,6 +4,7 @@
 #include "entry/entryfixtures.h"
 #include "testsupport.h"
 
+#include <QTextDocumentFragment>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMap>
@@ -385,16 +386,18 @@ void TestDatasheetHints::perCoilLabel()
 void TestDatasheetHints::vdLabel()
 {
     auto *vd = child<QLabel>("vdLabel");
-    const QString prompt = QStringLiteral("<i style='color:#999;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>");
-    QCOMPARE(vd->text(), prompt);
+    // What the label reads, without its markup.
+    const auto shown = [vd] { return QTextDocumentFragment::fromHtml(vd->text()).toPlainText(); };
+    const QString prompt = QStringLiteral("Enter Sᵈ (or Dᵈ) and Xmax to compute Vd");
+    QCOMPARE(shown(), prompt);
     spin("ddSpin")->setValue(200);
-    QCOMPARE(vd->text(), prompt);
+    QCOMPARE(shown(), prompt);
     spin("xmaxSpin")->setValue(5);
     // π·0.1²·0.005 m³ = 157.08 cm³
     QCOMPARE(vd->text(), QStringLiteral("Sᵈ × Xmax = <b>157.08 cm³</b>"));
     QCOMPARE(button("ddHintButton")->text(), QStringLiteral("—"));
     spin("xmaxSpin")->setValue(0);
-    QCOMPARE(vd->text(), prompt);
+    QCOMPARE(shown(), prompt);
 }
 
 void TestDatasheetHints::outOfRangeHintClamps()

@@ -144,7 +144,7 @@ void TestDatasheetIntegrity::htmlOfPassingRow()
     const QString lightHtml =
         integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 4, 0.4, 0.364, 0, 0, 0, 0, 0, 0, 0)));
     Theme::instance()->setMode(Theme::Dark);
-    QVERIFY(lightHtml.startsWith(header.arg(QStringLiteral("#dfe6e9"))));
+    QVERIFY(lightHtml.startsWith(header.arg(QStringLiteral("#dfe6e9;color:#1f1b14"))));
     QVERIFY(html.contains(QStringLiteral(
         "<tr><td>Qts  (from Qms+Qes)</td><td align='right'>0.3640 </td><td align='right'>0.3636 </td>"
         "<td align='right' style='color:#27ae60;'>0.10 %</td><td style='color:#27ae60;font-weight:bold;'>  "
@@ -159,17 +159,19 @@ void TestDatasheetIntegrity::htmlOfFailingRow()
 {
     // Qts 0.5 against 0.3636: 27.27 % (python3: 27.2727).
     const QString html = integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 4, 0.4, 0.5, 0, 0, 0, 0, 0, 0, 0)));
-    QVERIFY(html.contains(QStringLiteral("<td align='right' style='color:#c0392b;'>27.27 %</td>"
-                                         "<td style='color:#c0392b;font-weight:bold;'>  &#10007; FAIL</td>")));
+    QVERIFY(html.contains(QStringLiteral("<td align='right' style='color:#e74c3c;'>27.27 %</td>"
+                                         "<td style='color:#e74c3c;font-weight:bold;'>  &#10007; FAIL</td>")));
     QVERIFY(html.endsWith(QStringLiteral(
-        "<p style='margin-top:8px;color:#c0392b;font-weight:bold;'>1 check(s) FAILED, 0 passed, 6 skipped.  "
+        "<p style='margin-top:8px;color:#e74c3c;font-weight:bold;'>1 check(s) FAILED, 0 passed, 6 skipped.  "
         "Review the values above — check for unit mismatches or transcription errors.</p>")));
 }
 
 void TestDatasheetIntegrity::emptyFormSummary()
 {
     const QString html = integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
-    QCOMPARE(html.count(QStringLiteral("<td colspan='4' align='center' style='color:#888;'>– insufficient data –</td>")), 7);
+    QCOMPARE(html.count(
+                 QStringLiteral("<td colspan='4' align='center' style='color:#9a9385;'>– insufficient data –</td>")),
+             7);
     QVERIFY(html.contains(QStringLiteral("color:#27ae60;font-weight:bold;'>All 0 checks passed (tolerance ±5 %). "
                                          "7 check(s) skipped (missing inputs).")));
 }

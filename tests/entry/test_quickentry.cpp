@@ -124,7 +124,7 @@ void TestQuickEntry::freeAirHint()
              QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>33.33 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>14.142 Ω</b>"));
     QVERIFY(!label("f12TargetHintLabel")->isHidden());
     QCOMPARE(label("f12TargetHintLabel")->text(),
-             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#c0392b;'>"
+             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#fca5a5;'>"
                             "0.2205 V rms</span>  — sweep either side of the resonance peak and mark the two "
                             "frequencies where your meter reads this value."));
     QVERIFY(label("zminHintLabel")->isHidden());
@@ -137,7 +137,7 @@ void TestQuickEntry::physicalHint()
     QCOMPARE(label("zminHintLabel")->text(), QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>"));
     QCOMPARE(label("f3TargetHintLabel")->text(),
              QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:11pt;"
-                            "color:#c0392b;'>0.1358 V rms</span>  — Z_f₃ = √2 × 5.556 = 7.857 Ω.  Scan above the "
+                            "color:#fca5a5;'>0.1358 V rms</span>  — Z_f₃ = √2 × 5.556 = 7.857 Ω.  Scan above the "
                             "resonance peak until you first reach this voltage."));
     QVERIFY(!label("zminHintLabel")->isHidden());
     QVERIFY(!label("f3TargetHintLabel")->isHidden());

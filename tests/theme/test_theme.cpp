@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -32,7 +33,8 @@ private slots:
     void setModeSavesAndSignalsBeforeStyleSheet();
     void themed_data();
     void themed();
-    void themedWithDarkReplacements();
+    void colourTableReads_data();
+    void colourTableReads();
     void roleIdentities();
     void styleSheetResolvesEveryToken_data();
     void styleSheetResolvesEveryToken();
@@ -126,7 +128,7 @@ void TestTheme::setModeSavesAndSignalsBeforeStyleSheet()
     disconnect(c);
 
     QCOMPARE(calls, 1);
-    QCOMPARE(accentSeen, QStringLiteral("#b45309"));
+    QCOMPARE(accentSeen, QStringLiteral("#a14a08"));
     QCOMPARE(sheetSeen, darkSheet);
     QCOMPARE(storedSeen, QStringLiteral("light"));
     QCOMPARE(qApp->styleSheet(), theme->styleSheet());
@@ -146,14 +148,15 @@ void TestTheme::themed_data()
     QTest::newRow("text2 before text") << int(Theme::Dark) << "color:%text2%;" << "color:#bab3a4;";
     QTest::newRow("text alone light") << int(Theme::Light) << "%text%" << "#1f1b14";
     QTest::newRow("other case kept") << int(Theme::Dark) << "%Text% %TEXT_PRIMARY%" << "%Text% %TEXT_PRIMARY%";
+    QTest::newRow("percent before token") << int(Theme::Dark) << "50%%text%" << "50%#e8e1d3";
     QTest::newRow("border2 before border") << int(Theme::Dark) << "%border2% %border%" << "#3a4150 #262c36";
     QTest::newRow("inputFocus before input") << int(Theme::Light) << "%inputFocus% %input%" << "#ffffff #fffdf6";
     QTest::newRow("accent family") << int(Theme::Light) << "%accentHov% %accentLt% %accentPr% %accent%"
-                                   << "#d97706 #8c3f06 #7c3d08 #b45309";
+                                   << "#d97706 #8c3f06 #7c3d08 #a14a08";
     QTest::newRow("surfaces") << int(Theme::Dark) << "%page%%panel%%sunken%%statusbar%%grid%"
                               << "#0e1116#161a21#14181f#0a0c10#262c36";
     QTest::newRow("muted disabled unit") << int(Theme::Light) << "%muted% %disabled% %unit%"
-                                         << "#7c7460 #b5ac95 #8c8270";
+                                         << "#625a49 #b5ac95 #5f5646";
     QTest::newRow("onAccent error warn") << int(Theme::Dark) << "%onAccent% %error% %warn%"
                                          << "#0e1116 #fca5a5 #fdba74";
     QTest::newRow("repeated") << int(Theme::Dark) << "%text%;%text%" << "#e8e1d3;#e8e1d3";
@@ -170,31 +173,42 @@ void TestTheme::themed()
     Theme::instance()->setMode(Theme::Dark);
 }
 
-// Fixed colours meant for a light background: kept in light mode, taken from the theme in
-// dark mode; tokens resolve in both.
-void TestTheme::themedWithDarkReplacements()
-{
-    const QString style = QStringLiteral("QRadioButton { color:#3a3a3a; background:%panel%; }");
-    Theme::instance()->setMode(Theme::Light);
-    QCOMPARE(Theme::themed(style, {{"color:#3a3a3a", "color:%text2%"}}),
-             QStringLiteral("QRadioButton { color:#3a3a3a; background:#fbf8ee; }"));
-    QCOMPARE(hexColor(Theme::instance()->enteredValue()), QStringLiteral("#2e7d32"));
-    QCOMPARE(hexColor(Theme::instance()->computedValue()), QStringLiteral("#1a7db5"));
-    Theme::instance()->setMode(Theme::Dark);
-    QCOMPARE(Theme::themed(style, {{"color:#3a3a3a", "color:%text2%"}, {"#ffffff", "%text%"}}),
-             QStringLiteral("QRadioButton { color:#bab3a4; background:#161a21; }"));
-    // Dark mode's origin colours are the model palette's green (4) and blue (5).
-    QCOMPARE(Theme::instance()->enteredValue(), Theme::instance()->plotPalette().at(3));
-    QCOMPARE(Theme::instance()->computedValue(), Theme::instance()->plotPalette().at(4));
+// Every token of the colour table resolves in both modes, and a text written in one of the ink
+// colours reads at 4.5 : 1 on the page and panel surfaces of that mode; every button face
+// carries its text colour at 4.5 : 1.
+void TestTheme::colourTableReads_data() { addThemeModeRows(); }
 
-    // The mirror case: fixed dark-page inks are swapped in light mode only.
-    const QString ink = QStringLiteral("QLabel { color:#7DD3FC; background:%panel%; }");
-    QCOMPARE(Theme::themedInLight(ink, {{"#7DD3FC", "#0369A1"}}),
-             QStringLiteral("QLabel { color:#7DD3FC; background:#161a21; }"));
-    Theme::instance()->setMode(Theme::Light);
-    QCOMPARE(Theme::themedInLight(ink, {{"#7DD3FC", "#0369A1"}}),
-             QStringLiteral("QLabel { color:#0369A1; background:#fbf8ee; }"));
-    Theme::instance()->setMode(Theme::Dark);
+void TestTheme::colourTableReads()
+{
+    QFETCH(int, mode);
+    Theme *theme = Theme::instance();
+    theme->setMode(Theme::Mode(mode));
+    const QColor onFill(Theme::themed(QStringLiteral("%onFill%")));
+    QList<QColor> surfaces;
+    for (const Theme::Colour &c : Theme::colours())
+        if (c.use == Theme::Use::Surface)
+            surfaces << QColor(Theme::themed(QLatin1Char('%') + QLatin1String(c.token) + QLatin1Char('%')));
+    QCOMPARE(surfaces.size(), 2);
+    for (const Theme::Colour &c : Theme::colours()) {
+        const QString token = QLatin1Char('%') + QLatin1String(c.token) + QLatin1Char('%');
+        const QString value = Theme::themed(token);
+        QVERIFY2(value != token, c.token);
+        const QColor colour(value);
+        if (c.use == Theme::Use::Ink)
+            for (const QColor &surface : surfaces)
+                QVERIFY2(contrastRatio(colour, surface) >= 4.5,
+                         qPrintable(QStringLiteral("%1 on %2: %3")
+                                        .arg(value, surface.name())
+                                        .arg(contrastRatio(colour, surface))));
+        if (c.use == Theme::Use::Fill)
+            QVERIFY2(contrastRatio(onFill, colour) >= 4.5,
+                     qPrintable(QStringLiteral("text on %1: %2").arg(value).arg(contrastRatio(onFill, colour))));
+    }
+    // The input texts: typed, computed and entered values on the input face.
+    const QColor input = theme->inputBg();
+    for (const QColor &ink : {theme->textPrimary(), theme->computedValue(), theme->enteredValue()})
+        QVERIFY2(contrastRatio(ink, input) >= 4.5, qPrintable(ink.name()));
+    theme->setMode(Theme::Dark);
 }
 
 void TestTheme::roleIdentities()
@@ -266,13 +280,13 @@ void TestTheme::styleSheetPaintsLightMode()
 
     QCOMPARE(shot.pixelColor(2, 2).name(), QStringLiteral("#f4efe3"));
     const QRect p = primary->geometry();
-    QCOMPARE(shot.pixelColor(p.left() + 3, p.center().y()).name(), QStringLiteral("#b45309"));
+    QCOMPARE(shot.pixelColor(p.left() + 3, p.center().y()).name(), QStringLiteral("#a14a08"));
     const QRect q = plain->geometry();
     QCOMPARE(shot.pixelColor(q.left() + 3, q.center().y()).name(), QStringLiteral("#f4efe3"));
     const QRect e = edit->geometry();
     QCOMPARE(shot.pixelColor(e.left() + 3, e.center().y()).name(), QStringLiteral("#ffffff"));
-    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom()).name(), QStringLiteral("#b45309"));
-    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom() - 1).name(), QStringLiteral("#b45309"));
+    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom()).name(), QStringLiteral("#a14a08"));
+    QCOMPARE(shot.pixelColor(e.center().x(), e.bottom() - 1).name(), QStringLiteral("#a14a08"));
 }
 
 QTEST_MAIN(TestTheme)

@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
@@ -64,7 +65,16 @@ private slots:
         auto *second = qobject_cast<QLabel *>(form->itemAt(1, QFormLayout::SpanningRole)->widget());
         QVERIFY(first && second);
         QCOMPARE(first->text(), QStringLiteral("one"));
-        QCOMPARE(first->styleSheet(), QStringLiteral("color:#666; font-size:8pt; font-style:italic;"));
+        // A small italic aside that still reads on the page in both modes.
+        for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+            Theme::instance()->setMode(mode);
+            first->ensurePolished();
+            QVERIFY(first->font().italic());
+            const double ratio =
+                contrastRatio(first->palette().color(QPalette::WindowText), Theme::instance()->pageBg());
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        }
+        Theme::instance()->setMode(Theme::Dark);
         QVERIFY(!first->wordWrap());
         QVERIFY(second->wordWrap());
 
@@ -119,7 +129,9 @@ private slots:
         QCOMPARE(value->textFormat(), Qt::RichText);
         QCOMPARE(value->styleSheet(), QStringLiteral("font-weight:bold; color:") + text2 + QLatin1Char(';'));
         QCOMPARE(cell(1, 3)->text(), QStringLiteral("–"));
-        QCOMPARE(cell(1, 3)->styleSheet(), QStringLiteral("color:#888;"));
+        const double unitRatio =
+            contrastRatio(cell(1, 3)->palette().color(QPalette::WindowText), Theme::instance()->panelBg());
+        QVERIFY2(unitRatio >= 4.5, qPrintable(QString::number(unitRatio)));
 
         QCOMPARE(cell(2, 2), second);
         QCOMPARE(second->textFormat(), Qt::AutoText);
