@@ -8,6 +8,10 @@ namespace {
 
 constexpr int rangeSweep = 81;
 
+// No driver's Xmax or Xlim reaches a metre: a larger limit (a stray value) does not stretch the
+// automatic range, which would flatten every curve and fill the labels with hundreds of digits.
+constexpr double plausibleLimitMm = 1000;
+
 // Port air speed above which chuffing becomes audible (m/s).
 constexpr double portVelocityLimit = 17;
 
@@ -117,12 +121,12 @@ int ExcursionPlot::legendTextWidth() const
 void ExcursionPlot::computePlot(PlotData &d) const
 {
     double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
-    // The driver's limits always fit in the automatic range.
+    // The driver's limits always fit in the automatic range (plausible ones).
     for (int idx : d.shown) {
-        if (positive(models[idx].xmax_mm))
-            largest = std::max(largest, models[idx].xmax_mm);
-        if (positive(models[idx].xlim_mm))
-            largest = std::max(largest, models[idx].xlim_mm);
+        for (double limit : {models[idx].xmax_mm, models[idx].xlim_mm}) {
+            if (positive(limit) && limit <= plausibleLimitMm)
+                largest = std::max(largest, limit);
+        }
     }
     d.axis = excursionAxis(largest, yMin, yMax);
     setValueTicks(d);

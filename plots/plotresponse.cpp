@@ -257,8 +257,8 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     font.setBold(true);
     p.setFont(font);
     p.setBrush(Qt::NoBrush);
-    // A marker's text stands right of its line; where the legend is, left of it, or else below
-    // the legend.
+    // A marker's text stands right of its line; where the legend or the plot's edge is in the
+    // way, left of it, or else below the legend.
     auto marker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
                       double textWidth) {
         QColor c = base;
@@ -268,12 +268,21 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         p.drawLine(QPointF(x, r.bottom()), QPointF(x, r.top()));
         QRectF box(x + 4, r.top() + dy, textWidth, 14);
         Qt::Alignment align = Qt::AlignLeft;
-        if (box.intersects(legend)) {
+        const QFontMetricsF fm(p.font(), p.device());
+        const double inked = std::min(textWidth, fm.horizontalAdvance(text) + 2);
+        const auto blocked = [&](const QRectF &b) {
+            return b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
+        };
+        if (blocked(box)) {
             const QRectF left(x - 4 - textWidth, box.top(), textWidth, 14);
-            if (!left.intersects(legend) && left.left() >= r.left()) {
+            if (!blocked(QRectF(x - 4 - inked, box.top(), inked, 14))) {
                 box = left;
                 align = Qt::AlignRight;
+            } else if (box.left() + inked <= r.right()) {
+                box.moveTop(legend.bottom() + dy);
             } else {
+                box = left;
+                align = Qt::AlignRight;
                 box.moveTop(legend.bottom() + dy);
             }
         }
