@@ -23,8 +23,8 @@ namespace {
 
 const QString boxTitle = QStringLiteral("PDF Export");
 
-// The list's check boxes in the colours of the mode: an unchecked box has the strong border
-// colour, so it shows on the dark panel as on the light one, enabled or not.
+// The list's check boxes in the colours of the mode: an unchecked box is outlined in the muted
+// text colour (over 4.5:1 on the list in both modes), so it shows enabled or not.
 QString chooserListStyle()
 {
     const Theme *t = Theme::instance();
@@ -35,7 +35,7 @@ QString chooserListStyle()
                           " background:%1; }"
                           "QListWidget::indicator:checked { background:%6; border-color:%6; }")
         .arg(hexColor(t->inputBg()), hexColor(t->textPrimary()), hexColor(t->border()), hexColor(t->textSecondary()),
-             hexColor(t->borderStrong()), hexColor(t->accent()));
+             hexColor(t->textMuted()), hexColor(t->accent()));
 }
 
 } // namespace

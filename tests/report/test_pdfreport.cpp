@@ -1,9 +1,11 @@
 #include "report/pdfreport.h"
 
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "modalanswerer.h"
 #include "report/reportfixtures.h"
 #include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -96,6 +98,8 @@ private slots:
     void initTestCase();
     void chooserAndLimit();
     void saveDialogAndResult();
+    void chooserReadable_data();
+    void chooserReadable();
     void writeFailures_data();
     void writeFailures();
     void namedAfterChosenModels();
@@ -221,6 +225,61 @@ void TestPdfReport::saveDialogAndResult()
     QVERIFY(!result);
     QCOMPARE(proposed, QDir::homePath() + QStringLiteral("/enclosure.pdf"));
     QCOMPARE(cancelled.seen.size(), 2);
+}
+
+void TestPdfReport::chooserReadable_data() { addThemeModeRows(); }
+
+// In either mode the chooser's boxes show, checked or not and before "Selected models" is on,
+// and a long name is shown whole.
+void TestPdfReport::chooserReadable()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QList<BoxModel> models = reportModels(3);
+    models[1].name = QStringLiteral("Scan-Speak 18W/8531G00 / 41.5 L / vented with a long flared port");
+    QWidget parent;
+    QImage disabledGrab;
+    QImage enabledGrab;
+    QRect uncheckedBox;
+    QRect checkedBox;
+    QString shownText;
+    int shownWidth = 0;
+    int textWidth = 0;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>();
+        w->show();
+        QApplication::processEvents();
+        const QRect row = list->visualItemRect(list->item(1));
+        const QRect first = list->visualItemRect(list->item(0));
+        uncheckedBox = QRect(list->viewport()->mapTo(list, row.topLeft()), QSize(row.height() + 4, row.height()));
+        checkedBox = QRect(list->viewport()->mapTo(list, first.topLeft()), QSize(first.height() + 4, first.height()));
+        disabledGrab = list->grab().toImage();
+        for (QRadioButton *r : w->findChildren<QRadioButton *>()) {
+            if (r->text() == QLatin1String("Selected models"))
+                r->click();
+        }
+        QApplication::processEvents();
+        enabledGrab = list->grab().toImage();
+        shownText = list->item(1)->text();
+        shownWidth = list->viewport()->width();
+        textWidth = list->fontMetrics().horizontalAdvance(shownText);
+        w->close();
+    });
+    RUN_WITH(answers, chooseReportModels(&parent, models, {0}));
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+
+    QVERIFY(!enabledGrab.isNull());
+    for (const QImage &grab : {disabledGrab, enabledGrab}) {
+        const double unchecked = inkContrast(grab, uncheckedBox);
+        const double checked = inkContrast(grab, checkedBox);
+        QVERIFY2(unchecked >= 3.0, qPrintable(QString::number(unchecked)));
+        QVERIFY2(checked >= 3.0, qPrintable(QString::number(checked)));
+    }
+    QCOMPARE(shownText, models[1].name);
+    QVERIFY2(shownWidth >= textWidth + 20, qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(textWidth)));
 }
 
 void TestPdfReport::writeFailures_data()
