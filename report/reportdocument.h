@@ -12,7 +12,8 @@ class DriverDatabase;
 
 // What the enclosure page hands to the PDF report.
 struct PdfExportOptions {
-    QString baseName;            // file stem and report title; empty: "enclosure" / "Orvane Report"
+    QString baseName;            // file stem and report title; empty: exportPdfReport names it after
+                                 // the chosen models, the document alone titles it "Orvane Report"
     QList<int> selectedIndices;  // models checked at the start of the chooser
     double appliedPower = 1.0;   // W, for the four plots with a power and the power rows
     bool powerPerDriver = false; // whether appliedPower is per driver or the total
