@@ -234,8 +234,7 @@ void EnclosureWidget::onExportPdf()
                  QStringLiteral("Add at least one model before exporting a PDF report."));
         return;
     }
-    PdfExportOptions options;
-    options.baseName = defaultBaseName(models, database);
+    PdfExportOptions options; // named by the report after the models chosen there
     for (int i = 0; i < models.size(); ++i)
         options.selectedIndices.append(i);
     options.appliedPower = splPowerSpin ? splPowerSpin->value() : 1.0;

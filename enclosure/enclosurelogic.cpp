@@ -20,11 +20,6 @@ QString volumeText(double litres)
 
 } // namespace
 
-QString fixedOrDash(double v, int decimals)
-{
-    return positive(v) ? formatFixed(v, decimals) : dash;
-}
-
 QString driverItemText(const DriverRecord &driver)
 {
     return QStringLiteral("%1 %2  (f\u209B=%3, Qts=%4)")
@@ -112,29 +107,6 @@ QString voiceCoilText(const BoxModel &m)
         return QStringLiteral("Voice coil: SVC");
     return m.dvcWiring != 0 ? QStringLiteral("Voice coil: DVC \u2013 Parallel")
                             : QStringLiteral("Voice coil: DVC \u2013 Series");
-}
-
-ResultTexts resultTexts(const BoxModel &m)
-{
-    ResultTexts t;
-    if (m.isBandpass()) {
-        t.alpha = dash;
-        t.fc = fixedOrDash(m.fc, 2);
-        t.qtc = positive(m.bpRipple) ? QStringLiteral("%1 dB").arg(formatFixed(m.bpRipple, 2)) : dash;
-        t.f3 = positive(m.bpLow) && positive(m.bpHigh)
-                   ? QStringLiteral("%1 \u2013 %2").arg(formatFixed(m.bpLow, 1), formatFixed(m.bpHigh, 1))
-                   : dash;
-        t.eta0 = dash;
-        t.spl = fixedOrDash(m.bpPeak, 2);
-        return t;
-    }
-    t.alpha = m.isInfiniteBaffle() ? dash : fixedOrDash(m.alpha, 3);
-    t.fc = fixedOrDash(m.fc, 2);
-    t.qtc = m.isVented() ? dash : fixedOrDash(m.qtc, 3);
-    t.f3 = fixedOrDash(m.f3, 2);
-    t.eta0 = fixedOrDash(100.0 * m.eta0, 3);
-    t.spl = fixedOrDash(m.spl, 2);
-    return t;
 }
 
 QString addedMassHintText(const BoxModel &m)

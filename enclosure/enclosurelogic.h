@@ -5,6 +5,7 @@
 
 #include "acoustics/boxmodel.h"
 #include "acoustics/portgeometry.h"
+#include "acoustics/resulttexts.h"
 #include "core/driverrecord.h"
 #include "enclosure/enclosureparamtable.h"
 
@@ -15,10 +16,6 @@
 #include <functional>
 
 // ---- Numbers and names -------------------------------------------------------------------
-
-// v with a fixed number of decimals, point as separator, no grouping; "–" when v is not a
-// finite value above 0.
-QString fixedOrDash(double v, int decimals);
 
 // Selector item of a driver: "make model  (fₛ=fs, Qts=Qts)", fs with 1, Qts with 3 decimals.
 // Make and model are inserted as typed (a "%1" in them stays "%1").
@@ -53,12 +50,6 @@ void applyDriverToModel(BoxModel &m, const DriverRecord &driver);
 QString voiceCoilText(const BoxModel &m);
 
 // ---- Read-outs ---------------------------------------------------------------------------
-
-// The six result read-outs of a model's cached results.
-struct ResultTexts {
-    QString alpha, fc, qtc, f3, eta0, spl;
-};
-ResultTexts resultTexts(const BoxModel &m);
 
 // The added-mass hint "→ fₛ ≈ … Hz, mₘₛ ≈ … g", the resonance and moving mass with the mass
 // added; empty (hint hidden) unless addedMass_g, mms_g and fs are all above 0.

@@ -1,7 +1,5 @@
 #include "plots/plots.h"
 
-#include "theme/theme.h"
-
 #include <QPainter>
 
 #include <cmath>
@@ -10,10 +8,21 @@ namespace {
 
 constexpr int rangeSweep = 81;
 
+// No driver's Xmax or Xlim reaches a metre: a larger limit (a stray value) does not stretch the
+// automatic range, which would flatten every curve and fill the labels with hundreds of digits.
+constexpr double plausibleLimitMm = 1000;
+
 // Port air speed above which chuffing becomes audible (m/s).
 constexpr double portVelocityLimit = 17;
 
 QString wholeOrTenths(double v, double step) { return QString::number(step < 1 ? v : std::round(v), 'f', step < 1 ? 1 : 0); }
+
+// A driver limit in mm with one decimal; a value too large for any driver in three significant
+// digits, so it cannot fill the legend with hundreds of them.
+QString limitText(double mm)
+{
+    return mm < 1e4 ? QString::number(mm, 'f', 1) : QString::number(mm, 'g', 3);
+}
 
 QString excursionLegend(const BoxModel &m)
 {
@@ -23,11 +32,11 @@ QString excursionLegend(const BoxModel &m)
     if (hasXmax || hasXlim) {
         text += QStringLiteral("  [");
         if (hasXmax)
-            text += QStringLiteral("Xmax %1").arg(m.xmax_mm, 0, 'f', 1);
+            text += QStringLiteral("Xmax %1").arg(limitText(m.xmax_mm));
         if (hasXmax && hasXlim)
             text += QStringLiteral(" / ");
         if (hasXlim)
-            text += QStringLiteral("Xlim %1").arg(m.xlim_mm, 0, 'f', 1);
+            text += QStringLiteral("Xlim %1").arg(limitText(m.xlim_mm));
         text += QStringLiteral(" mm]");
     }
     return text;
@@ -112,12 +121,12 @@ int ExcursionPlot::legendTextWidth() const
 void ExcursionPlot::computePlot(PlotData &d) const
 {
     double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
-    // The driver's limits always fit in the automatic range.
+    // The driver's limits always fit in the automatic range (plausible ones).
     for (int idx : d.shown) {
-        if (positive(models[idx].xmax_mm))
-            largest = std::max(largest, models[idx].xmax_mm);
-        if (positive(models[idx].xlim_mm))
-            largest = std::max(largest, models[idx].xlim_mm);
+        for (double limit : {models[idx].xmax_mm, models[idx].xlim_mm}) {
+            if (positive(limit) && limit <= plausibleLimitMm)
+                largest = std::max(largest, limit);
+        }
     }
     d.axis = excursionAxis(largest, yMin, yMax);
     setValueTicks(d);
@@ -142,7 +151,7 @@ void ExcursionPlot::drawBeforeCurves(QPainter &p) const
     };
     for (int idx : plotData().shown) {
         QColor c = modelPenColor(idx);
-        c.setAlpha(130);
+        c.setAlpha(strength(130));
         limit(models[idx].xmax_mm, c, Qt::DashLine);
         limit(models[idx].xlim_mm, c, Qt::DotLine);
     }
@@ -187,16 +196,16 @@ void PortVelocityPlot::drawAfterLabels(QPainter &p) const
     const YAxis &a = plotData().axis;
     if (!(a.min <= portVelocityLimit && portVelocityLimit <= a.max))
         return;
-    const Theme *theme = Theme::instance();
+    const PlotColors theme = colors();
     const QRectF r = plotRect();
     const double y = valueToY(portVelocityLimit);
     p.save();
-    p.setPen(QPen(theme->error(), 1, Qt::DashLine));
+    p.setPen(QPen(theme.error, 1, Qt::DashLine));
     p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     QFont font;
     font.setPointSize(7);
     p.setFont(font);
-    p.setPen(theme->error());
+    p.setPen(theme.error);
     p.drawText(QRectF(r.left() + 4, y - 13, 80, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("17 m/s limit"));
     p.restore();
 }

@@ -33,8 +33,7 @@ void updateHoverFrequency(QWidget *widget, QMouseEvent *event, const QRectF &rec
 {
     const QPointF pos = event->position();
     if (rect.contains(pos) && rect.width() > 0) {
-        const double t = (pos.x() - rect.left()) / rect.width();
-        const double f = std::pow(10.0, std::clamp(1 + 2 * t, 1.0, 3.0));
+        const double f = logAxisFrequency((pos.x() - rect.left()) / rect.width());
         if (std::fabs(f - hoverFreq) > 0.05) {
             hoverFreq = f;
             widget->update();
@@ -126,13 +125,13 @@ double PlotFrame::curveFrequency(int i)
     static const std::array<double, curvePoints> table = [] {
         std::array<double, curvePoints> t{};
         for (int k = 0; k < curvePoints; ++k)
-            t[k] = std::pow(10.0, 1 + 2.0 * k / (curvePoints - 1));
+            t[k] = logAxisSample(k, curvePoints);
         return t;
     }();
     return table[std::clamp(i, 0, curvePoints - 1)];
 }
 
-double PlotFrame::sweepFrequency(int i, int count) { return std::pow(10.0, 1 + 2.0 * i / (count - 1)); }
+double PlotFrame::sweepFrequency(int i, int count) { return logAxisSample(i, count); }
 
 QSize PlotFrame::sizeHint() const { return QSize(640, 320); }
 
@@ -141,6 +140,24 @@ void PlotFrame::setModels(const QList<BoxModel> &list, int index)
     models = list;
     highlightIndex = index;
     invalidateData();
+}
+
+void PlotFrame::setForPaper(bool forPaper)
+{
+    paper = forPaper;
+    invalidateData();
+}
+
+bool PlotFrame::forPaper() const { return paper; }
+
+int PlotFrame::strength(int alpha) const { return paper ? 255 : alpha; }
+
+PlotColors PlotFrame::colors() const
+{
+    if (paper)
+        return paperPlotColors();
+    const Theme *t = Theme::instance();
+    return {t->pageBg(), t->plotBg(), t->grid(), t->plotText(), t->plotAxisText(), t->plotAxis(), t->error()};
 }
 
 void PlotFrame::setPower(double watts)
@@ -231,7 +248,7 @@ PlotFrame::Curve PlotFrame::mainCurve(int index) const
     const bool h = isHighlighted(index);
     c.color = modelPenColor(index);
     if (!h)
-        c.color.setAlpha(100);
+        c.color.setAlpha(strength(100));
     c.width = h ? 3.0 : 1.8;
     return c;
 }
@@ -249,7 +266,7 @@ void PlotFrame::appendModelCurves(PlotData &d, const QList<QList<Curve>> &perMod
 double PlotFrame::frequencyToX(double f) const
 {
     const QRectF r = plotRect();
-    return r.left() + r.width() * (std::log10(f) - 1) / 2;
+    return r.left() + r.width() * logAxisPosition(f);
 }
 
 double PlotFrame::valueToY(double v) const
@@ -280,19 +297,19 @@ const QList<HoverEntry> &PlotFrame::currentHoverEntries()
 
 void PlotFrame::paintStatic(QPainter &p) const
 {
-    const Theme *theme = Theme::instance();
+    const PlotColors theme = colors();
     const QRectF r = plotRect();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(QRectF(0, 0, width(), height()), theme->pageBg());
-    p.fillRect(r, theme->plotBg());
+    p.fillRect(QRectF(0, 0, width(), height()), theme.pageBg);
+    p.fillRect(r, theme.plotBg);
 
     QFont font;
     font.setPointSize(8);
     p.setFont(font);
 
     // Grid.
-    p.setPen(QPen(theme->grid(), 1, Qt::SolidLine));
+    p.setPen(QPen(theme.grid, 1, Qt::SolidLine));
     for (double f : gridFrequencies) {
         const double x = frequencyToX(f);
         p.drawLine(QPointF(x, r.bottom()), QPointF(x, r.top()));
@@ -303,7 +320,7 @@ void PlotFrame::paintStatic(QPainter &p) const
     }
 
     // Tick labels.
-    p.setPen(theme->plotAxisText());
+    p.setPen(theme.plotAxisText);
     for (double f : gridFrequencies) {
         const double x = frequencyToX(f);
         p.drawText(QRectF(x - 20, r.bottom() + 2, 40, 14), Qt::AlignHCenter | Qt::AlignVCenter,
@@ -317,7 +334,7 @@ void PlotFrame::paintStatic(QPainter &p) const
     drawAfterLabels(p);
 
     // Titles.
-    p.setPen(theme->plotText());
+    p.setPen(theme.plotText);
     p.save();
     p.translate(14, r.center().y());
     p.rotate(-90);
@@ -327,7 +344,7 @@ void PlotFrame::paintStatic(QPainter &p) const
                QStringLiteral("Frequency (Hz)"));
 
     // Axes.
-    p.setPen(QPen(theme->plotText(), 1.5));
+    p.setPen(QPen(theme.plotText, 1.5));
     p.drawLine(r.topLeft(), r.bottomLeft());
     p.drawLine(r.bottomLeft(), r.bottomRight());
     drawSecondaryAxis(p);
@@ -345,7 +362,7 @@ void PlotFrame::paintStatic(QPainter &p) const
         big.setPointSize(12);
         big.setItalic(true);
         p.setFont(big);
-        p.setPen(theme->plotAxis());
+        p.setPen(theme.plotAxis);
         p.drawText(r, Qt::AlignCenter, emptyMessage());
     }
     p.restore();
@@ -378,38 +395,133 @@ void PlotFrame::drawCurves(QPainter &p) const
     }
 }
 
+PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const
+{
+    LegendPlacement out;
+    const QList<LegendItem> &items = data.legend;
+    const int mainHeight = 16;
+    const int subHeight = 13;
+    const int textWidth = legendTextWidth();
+    const int columnWidth = 24 + textWidth + 12;
+    const int top = int(r.top()) + 8;
+    const int bottom = int(r.bottom()) - 4;
+
+    // A model's line with the sub-lines after it; keepAllSubs false keeps only those of the
+    // emphasised model.
+    struct Block {
+        QList<int> items;
+        int height = 0;
+    };
+    const auto blocksOf = [&](bool keepAllSubs) {
+        QList<Block> blocks;
+        for (int k = 0; k < items.size(); ++k) {
+            if (!items[k].subLine) {
+                blocks.append({{k}, mainHeight});
+            } else if (!blocks.isEmpty() && (keepAllSubs || isHighlighted(items[k].model))) {
+                blocks.last().items.append(k);
+                blocks.last().height += subHeight;
+            }
+        }
+        return blocks;
+    };
+    const auto heightOf = [](const QList<Block> &blocks, qsizetype from) {
+        int h = 0;
+        for (qsizetype b = from; b < blocks.size(); ++b)
+            h += blocks[b].height;
+        return h;
+    };
+    QList<Block> blocks = blocksOf(true);
+    if (top + heightOf(blocks, 0) > bottom)
+        blocks = blocksOf(false);
+
+    const int anchor = legendLeft(r);
+    const bool leftward = anchor > r.center().x();
+    const auto columnLeft = [&](int column) { return leftward ? anchor - column * columnWidth : anchor + column * columnWidth; };
+    int columns = 1;
+    while (leftward ? columnLeft(columns) >= r.center().x() : columnLeft(columns) + columnWidth <= r.center().x())
+        ++columns;
+
+    int column = 0;
+    int y = top;
+    qsizetype b = 0;
+    while (b < blocks.size()) {
+        const bool lastColumn = column == columns - 1;
+        const bool restFits = y + heightOf(blocks, b) <= bottom;
+        const int need = blocks[b].height + (lastColumn && !restFits ? mainHeight : 0);
+        if (y + need > bottom) {
+            if (!lastColumn) {
+                ++column;
+                y = top;
+                continue;
+            }
+            break;
+        }
+        for (int k : blocks[b].items) {
+            out.lines.append({k, QPoint(columnLeft(column), y)});
+            const int right = std::min(columnLeft(column) + 24 + textWidth, int(r.right()) - 4);
+            out.bounds |= QRect(columnLeft(column), y, right - columnLeft(column), items[k].subLine ? 12 : 14);
+            y += items[k].subLine ? subHeight : mainHeight;
+        }
+        ++b;
+    }
+    out.more = int(blocks.size() - b);
+    if (out.more > 0 && y + mainHeight <= bottom + 4) {
+        out.moreAt = QPoint(columnLeft(column), y);
+        out.bounds |= QRect(out.moreAt, QSize(24 + textWidth, 14));
+    }
+    return out;
+}
+
 void PlotFrame::drawLegend(QPainter &p) const
 {
-    const Theme *theme = Theme::instance();
+    const PlotColors theme = colors();
     const QRectF r = plotRect();
-    const int lx = legendLeft(r);
-    int ly = int(r.top()) + 8;
     const int w = legendTextWidth();
-    for (const LegendItem &item : data.legend) {
+    const LegendPlacement placement = legendPlacement(r);
+    // A veil of the plot's background behind the legend, so its text reads over the curves.
+    if (!placement.bounds.isEmpty()) {
+        QColor veil = theme.plotBg;
+        veil.setAlpha(210);
+        p.fillRect(QRectF(placement.bounds).adjusted(-4, -3, 4, 3), veil);
+    }
+    for (const LegendSlot &slot : placement.lines) {
+        const LegendItem &item = data.legend[slot.item];
+        const int lx = slot.at.x();
+        const int ly = slot.at.y();
         const bool h = isHighlighted(item.model);
         QColor c = modelPenColor(item.model);
         QFont font;
         if (!item.subLine) {
             if (!h)
-                c.setAlpha(140);
+                c.setAlpha(strength(140));
             p.setPen(QPen(c, h ? 2.5 : 1.5));
             p.drawLine(QPointF(lx + 20, ly + 6), QPointF(lx, ly + 6));
             font.setPointSize(8);
             font.setBold(h);
             p.setFont(font);
-            p.setPen(h ? theme->plotText() : theme->plotAxisText());
-            p.drawText(QRect(lx + 24, ly, w, 14), Qt::AlignLeft | Qt::AlignVCenter, item.text);
-            ly += 16;
+            p.setPen(h || paper ? theme.plotText : theme.plotAxisText);
+            // Kept inside the plot: elided at the text width or the plot's right edge.
+            const int room = std::max(0, std::min(w, int(r.right()) - 4 - (lx + 24)));
+            p.drawText(QRect(lx + 24, ly, room, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(item.text, Qt::ElideRight, room));
         } else {
-            c.setAlpha(h ? 160 : 90);
+            c.setAlpha(h ? 160 : strength(90));
             p.setPen(QPen(c, h ? 1.6 : 1.1, item.style));
             p.drawLine(QPointF(lx + 24, ly + 5), QPointF(lx + 8, ly + 5));
             font.setPointSize(7);
             p.setFont(font);
-            p.setPen(h ? theme->plotAxisText() : theme->plotAxis());
+            p.setPen(h || paper ? theme.plotAxisText : theme.plotAxis);
             p.drawText(QRect(lx + 28, ly, 140, 12), Qt::AlignLeft | Qt::AlignVCenter, item.text);
-            ly += 13;
         }
+    }
+    if (placement.more > 0 && !placement.moreAt.isNull()) {
+        QFont font;
+        font.setPointSize(8);
+        font.setItalic(true);
+        p.setFont(font);
+        p.setPen(theme.plotAxisText);
+        p.drawText(QRect(placement.moreAt.x() + 24, placement.moreAt.y(), w, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("+ %1 more").arg(placement.more));
     }
 }
 

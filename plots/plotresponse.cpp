@@ -1,9 +1,8 @@
 #include "plots/plots.h"
 
-#include "theme/theme.h"
-
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,7 +126,7 @@ void ResponsePlot::computePlot(PlotData &d) const
         Curve extra;
         extra.model = idx;
         extra.color = modelPenColor(idx);
-        extra.color.setAlpha(h ? 160 : 70);
+        extra.color.setAlpha(h ? 160 : strength(70));
         extra.width = h ? 1.8 : 1.2;
 
         auto sample = [&](Curve c, double base, double reference, auto response) {
@@ -246,8 +245,9 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     if (idx < 0)
         return;
     const BoxModel &m = models[idx];
-    const Theme *theme = Theme::instance();
+    const PlotColors theme = colors();
     const QRectF r = plotRect();
+    const QRectF legend = legendPlacement(r).bounds;
     const QColor base = modelPenColor(idx);
     auto inBand = [](double f) { return f > 10 && f < 1000; };
 
@@ -257,6 +257,8 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     font.setBold(true);
     p.setFont(font);
     p.setBrush(Qt::NoBrush);
+    // A marker's text stands right of its line; where the legend or the plot's edge is in the
+    // way, left of it, or else below the legend.
     auto marker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
                       double textWidth) {
         QColor c = base;
@@ -264,7 +266,27 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         const double x = frequencyToX(f);
         p.setPen(QPen(c, width, style));
         p.drawLine(QPointF(x, r.bottom()), QPointF(x, r.top()));
-        p.drawText(QRectF(x + 4, r.top() + dy, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+        QRectF box(x + 4, r.top() + dy, textWidth, 14);
+        Qt::Alignment align = Qt::AlignLeft;
+        const QFontMetricsF fm(p.font(), p.device());
+        const double inked = std::min(textWidth, fm.horizontalAdvance(text) + 2);
+        const auto blocked = [&](const QRectF &b) {
+            return b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
+        };
+        if (blocked(box)) {
+            const QRectF left(x - 4 - textWidth, box.top(), textWidth, 14);
+            if (!blocked(QRectF(x - 4 - inked, box.top(), inked, 14))) {
+                box = left;
+                align = Qt::AlignRight;
+            } else if (box.left() + inked <= r.right()) {
+                box.moveTop(legend.bottom() + dy);
+            } else {
+                box = left;
+                align = Qt::AlignRight;
+                box.moveTop(legend.bottom() + dy);
+            }
+        }
+        p.drawText(box, align | Qt::AlignVCenter, text);
     };
 
     const double tuning = m.isVented() ? m.fb : m.fc;
@@ -286,6 +308,7 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         c.setAlpha(110);
         const double ref = m.spl + powerDb(m);
         const YAxis &a = plotData().axis;
+        // The level labels stand at the right edge; where the legend is, left of it.
         auto level = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
             if (!(value >= a.min && value <= a.max))
                 return;
@@ -293,11 +316,13 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
             p.setPen(line);
             p.drawLine(QPointF(r.right(), y), QPointF(r.left(), y));
             p.setPen(textColor);
-            p.drawText(QRectF(r.right() - 2 - 40, above ? y - 13 : y + 2, 40, 12), Qt::AlignRight | Qt::AlignVCenter,
-                       text);
+            QRectF box(r.right() - 2 - 40, above ? y - 13 : y + 2, 40, 12);
+            if (box.intersects(legend))
+                box.moveRight(std::max(legend.left() - 4, r.left() + 42));
+            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         };
         level(ref + 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("+3 dB"), true);
-        level(ref, QPen(theme->plotAxis(), 1, Qt::DashLine), theme->plotAxisText(), QStringLiteral("ref"), true);
+        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), theme.plotAxisText, QStringLiteral("ref"), true);
         level(ref - 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("\u22123 dB"), false);
     }
     p.restore();

@@ -49,6 +49,26 @@ YAxis zeroBasedAxis(double top)
 
 } // namespace
 
+// ---- Frequency axis ----------------------------------------------------------------------
+
+double logAxisPosition(double f)
+{
+    const double low = std::log10(axisLowestHz);
+    return (std::log10(f) - low) / (std::log10(axisHighestHz) - low);
+}
+
+double logAxisFrequency(double t)
+{
+    const double low = std::log10(axisLowestHz);
+    const double high = std::log10(axisHighestHz);
+    return std::pow(10.0, low + (high - low) * std::clamp(t, 0.0, 1.0));
+}
+
+double logAxisSample(int i, int count)
+{
+    return logAxisFrequency(count > 1 ? double(i) / (count - 1) : 0.0);
+}
+
 // ---- Axis and tick rules -----------------------------------------------------------------
 
 double linearAxisStep(double span)
@@ -165,4 +185,50 @@ QString formatCurrentTick(double i)
     if (i < 10)
         return QString::number(i, 'f', 1);
     return QString::number(std::round(i), 'f', 0);
+}
+
+// ---- Colours for paper -------------------------------------------------------------------
+
+const PlotColors &paperPlotColors()
+{
+    static const PlotColors colors = {
+        QColor(QStringLiteral("#FFFFFF")), // page
+        QColor(QStringLiteral("#FFFFFF")), // plot area
+        QColor(QStringLiteral("#D4D4D4")), // grid
+        QColor(QStringLiteral("#111111")), // titles and axes
+        QColor(QStringLiteral("#333333")), // tick labels, legend
+        QColor(QStringLiteral("#595959")), // reference line, empty-state text (7:1)
+        QColor(QStringLiteral("#B91C1C")), // limit line and its label
+    };
+    return colors;
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour (0 black to 1 white).
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor colorWithContrast(const QColor &c, const QColor &background, double ratio)
+{
+    QColor out = c.isValid() ? c : QColor(Qt::black);
+    out.setAlpha(255);
+    int lightness = out.lightness();
+    while (contrastRatio(out, background) < ratio && lightness > 0) {
+        lightness = std::max(0, lightness - 4);
+        out = QColor::fromHsl(out.hslHue(), out.hslSaturation(), lightness);
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 
 // Axis, tick and range rules of the five plots: plain functions without widgets.
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -13,6 +14,18 @@ struct YAxis {
     double max = 1;
     double step = 1;
 };
+
+// ---- Frequency axis ----------------------------------------------------------------------
+
+// The frequency axis of every plot runs logarithmically over two decades, 10 Hz to 1000 Hz.
+inline constexpr double axisLowestHz = 10;
+inline constexpr double axisHighestHz = 1000;
+// Position of f along that axis: 0 at 10 Hz, 1 at 1000 Hz, (log10 f − 1) / 2.
+double logAxisPosition(double f);
+// Frequency at position t along the axis, 10^(1 + 2t), t clamped to [0, 1].
+double logAxisFrequency(double t);
+// Sample i of count points spread evenly over the axis (i = 0 at 10 Hz, count − 1 at 1000 Hz).
+double logAxisSample(int i, int count);
 
 // ---- Axis and tick rules -----------------------------------------------------------------
 
@@ -53,3 +66,21 @@ QString frequencyTickLabel(double f);
 QString hoverHeader(double f);
 // Current-axis label: 2 decimals below 1, 1 decimal below 10, otherwise a whole number.
 QString formatCurrentTick(double i);
+
+// ---- Colours for paper -------------------------------------------------------------------
+
+// The colours a plot is drawn in, apart from its models' own.
+struct PlotColors {
+    QColor pageBg, plotBg, grid, plotText, plotAxisText, plotAxis, error;
+};
+// Plots made for paper: white page and plot area, light grey grid, near-black text; every
+// text at least 4.5:1 against white.
+const PlotColors &paperPlotColors();
+// Least contrast of a curve colour against the paper plot background.
+inline constexpr double paperCurveContrast = 3.0;
+
+// Contrast ratio of two colours by relative luminance, (L1 + 0.05) / (L2 + 0.05), 1 to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+// c with its HSL lightness lowered step by step (hue and saturation kept) until it stands at
+// least ratio:1 against a light background; c itself when it already does. Opaque.
+QColor colorWithContrast(const QColor &c, const QColor &background, double ratio);

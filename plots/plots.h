@@ -48,6 +48,10 @@ public:
     void setModels(const QList<BoxModel> &models, int highlightIndex);
     QSize sizeHint() const override;
 
+    // Drawn for paper: the paper colours whatever the screen's mode, and every model at full
+    // strength (opaque), not faded beside an emphasised one.
+    void setForPaper(bool paper);
+
     // Curve sample frequencies: 501 points on the axis decades, f = 10^(1 + 2·i/500).
     static constexpr int curvePoints = 501;
     static double curveFrequency(int i);
@@ -82,6 +86,21 @@ protected:
         QString text;
         bool subLine = false;
         Qt::PenStyle style = Qt::SolidLine; // sub-lines only
+    };
+
+    // Where the legend lines go: item index of data.legend and the line's top-left corner. A
+    // legend taller than the plot first drops the sub-lines of the models not emphasised, then
+    // runs on in further columns (away from its anchor, while they keep to their half of the
+    // plot), and ends in "+ N more" when even those are full.
+    struct LegendSlot {
+        int item = -1;
+        QPoint at;
+    };
+    struct LegendPlacement {
+        QList<LegendSlot> lines;
+        int more = 0;   // models not listed
+        QPoint moreAt;  // top-left of the "+ N more" line
+        QRect bounds;   // every line drawn, text included
     };
 
     // What a plot computes once per change.
@@ -120,6 +139,12 @@ protected:
     void appendModelCurves(PlotData &data, const QList<QList<Curve>> &perModel) const;
     double frequencyToX(double f) const;
     double valueToY(double value) const;
+    // The colours of the screen's mode, or those for paper.
+    PlotColors colors() const;
+    // A model-derived alpha: as given on screen, opaque on paper.
+    int strength(int alpha) const;
+    bool forPaper() const;
+    LegendPlacement legendPlacement(const QRectF &r) const;
 
     // Skeleton of the plots of one value per model at the model's total power (excursion,
     // port velocity).
@@ -168,6 +193,7 @@ private:
     void drawLegend(QPainter &p) const;
 
     PlotData data;
+    bool paper = false;
     bool dataDirty = true;
     QImage layer;
     int layerDpi = 0;

@@ -1,7 +1,5 @@
 #include "plots/plots.h"
 
-#include "theme/theme.h"
-
 #include <QPainter>
 
 #include <cmath>
@@ -111,22 +109,22 @@ QString VoltagePlot::emptyMessage() const
 
 void VoltagePlot::drawSecondaryAxis(QPainter &p) const
 {
-    const Theme *theme = Theme::instance();
+    const PlotColors theme = colors();
     const QRectF r = plotRect();
     const YAxis &a = plotData().secondary;
     p.save();
-    p.setPen(theme->plotAxisText());
+    p.setPen(theme.plotAxisText);
     for (double i : gridValues(0, a.max, a.step, 1e-6)) {
         const double y = secondaryToY(i);
         p.drawText(QRectF(r.right() + 4, y - 8, 46, 16), Qt::AlignLeft | Qt::AlignVCenter, formatCurrentTick(i));
     }
-    p.setPen(theme->plotText());
+    p.setPen(theme.plotText);
     p.save();
     p.translate(width() - 12, r.center().y());
     p.rotate(-90);
     p.drawText(QRectF(-r.height() / 2, -14, r.height(), 28), Qt::AlignCenter, QStringLiteral("Current  (A RMS)"));
     p.restore();
-    p.setPen(QPen(theme->plotText(), 1.5));
+    p.setPen(QPen(theme.plotText, 1.5));
     p.drawLine(r.topRight(), r.bottomRight());
     p.restore();
 }

@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "core/numeric.h"
+#include "acoustics/resulttexts.h"
 
 #include <QDate>
 
@@ -24,6 +25,27 @@ ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
 {
     return {QString::fromUtf8(label),
             [member, d, when](const BoxModel &m) { return !when || when(m) ? formatFixed(m.*member, d) : dashCell(); }};
+}
+
+// Space under the meta line (pt).
+constexpr double metaMarginBelowPt = 14;
+
+// A read-out as the enclosure page shows it; its "–" becomes the report's dash.
+QString pageCell(const QString &text)
+{
+    return text == QStringLiteral("\u2013") ? dashCell() : text.toHtmlEscaped();
+}
+
+ResultTexts pageTexts(const BoxModel &m)
+{
+    return shownResultTexts(m, enclosureSpeedOfSound);
+}
+
+// A row of one of the page's read-outs, for the models the test holds for.
+ComparisonRow pageRow(const char *label, QString ResultTexts::*text, std::function<bool(const BoxModel &)> when = nullptr)
+{
+    return {QString::fromUtf8(label),
+            [text, when](const BoxModel &m) { return !when || when(m) ? pageCell(pageTexts(m).*text) : dashCell(); }};
 }
 
 QString nameOrUnnamed(const QString &name)
@@ -81,9 +103,9 @@ QList<ComparisonRow> enclosureComparisonRows()
         fixedRow("QL", &BoxModel::QL, 2, port),
         fixedRow("Front vol (L)", &BoxModel::volumeFront_L, 2, bandpass),
         fixedRow("Front fb (Hz)", &BoxModel::fbFront, 1, bandpass),
-        fixedRow("alpha", &BoxModel::alpha, 3, sealed),
-        fixedRow("Fc (Hz)", &BoxModel::fc, 1, sealed),
-        fixedRow("Qtc", &BoxModel::qtc, 3, sealed),
+        pageRow("alpha", &ResultTexts::alpha, sealed),
+        pageRow("Fc (Hz)", &ResultTexts::fc, sealed),
+        pageRow("Qtc", &ResultTexts::qtc, sealed),
         {QStringLiteral("Port shape"),
          [port](const BoxModel &m) { return port(m) ? portShapeName(m.portShape) : dashCell(); }},
         {QStringLiteral("Port size (mm)"),
@@ -107,23 +129,31 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
 {
     const double p = appliedPower;
     return {
-        fixedRow("f3 (Hz)", &BoxModel::f3, 1),
-        {QStringLiteral("eta0 (%)"), [](const BoxModel &m) { return formatFixed(100 * m.eta0, 3); }},
-        fixedRow("Ref SPL 1W/1m (dB)", &BoxModel::spl, 1),
+        pageRow("f3 (Hz)", &ResultTexts::f3),
+        pageRow("eta0 (%)", &ResultTexts::eta0),
+        pageRow("Ref SPL 1W/1m (dB)", &ResultTexts::spl),
         {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return formatFixed(p, 2); }},
+        // The level the SPL plot draws: the reference level, for a bandpass its peak, raised
+        // by the power the model gets.
         {QStringLiteral("Passband SPL (dB)"),
          [p, powerPerDriver](const BoxModel &m) {
-             return formatFixed(m.spl + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
+             if (pageCell(pageTexts(m).spl) == dashCell())
+                 return dashCell();
+             const double level = m.isBandpass() ? m.bpPeak : m.spl;
+             return formatFixed(level + 10 * std::log10(std::max(arrayPower(m, p, powerPerDriver), 1e-6)), 1);
          }},
         fixedRow("Xmax (mm)", &BoxModel::xmax_mm, 2, [](const BoxModel &m) { return m.xmax_mm > 0; }),
         fixedRow("Xlim (mm)", &BoxModel::xlim_mm, 2, [](const BoxModel &m) { return m.xlim_mm > 0; }),
     };
 }
 
-QString modelLegendTable(const QList<BoxModel> &models)
+QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt)
 {
-    // Rich text gives an empty span no size, so the colour fills the first cell itself.
-    QString html = QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'>");
+    // Rich text gives an empty span no size, so the colour fills the first cell itself. Margins
+    // in 1/96-inch pixels: 8 pt = 10.67px below.
+    QString html = QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-top:%1px; "
+                                  "margin-bottom:10.67px;'>")
+                       .arg(formatFixed(marginAbovePt * 96 / 72, 2));
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel &m = models.at(i);
         html += QStringLiteral("<tr><td width='24' style='background-color:%1;'>&nbsp;</td><td><b>%2</b></td>"
@@ -136,12 +166,8 @@ QString modelLegendTable(const QList<BoxModel> &models)
 
 QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> &rows, const QList<BoxModel> &models)
 {
-    QString html = QStringLiteral("<h3>%1</h3>").arg(title);
-    html += QStringLiteral("<table border='1' cellpadding='2' cellspacing='0' style='font-size:8pt;'>");
-    html += QStringLiteral("<tr><td style='background:#eee;'><b>Parameter</b></td>");
-    for (int i = 0; i < models.size(); ++i)
-        html += QStringLiteral("<td style='background:#eee;'><b>%1</b></td>").arg(modelTag(i));
-    html += QStringLiteral("</tr>");
+    // Cell texts of the rows that give at least one model a value.
+    QList<QPair<QString, QStringList>> shown;
     for (const ComparisonRow &row : rows) {
         QStringList cells;
         bool anyValue = false;
@@ -149,21 +175,40 @@ QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> 
             cells << row.value(m);
             anyValue = anyValue || cells.last() != dashCell();
         }
-        if (!anyValue)
-            continue;
-        html += QStringLiteral("<tr><td>") + row.label + QStringLiteral("</td>");
-        for (const QString &c : cells)
-            html += QStringLiteral("<td align='right'>") + c + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+        if (anyValue)
+            shown.append({row.label, cells});
     }
-    html += QStringLiteral("</table>");
+
+    // More models than fit across the text width at 8 pt without breaking a word ("Rectangular",
+    // "Bandpass") are shown in tables of equal share, each with its own header row.
+    const int count = int(models.size());
+    const int tables = std::max(1, (count + maxComparisonColumns - 1) / maxComparisonColumns);
+    const int perTable = std::max(1, (count + tables - 1) / tables);
+    QString html = QStringLiteral("<p class='h3'>%1</p>").arg(title);
+    for (int first = 0; first < std::max(count, 1); first += perTable) {
+        const int last = std::min(count, first + perTable);
+        html += QStringLiteral("<table border='1' cellpadding='2' cellspacing='0' style='font-size:8pt;%1'>")
+                    .arg(first > 0 ? QStringLiteral(" margin-top:5.33px;") : QString());
+        // The header row repeats on every page the table runs on to.
+        html += QStringLiteral("<thead><tr><td style='background:#eee;'><b>Parameter</b></td>");
+        for (int i = first; i < last; ++i)
+            html += QStringLiteral("<td style='background:#eee;'><b>%1</b></td>").arg(modelTag(i));
+        html += QStringLiteral("</tr></thead>");
+        for (const auto &[label, cells] : shown) {
+            html += QStringLiteral("<tr><td>") + label + QStringLiteral("</td>");
+            for (int i = first; i < last; ++i)
+                html += QStringLiteral("<td align='right'>") + cells.at(i) + QStringLiteral("</td>");
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+    }
     return html;
 }
 
 QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *, double appliedPower,
                                bool powerPerDriver)
 {
-    QString html = QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2>");
+    QString html = QStringLiteral("<div class='pagebreak'></div><p class='h2'>Model Comparison</p>");
     html += modelLegendTable(models);
     html += comparisonSectionTable(QStringLiteral("Driver T/S"), driverComparisonRows(), models);
     html += comparisonSectionTable(QStringLiteral("Enclosure &amp; Port"), enclosureComparisonRows(), models);
@@ -180,20 +225,26 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString title = options.baseName.isEmpty() ? QStringLiteral("Orvane Report") : options.baseName;
 
+    // The rich-text engine sizes h1 to h3 itself and takes margins only in pixels of 1/96 inch
+    // (0.75 pt), so the headings are classed paragraphs and every margin is written in those
+    // pixels: 4 pt = 5.33px, 6 pt = 8px, 3 pt = 4px, 12 pt = 16px, 10 pt = 13.33px.
     QString html = QStringLiteral(
-        "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; margin-bottom: 4pt; }"
-        "h2 { font-size: 16pt; margin-top: 6pt; margin-bottom: 4pt; }h3 { font-size: 12pt; margin-top: 12pt; "
-        "margin-bottom: 3pt; }.meta { color: #555; font-size: 10pt; margin-bottom: 14pt; }.plot { margin-bottom: "
-        "10pt; }.pagebreak { page-break-before: always; }</style></head><body>");
-    html += QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
+        "<html><head><style>body { font-family: sans-serif; color: #111; }"
+        ".h1 { font-size: 22pt; font-weight: bold; margin-top: 0px; margin-bottom: 5.33px; }"
+        ".h2 { font-size: 16pt; font-weight: bold; margin-top: 8px; margin-bottom: 5.33px; }"
+        ".h3 { font-size: 12pt; font-weight: bold; margin-top: 16px; margin-bottom: 4px; }"
+        ".meta { color: #555; font-size: 10pt; margin-bottom: 18.67px; }.plot { margin-bottom: 13.33px; }"
+        ".pagebreak { page-break-before: always; }</style></head><body>");
+    html += QStringLiteral("<p class='h1'>%1</p>").arg(title.toHtmlEscaped());
     html += QStringLiteral("<div class='meta'>Exported %1 &middot; %2 model(s): %3</div>")
                 .arg(date, QString::number(models.size()), names.join(QStringLiteral(", ")).toHtmlEscaped());
     // The legend stays on page 1, so page 2 holds the first two plots for any number of models.
-    html += modelLegendTable(models);
+    // A block's bottom margin before a table is dropped: the meta line's 14 pt stand above the legend.
+    html += modelLegendTable(models, metaMarginBelowPt);
     for (int i = 0; i < reportPlotTitles.size(); ++i) {
         if (i % 2 == 0)
             html += QStringLiteral("<div class='pagebreak'></div>");
-        html += QStringLiteral("<h2>%1</h2>").arg(reportPlotTitles.at(i));
+        html += QStringLiteral("<p class='h2'>%1</p>").arg(reportPlotTitles.at(i));
         // Own paragraph, so the image does not join the heading's block. 640 layout pixels are
         // 1000 pixels of the 150 dpi writer, the text width.
         html += QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>").arg(reportPlotKeys.at(i));

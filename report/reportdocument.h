@@ -12,7 +12,8 @@ class DriverDatabase;
 
 // What the enclosure page hands to the PDF report.
 struct PdfExportOptions {
-    QString baseName;            // file stem and report title; empty: "enclosure" / "Orvane Report"
+    QString baseName;            // file stem and report title; empty: exportPdfReport names it after
+                                 // the chosen models, the document alone titles it "Orvane Report"
     QList<int> selectedIndices;  // models checked at the start of the chooser
     double appliedPower = 1.0;   // W, for the four plots with a power and the power rows
     bool powerPerDriver = false; // whether appliedPower is per driver or the total
@@ -25,6 +26,9 @@ struct ComparisonRow {
     std::function<QString(const BoxModel &)> value;
 };
 
+// Model columns of one comparison table; more models are split over several tables.
+inline constexpr int maxComparisonColumns = 6;
+
 // The five plot sections: titles and image keys ("plot://" + key).
 extern const QStringList reportPlotTitles;
 extern const QStringList reportPlotKeys;
@@ -36,17 +40,21 @@ QString modelTag(int i);
 QString encTypeName(int t);
 QString portShapeName(int s);
 
-// The rows of the three sections, in table order. The result rows show power in watts; the
-// passband level uses the power each model gets, as the SPL plot does: per driver × the number
-// of drivers when perDriver is set.
+// The rows of the three sections, in table order. The read-outs of the enclosure page (alpha,
+// Fc, Qtc, f3, eta0, reference SPL) are printed as the page shows them, "&mdash;" where it shows
+// "–": a bandpass model gives its passband range, no eta0 and its peak level; a model the page
+// cannot compute gives none. The passband level is the level the SPL plot draws, at the power
+// each model gets: per driver × the number of drivers when perDriver is set.
 QList<ComparisonRow> driverComparisonRows();
 QList<ComparisonRow> enclosureComparisonRows();
 QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriver);
 
 // Colour legend: one row per model with its colour (as the cell's background), tag and
-// HTML-escaped name.
-QString modelLegendTable(const QList<BoxModel> &models);
-// One section: heading, header row of model tags, and each row that gives at least one model a value.
+// HTML-escaped name; marginAbovePt points above it and 8 pt below.
+QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt = 0);
+// One section: heading, then tables of at most maxComparisonColumns models (shared out evenly),
+// each with a header row of model tags that repeats on every page the table runs on to, and
+// each row that gives at least one of all the models a value.
 QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> &rows, const QList<BoxModel> &models);
 // "Model Comparison": page break, heading, legend and the three sections. The database is not read.
 QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *database, double appliedPower,

@@ -3,6 +3,8 @@
 #include "plots/plotrules.h"
 #include "testsupport.h"
 
+#include <QColor>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -33,6 +35,10 @@ private slots:
     void hugeLargestStaysFinite_data();
     void hugeLargestStaysFinite();
     void labels();
+    void logAxis_data();
+    void logAxis();
+    void paperColours_data();
+    void paperColours();
 };
 
 void TestPlotRules::linearStep_data()
@@ -356,6 +362,64 @@ void TestPlotRules::labels()
     QCOMPARE(formatCurrentTick(0.7), QStringLiteral("0.70"));
     QCOMPARE(formatCurrentTick(2.5), QStringLiteral("2.5"));
     QCOMPARE(formatCurrentTick(12.4), QStringLiteral("12"));
+}
+
+void TestPlotRules::logAxis_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("f");
+    // f = 10^(1 + 2t): the axis runs over the two decades 10 Hz to 1000 Hz.
+    QTest::newRow("left edge") << 0.0 << 10.0;
+    QTest::newRow("a quarter: 10^1.5") << 0.25 << 31.622776601683793;
+    QTest::newRow("middle") << 0.5 << 100.0;
+    QTest::newRow("right edge") << 1.0 << 1000.0;
+}
+
+void TestPlotRules::logAxis()
+{
+    QFETCH(double, t);
+    QFETCH(double, f);
+    QCOMPARE_REL(logAxisFrequency(t), f, 1e-12);
+    QVERIFY(std::abs(logAxisPosition(f) - t) < 1e-12);
+    // Positions beyond the axis are clamped to its ends.
+    QCOMPARE(logAxisFrequency(-0.5), 10.0);
+    QCOMPARE(logAxisFrequency(1.5), 1000.0);
+    // Samples: the first and last at the edges, 501 points put 100 Hz at 250.
+    QCOMPARE(logAxisSample(0, 501), 10.0);
+    QCOMPARE_REL(logAxisSample(250, 501), 100.0, 1e-12);
+    QCOMPARE_REL(logAxisSample(500, 501), 1000.0, 1e-12);
+    QCOMPARE_REL(logAxisSample(30, 61), 100.0, 1e-12);
+}
+
+void TestPlotRules::paperColours_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<double>("before"); // WCAG ratio on white, worked with the sRGB formula
+    // python: #FDE68A L = 0.7931 → 1.05 / 0.8431 = 1.245; #5EEAD4 L = 0.6598 → 1.479;
+    // #1E3A8A L = 0.0514 → 10.358 (kept as it is).
+    QTest::newRow("pale yellow") << QColor(QStringLiteral("#FDE68A")) << 1.245;
+    QTest::newRow("light teal") << QColor(QStringLiteral("#5EEAD4")) << 1.479;
+    QTest::newRow("dark blue") << QColor(QStringLiteral("#1E3A8A")) << 10.36;
+}
+
+void TestPlotRules::paperColours()
+{
+    QFETCH(QColor, colour);
+    QFETCH(double, before);
+    const QColor white(Qt::white);
+    QVERIFY(std::abs(contrastRatio(colour, white) - before) < 0.005);
+    const QColor paper = colorWithContrast(colour, white, paperCurveContrast);
+    QVERIFY(contrastRatio(paper, white) >= 3.0);
+    if (before >= 3.0) {
+        QCOMPARE(paper, colour);
+    } else {
+        QVERIFY(contrastRatio(paper, white) < 3.4); // no darker than needed
+        QVERIFY(std::abs(paper.hslHue() - colour.hslHue()) <= 3);
+    }
+    // The paper palette's texts read at 4.5:1 on its white.
+    const PlotColors &c = paperPlotColors();
+    for (const QColor &ink : {c.plotText, c.plotAxisText, c.plotAxis, c.error})
+        QVERIFY(contrastRatio(ink, c.plotBg) >= 4.5);
 }
 
 QTEST_APPLESS_MAIN(TestPlotRules)

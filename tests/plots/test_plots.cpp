@@ -36,6 +36,8 @@ public:
     using P::currentHoverEntries;
     using P::frequencyToX;
     using P::hoverFrequency;
+    using P::legendPlacement;
+    int legendLeftFor(const QRectF &r) const { return this->legendLeft(r); }
     using P::paintDirect;
     using P::plotRect;
     using P::staticLayer;
@@ -159,6 +161,8 @@ private slots:
     void emptyStates();
     void badModelsLeftOut_data();
     void badModelsLeftOut();
+    void legendStaysInsidePlot_data();
+    void legendStaysInsidePlot();
     void cachedLayerMatchesFullRepaint_data();
     void cachedLayerMatchesFullRepaint();
 };
@@ -428,18 +432,24 @@ void TestPlots::excursionLimitsOutOfScale_data()
 {
     QTest::addColumn<double>("limit");
     QTest::addColumn<double>("axisMax");
-    // DBL_MAX raises the range as far as a finite axis goes: 1e300 → 1.2e300 (rules test);
-    // a limit that is not finite or not above 0 draws nothing and leaves the 0 … 4 mm range.
-    QTest::newRow("DBL_MAX") << DBL_MAX << 1.2e300;
-    QTest::newRow("infinite") << infinity << 4.0;
-    QTest::newRow("NaN") << notANumber << 4.0;
-    QTest::newRow("-DBL_MAX") << -DBL_MAX << 4.0;
+    QTest::addColumn<QString>("legend");
+    // A limit beyond a metre (DBL_MAX, a stray value) does not stretch the range, and its legend
+    // gives it in three significant digits (DBL_MAX = 1.797…e308); a limit that is not finite or
+    // not above 0 draws nothing and leaves the 0 … 4 mm range.
+    QTest::newRow("DBL_MAX") << DBL_MAX << 4.0 << "type 1  [Xmax 1.8e+308 / Xlim 1.8e+308 mm]";
+    QTest::newRow("12345.6 mm") << 12345.6 << 4.0 << "type 1  [Xmax 1.23e+04 / Xlim 1.23e+04 mm]";
+    // 1000 mm still counts: ceil(1.15 · 1000) = 1150, step(230) = 300, 1200.
+    QTest::newRow("1000 mm") << 1000.0 << 1200.0 << "type 1  [Xmax 1000.0 / Xlim 1000.0 mm]";
+    QTest::newRow("infinite") << infinity << 4.0 << "type 1";
+    QTest::newRow("NaN") << notANumber << 4.0 << "type 1";
+    QTest::newRow("-DBL_MAX") << -DBL_MAX << 4.0 << "type 1";
 }
 
 void TestPlots::excursionLimitsOutOfScale()
 {
     QFETCH(double, limit);
     QFETCH(double, axisMax);
+    QFETCH(QString, legend);
     Probe<ExcursionPlot> plot;
     plot.resize(700, 400);
     BoxModel vented = exampleDriver(1);
@@ -449,6 +459,9 @@ void TestPlots::excursionLimitsOutOfScale()
     const auto &d = plot.data();
     QCOMPARE_REL(d.axis.max, axisMax, 1e-12);
     QVERIFY(!d.yTicks.isEmpty());
+    QCOMPARE(legendOf(d), QStringList{legend});
+    for (const QString &label : d.yLabels)
+        QVERIFY2(label.size() <= 5, qPrintable(label));
     // Every point of the curve fits the axis and maps to a finite pixel row.
     QCOMPARE(d.curves.size(), 1);
     for (double v : d.curves[0].values) {
@@ -765,6 +778,69 @@ void TestPlots::badModelsLeftOut()
     check(excursion);
     Probe<PortVelocityPlot> port;
     check(port);
+}
+
+void TestPlots::legendStaysInsidePlot_data()
+{
+    QTest::addColumn<int>("plotKind"); // 0 response, 1 group delay, 2 voltage
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("highlight");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("more");
+    // Lines of 16 px from R.top + 8 down to 4 px above R.bottom; vented entries have two 13 px
+    // sub-lines. 640 x 368: R is 16 … 326, room 24 … 322 = 298 px.
+    //   5 vented: 5 · 42 = 210 px, fits as laid out on screen: 15 lines.
+    //   11 vented: 462 px; without sub-lines 176 px: 11 lines (13 with the emphasised model's).
+    // 400 x 280 (R 16 … 238, room 24 … 234): 30 models, the last line kept for "+ N more":
+    //   lines at 24 + 16k while 24 + 16k + 32 ≤ 234, k ≤ 11: 12 lines, 18 more.
+    // Voltage 640 x 368 (legend at the left, a second column would pass the middle): lines
+    //   while 24 + 16k + 32 ≤ 322, k ≤ 16: 17 lines, 13 more.
+    QTest::newRow("response, 5 vented") << 0 << QSize(640, 368) << 5 << -1 << 15 << 0;
+    QTest::newRow("response, 11 vented") << 0 << QSize(640, 368) << 11 << -1 << 11 << 0;
+    QTest::newRow("response, 11 vented, one emphasised") << 0 << QSize(640, 368) << 11 << 0 << 13 << 0;
+    QTest::newRow("group delay, 30 in the smallest plot") << 1 << QSize(400, 280) << 30 << -1 << 12 << 18;
+    QTest::newRow("voltage, 30") << 2 << QSize(640, 368) << 30 << -1 << 17 << 13;
+}
+
+// However many models, the legend stays inside the plot: no line runs past its edges into the
+// axis labels.
+void TestPlots::legendStaysInsidePlot()
+{
+    QFETCH(int, plotKind);
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QFETCH(int, highlight);
+    QFETCH(int, lines);
+    QFETCH(int, more);
+    QList<BoxModel> models;
+    for (int i = 0; i < count; ++i)
+        models.append(computed(1, QStringLiteral("A rather long model name %1 / 120 L / vented").arg(i + 1), Qt::red));
+    const auto check = [&](auto &plot) {
+        plot.resize(size);
+        plot.setModels(models, highlight);
+        plot.data();
+        const QRectF r = plot.plotRect();
+        const auto placement = plot.legendPlacement(r);
+        QCOMPARE(int(placement.lines.size()), lines);
+        QCOMPARE(placement.more, more);
+        QVERIFY2(r.contains(QRectF(placement.bounds)),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placement.bounds.x()).arg(placement.bounds.y())
+                                .arg(placement.bounds.width()).arg(placement.bounds.height())));
+        if (more > 0)
+            QCOMPARE(placement.moreAt.y(), int(r.top()) + 8 + 16 * lines);
+        QCOMPARE(placement.lines.first().at, QPoint(plot.legendLeftFor(r), int(r.top()) + 8));
+    };
+    if (plotKind == 0) {
+        Probe<ResponsePlot> plot;
+        check(plot);
+    } else if (plotKind == 1) {
+        Probe<GroupDelayPlot> plot;
+        check(plot);
+    } else {
+        Probe<VoltagePlot> plot;
+        check(plot);
+    }
 }
 
 void TestPlots::cachedLayerMatchesFullRepaint_data()

@@ -50,3 +50,11 @@ inline QString popplerOutput(const QString &tool, const QStringList &args)
     }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// The text of one page of a PDF, laid out.
+inline QString pageText(const QString &pdf, int page)
+{
+    return popplerOutput(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                          QString::number(page), pdf, QStringLiteral("-")});
+}

@@ -1,8 +1,11 @@
 #include "report/pdfreport.h"
 
+#include "contrast.h"
+#include "core/driverdatabase.h"
 #include "modalanswerer.h"
 #include "report/reportfixtures.h"
 #include "theme/theme.h"
+#include "ui/themeapp.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,6 +22,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 #endif
 
@@ -34,41 +38,6 @@ bool writeAll(const QString &path, const QByteArray &data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QString pageText(const QString &pdf, int page)
-{
-    return popplerOutput(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                          QString::number(page), pdf, QStringLiteral("-")});
-}
-
-// Height in points of the first word box of the page whose text is word.
-double wordHeight(const QString &pdf, int page, const QString &word)
-{
-    const QString html = popplerOutput(QStringLiteral("pdftotext"),
-                                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                        QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
-                                               "yMax=\"([\\d.]+)\">%1</word>")
-                                    .arg(QRegularExpression::escape(word.toHtmlEscaped())));
-    const QRegularExpressionMatch m = re.match(html);
-    return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : -1;
-}
-
-// Whether the image holds a patch of pixels within tol of colour c in every channel.
-bool holdsColour(const QImage &image, const QColor &c, int tol = 10)
-{
-    int hits = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) <= tol && std::abs(p.green() - c.green()) <= tol &&
-                std::abs(p.blue() - c.blue()) <= tol && ++hits >= 12)
-                return true;
-        }
-    }
-    return false;
 }
 
 // Answers the model chooser: optionally "Selected models" with the given entries checked (all
@@ -127,14 +96,13 @@ class TestPdfReport : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void modelsAtIndicesSkipsBadIndices();
-    void images();
-    void imagesFollowTheme();
-    void realReports_data();
-    void realReports();
     void chooserAndLimit();
     void saveDialogAndResult();
+    void chooserReadable_data();
+    void chooserReadable();
+    void writeFailures_data();
     void writeFailures();
+    void namedAfterChosenModels();
     void fullDiskKeepsOldReport();
 
 private:
@@ -148,162 +116,6 @@ void TestPdfReport::initTestCase()
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP("poppler-utils are not installed");
     }
-}
-
-void TestPdfReport::modelsAtIndicesSkipsBadIndices()
-{
-    const QList<BoxModel> models = reportModels(3);
-    const QList<BoxModel> picked = modelsAtIndices(models, {2, -1, 0, 3, 2});
-    QCOMPARE(picked.size(), 3);
-    QCOMPARE(picked.at(0).name, models.at(2).name);
-    QCOMPARE(picked.at(1).name, models.at(0).name);
-    QCOMPARE(picked.at(2).name, models.at(2).name);
-}
-
-void TestPdfReport::images()
-{
-    BoxModel loaded = reportModel(1);
-    loaded.addedMass_g = 25;
-    loaded.visible = false; // hidden on the page, drawn in the report
-    const QList<BoxModel> models = {loaded, reportModel(0)};
-    const QList<BoxModel> folded = {effectiveModel(loaded), effectiveModel(reportModel(0))};
-    BoxModel bare = loaded;
-    bare.addedMass_g = 0;
-    const QSize size = reportImageSize;
-    QCOMPARE(size, QSize(2000, 1150));
-
-    const QImage spl = renderResponsePlot(models, 10, true, size).toImage();
-    QCOMPARE(spl.size(), size);
-    // The plots draw the added-mass copies, as the page's plots do.
-    QCOMPARE(spl, renderResponsePlot(folded, 10, true, size).toImage());
-    QVERIFY(spl != renderResponsePlot({bare, reportModel(0)}, 10, true, size).toImage());
-    QVERIFY(spl != renderResponsePlot(models, 100, true, size).toImage());
-
-    const QImage gd = renderGroupDelayPlot(models, size).toImage();
-    QCOMPARE(gd.size(), size);
-    QCOMPARE(gd, renderGroupDelayPlot(folded, size).toImage());
-    QVERIFY(gd != renderGroupDelayPlot({bare, reportModel(0)}, size).toImage());
-
-    const QImage volt = renderVoltagePlot(models, 10, false, size).toImage();
-    QCOMPARE(volt, renderVoltagePlot(folded, 10, false, size).toImage());
-    QVERIFY(volt != renderVoltagePlot(models, 10, true, size).toImage()); // two drivers: 20 W per driver
-    const QImage exc = renderExcursionPlot(models, 10, false, size).toImage();
-    QCOMPARE(exc.size(), size);
-    QVERIFY(exc != renderExcursionPlot(models, 200, false, size).toImage());
-    const QImage pv = renderPortVelocityPlot(models, 10, false, size).toImage();
-    QCOMPARE(pv.size(), size);
-    QVERIFY(pv != renderPortVelocityPlot(models, 200, false, size).toImage());
-
-    // Every image differs from an empty plot: the chosen models are drawn.
-    QVERIFY(spl != renderResponsePlot({}, 10, true, size).toImage());
-}
-
-void TestPdfReport::imagesFollowTheme()
-{
-    const QList<BoxModel> models = reportModels(2);
-    Theme::instance()->setMode(Theme::Dark);
-    const QColor dark = renderGroupDelayPlot(models, reportImageSize).toImage().pixelColor(3, 3);
-    Theme::instance()->setMode(Theme::Light);
-    const QColor light = renderGroupDelayPlot(models, reportImageSize).toImage().pixelColor(3, 3);
-    const QString lightPdf = dir.filePath(QStringLiteral("light.pdf"));
-    QCOMPARE(writeReportPdf(lightPdf, models, PdfExportOptions(), nullptr), FileWriteResult::Ok);
-    Theme::instance()->setMode(Theme::Dark);
-    QVERIFY2(dark.lightness() < 90, qPrintable(dark.name()));
-    QVERIFY2(light.lightness() > 170, qPrintable(light.name()));
-    QCOMPARE(popplerOutput(QStringLiteral("pdfinfo"), {lightPdf}).contains(QRegularExpression("Pages:\\s+5\\n")), true);
-}
-
-void TestPdfReport::realReports_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("pages");
-    QTest::newRow("1 model") << 1 << 5;
-    QTest::newRow("3 models") << 3 << 5;
-    QTest::newRow("10 models") << 10 << 6;
-}
-
-void TestPdfReport::realReports()
-{
-    QFETCH(int, count);
-    QFETCH(int, pages);
-    const QList<BoxModel> models = reportModels(count);
-    PdfExportOptions options;
-    options.baseName = QStringLiteral("Acme & Co");
-    options.appliedPower = 100;
-    options.powerPerDriver = true;
-    const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(count));
-    QString reason;
-    QCOMPARE(writeReportPdf(pdf, models, options, nullptr, &reason), FileWriteResult::Ok);
-
-    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(
-                 QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))),
-             qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
-
-    // Five images of 2000 x 1150, two on page 2, two on page 3, one on page 4; drawn 1000 of
-    // the writer's pixels wide (20/3 inch: 300 pixels per inch).
-    const QStringList imageLines =
-        popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n')).mid(2);
-    QStringList images;
-    for (const QString &l : imageLines) {
-        if (!l.trimmed().isEmpty())
-            images << l.simplified();
-    }
-    QCOMPARE(images.size(), 5);
-    const int imagePages[] = {2, 2, 3, 3, 4};
-    for (int i = 0; i < 5; ++i) {
-        const QStringList f = images.at(i).split(QLatin1Char(' '));
-        QCOMPARE(f.at(0).toInt(), imagePages[i]);
-        QCOMPARE(f.at(3), QStringLiteral("2000"));
-        QCOMPARE(f.at(4), QStringLiteral("1150"));
-        QVERIFY2(std::abs(f.at(12).toInt() - 300) <= 2, qPrintable(images.at(i)));
-    }
-
-    // Page 1: title, meta line and legend; then the plots two by two; then the comparison.
-    const QString p1 = pageText(pdf, 1);
-    QVERIFY(p1.contains(QStringLiteral("Acme & Co")));
-    QVERIFY(p1.contains(QStringLiteral("%1 model(s): Box 1 <0>").arg(count)));
-    for (int i = 0; i < count; ++i) {
-        QVERIFY2(p1.contains(QRegularExpression(QStringLiteral("M%1\\s+Box %1 <%2>").arg(i + 1).arg(i % 5))),
-                 qPrintable(p1));
-    }
-    QVERIFY(!p1.contains(QStringLiteral("SPL Response")));
-    const QString p2 = pageText(pdf, 2);
-    QVERIFY(p2.contains(QStringLiteral("SPL Response")) && p2.contains(QStringLiteral("Group Delay")));
-    const QString p3 = pageText(pdf, 3);
-    QVERIFY(p3.contains(QStringLiteral("Voltage Demand")) && p3.contains(QStringLiteral("Cone Excursion")));
-    const QString p4 = pageText(pdf, 4);
-    QVERIFY(p4.contains(QStringLiteral("Port Velocity")));
-    QVERIFY(!p4.contains(QStringLiteral("Model Comparison")));
-    QString rest;
-    for (int p = 5; p <= pages; ++p)
-        rest += pageText(pdf, p);
-    QVERIFY(pageText(pdf, 5).startsWith(QStringLiteral("Model Comparison")) ||
-            pageText(pdf, 5).trimmed().startsWith(QStringLiteral("Model Comparison")));
-    for (const char *s :
-         {"Driver T/S", "Enclosure & Port", "Results & Output", "Parameter", "fs (Hz)", "Vas (L)", "# drivers", "Type",
-          "Volume", "f3 (Hz)", "eta0 (%)", "Ref SPL 1W/1m (dB)", "Applied power (W)", "Passband SPL (dB)", "Xmax (mm)"})
-        QVERIFY2(rest.contains(QString::fromLatin1(s)), s);
-    QVERIFY(rest.contains(QStringLiteral("M%1").arg(count)));
-    QVERIFY(rest.contains(QStringLiteral("Box %1 <").arg(count)));
-    QVERIFY(!rest.contains(QStringLiteral("Xlim (mm)"))); // no model has a value
-
-    // Text at its stated size on paper: the 22 pt title and the 8 pt legend.
-    const double title = wordHeight(pdf, 1, QStringLiteral("Acme"));
-    const double small = wordHeight(pdf, 1, QStringLiteral("M1"));
-    QVERIFY2(title > 18 && title < 32, qPrintable(QString::number(title)));
-    QVERIFY2(small > 6.5 && small < 12, qPrintable(QString::number(small)));
-
-    // Each model's colour shows in the legend on page 1.
-    const QString prefix = dir.filePath(QStringLiteral("page%1").arg(count));
-    popplerOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
-    const QImage page1(prefix + QStringLiteral("-1.png"));
-    QVERIFY(!page1.isNull());
-    for (const BoxModel &m : models)
-        QVERIFY2(holdsColour(page1, m.color), qPrintable(m.color.name()));
 }
 
 void TestPdfReport::chooserAndLimit()
@@ -415,19 +227,131 @@ void TestPdfReport::saveDialogAndResult()
     QCOMPARE(cancelled.seen.size(), 2);
 }
 
+void TestPdfReport::chooserReadable_data() { addThemeModeRows(); }
+
+// In either mode the chooser's boxes show, checked or not and before "Selected models" is on,
+// and a long name is shown whole.
+void TestPdfReport::chooserReadable()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    QList<BoxModel> models = reportModels(3);
+    models[1].name = QStringLiteral("Scan-Speak 18W/8531G00 / 41.5 L / vented with a long flared port");
+    QWidget parent;
+    QImage disabledGrab;
+    QImage enabledGrab;
+    QRect uncheckedBox;
+    QRect checkedBox;
+    QString shownText;
+    int shownWidth = 0;
+    int textWidth = 0;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>();
+        w->show();
+        QApplication::processEvents();
+        const QRect row = list->visualItemRect(list->item(1));
+        const QRect first = list->visualItemRect(list->item(0));
+        uncheckedBox = QRect(list->viewport()->mapTo(list, row.topLeft()), QSize(row.height() + 4, row.height()));
+        checkedBox = QRect(list->viewport()->mapTo(list, first.topLeft()), QSize(first.height() + 4, first.height()));
+        disabledGrab = list->grab().toImage();
+        for (QRadioButton *r : w->findChildren<QRadioButton *>()) {
+            if (r->text() == QLatin1String("Selected models"))
+                r->click();
+        }
+        QApplication::processEvents();
+        enabledGrab = list->grab().toImage();
+        shownText = list->item(1)->text();
+        shownWidth = list->viewport()->width();
+        textWidth = list->fontMetrics().horizontalAdvance(shownText);
+        w->close();
+    });
+    RUN_WITH(answers, chooseReportModels(&parent, models, {0}));
+    Theme::instance()->setMode(Theme::Dark);
+    installTheme(qApp);
+
+    QVERIFY(!enabledGrab.isNull());
+    for (const QImage &grab : {disabledGrab, enabledGrab}) {
+        const double unchecked = inkContrast(grab, uncheckedBox);
+        const double checked = inkContrast(grab, checkedBox);
+        QVERIFY2(unchecked >= 3.0, qPrintable(QString::number(unchecked)));
+        QVERIFY2(checked >= 3.0, qPrintable(QString::number(checked)));
+    }
+    QCOMPARE(shownText, models[1].name);
+    QVERIFY2(shownWidth >= textWidth + 20, qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(textWidth)));
+}
+
+void TestPdfReport::writeFailures_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<QString>("reason"); // the system's text, as strerror gives it
+    QTest::newRow("missing folder") << "no/such/folder/r.pdf" << "No such file or directory";
+    QTest::newRow("read-only folder") << "locked/r.pdf" << "Permission denied";
+}
+
+// A file that cannot be opened says so with its path and the system's reason.
 void TestPdfReport::writeFailures()
 {
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+#ifdef Q_OS_UNIX
+    if (target.startsWith(QLatin1String("locked/")) && geteuid() == 0)
+        QSKIP("root may write into a read-only folder");
+#endif
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("locked")));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
     QWidget parent;
-    const QString missing = dir.filePath(QStringLiteral("no/such/folder/r.pdf"));
+    const QString path = dir.filePath(target);
     ModalAnswerer answers;
-    answers.then(chooser(nullptr, false, {})).chooseFile(missing).press(QMessageBox::Ok);
+    answers.then(chooser(nullptr, false, {})).chooseFile(path).press(QMessageBox::Ok);
     bool result = true;
     RUN_WITH(answers, result = exportPdfReport(&parent, reportModels(2), PdfExportOptions(), nullptr));
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!result);
     QCOMPARE(answers.seen[2].title, QStringLiteral("Export error"));
     QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
-    QCOMPARE(answers.seen[2].text, QStringLiteral("Cannot open file for writing."));
-    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(answers.seen[2].textFormat, Qt::PlainText);
+    QCOMPARE(answers.seen[2].text,
+             QStringLiteral("Cannot open file for writing.\n\n") + path + QStringLiteral("\n\n") + reason);
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+// A one-model report is named after that model's driver, not every model on the page.
+void TestPdfReport::namedAfterChosenModels()
+{
+    QTemporaryDir dbDir;
+    DriverDatabase db(dbDir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    QList<BoxModel> models = reportModels(3);
+    const QStringList makes = {QStringLiteral("Acme"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    for (int i = 0; i < 3; ++i) {
+        DriverRecord r;
+        r.make = makes.at(i);
+        r.model = QStringLiteral("W8");
+        r.fs = 30;
+        r.Re = 6;
+        r.Qts = 0.364;
+        QVERIFY(db.save(r));
+        models[i].driverId = r.id;
+    }
+    QWidget parent;
+    QString proposed;
+    ModalAnswerer answers;
+    answers.then(chooser(nullptr, true, {1})).chooseFile(dir.filePath(QStringLiteral("one.pdf")), &proposed)
+        .press(QMessageBox::Ok);
+    bool result = false;
+    RUN_WITH(answers, result = exportPdfReport(&parent, models, PdfExportOptions(), &db));
+    QVERIFY(result);
+    QCOMPARE(proposed, QDir::homePath() + QStringLiteral("/1x_Beta.pdf"));
+    QVERIFY(pageText(dir.filePath(QStringLiteral("one.pdf")), 1).contains(QStringLiteral("1x_Beta")));
+
+    // Two of three: their makes only.
+    ModalAnswerer two;
+    two.then(chooser(nullptr, true, {0, 2})).chooseFile(dir.filePath(QStringLiteral("two.pdf")), &proposed)
+        .press(QMessageBox::Ok);
+    RUN_WITH(two, result = exportPdfReport(&parent, models, PdfExportOptions(), &db));
+    QCOMPARE(proposed, QDir::homePath() + QStringLiteral("/2x_Acme-Gamma.pdf"));
 }
 
 void TestPdfReport::fullDiskKeepsOldReport()
@@ -465,7 +389,8 @@ void TestPdfReport::fullDiskKeepsOldReport()
     QVERIFY(answers.done());
     QCOMPARE(answers.seen[3].title, QStringLiteral("Export error"));
     QCOMPARE(answers.seen[3].icon, QMessageBox::Critical);
-    QVERIFY(answers.seen[3].text.startsWith(QStringLiteral("Cannot write file:")));
+    QCOMPARE(answers.seen[3].text, QStringLiteral("Cannot write file; it was left as it was.\n\n") + path +
+                                       QStringLiteral("\n\n") + reason);
     QCOMPARE(readAll(path), old);
     const QStringList left = QDir(dir.path()).entryList({QStringLiteral("old.pdf*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{QStringLiteral("old.pdf")}); // no temporary file left

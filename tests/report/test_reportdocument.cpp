@@ -134,7 +134,7 @@ void TestReportDocument::rows_data()
     QTest::newRow("sealed: ports absent") << twoSealed << 1.0 << false << "# ports" << absent;
     QTest::newRow("sealed: harmonic absent") << twoSealed << 1.0 << false << "2nd harmonic (Hz)" << absent;
     QTest::newRow("sealed: alpha") << twoSealed << 1.0 << false << "alpha" << QStringList{"1.234", "1.234"};
-    QTest::newRow("sealed: Fc") << twoSealed << 1.0 << false << "Fc (Hz)" << QStringList{"55.5", "55.5"};
+    QTest::newRow("sealed: Fc") << twoSealed << 1.0 << false << "Fc (Hz)" << QStringList{"55.55", "55.55"};
     QTest::newRow("sealed: Qtc") << twoSealed << 1.0 << false << "Qtc" << QStringList{"0.707", "0.707"};
     QTest::newRow("sealed: type") << twoSealed << 1.0 << false << "Type" << QStringList{"Sealed", "Sealed"};
     QTest::newRow("mixed: fb") << ventedAndSealed << 1.0 << false << "fb (Hz)" << QStringList{"32.3", dash};
@@ -169,10 +169,14 @@ void TestReportDocument::rows_data()
     QTest::newRow("Re") << ib << 1.0 << false << "Re (Ohm)" << QStringList{"6.00"};
     QTest::newRow("Sd") << ib << 1.0 << false << "Sd (cm2)" << QStringList{"200.0"};
     QTest::newRow("drivers") << QList<BoxModel>{array} << 1.0 << false << "# drivers" << QStringList{"4"};
-    QTest::newRow("f3") << ib << 1.0 << false << "f3 (Hz)" << QStringList{"41.3"};
-    QTest::newRow("f3 zero") << QList<BoxModel>{BoxModel()} << 1.0 << false << "f3 (Hz)" << QStringList{"0.0"};
+    // The read-outs as the enclosure page shows them: f3 and Fc with 2 decimals, "–" for none.
+    QTest::newRow("f3") << ib << 1.0 << false << "f3 (Hz)" << QStringList{"41.26"};
+    BoxModel noF3 = model(1);
+    noF3.f3 = 0;
+    QTest::newRow("f3 zero") << QList<BoxModel>{noF3, model(2)} << 1.0 << false << "f3 (Hz)" << QStringList{dash, "41.26"};
+    QTest::newRow("f3 of no model") << QList<BoxModel>{BoxModel()} << 1.0 << false << "f3 (Hz)" << absent;
     QTest::newRow("eta0 percent") << ib << 1.0 << false << "eta0 (%)" << QStringList{"0.400"};
-    QTest::newRow("ref SPL") << ib << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{"88.3"};
+    QTest::newRow("ref SPL") << ib << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{"88.26"};
     // Passband level = spl + 10·log10(P); 10·log10(100) = 20, 10·log10(400) = 26.0206.
     QTest::newRow("power 0: row 28") << ib << 0.0 << false << "Applied power (W)" << QStringList{"0.00"};
     QTest::newRow("power 0: spl - 60") << ib << 0.0 << false << "Passband SPL (dB)" << QStringList{"28.3"};
@@ -185,6 +189,44 @@ void TestReportDocument::rows_data()
     QTest::newRow("Xmax") << QList<BoxModel>{array, model(0)} << 1.0 << false << "Xmax (mm)"
                           << QStringList{"6.50", dash};
     QTest::newRow("Xmax absent") << ib << 1.0 << false << "Xmax (mm)" << absent;
+
+    // A bandpass model: its passband range, no eta0, its peak level (1 W, and raised by the
+    // power: 95.557 + 10·log10(100) = 115.557; at 10 W per driver 105.557 and, with two drivers,
+    // 95.557 + 13.0103 = 108.567).
+    BoxModel bp4 = model(3);
+    bp4.eta0 = 0.0031;
+    bp4.spl = 86.9;
+    bp4.f3 = 54.6;
+    bp4.bpLow = 41.25;
+    bp4.bpHigh = 118.44;
+    bp4.bpPeak = 95.557;
+    BoxModel bp6 = bp4;
+    bp6.encType = 4;
+    bp6.numDrivers = 2;
+    const QList<BoxModel> bandpass = {bp4, bp6};
+    QTest::newRow("bandpass f3 range") << bandpass << 1.0 << false << "f3 (Hz)"
+                                       << QStringList{QStringLiteral("41.3 \u2013 118.4"), QStringLiteral("41.3 \u2013 118.4")};
+    QTest::newRow("bandpass eta0") << QList<BoxModel>{bp4, model(0)} << 1.0 << false << "eta0 (%)"
+                                   << QStringList{dash, "0.400"};
+    QTest::newRow("bandpass only: no eta0") << bandpass << 1.0 << false << "eta0 (%)" << absent;
+    QTest::newRow("bandpass ref SPL") << bandpass << 1.0 << false << "Ref SPL 1W/1m (dB)"
+                                      << QStringList{"95.56", "95.56"};
+    QTest::newRow("bandpass passband 100 W") << bandpass << 100.0 << false << "Passband SPL (dB)"
+                                             << QStringList{"115.6", "115.6"};
+    QTest::newRow("bandpass passband per driver") << bandpass << 10.0 << true << "Passband SPL (dB)"
+                                                  << QStringList{"105.6", "108.6"};
+    // A model the page cannot compute prints no levels, whatever the power.
+    BoxModel blank;
+    blank.spl = 0;
+    QTest::newRow("uncomputable: passband") << QList<BoxModel>{blank, model(0)} << 100.0 << false
+                                            << "Passband SPL (dB)" << QStringList{dash, "108.3"};
+    BoxModel stale = model(0);
+    stale.Qes = 0; // results left from before, the page shows none
+    QTest::newRow("uncomputable: ref SPL") << QList<BoxModel>{stale, model(0)} << 1.0 << false
+                                           << "Ref SPL 1W/1m (dB)" << QStringList{dash, "88.26"};
+    QTest::newRow("uncomputable: alpha") << QList<BoxModel>{stale, model(0)} << 1.0 << false << "alpha"
+                                         << QStringList{dash, "1.234"};
+    QTest::newRow("uncomputable: eta0") << QList<BoxModel>{stale} << 1.0 << false << "eta0 (%)" << absent;
     QTest::newRow("Xlim absent") << ib << 1.0 << false << "Xlim (mm)" << absent;
 }
 
@@ -255,12 +297,12 @@ void TestReportDocument::everyRowOnce()
     }
     QCOMPARE(html.count(QStringLiteral("<tr><td>")), 31);
 
-    // An infinite baffle without data keeps the rows that always appear: 1 to 12 and 25 to 29
-    // (a sealed one adds alpha, Fc and Qtc).
+    // A model without data keeps its stored values (rows 1 to 12) and the applied power; the
+    // page shows no results for it, so the result rows go (a sealed one's alpha, Fc and Qtc too).
     BoxModel bare;
     bare.encType = 2;
-    QCOMPARE(tables({bare}).count(QStringLiteral("<tr><td>")), 17);
-    QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 20);
+    QCOMPARE(tables({bare}).count(QStringLiteral("<tr><td>")), 13);
+    QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 13);
 }
 
 void TestReportDocument::sectionLayout()
@@ -272,17 +314,33 @@ void TestReportDocument::sectionLayout()
     BoxModel a;
     a.fs = 20;
     const QString html = comparisonSectionTable(QStringLiteral("A &amp; B"), rows, {a, BoxModel()});
-    QCOMPARE(html, QStringLiteral("<h3>A &amp; B</h3><table border='1' cellpadding='2' cellspacing='0' "
-                                  "style='font-size:8pt;'><tr><td style='background:#eee;'><b>Parameter</b></td>"
-                                  "<td style='background:#eee;'><b>M1</b></td><td style='background:#eee;'>"
-                                  "<b>M2</b></td></tr><tr><td><i>shown</i></td><td align='right'>20.0</td>"
+    QCOMPARE(html, QStringLiteral("<p class='h3'>A &amp; B</p><table border='1' cellpadding='2' cellspacing='0' "
+                                  "style='font-size:8pt;'><thead><tr><td style='background:#eee;'><b>Parameter</b>"
+                                  "</td><td style='background:#eee;'><b>M1</b></td><td style='background:#eee;'>"
+                                  "<b>M2</b></td></tr></thead><tr><td><i>shown</i></td><td align='right'>20.0</td>"
                                   "<td align='right'>0.0</td></tr></table>"));
 
+    // Eight models do not fit across the page: two tables of four, each with its header row; a
+    // row is kept when any of the eight has a value.
+    QList<BoxModel> eight(8);
+    eight[6].fs = 20;
+    const QString split = comparisonSectionTable(QStringLiteral("S"), rows, eight);
+    QCOMPARE(split.count(QStringLiteral("<table ")), 2);
+    QCOMPARE(split.count(QStringLiteral("<thead><tr><td style='background:#eee;'><b>Parameter</b></td>")), 2);
+    const qsizetype second = split.indexOf(QStringLiteral("<table "), split.indexOf(QStringLiteral("</table>")));
+    QVERIFY(split.left(second).contains(QStringLiteral("<b>M4</b>")) && !split.left(second).contains(QStringLiteral("<b>M5</b>")));
+    QVERIFY(split.mid(second).contains(QStringLiteral("<b>M5</b>")) && split.mid(second).contains(QStringLiteral("<b>M8</b>")));
+    QCOMPARE(split.count(QStringLiteral("<tr><td><i>shown</i></td>")), 2);
+    QVERIFY(split.mid(second).contains(QStringLiteral("<td align='right'>0.0</td><td align='right'>0.0</td>"
+                                                      "<td align='right'>20.0</td><td align='right'>0.0</td>")));
+    QVERIFY(!split.contains(QStringLiteral("never")));
+    QCOMPARE(comparisonSectionTable(QStringLiteral("S"), rows, QList<BoxModel>(6)).count(QStringLiteral("<table ")), 1);
+
     const QString all = tables({a});
-    QVERIFY(all.startsWith(QStringLiteral("<div class='pagebreak'></div><h2>Model Comparison</h2><table ")));
-    const qsizetype d = all.indexOf(QStringLiteral("<h3>Driver T/S</h3>"));
-    const qsizetype e = all.indexOf(QStringLiteral("<h3>Enclosure &amp; Port</h3>"));
-    const qsizetype r = all.indexOf(QStringLiteral("<h3>Results & Output</h3>"));
+    QVERIFY(all.startsWith(QStringLiteral("<div class='pagebreak'></div><p class='h2'>Model Comparison</p><table ")));
+    const qsizetype d = all.indexOf(QStringLiteral("<p class='h3'>Driver T/S</p>"));
+    const qsizetype e = all.indexOf(QStringLiteral("<p class='h3'>Enclosure &amp; Port</p>"));
+    const qsizetype r = all.indexOf(QStringLiteral("<p class='h3'>Results & Output</p>"));
     QVERIFY(d > 0 && e > d && r > e);
 }
 
@@ -294,7 +352,10 @@ void TestReportDocument::legend()
     b.color = QColor(Qt::red);
     const QString html = modelLegendTable({a, b});
     QVERIFY(html.startsWith(
-        QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'><tr>")));
+        QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-top:0.00px; "
+                       "margin-bottom:10.67px;'><tr>")));
+    // 14 pt above are 18.67 pixels of 1/96 inch.
+    QVERIFY(modelLegendTable({a}, 14).contains(QStringLiteral("margin-top:18.67px;")));
     QVERIFY(html.endsWith(QStringLiteral("</tr></table>")));
     QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
     // The colour fills the cell, so it shows in rich text.
@@ -316,11 +377,14 @@ void TestReportDocument::document()
     BoxModel c = model(2, QString());
     const QString html = buildReportHtml(options, {a, b, c}, nullptr);
 
+    // Heading sizes as stated; margins in pixels of 1/96 inch (4 pt = 5.33px, 14 pt = 18.67px).
     QVERIFY(html.startsWith(QStringLiteral(
-        "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; margin-bottom: 4pt; }"
-        "h2 { font-size: 16pt; margin-top: 6pt; margin-bottom: 4pt; }h3 { font-size: 12pt; margin-top: 12pt; "
-        "margin-bottom: 3pt; }.meta { color: #555; font-size: 10pt; margin-bottom: 14pt; }.plot { margin-bottom: "
-        "10pt; }.pagebreak { page-break-before: always; }</style></head><body><h1>R&amp;D &lt;Lab&gt;</h1>")));
+        "<html><head><style>body { font-family: sans-serif; color: #111; }"
+        ".h1 { font-size: 22pt; font-weight: bold; margin-top: 0px; margin-bottom: 5.33px; }"
+        ".h2 { font-size: 16pt; font-weight: bold; margin-top: 8px; margin-bottom: 5.33px; }"
+        ".h3 { font-size: 12pt; font-weight: bold; margin-top: 16px; margin-bottom: 4px; }"
+        ".meta { color: #555; font-size: 10pt; margin-bottom: 18.67px; }.plot { margin-bottom: 13.33px; }"
+        ".pagebreak { page-break-before: always; }</style></head><body><p class='h1'>R&amp;D &lt;Lab&gt;</p>")));
     QVERIFY(html.endsWith(QStringLiteral("</table></body></html>")));
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     QVERIFY2(html.contains(QStringLiteral("<div class='meta'>Exported ") + date +
@@ -334,27 +398,28 @@ void TestReportDocument::document()
     QCOMPARE(html.count(QStringLiteral("(unnamed)")), 3);
 
     options.baseName.clear();
-    QVERIFY(buildReportHtml(options, {a}, nullptr).contains(QStringLiteral("<h1>Orvane Report</h1>")));
+    QVERIFY(buildReportHtml(options, {a}, nullptr).contains(QStringLiteral("<p class='h1'>Orvane Report</p>")));
 }
 
 void TestReportDocument::documentOrder()
 {
     const QString html = buildReportHtml(PdfExportOptions(), {model(0)}, nullptr);
     const QString body = html.mid(html.indexOf(QStringLiteral("<body>")));
-    const QString legend = modelLegendTable({model(0)});
+    const QString legend = modelLegendTable({model(0)}, 14);
+    const QString comparisonLegend = modelLegendTable({model(0)});
     const QString img = QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>");
     const QString brk = QStringLiteral("<div class='pagebreak'></div>");
-    const QString expectedStart = QStringLiteral("<h1>Orvane Report</h1>");
+    const QString expectedStart = QStringLiteral("<p class='h1'>Orvane Report</p>");
     const QStringList pieces = {
         expectedStart,
         QStringLiteral("<div class='meta'>"),
         legend,
-        brk + QStringLiteral("<h2>SPL Response</h2>") + img.arg(QStringLiteral("spl")),
-        QStringLiteral("<h2>Group Delay</h2>") + img.arg(QStringLiteral("gd")),
-        brk + QStringLiteral("<h2>Voltage Demand</h2>") + img.arg(QStringLiteral("volt")),
-        QStringLiteral("<h2>Cone Excursion</h2>") + img.arg(QStringLiteral("exc")),
-        brk + QStringLiteral("<h2>Port Velocity</h2>") + img.arg(QStringLiteral("pv")),
-        brk + QStringLiteral("<h2>Model Comparison</h2>") + legend,
+        brk + QStringLiteral("<p class='h2'>SPL Response</p>") + img.arg(QStringLiteral("spl")),
+        QStringLiteral("<p class='h2'>Group Delay</p>") + img.arg(QStringLiteral("gd")),
+        brk + QStringLiteral("<p class='h2'>Voltage Demand</p>") + img.arg(QStringLiteral("volt")),
+        QStringLiteral("<p class='h2'>Cone Excursion</p>") + img.arg(QStringLiteral("exc")),
+        brk + QStringLiteral("<p class='h2'>Port Velocity</p>") + img.arg(QStringLiteral("pv")),
+        brk + QStringLiteral("<p class='h2'>Model Comparison</p>") + comparisonLegend,
     };
     qsizetype at = 0;
     for (const QString &p : pieces) {

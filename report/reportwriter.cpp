@@ -1,0 +1,191 @@
+#include "report/reportwriter.h"
+
+#include "plots/plots.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// The writer: A4 with 20 mm margins at 150 dots per inch.
+constexpr double pageMarginMm = 20;
+constexpr int writerDpi = 150;
+
+// A plot image is drawn 1000 writer pixels wide, 20/3 inch: its 2000 pixels are 300 per inch on
+// paper. Laid out at 96 pixels per inch and scaled by 300/96, a point of its text is a point
+// on paper.
+constexpr double plotDpi = 96;
+constexpr double printedImageDpi = 300;
+constexpr double plotScale = printedImageDpi / plotDpi;
+
+QList<BoxModel> effectiveCopies(const QList<BoxModel> &models)
+{
+    QList<BoxModel> out;
+    out.reserve(models.size());
+    for (const BoxModel &m : models)
+        out.append(effectiveModel(m));
+    return out;
+}
+
+template <class Plot>
+QPixmap renderPlot(Plot &plot, const QList<BoxModel> &models, const QSize &size)
+{
+    plot.setAttribute(Qt::WA_DontShowOnScreen);
+    plot.setForPaper(true);
+    plot.resize((QSizeF(size) / plotScale).toSize());
+    plot.setModels(effectiveCopies(models), -1);
+    plot.ensurePolished();
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(plotDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(plotDpi / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(plotScale, plotScale);
+        plot.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return QPixmap::fromImage(image);
+}
+
+template <class Plot>
+QPixmap renderPoweredPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+{
+    Plot plot;
+    plot.setPower(power);
+    plot.setPowerPerDriver(perDriver);
+    return renderPlot(plot, models, size);
+}
+
+// The document page by page, as QTextDocument::print does, on a painter that keeps the images
+// lossless (print's own painter would store them as JPEG).
+void printDocument(const QTextDocument &document, QPdfWriter &writer)
+{
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return;
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    const QSizeF page = document.pageSize();
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> &indices)
+{
+    QList<BoxModel> out;
+    for (int i : indices) {
+        if (i >= 0 && i < models.size())
+            out.append(models.at(i));
+    }
+    return out;
+}
+
+QList<BoxModel> paperModels(const QList<BoxModel> &models)
+{
+    QList<BoxModel> out = models;
+    for (int i = 0; i < out.size(); ++i) {
+        const QColor c = out[i].color.isValid() ? out[i].color : modelColor(i);
+        out[i].color = colorWithContrast(c, paperPlotColors().plotBg, paperCurveContrast);
+    }
+    return out;
+}
+
+QPixmap renderResponsePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+{
+    return renderPoweredPlot<ResponsePlot>(models, power, perDriver, size);
+}
+
+QPixmap renderGroupDelayPlot(const QList<BoxModel> &models, const QSize &size)
+{
+    GroupDelayPlot plot;
+    return renderPlot(plot, models, size);
+}
+
+QPixmap renderVoltagePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+{
+    return renderPoweredPlot<VoltagePlot>(models, power, perDriver, size);
+}
+
+QPixmap renderExcursionPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+{
+    return renderPoweredPlot<ExcursionPlot>(models, power, perDriver, size);
+}
+
+QPixmap renderPortVelocityPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+{
+    return renderPoweredPlot<PortVelocityPlot>(models, power, perDriver, size);
+}
+
+QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions &options, DriverDatabase *database)
+{
+    const QList<BoxModel> paper = paperModels(chosen);
+    const double power = options.appliedPower;
+    const bool perDriver = options.powerPerDriver;
+    const QPixmap images[] = {
+        renderResponsePlot(paper, power, perDriver, reportImageSize),
+        renderGroupDelayPlot(paper, reportImageSize),
+        renderVoltagePlot(paper, power, perDriver, reportImageSize),
+        renderExcursionPlot(paper, power, perDriver, reportImageSize),
+        renderPortVelocityPlot(paper, power, perDriver, reportImageSize),
+    };
+
+    // QPdfWriter does not report a failed write of its device: print into memory, and the
+    // caller writes the bytes with every write checked.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(pageMarginMm, pageMarginMm, pageMarginMm, pageMarginMm),
+                              QPageLayout::Millimeter);
+        writer.setResolution(writerDpi);
+
+        QTextDocument document;
+        for (int i = 0; i < reportPlotKeys.size(); ++i)
+            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + reportPlotKeys.at(i)),
+                                 images[i]);
+        // Laid out on the writer itself, so point sizes hold on paper and one document pixel
+        // is one device pixel.
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(QSizeF(writer.width(), writer.height()));
+        document.setHtml(buildReportHtml(options, paper, database));
+        printDocument(document, writer);
+        document.documentLayout()->setPaintDevice(nullptr);
+    }
+    const QByteArray pdf = buffer.data();
+    return pdf.startsWith("%PDF") ? pdf : QByteArray();
+}
+
+FileWriteResult writeReportPdf(const QString &path, const QList<BoxModel> &chosen, const PdfExportOptions &options,
+                               DriverDatabase *database, QString *errorText)
+{
+    const QByteArray pdf = reportPdfBytes(chosen, options, database);
+    if (pdf.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("The report could not be printed.");
+        return FileWriteResult::WriteFailed;
+    }
+    return writeFileContents(path, pdf, QIODevice::NotOpen, errorText);
+}
