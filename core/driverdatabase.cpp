@@ -684,7 +684,7 @@ namespace {
 // binding dominates a bulk insert.
 class NativeInsert {
 public:
-    explicit NativeInsert(sqlite3 *handle) : handle(handle)
+    explicit NativeInsert(sqlite3 *db) : handle(db)
     {
         const QByteArray sql = driverInsertSql().toUtf8();
         if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {

@@ -68,8 +68,8 @@ const OriginBrushes &originBrushes()
 // Qt::UserRole. Sorts by its text as QTableWidgetItem does.
 class TextItem : public QTableWidgetItem {
 public:
-    explicit TextItem(const QString &text, int id = -1, bool hasId = false)
-        : QTableWidgetItem(textItemType), key(text), id(id), hasId(hasId)
+    explicit TextItem(const QString &text, int itemId = -1, bool withId = false)
+        : QTableWidgetItem(textItemType), key(text), id(itemId), hasId(withId)
     {
         setFlags(flags() & ~Qt::ItemIsEditable);
     }
@@ -108,8 +108,8 @@ private:
 class NumberItem : public QTableWidgetItem {
 public:
     enum Origin : char { Plain, Computed, Entered };
-    NumberItem(double value, int decimals, Origin origin)
-        : QTableWidgetItem(numberItemType), value(value), decimals(char(decimals)), origin(origin)
+    NumberItem(double number, int places, Origin mark)
+        : QTableWidgetItem(numberItemType), value(number), decimals(char(places)), origin(mark)
     {
         setFlags(flags() & ~Qt::ItemIsEditable);
     }
@@ -199,7 +199,8 @@ QPushButton *makeButton(const QString &text, const QString &style)
 
 } // namespace
 
-DriverListWidget::DriverListWidget(DriverDatabase *database, QWidget *parent) : QWidget(parent), database(database)
+DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     auto *toolbar = new QHBoxLayout;
 
@@ -574,10 +575,10 @@ void DriverListWidget::importCsvFrom(const QString &path)
     if (!overwrite && clicked != addButton)
         return;
     if (overwrite) {
-        const QString text = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace them "
+        const QString warning = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace them "
                                             "with the %3 imported driver%4.\n\nThis cannot be undone. Proceed?")
                                  .arg(QString::number(c), plural(c), QString::number(n), plural(n));
-        if (plainQuestion(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), text,
+        if (plainQuestion(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), warning,
                           QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
             return;

@@ -102,7 +102,7 @@ class StatusFitter : public QObject {
 public:
     static constexpr int maxLines = 3;
 
-    explicit StatusFitter(QLabel *label) : QObject(label), label(label)
+    explicit StatusFitter(QLabel *shown) : QObject(shown), label(shown)
     {
         setObjectName(QStringLiteral("statusFitter"));
         label->installEventFilter(this);

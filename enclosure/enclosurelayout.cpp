@@ -65,7 +65,7 @@ QFrame *makeHorizontalRule()
 // neither text is cut.
 class ButtonPair : public QWidget {
 public:
-    ButtonPair(QPushButton *first, QPushButton *second) : first(first), second(second)
+    ButtonPair(QPushButton *left, QPushButton *right) : first(left), second(right)
     {
         row = new QBoxLayout(QBoxLayout::LeftToRight, this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +160,8 @@ QScrollArea *scrollable(QWidget *page)
 
 } // namespace
 
-EnclosureWidget::EnclosureWidget(DriverDatabase *database, QWidget *parent) : QWidget(parent), database(database)
+EnclosureWidget::EnclosureWidget(DriverDatabase *driverDatabase, QWidget *parent)
+    : QWidget(parent), database(driverDatabase)
 {
     buildUi();
     refreshDriverList();

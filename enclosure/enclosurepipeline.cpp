@@ -61,8 +61,8 @@ void EnclosureWidget::writeParam(ParamBox box, double value, bool quietly)
     const QSignalBlocker block(quietly ? w : nullptr);
     if (auto *spin = qobject_cast<QDoubleSpinBox *>(w))
         spin->setValue(value);
-    else if (auto *spin = qobject_cast<QSpinBox *>(w))
-        spin->setValue(int(value));
+    else if (auto *count = qobject_cast<QSpinBox *>(w))
+        count->setValue(int(value));
     else if (auto *combo = qobject_cast<QComboBox *>(w))
         combo->setCurrentIndex(int(value));
 }

@@ -158,7 +158,7 @@ void splitFields(QStringView line, QList<CsvField> &fields)
 // ends), so that no list of every line is ever built.
 class RecordReader {
 public:
-    explicit RecordReader(QStringView text) : text(text) {}
+    explicit RecordReader(QStringView source) : text(source) {}
 
     // The next record and the number of the physical line it starts on; false at the end.
     bool next(QStringView &record, qsizetype &lineNumber)
