@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -144,18 +145,18 @@ QStringList keyNames()
     return names;
 }
 
-const char *const encTypeTexts[] = {"sealed", "vented", "ib", "bandpass4", "bandpass6"};
+constexpr std::array<const char *, encTypeCount> encTypeTexts = encTypeFileKeys();
 
 // The file text of an enclosure type; a number outside the five types is written "sealed".
 QString encTypeFileText(int type)
 {
-    return QString::fromLatin1(encTypeTexts[type >= 0 && type < 5 ? type : 0]);
+    return QString::fromLatin1(encTypeTexts[type >= 0 && type < encTypeCount ? type : 0]);
 }
 
 // The type of a file text, compared case-sensitively; every other text is sealed.
 int encTypeFromFileText(const QString &text)
 {
-    for (int t = 1; t < 5; ++t) {
+    for (int t = 1; t < encTypeCount; ++t) {
         if (text == QLatin1String(encTypeTexts[t]))
             return t;
     }
