@@ -50,6 +50,8 @@ class PortVelocityPlot;
 //   enclosureports.cpp    port geometry calculator
 //   enclosureair.cpp      speed of sound and plot ranges
 //   enclosurefiles.cpp    model and project files, PDF export
+// Without widgets: enclosurelogic (names, read-out texts, model management, port read-outs,
+// what the plots are given) and enclosureparamtable (one row per parameter box).
 // The widget pointers never own: every widget belongs to the Qt tree of the page.
 class EnclosureWidget : public QWidget {
     Q_OBJECT
