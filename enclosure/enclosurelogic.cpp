@@ -123,65 +123,6 @@ double depthFromPercent(int percent, double maximum)
     return percent / 100.0 * maximum;
 }
 
-// ---- What a model's figures need ----------------------------------------------------------
-
-namespace {
-
-bool given(double v, double placeholder)
-{
-    return std::isfinite(v) && v > placeholder;
-}
-
-} // namespace
-
-bool typedDriverGiven(const BoxModel &m)
-{
-    using P = DriverPlaceholders;
-    return given(m.fs, P::fs) && given(m.Vas_L, P::Vas_L) && given(m.Qts, P::Qts) && given(m.Qes, P::Qes);
-}
-
-bool circuitDriverGiven(const BoxModel &m)
-{
-    using P = DriverPlaceholders;
-    return given(m.fs, P::fs) && given(m.Qms, P::Qms) && given(m.Re, P::Re) && given(m.mms_g, P::mms_g) &&
-           given(m.BL, P::BL) && given(m.Sd_cm2, P::Sd_cm2);
-}
-
-bool modelReadable(const BoxModel &m, double speedOfSound)
-{
-    return typedDriverGiven(m) && modelComputable(m, speedOfSound);
-}
-
-bool modelDrawable(const BoxModel &m, double speedOfSound)
-{
-    return modelReadable(m, speedOfSound) && circuitDriverGiven(m);
-}
-
-void applyResults(BoxModel &m, double speedOfSound)
-{
-    if (!modelReadable(m, speedOfSound)) {
-        m.alpha = m.fc = m.qtc = m.f3 = m.eta0 = m.spl = 0;
-        return;
-    }
-    const BoxModel r = computeModelResults(m, speedOfSound);
-    m.alpha = r.alpha;
-    m.fc = r.fc;
-    m.qtc = r.qtc;
-    m.f3 = r.f3;
-    m.eta0 = r.eta0;
-    m.spl = r.spl;
-    m.bpLow = r.bpLow;
-    m.bpHigh = r.bpHigh;
-    m.bpPeak = r.bpPeak;
-    m.bpRipple = r.bpRipple;
-    if (circuitDriverGiven(m))
-        return;
-    // Figures of a circuit built from placeholders are none.
-    if (m.isVented() || m.isBandpass())
-        m.f3 = 0;
-    m.bpLow = m.bpHigh = m.bpPeak = m.bpRipple = 0;
-}
-
 // ---- Model management --------------------------------------------------------------------
 
 int addModel(QList<BoxModel> &models)

@@ -59,31 +59,6 @@ QString addedMassHintText(const BoxModel &m);
 // portInsertPercent): p / 100 × max.
 double depthFromPercent(int percent, double maximum);
 
-// ---- What a model's figures need ----------------------------------------------------------
-
-// The lowest value each T/S box takes: a box still there holds a placeholder, not a value the
-// user gave. A model value at or below it counts as not given.
-struct DriverPlaceholders {
-    static constexpr double fs = 1, Vas_L = 0.01, Qts = 0.01, Qes = 0.01;
-    static constexpr double Qms = 0.01, Re = 0.01, mms_g = 0.01, BL = 0.01, Sd_cm2 = 0.1;
-};
-
-// fs, Vas, Qts and Qes given: what the closed forms (α, Fc, Qtc, η₀, SPL) take from the driver.
-bool typedDriverGiven(const BoxModel &m);
-// fs, Qms, Re, mms, BL and Sd given: what the equivalent circuit takes from the driver.
-bool circuitDriverGiven(const BoxModel &m);
-// The model's read-outs can be computed at c: modelComputable with the typed values given.
-bool modelReadable(const BoxModel &m, double speedOfSound);
-// The model's curves can be drawn at c: readable, and the circuit's values given.
-bool modelDrawable(const BoxModel &m, double speedOfSound);
-
-// Writes the cached results of m at c into m (alpha, fc, qtc, f3, eta0, spl, and bpLow,
-// bpHigh, bpPeak, bpRipple): those of computeModelResults, with every figure that comes from
-// the equivalent circuit (the vented f₋₃, the passband, its ripple and peak) 0 while the
-// circuit's values are not given. A model that is not readable gets alpha … spl 0 and keeps
-// its bandpass results.
-void applyResults(BoxModel &m, double speedOfSound);
-
 // ---- Model management --------------------------------------------------------------------
 
 // Appends a new model (default values, colour firstFreeColor); returns its position.

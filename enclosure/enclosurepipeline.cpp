@@ -69,7 +69,7 @@ void EnclosureWidget::writeParam(ParamBox box, double value, bool quietly)
 
 void EnclosureWidget::showResultTexts(const BoxModel &model)
 {
-    const ResultTexts t = resultTexts(model);
+    const ResultTexts t = shownResultTexts(model, enclosureSpeedOfSound);
     setText(alphaValue, t.alpha);
     setText(fcValue, t.fc);
     setText(qtcValue, t.qtc);
@@ -306,17 +306,10 @@ void EnclosureWidget::computeResults(int index)
     if (index < 0 || index >= models.size())
         return;
     BoxModel &m = models[index];
-    const double c = enclosureSpeedOfSound;
-    applyResults(m, c);
+    applyResults(m, enclosureSpeedOfSound);
     if (index != currentIndex)
         return;
-    if (modelReadable(m, c)) {
-        showResultTexts(m);
-    } else {
-        // Nothing to show for a model that cannot be evaluated.
-        for (QLabel *value : {alphaValue, fcValue, qtcValue, f3Value, eta0Value, splValue})
-            setText(value, dash);
-    }
+    showResultTexts(m);
 }
 
 void EnclosureWidget::computeAllResults()

@@ -1,5 +1,7 @@
 #include "report/reportwriter.h"
 
+#include "acoustics/resulttexts.h"
+
 #include "plots/plots.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -90,6 +92,18 @@ void printDocument(const QTextDocument &document, QPdfWriter &writer)
     }
 }
 
+// The models whose curves the enclosure page draws, in order; each keeps its paper colour, so
+// a curve and its model's table columns agree whatever is left out.
+QList<BoxModel> drawableModels(const QList<BoxModel> &models)
+{
+    QList<BoxModel> out;
+    for (const BoxModel &m : models) {
+        if (modelDrawable(m, enclosureSpeedOfSound))
+            out.append(m);
+    }
+    return out;
+}
+
 } // namespace
 
 QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> &indices)
@@ -141,14 +155,15 @@ QPixmap renderPortVelocityPlot(const QList<BoxModel> &models, double power, bool
 QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions &options, DriverDatabase *database)
 {
     const QList<BoxModel> paper = paperModels(chosen);
+    const QList<BoxModel> drawn = drawableModels(paper);
     const double power = options.appliedPower;
     const bool perDriver = options.powerPerDriver;
     const QPixmap images[] = {
-        renderResponsePlot(paper, power, perDriver, reportImageSize),
-        renderGroupDelayPlot(paper, reportImageSize),
-        renderVoltagePlot(paper, power, perDriver, reportImageSize),
-        renderExcursionPlot(paper, power, perDriver, reportImageSize),
-        renderPortVelocityPlot(paper, power, perDriver, reportImageSize),
+        renderResponsePlot(drawn, power, perDriver, reportImageSize),
+        renderGroupDelayPlot(drawn, reportImageSize),
+        renderVoltagePlot(drawn, power, perDriver, reportImageSize),
+        renderExcursionPlot(drawn, power, perDriver, reportImageSize),
+        renderPortVelocityPlot(drawn, power, perDriver, reportImageSize),
     };
 
     // QPdfWriter does not report a failed write of its device: print into memory, and the

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -69,6 +70,7 @@ private slots:
     void paperColours();
     void realReports_data();
     void realReports();
+    void halfFilledModel();
 
 private:
     QTemporaryDir dir;
@@ -342,6 +344,78 @@ void TestReportWriter::realReports()
         QVERIFY2(holdsColour(page1, m.color), qPrintable(m.color.name()));
 }
 
+// The images of a PDF as PNG files, in page order.
+QList<QImage> pdfImages(const QString &pdf, const QString &prefix)
+{
+    popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+    QList<QImage> out;
+    const QFileInfo info(prefix);
+    const QStringList files = QDir(info.path()).entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files,
+                                                          QDir::Name);
+    for (const QString &f : files)
+        out.append(QImage(info.path() + QLatin1Char('/') + f).convertToFormat(QImage::Format_RGB32));
+    return out;
+}
+
+void TestReportWriter::halfFilledModel()
+{
+    // A manual vented model with only fs, Vas, Qts and Qes typed; every other driver box still
+    // at its placeholder minimum.
+    BoxModel half;
+    half.name = QStringLiteral("Half");
+    half.autoName = false;
+    half.encType = 1;
+    half.fs = 40;
+    half.Vas_L = 50;
+    half.Qts = 0.35;
+    half.Qes = 0.4;
+    half.Qms = half.Re = half.mms_g = half.BL = 0.01;
+    half.Sd_cm2 = 0.1;
+    half.volumeL = 60;
+    half.fb = 45;
+    half.color = modelColor(1);
+    const BoxModel complete = reportModel(0);
+
+    PdfExportOptions options;
+    options.baseName = QStringLiteral("Half");
+    options.appliedPower = 1;
+    const QString both = dir.filePath(QStringLiteral("half.pdf"));
+    const QString alone = dir.filePath(QStringLiteral("alone.pdf"));
+    QString reason;
+    // The half model as the page may hand it over: results from the placeholders.
+    QCOMPARE(writeReportPdf(both, {complete, computeModelResults(half, enclosureSpeedOfSound)}, options, nullptr,
+                            &reason),
+             FileWriteResult::Ok);
+    QCOMPARE(writeReportPdf(alone, {complete}, options, nullptr, &reason), FileWriteResult::Ok);
+
+    // Its curves are in none of the five plots: each image is the one of the complete model alone.
+    const QList<QImage> withHalf = pdfImages(both, dir.filePath(QStringLiteral("half")));
+    const QList<QImage> withoutHalf = pdfImages(alone, dir.filePath(QStringLiteral("alone")));
+    QCOMPARE(withHalf.size(), 5);
+    QCOMPARE(withoutHalf.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(withHalf.at(i) == withoutHalf.at(i), qPrintable(reportPlotTitles.at(i)));
+
+    // The read-outs the page shows: the vented f3 comes from the equivalent circuit ("—"), η₀ and
+    // SPL from the typed values. At c = 344 m/s, η₀ = 4π²·fs³·Vas / (c³·Qes)
+    // = 4π²·40³·0.050 / (344³·0.4) = 0.7758 %, SPL = 112.02 + 10·log10(η₀) = 90.92 dB
+    // (python: 4*math.pi**2*40**3*0.05/(344**3*0.4) = 0.0077584).
+    const QString rest = pageText(both, 5);
+    const auto rowOf = [&rest](const QString &label) {
+        for (const QString &line : rest.split(QLatin1Char('\n'))) {
+            if (line.trimmed().startsWith(label))
+                return line.mid(line.indexOf(label) + label.size()).simplified().split(QLatin1Char(' '));
+        }
+        return QStringList();
+    };
+    const QString dash = QStringLiteral("\u2014");
+    const QStringList f3 = rowOf(QStringLiteral("f3 (Hz)"));
+    QCOMPARE(f3.size(), 2);
+    QVERIFY2(f3.at(0) != dash, qPrintable(f3.join(' ')));
+    QCOMPARE(f3.at(1), dash);
+    QCOMPARE(rowOf(QStringLiteral("eta0 (%)")).value(1), QStringLiteral("0.776"));
+    QCOMPARE(rowOf(QStringLiteral("Ref SPL 1W/1m (dB)")).value(1), QStringLiteral("90.92"));
+}
 
 QTEST_MAIN(TestReportWriter)
 #include "test_reportwriter.moc"
