@@ -25,6 +25,39 @@ constexpr double maxOffPlot = 1e5;
 
 const double gridFrequencies[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
 
+// Two models give the same curves: every field alike (a NaN counts as a change). A field added
+// to BoxModel belongs here too, or a plot would keep curves of its old value.
+bool sameModel(const BoxModel &a, const BoxModel &b)
+{
+#if !defined(_MSC_VER)
+    static_assert(sizeof(void *) != 8 || sizeof(BoxModel) == 432, "compare the new BoxModel fields below");
+#endif
+    return a.name == b.name && a.autoName == b.autoName && a.driverId == b.driverId && a.fs == b.fs &&
+           a.Vas_L == b.Vas_L && a.Qts == b.Qts && a.Qes == b.Qes && a.Qms == b.Qms && a.Re == b.Re &&
+           a.mms_g == b.mms_g && a.BL == b.BL && a.Sd_cm2 == b.Sd_cm2 && a.encType == b.encType &&
+           a.volumeL == b.volumeL && a.fb == b.fb && a.QL == b.QL && a.volumeFront_L == b.volumeFront_L &&
+           a.fbFront == b.fbFront && a.QLFront == b.QLFront && a.portFrontShape == b.portFrontShape &&
+           a.portFrontWidth_mm == b.portFrontWidth_mm && a.portFrontHeight_mm == b.portFrontHeight_mm &&
+           a.portFrontWalls == b.portFrontWalls && a.numPortsFront == b.numPortsFront &&
+           a.portFrontWallThick_mm == b.portFrontWallThick_mm &&
+           a.portFrontInsertDepth_mm == b.portFrontInsertDepth_mm &&
+           a.portFrontExtraSurfArea_cm2 == b.portFrontExtraSurfArea_cm2 && a.portFrontFlare == b.portFrontFlare &&
+           a.portShape == b.portShape && a.portWidth_mm == b.portWidth_mm && a.portHeight_mm == b.portHeight_mm &&
+           a.portWalls == b.portWalls && a.numPorts == b.numPorts && a.portWallThick_mm == b.portWallThick_mm &&
+           a.portInsertDepth_mm == b.portInsertDepth_mm && a.portExtraSurfArea_cm2 == b.portExtraSurfArea_cm2 &&
+           a.portFlare == b.portFlare && a.numDrivers == b.numDrivers && a.wiringMode == b.wiringMode &&
+           a.isDVC == b.isDVC && a.dvcWiring == b.dvcWiring && a.xmax_mm == b.xmax_mm && a.xlim_mm == b.xlim_mm &&
+           a.addedMass_g == b.addedMass_g && a.alpha == b.alpha && a.fc == b.fc && a.qtc == b.qtc && a.f3 == b.f3 &&
+           a.eta0 == b.eta0 && a.spl == b.spl && a.portHarmonic2 == b.portHarmonic2 && a.bpLow == b.bpLow &&
+           a.bpHigh == b.bpHigh && a.bpRipple == b.bpRipple && a.bpPeak == b.bpPeak && a.color == b.color &&
+           a.color.alpha() == b.color.alpha() && a.visible == b.visible;
+}
+
+bool sameModels(const QList<BoxModel> &a, const QList<BoxModel> &b)
+{
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), sameModel);
+}
+
 } // namespace
 
 // ---- Shared frame pieces -----------------------------------------------------------------
@@ -137,6 +170,17 @@ QSize PlotFrame::sizeHint() const { return QSize(640, 320); }
 
 void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 {
+    // Another emphasised model alone keeps the curves and their layer: only the strong pens,
+    // legend and markers are drawn again.
+    if (!dataDirty && sameModels(models, list)) {
+        if (index != highlightIndex) {
+            highlightIndex = index;
+            entriesDirty = true;
+            layerDirty = true;
+            update();
+        }
+        return;
+    }
     models = list;
     highlightIndex = index;
     invalidateData();
@@ -195,12 +239,14 @@ void PlotFrame::invalidateData()
 {
     dataDirty = true;
     entriesDirty = true;
+    curveImageDirty = true;
     layerDirty = true;
     update();
 }
 
 void PlotFrame::invalidateLayer()
 {
+    curveImageDirty = true;
     layerDirty = true;
     entriesDirty = true;
     update();
@@ -245,23 +291,35 @@ PlotFrame::Curve PlotFrame::mainCurve(int index) const
 {
     Curve c;
     c.model = index;
-    const bool h = isHighlighted(index);
-    c.color = modelPenColor(index);
-    if (!h)
-        c.color.setAlpha(strength(100));
-    c.width = h ? 3.0 : 1.8;
+    c.strongColor = modelPenColor(index);
+    c.color = c.strongColor;
+    c.color.setAlpha(strength(100));
+    c.width = 1.8;
+    c.strongWidth = 3.0;
     return c;
 }
 
 void PlotFrame::appendModelCurves(PlotData &d, const QList<QList<Curve>> &perModel) const
 {
-    const int h = highlighted();
-    for (int i = 0; i < perModel.size(); ++i)
-        if (i != h)
-            d.curves.append(perModel[i]);
-    if (h >= 0 && h < perModel.size())
-        d.curves.append(perModel[h]);
+    for (const QList<Curve> &curves : perModel)
+        d.curves.append(curves);
 }
+
+QList<PlotFrame::Curve> PlotFrame::strongCurves() const
+{
+    QList<Curve> out;
+    for (const Curve &c : data.curves) {
+        if (!isHighlighted(c.model))
+            continue;
+        Curve strong = c;
+        strong.color = c.strongColor;
+        strong.width = c.strongWidth;
+        out.append(strong);
+    }
+    return out;
+}
+
+QList<PlotFrame::Curve> PlotFrame::drawnCurves() const { return data.curves + strongCurves(); }
 
 double PlotFrame::frequencyToX(double f) const
 {
@@ -283,6 +341,8 @@ double PlotFrame::hoverFrequency() const { return hoverFreq; }
 
 const QImage &PlotFrame::staticLayer() const { return layer; }
 
+const QImage &PlotFrame::curveLayer() const { return curveImage; }
+
 const QList<HoverEntry> &PlotFrame::currentHoverEntries()
 {
     ensureData();
@@ -295,7 +355,7 @@ const QList<HoverEntry> &PlotFrame::currentHoverEntries()
     return entries;
 }
 
-void PlotFrame::paintStatic(QPainter &p) const
+void PlotFrame::paintBase(QPainter &p) const
 {
     const PlotColors theme = colors();
     const QRectF r = plotRect();
@@ -353,10 +413,8 @@ void PlotFrame::paintStatic(QPainter &p) const
         drawBeforeCurves(p);
         p.save();
         p.setClipRect(r);
-        drawCurves(p);
+        drawCurves(p, data.curves);
         p.restore();
-        drawLegend(p);
-        drawAfterLegend(p);
     } else {
         QFont big;
         big.setPointSize(12);
@@ -368,7 +426,22 @@ void PlotFrame::paintStatic(QPainter &p) const
     p.restore();
 }
 
-void PlotFrame::drawCurves(QPainter &p) const
+void PlotFrame::paintEmphasis(QPainter &p) const
+{
+    if (!data.drawable)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.save();
+    p.setClipRect(plotRect());
+    drawCurves(p, strongCurves());
+    p.restore();
+    drawLegend(p);
+    drawAfterLegend(p);
+    p.restore();
+}
+
+void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
 {
     const QRectF r = plotRect();
     const double xScale = r.width() / (curvePoints - 1);
@@ -377,7 +450,7 @@ void PlotFrame::drawCurves(QPainter &p) const
     p.setBrush(Qt::NoBrush);
     QPolygonF line;
     line.reserve(curvePoints);
-    for (const Curve &c : data.curves) {
+    for (const Curve &c : curves) {
         line.clear();
         for (int i = 0; i < c.values.size() && i < curvePoints; ++i) {
             const double v = c.values[i];
@@ -539,7 +612,8 @@ void PlotFrame::paintOverlay(QPainter &p)
 void PlotFrame::paintDirect(QPainter &p)
 {
     ensureData();
-    paintStatic(p);
+    paintBase(p);
+    paintEmphasis(p);
     paintOverlay(p);
 }
 
@@ -560,17 +634,25 @@ void PlotFrame::paintEvent(QPaintEvent *)
     const qreal dpr = p.device()->devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const int dpi = p.device()->logicalDpiX();
-    if (layerDirty || layer.size() != pixels || layer.devicePixelRatio() != dpr || layerDpi != dpi) {
-        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
+    if (curveImageDirty || curveImage.size() != pixels || curveImage.devicePixelRatio() != dpr || curveImageDpi != dpi) {
+        curveImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        curveImage.setDevicePixelRatio(dpr);
         // Same logical DPI as the target, so fonts have the same pixel size in both paths.
-        layer.setDotsPerMeterX(qRound(p.device()->logicalDpiX() / 0.0254));
-        layer.setDotsPerMeterY(qRound(p.device()->logicalDpiY() / 0.0254));
+        curveImage.setDotsPerMeterX(qRound(p.device()->logicalDpiX() / 0.0254));
+        curveImage.setDotsPerMeterY(qRound(p.device()->logicalDpiY() / 0.0254));
+        QPainter bp(&curveImage);
+        paintBase(bp);
+        bp.end();
+        curveImageDirty = false;
+        curveImageDpi = dpi;
+        layerDirty = true;
+    }
+    if (layerDirty) {
+        layer = curveImage.copy();
         QPainter lp(&layer);
-        paintStatic(lp);
+        paintEmphasis(lp);
         lp.end();
         layerDirty = false;
-        layerDpi = dpi;
     }
     p.drawImage(QPointF(0, 0), layer);
     paintOverlay(p);

@@ -120,14 +120,16 @@ void ResponsePlot::computePlot(PlotData &d) const
     d.reference.fill(0, models.size());
     for (int idx = 0; idx < models.size(); ++idx) {
         const BoxModel &m = models[idx];
-        const bool h = isHighlighted(idx);
         const double pdb = powerDb(m);
         QList<Curve> curves;
         Curve extra;
         extra.model = idx;
         extra.color = modelPenColor(idx);
-        extra.color.setAlpha(h ? 160 : strength(70));
-        extra.width = h ? 1.8 : 1.2;
+        extra.strongColor = extra.color;
+        extra.color.setAlpha(strength(70));
+        extra.strongColor.setAlpha(160);
+        extra.width = 1.2;
+        extra.strongWidth = 1.8;
 
         auto sample = [&](Curve c, double base, double reference, auto response) {
             c.values.resize(curvePoints);

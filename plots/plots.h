@@ -40,8 +40,10 @@ void drawHoverReadout(QPainter &painter, const QRectF &rect, double x, double f,
 
 // Common frame of the five plots: log frequency axis 10 Hz–1000 Hz, linear Y axis, grid,
 // labels, titles, curves, legend, empty state and the hover read-out. A plot computes its
-// curves and Y range once per change (computePlot); the grid, curves and legend are kept as an
-// image, so a hover move paints that image, the cursor and the read-out only.
+// curves and Y range once per change (computePlot). Two images are kept: the frame, grid and
+// every curve in its plain pen, and over a copy of it the emphasised model's curves, legend and
+// markers. A hover move paints the second, the cursor and the read-out only; emphasising
+// another model redraws only the second.
 class PlotFrame : public QWidget {
     Q_OBJECT
 public:
@@ -70,13 +72,17 @@ protected:
 
     enum class Axis { Primary, Secondary };
 
-    // One curve over the 501 curve points; NaN marks a point that is not drawn.
+    // One curve over the 501 curve points; NaN marks a point that is not drawn. It holds both
+    // pens, so that emphasising another model changes no curve: every curve is drawn in its
+    // plain pen, and the emphasised model's curves again in their strong pen over them.
     struct Curve {
         int model = -1;
         QVector<double> values;
         Axis axis = Axis::Primary;
-        QColor color;
+        QColor color; // plain pen
         double width = 1.8;
+        QColor strongColor; // pen of the emphasised model
+        double strongWidth = 3.0;
         Qt::PenStyle style = Qt::SolidLine;
     };
 
@@ -135,7 +141,9 @@ protected:
     bool isHighlighted(int index) const;
     int highlighted() const; // valid position or −1
     QColor modelPenColor(int index) const;
-    Curve mainCurve(int index) const; // pen of a model's main curve, no values yet
+    Curve mainCurve(int index) const; // pens of a model's main curve, no values yet
+    // Every curve in its plain pen, then the emphasised model's curves in their strong pen.
+    QList<Curve> drawnCurves() const;
     void appendModelCurves(PlotData &data, const QList<QList<Curve>> &perModel) const;
     double frequencyToX(double f) const;
     double valueToY(double value) const;
@@ -169,6 +177,9 @@ protected:
     double hoverFrequency() const;
     const QList<HoverEntry> &currentHoverEntries();
     const QImage &staticLayer() const;
+    // The part of the static layer that does not depend on the emphasised model: frame, grid,
+    // labels and every curve in its plain pen.
+    const QImage &curveLayer() const;
 
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -187,16 +198,20 @@ private:
     void invalidateData();
     void invalidateLayer();
     void ensureData();
-    void paintStatic(QPainter &p) const;
+    QList<Curve> strongCurves() const;
+    void paintBase(QPainter &p) const;
+    void paintEmphasis(QPainter &p) const;
     void paintOverlay(QPainter &p);
-    void drawCurves(QPainter &p) const;
+    void drawCurves(QPainter &p, const QList<Curve> &curves) const;
     void drawLegend(QPainter &p) const;
 
     PlotData data;
     bool paper = false;
     bool dataDirty = true;
+    QImage curveImage;
+    int curveImageDpi = 0;
+    bool curveImageDirty = true;
     QImage layer;
-    int layerDpi = 0;
     bool layerDirty = true;
     QList<HoverEntry> entries;
     double entriesFreq = -1;

@@ -72,12 +72,12 @@ void VoltagePlot::computePlot(PlotData &d) const
         const BoxModel &m = models[idx];
         QList<Curve> curves;
         if (m.canComputeImpedance()) {
-            const bool h = isHighlighted(idx);
             const double p = drivePower(m);
             Curve voltage = mainCurve(idx);
             Curve current = voltage;
             current.axis = Axis::Secondary;
-            current.width = h ? 2.0 : 1.2;
+            current.width = 1.2;
+            current.strongWidth = 2.0;
             current.style = Qt::DashLine;
             voltage.values.fill(std::nan(""), curvePoints);
             current.values.fill(std::nan(""), curvePoints);

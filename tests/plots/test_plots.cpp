@@ -34,6 +34,8 @@ const double infinity = std::numeric_limits<double>::infinity();
 template <class P> class Probe : public P {
 public:
     using P::currentHoverEntries;
+    using P::curveLayer;
+    using P::drawnCurves;
     using P::frequencyToX;
     using P::hoverFrequency;
     using P::legendPlacement;
@@ -49,8 +51,14 @@ public:
         return this->plotData();
     }
     int paints = 0;
+    mutable int computes = 0;
 
 protected:
+    void computePlot(typename P::PlotData &d) const override
+    {
+        ++computes;
+        P::computePlot(d);
+    }
     void paintEvent(QPaintEvent *e) override
     {
         ++paints;
@@ -107,13 +115,15 @@ template <class D> QStringList legendOf(const D &d)
     return out;
 }
 
-template <class D> QList<int> curveModels(const D &d)
+template <class C> QList<int> modelsOf(const C &curves)
 {
     QList<int> out;
-    for (const auto &c : d.curves)
+    for (const auto &c : curves)
         out << c.model;
     return out;
 }
+
+template <class D> QList<int> curveModels(const D &d) { return modelsOf(d.curves); }
 
 QImage renderCached(QWidget *w)
 {
@@ -499,17 +509,22 @@ void TestPlots::highlight()
     Probe<GroupDelayPlot> plot;
     plot.resize(800, 500);
     plot.setModels(models, 1);
-    const auto &d = plot.data();
-    QCOMPARE(curveModels(d), (QList<int>{0, 2, 3, 4, 1})); // the emphasised model is drawn last
-    QCOMPARE(d.curves.last().width, 3.0);
-    QCOMPARE(d.curves.last().color.alpha(), 255);
-    QCOMPARE(d.curves.first().width, 1.8);
-    QCOMPARE(d.curves.first().color.alpha(), 100);
+    plot.data();
+    const auto drawn = plot.drawnCurves();
+    // Every model in its plain pen, the emphasised one again over them all.
+    QCOMPARE(modelsOf(drawn), (QList<int>{0, 1, 2, 3, 4, 1}));
+    QCOMPARE(drawn.last().width, 3.0);
+    QCOMPARE(drawn.last().color.alpha(), 255);
+    QCOMPARE(drawn.first().width, 1.8);
+    QCOMPARE(drawn.first().color.alpha(), 100);
+    QCOMPARE(drawn[1].width, 1.8);
+    QCOMPARE(drawn[1].color.alpha(), 100);
 
     for (int none : {-1, 5, 99}) {
         plot.setModels(models, none);
-        QCOMPARE(curveModels(plot.data()), (QList<int>{0, 1, 2, 3, 4}));
-        for (const auto &c : plot.data().curves)
+        plot.data();
+        QCOMPARE(modelsOf(plot.drawnCurves()), (QList<int>{0, 1, 2, 3, 4}));
+        for (const auto &c : plot.drawnCurves())
             QCOMPARE(c.width, 1.8);
     }
 
@@ -517,11 +532,12 @@ void TestPlots::highlight()
     Probe<ResponsePlot> response;
     response.resize(800, 500);
     response.setModels(models, 1);
-    const auto &r = response.data();
-    QCOMPARE(r.curves.last().model, 1);
-    QCOMPARE(r.curves.last().style, Qt::DotLine); // port
-    QCOMPARE(r.curves.last().color.alpha(), 160);
-    QCOMPARE(r.curves.last().width, 1.8);
+    response.data();
+    const auto r = response.drawnCurves();
+    QCOMPARE(r.last().model, 1);
+    QCOMPARE(r.last().style, Qt::DotLine); // port
+    QCOMPARE(r.last().color.alpha(), 160);
+    QCOMPARE(r.last().width, 1.8);
 }
 
 void TestPlots::hoverEdgesAndThreshold()
@@ -880,10 +896,37 @@ void TestPlots::cachedLayerMatchesFullRepaint()
             QVERIFY(cached != first);
         }
 
+        // Another emphasised model computes no curve and keeps the plain curve layer; a changed
+        // model computes them again.
+        const QImage hovered = renderCached(&plot);
+        for (int emphasised : {2, -1, 0, 1}) {
+            const int computes = plot.computes;
+            const qint64 curveKey = plot.curveLayer().cacheKey();
+            plot.setModels(models, emphasised);
+            const QImage cached = renderCached(&plot);
+            QCOMPARE(plot.computes, computes);
+            QCOMPARE(plot.curveLayer().cacheKey(), curveKey);
+            QCOMPARE(cached, renderDirect(plot));
+        }
+        QCOMPARE(renderCached(&plot), hovered);
+        {
+            QList<BoxModel> changed = models;
+            changed[3].volumeL *= 1.5;
+            const int computes = plot.computes;
+            const qint64 curveKey = plot.curveLayer().cacheKey();
+            plot.setModels(changed, 1);
+            QCOMPARE(renderCached(&plot), renderDirect(plot));
+            QCOMPARE(plot.computes, computes + 1);
+            QVERIFY(plot.curveLayer().cacheKey() != curveKey);
+            plot.setModels(models, 1);
+            QCOMPARE(renderCached(&plot), hovered);
+        }
+        const qint64 layerKey2 = plot.staticLayer().cacheKey();
+
         // A theme change redraws the layer in the new colours.
         Theme::instance()->setMode(mode ? Theme::Dark : Theme::Light);
         const QImage switched = renderCached(&plot);
-        QVERIFY(plot.staticLayer().cacheKey() != layerKey);
+        QVERIFY(plot.staticLayer().cacheKey() != layerKey2);
         QCOMPARE(switched.pixelColor(1, 1).rgb(), Theme::instance()->pageBg().rgb());
         QCOMPARE(switched, renderDirect(plot));
 
