@@ -35,18 +35,21 @@ namespace {
 const char *const panelButtonStyle =
     "QPushButton{background:transparent;color:%text%;border:1px solid %1;border-radius:0px;padding:5px 10px;"
     "font-size:8pt;letter-spacing:0.5px;}QPushButton:hover{border-color:%2;color:%accentLt%;}"
-    "QPushButton:pressed{background:%1;color:%page%;}";
+    "QPushButton:pressed{background:%1;color:%page%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}";
 
 const char *const fileButtonStyle =
     "QPushButton{background:transparent;color:%text2%;border:1px solid %border%;border-radius:0px;padding:5px 10px;"
     "font-size:8pt;text-align:left;}QPushButton:hover{border-color:%accent%;color:%text%;}"
-    "QPushButton:pressed{background:%input%;}";
+    "QPushButton:pressed{background:%input%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}";
 
 const char *const alignButtonStyle =
     "QPushButton{background:transparent;color:%violet%;border:1px solid %grid%;border-radius:0px;"
     "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
     "QPushButton:hover{border-color:%violet%;color:%text%;background:%violetWash%;}"
-    "QPushButton:pressed{background:%violet%;color:%page%;}";
+    "QPushButton:pressed{background:%violet%;color:%page%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}";
 
 const char *const splitterStyle =
     "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}";

@@ -205,7 +205,8 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     buttons.reset = new QPushButton(QStringLiteral("Reset"));
     setThemedStyle(buttons.reset,
                    "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
-                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}");
+                   "padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;color:%accentLt%;}"
+                   "QPushButton:disabled{color:%disabled%;border-color:%border%;}");
     // Reset and View Parameters share a row, as the alignment buttons do, so the column stays
     // low enough for the hints to show in full.
     auto *driverButtons = new QHBoxLayout;
@@ -385,6 +386,190 @@ QWidget *EnclosureWidget::buildChambersPage()
 
 // ---- PORT --------------------------------------------------------------------------------
 
+// What makes the main port and the second (front) port of a 6th-order bandpass differ: their
+// boxes, captions and the widgets they are kept in. A null member is a control the port lacks;
+// ParamBox::Count is a box it lacks. Both ports are built from this by buildPortRow.
+struct EnclosureWidget::PortSpec {
+    ParamBox fb, ql, count, shape, diameter, depth, width, height, walls, bracing;
+    ParamBox flare;     // Count: no flare
+    ParamBox wallThick; // Count: no wall thickness
+    const char *fbCaption;
+    const char *qlCaption;
+    bool countBeforeShape;  // the form's order: # Ports above Shape, or below it
+    const char *diameterTip; // null: no tip
+    const char *wallsTip;    // null: no tip
+    QLabel *EnclosureWidget::*fbCaptionLabel;
+    QLabel *EnclosureWidget::*qlCaptionLabel;
+    QDoubleSpinBox *EnclosureWidget::*fbSpin;
+    QDoubleSpinBox *EnclosureWidget::*qlSpin;
+    QSpinBox *EnclosureWidget::*countSpin;
+    QComboBox *EnclosureWidget::*shapeCombo;
+    QComboBox *EnclosureWidget::*flareCombo;
+    QWidget *EnclosureWidget::*roundGroup;
+    QDoubleSpinBox *EnclosureWidget::*diameterSpin;
+    QDoubleSpinBox *EnclosureWidget::*wallThickSpin;
+    QDoubleSpinBox *EnclosureWidget::*depthSpin;
+    QSlider *EnclosureWidget::*slider;
+    QLabel *EnclosureWidget::*percent;
+    QWidget *EnclosureWidget::*rectGroup;
+    QDoubleSpinBox *EnclosureWidget::*widthSpin;
+    QDoubleSpinBox *EnclosureWidget::*heightSpin;
+    QComboBox *EnclosureWidget::*wallsCombo;
+    QLabel *EnclosureWidget::*flareDiagram;
+    QDoubleSpinBox *EnclosureWidget::*bracingSpin;
+    QLabel *EnclosureWidget::*area;
+    QLabel *EnclosureWidget::*surface;
+    QLabel *EnclosureWidget::*airVolume;
+    QLabel *EnclosureWidget::*inBoxVolume;
+    QLabel *EnclosureWidget::*length;
+    QLabel *EnclosureWidget::*lengthEach;
+    QLabel *EnclosureWidget::*harmonic;
+
+    static const PortSpec mainPort;
+    static const PortSpec secondPort;
+};
+
+using EW = EnclosureWidget;
+
+const EW::PortSpec EW::PortSpec::mainPort{
+    ParamBox::PortFb, ParamBox::PortQl, ParamBox::NumPorts, ParamBox::PortShape, ParamBox::PortDiameter,
+    ParamBox::PortInsertDepth, ParamBox::PortWidth, ParamBox::PortHeight, ParamBox::PortWalls,
+    ParamBox::PortBracingArea, ParamBox::PortFlare, ParamBox::PortWallThick, "fb:", "QL:", true,
+    "Inner (bore) diameter of the port tube",
+    "Number of enclosure walls the inner end of the port shares.\n"
+    "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De",
+    &EW::portFbCaption, &EW::portQlCaption, &EW::portFbSpin, &EW::portQlSpin, &EW::numPortsSpin, &EW::portShapeCombo,
+    &EW::portFlareCombo, &EW::roundPortGroup, &EW::portDiameterSpin, &EW::portWallThickSpin, &EW::portInsertDepthSpin,
+    &EW::portInsertSlider, &EW::portInsertPercentLabel, &EW::rectPortGroup, &EW::portWidthSpin, &EW::portHeightSpin,
+    &EW::portWallsCombo, &EW::flareDiagramLabel, &EW::portBracingAreaSpin, &EW::portAreaValue, &EW::portSurfaceValue,
+    &EW::portAirVolumeValue, &EW::portInBoxVolumeValue, &EW::portLengthValue, &EW::portLengthEachValue,
+    &EW::portHarmonicValue};
+
+const EW::PortSpec EW::PortSpec::secondPort{
+    ParamBox::FrontPortFb, ParamBox::FrontPortQl, ParamBox::NumFrontPorts, ParamBox::FrontPortShape,
+    ParamBox::FrontPortDiameter, ParamBox::FrontPortInsertDepth, ParamBox::FrontPortWidth, ParamBox::FrontPortHeight,
+    ParamBox::FrontPortWalls, ParamBox::FrontPortBracingArea, ParamBox::Count, ParamBox::Count, "Front fb:",
+    "Front QL:", false, nullptr, nullptr, nullptr, nullptr, &EW::frontPortFbSpin, &EW::frontPortQlSpin,
+    &EW::numFrontPortsSpin, &EW::frontPortShapeCombo, nullptr, &EW::frontRoundPortGroup, &EW::frontPortDiameterSpin,
+    nullptr, &EW::frontPortInsertDepthSpin, &EW::frontPortInsertSlider, &EW::frontPortInsertPercentLabel,
+    &EW::frontRectPortGroup, &EW::frontPortWidthSpin, &EW::frontPortHeightSpin, &EW::frontPortWallsCombo, nullptr,
+    &EW::frontPortBracingAreaSpin, &EW::frontPortAreaValue, &EW::frontPortSurfaceValue, nullptr,
+    &EW::frontPortInBoxVolumeValue, &EW::frontPortLengthValue, nullptr, nullptr};
+
+// One port's row: the form column (tuning, losses, count, shape, flare), the shape column
+// (round or rectangular controls, flare sketch, bracing) and the read-outs.
+QHBoxLayout *EnclosureWidget::buildPortRow(const PortSpec &port)
+{
+    QWidget *formColumn = column(QSizePolicy::Fixed);
+    QFormLayout *form = makeForm(formColumn, 2);
+    QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(port.fbCaption));
+    if (port.fbCaptionLabel)
+        this->*port.fbCaptionLabel = fbCaption;
+    this->*port.fbSpin = makeParamSpin(port.fb);
+    form->addRow(fbCaption, this->*port.fbSpin);
+    QLabel *qlCaption = makeCaptionLabel(QString::fromUtf8(port.qlCaption));
+    if (port.qlCaptionLabel)
+        this->*port.qlCaptionLabel = qlCaption;
+    this->*port.qlSpin = makeParamSpin(port.ql);
+    form->addRow(qlCaption, this->*port.qlSpin);
+    const auto addCountRow = [&] {
+        this->*port.countSpin = makeParamCount(port.count);
+        form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), this->*port.countSpin);
+    };
+    if (port.countBeforeShape)
+        addCountRow();
+    QComboBox *shape = makeCombo(portShapeItems());
+    this->*port.shapeCombo = shape;
+    keepParamWidget(port.shape, shape);
+    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(shape));
+    if (!port.countBeforeShape)
+        addCountRow();
+    if (port.flareCombo) {
+        QComboBox *flare =
+            makeCombo({QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
+        this->*port.flareCombo = flare;
+        keepParamWidget(port.flare, flare);
+        flare->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
+                                         "midpoint of the flare radius on each flared end."));
+        form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(flare));
+    }
+
+    QWidget *shapeColumn = nullptr;
+    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
+
+    auto *roundGroup = new QWidget;
+    this->*port.roundGroup = roundGroup;
+    QFormLayout *round = makeForm(roundGroup, 2);
+    QDoubleSpinBox *diameter = makeParamSpin(port.diameter);
+    this->*port.diameterSpin = diameter;
+    if (port.diameterTip)
+        diameter->setToolTip(QString::fromUtf8(port.diameterTip));
+    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), diameter);
+    if (port.wallThickSpin) {
+        this->*port.wallThickSpin =
+            withTip(makeParamSpin(port.wallThick), QStringLiteral("Wall thickness of the port tube"));
+        round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), this->*port.wallThickSpin);
+    }
+    this->*port.depthSpin = withTip(makeParamSpin(port.depth), insertDepthTip);
+    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), this->*port.depthSpin);
+    this->*port.slider = makeInsertSlider();
+    this->*port.percent = makePercentLabel();
+    round->addRow(makeCaptionLabel(QString()), sliderRow(this->*port.slider, this->*port.percent));
+    shapeLayout->addWidget(roundGroup);
+
+    auto *rectGroup = new QWidget;
+    this->*port.rectGroup = rectGroup;
+    QFormLayout *rect = makeForm(rectGroup, 2);
+    this->*port.widthSpin = makeParamSpin(port.width);
+    this->*port.heightSpin = makeParamSpin(port.height);
+    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(this->*port.widthSpin, this->*port.heightSpin));
+    QComboBox *walls = makeCombo(portWallItems());
+    this->*port.wallsCombo = walls;
+    keepParamWidget(port.walls, walls);
+    if (port.wallsTip)
+        walls->setToolTip(QString::fromUtf8(port.wallsTip));
+    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(walls));
+    rectGroup->hide();
+    shapeLayout->addWidget(rectGroup);
+
+    if (port.flareDiagram) {
+        QLabel *sketch =
+            makeStyledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
+                                       "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
+        this->*port.flareDiagram = sketch;
+        sketch->setFont(fixedPitchFont(8));
+        sketch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        sketch->hide();
+        shapeLayout->addWidget(sketch);
+    }
+
+    this->*port.bracingSpin = asBracingBox(makeParamSpin(port.bracing));
+    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), this->*port.bracingSpin);
+
+    QGridLayout *grid = makePortResultsGrid();
+    int row = 0;
+    const auto addResult = [&](const QString &caption, QLabel *EnclosureWidget::*value) {
+        if (value)
+            addPortResultRow(grid, row, caption, this->*value);
+    };
+    addResult(QStringLiteral("Port area (each):"), port.area);
+    addResult(QStringLiteral("Inner surface area:"), port.surface);
+    addResult(QStringLiteral("Port vol. (air):"), port.airVolume);
+    addResult(QStringLiteral("Vol. in box:"), port.inBoxVolume);
+    addResult(QStringLiteral("Port length:"), port.length);
+    setThemedStyle(this->*port.length, portLengthStyle);
+    addResult(QStringLiteral("(per port):"), port.lengthEach);
+    if (port.lengthEach)
+        setThemedStyle(this->*port.lengthEach, "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
+    addResult(QStringLiteral("2nd harmonic:"), port.harmonic);
+    if (port.harmonic)
+        (this->*port.harmonic)
+            ->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
+                                        "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
+                                        "Above this frequency the port may produce pipe coloration."));
+    return makePortRow(formColumn, shapeColumn, grid);
+}
+
 QWidget *EnclosureWidget::buildPortPage()
 {
     portPage = new QWidget;
@@ -396,86 +581,7 @@ QWidget *EnclosureWidget::buildPortPage()
                                                "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
-
-    // Form column: tuning, losses, count, shape and flare.
-    QWidget *formColumn = column(QSizePolicy::Fixed);
-    QFormLayout *form = makeForm(formColumn, 2);
-    portFbCaption = makeCaptionLabel(QStringLiteral("fb:"));
-    portFbSpin = makeParamSpin(ParamBox::PortFb);
-    form->addRow(portFbCaption, portFbSpin);
-    portQlCaption = makeCaptionLabel(QStringLiteral("QL:"));
-    portQlSpin = makeParamSpin(ParamBox::PortQl);
-    form->addRow(portQlCaption, portQlSpin);
-    numPortsSpin = makeParamCount(ParamBox::NumPorts);
-    form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numPortsSpin);
-    portShapeCombo = makeCombo(portShapeItems());
-    keepParamWidget(ParamBox::PortShape, portShapeCombo);
-    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(portShapeCombo));
-    portFlareCombo =
-        makeCombo({QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
-    keepParamWidget(ParamBox::PortFlare, portFlareCombo);
-    portFlareCombo->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
-                                              "midpoint of the flare radius on each flared end."));
-    form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(portFlareCombo));
-
-    // Shape column: round or rectangular controls, flare sketch, bracing.
-    QWidget *shapeColumn = nullptr;
-    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
-
-    roundPortGroup = new QWidget;
-    QFormLayout *round = makeForm(roundPortGroup, 2);
-    portDiameterSpin =
-        withTip(makeParamSpin(ParamBox::PortDiameter), QStringLiteral("Inner (bore) diameter of the port tube"));
-    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), portDiameterSpin);
-    portWallThickSpin =
-        withTip(makeParamSpin(ParamBox::PortWallThick), QStringLiteral("Wall thickness of the port tube"));
-    round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), portWallThickSpin);
-    portInsertDepthSpin = withTip(makeParamSpin(ParamBox::PortInsertDepth), insertDepthTip);
-    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), portInsertDepthSpin);
-    portInsertSlider = makeInsertSlider();
-    portInsertPercentLabel = makePercentLabel();
-    round->addRow(makeCaptionLabel(QString()), sliderRow(portInsertSlider, portInsertPercentLabel));
-    shapeLayout->addWidget(roundPortGroup);
-
-    rectPortGroup = new QWidget;
-    QFormLayout *rect = makeForm(rectPortGroup, 2);
-    portWidthSpin = makeParamSpin(ParamBox::PortWidth);
-    portHeightSpin = makeParamSpin(ParamBox::PortHeight);
-    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(portWidthSpin, portHeightSpin));
-    portWallsCombo = makeCombo(portWallItems());
-    keepParamWidget(ParamBox::PortWalls, portWallsCombo);
-    portWallsCombo->setToolTip(QStringLiteral("Number of enclosure walls the inner end of the port shares.\n"
-                                              "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De"));
-    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(portWallsCombo));
-    rectPortGroup->hide();
-    shapeLayout->addWidget(rectPortGroup);
-
-    flareDiagramLabel =
-        makeStyledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
-                               "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
-    flareDiagramLabel->setFont(fixedPitchFont(8));
-    flareDiagramLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    flareDiagramLabel->hide();
-    shapeLayout->addWidget(flareDiagramLabel);
-
-    portBracingAreaSpin = asBracingBox(makeParamSpin(ParamBox::PortBracingArea));
-    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), portBracingAreaSpin);
-
-    QGridLayout *grid = makePortResultsGrid();
-    int row = 0;
-    addPortResultRow(grid, row, QStringLiteral("Port area (each):"), portAreaValue);
-    addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), portSurfaceValue);
-    addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), portAirVolumeValue);
-    addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), portInBoxVolumeValue);
-    addPortResultRow(grid, row, QStringLiteral("Port length:"), portLengthValue);
-    setThemedStyle(portLengthValue, portLengthStyle);
-    addPortResultRow(grid, row, QStringLiteral("(per port):"), portLengthEachValue);
-    setThemedStyle(portLengthEachValue, "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
-    addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), portHarmonicValue);
-    portHarmonicValue->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
-                                                 "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
-                                                 "Above this frequency the port may produce pipe coloration."));
-    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
+    layout->addLayout(buildPortRow(PortSpec::mainPort));
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
@@ -492,55 +598,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
         makeStyledLabel(QStringLiteral("FRONT PORT"),
                     "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%sky%; "
                     "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
-
-    QWidget *formColumn = column(QSizePolicy::Fixed);
-    QFormLayout *form = makeForm(formColumn, 2);
-    frontPortFbSpin = makeParamSpin(ParamBox::FrontPortFb);
-    form->addRow(makeCaptionLabel(QStringLiteral("Front fb:")), frontPortFbSpin);
-    frontPortQlSpin = makeParamSpin(ParamBox::FrontPortQl);
-    form->addRow(makeCaptionLabel(QStringLiteral("Front QL:")), frontPortQlSpin);
-    frontPortShapeCombo = makeCombo(portShapeItems());
-    keepParamWidget(ParamBox::FrontPortShape, frontPortShapeCombo);
-    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(frontPortShapeCombo));
-    numFrontPortsSpin = makeParamCount(ParamBox::NumFrontPorts);
-    form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), numFrontPortsSpin);
-
-    QWidget *shapeColumn = nullptr;
-    QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
-
-    frontRoundPortGroup = new QWidget;
-    QFormLayout *round = makeForm(frontRoundPortGroup, 2);
-    frontPortDiameterSpin = makeParamSpin(ParamBox::FrontPortDiameter);
-    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), frontPortDiameterSpin);
-    frontPortInsertDepthSpin = withTip(makeParamSpin(ParamBox::FrontPortInsertDepth), insertDepthTip);
-    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), frontPortInsertDepthSpin);
-    frontPortInsertSlider = makeInsertSlider();
-    frontPortInsertPercentLabel = makePercentLabel();
-    round->addRow(makeCaptionLabel(QString()), sliderRow(frontPortInsertSlider, frontPortInsertPercentLabel));
-    shapeLayout->addWidget(frontRoundPortGroup);
-
-    frontRectPortGroup = new QWidget;
-    QFormLayout *rect = makeForm(frontRectPortGroup, 2);
-    frontPortWidthSpin = makeParamSpin(ParamBox::FrontPortWidth);
-    frontPortHeightSpin = makeParamSpin(ParamBox::FrontPortHeight);
-    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(frontPortWidthSpin, frontPortHeightSpin));
-    frontPortWallsCombo = makeCombo(portWallItems());
-    keepParamWidget(ParamBox::FrontPortWalls, frontPortWallsCombo);
-    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(frontPortWallsCombo));
-    frontRectPortGroup->hide();
-    shapeLayout->addWidget(frontRectPortGroup);
-
-    frontPortBracingAreaSpin = asBracingBox(makeParamSpin(ParamBox::FrontPortBracingArea));
-    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), frontPortBracingAreaSpin);
-
-    QGridLayout *grid = makePortResultsGrid();
-    int row = 0;
-    addPortResultRow(grid, row, QStringLiteral("Port area (each):"), frontPortAreaValue);
-    addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), frontPortSurfaceValue);
-    addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), frontPortInBoxVolumeValue);
-    addPortResultRow(grid, row, QStringLiteral("Port length:"), frontPortLengthValue);
-    setThemedStyle(frontPortLengthValue, portLengthStyle);
-    layout->addLayout(makePortRow(formColumn, shapeColumn, grid));
+    layout->addLayout(buildPortRow(PortSpec::secondPort));
 
     frontPortSection->hide();
     return frontPortSection;

@@ -125,6 +125,9 @@ private:
     QWidget *buildChambersPage();
     QWidget *buildPortPage();
     QWidget *buildFrontPortSection();
+    // The main port and the second (front) port: what differs between them, and their one builder.
+    struct PortSpec;
+    QHBoxLayout *buildPortRow(const PortSpec &port);
     // A port's row: form column | shape column | read-outs, each pair split by a rule.
     static QHBoxLayout *makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results);
 

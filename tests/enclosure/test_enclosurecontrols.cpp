@@ -1,9 +1,12 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "contrast.h"
 #include "enclosure/enclosurefixture.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "ui/themeapp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +27,8 @@ private slots:
     void withoutAModelOnlyTheSelectorActs();
     void driverButtonsFollowTheBinding();
     void deletedDriverKeepsTheName();
+    void disabledButtonsLookDisabled_data();
+    void disabledButtonsLookDisabled();
 
 private:
     QPushButton *button(const QString &text) const { return buttonWithText(fixture->page.get(), text); }
@@ -122,6 +127,49 @@ void EnclosureWidgetTest::deletedDriverKeepsTheName()
     chooseWithKeys(w->encTypeCombo, 0);
     QCOMPARE(w->models.at(0).name, QStringLiteral("Acme W12 / 141 L / sealed"));
     QCOMPARE(w->modelList->item(0)->text().startsWith(QStringLiteral("Acme W12 / 141 L / sealed")), true);
+}
+
+
+void EnclosureWidgetTest::disabledButtonsLookDisabled_data()
+{
+    addThemeModeRows();
+}
+
+// The page's own button styles recede while the buttons cannot be used: their captions are
+// visibly fainter with no model than once a model with a driver is current.
+void EnclosureWidgetTest::disabledButtonsLookDisabled()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    fixture->store(exampleDriver());
+    EnclosureWidget *w = fixture->build();
+    QVERIFY(w);
+    w->refreshDriverList();
+    const QStringList captions = {QStringLiteral("− REMOVE"), QStringLiteral("DUPLICATE"), QStringLiteral("RENAME"),
+                                  QStringLiteral("Reset"), QStringLiteral("Bessel")};
+    const auto contrasts = [&] {
+        const QImage img = w->grab().toImage();
+        QList<double> ratios;
+        for (const QString &caption : captions) {
+            QPushButton *b = button(caption);
+            ratios << (b->isVisible() ? inkContrast(img, areaIn(w, b).adjusted(3, 3, -3, -3)) : 0.0);
+        }
+        return ratios;
+    };
+    const QList<double> off = contrasts();
+    chooseWithKeys(w->driverCombo, 1);
+    QCOMPARE(w->models.size(), 1);
+    const QList<double> on = contrasts();
+    Theme::setStyleSheetHook({});
+    qApp->setStyleSheet(QString());
+    Theme::instance()->setMode(Theme::Dark);
+    for (int i = 0; i < captions.size(); ++i) {
+        if (on.at(i) == 0.0)
+            continue; // not shown for this type
+        QVERIFY2(off.at(i) < 3.0 && off.at(i) < on.at(i) - 1.5,
+                 qPrintable(QStringLiteral("%1: %2 disabled, %3 enabled").arg(captions.at(i)).arg(off.at(i)).arg(on.at(i))));
+    }
 }
 
 QTEST_MAIN(EnclosureWidgetTest)

@@ -774,6 +774,7 @@ void EnclosureWidgetTest::lightModeInksReadable()
     QWidget *driverPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(0))->widget();
     QCOMPARE(textContrast(driverPage, w.addedMassHint) >= 4.5, true);
     QCOMPARE(textContrast(driverPage, w.closedQtcHint) >= 4.5, true);
+    w.besselButton->setEnabled(true); // a disabled button recedes on purpose
     QCOMPARE(textContrast(driverPage, w.besselButton, 2) >= 4.5, true);
     // The radio's indicator is left of its text.
     QCOMPARE(textContrast(driverPage, w.seriesRadio, 22) >= 4.5, true);
