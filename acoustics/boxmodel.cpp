@@ -24,24 +24,39 @@ constexpr double log10Of500 = 2.6989700043360187;
 constexpr int wiringParallel = 1;
 constexpr int wiringSeparate = 2;
 
-bool finite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+bool finite(Complex z)
+{
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
 
-double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
+double finiteOrZero(double x)
+{
+    return std::isfinite(x) ? x : 0.0;
+}
 
-Complex finiteOrZero(Complex z) { return finite(z) ? z : Complex(); }
+Complex finiteOrZero(Complex z)
+{
+    return finite(z) ? z : Complex();
+}
 
 // Number of drivers as used by every formula; a count below 1 counts as one driver.
-double driverCount(const BoxModel &m) { return double(std::max(1, m.numDrivers)); }
+double driverCount(const BoxModel &m)
+{
+    return double(std::max(1, m.numDrivers));
+}
 
 bool drivesCircuit(const BoxModel &m)
 {
-    return positive(m.fs) && positive(m.Qms) && positive(m.Re) && positive(m.mms_g) && positive(m.BL)
-        && positive(m.Sd_cm2);
+    return positive(m.fs) && positive(m.Qms) && positive(m.Re) && positive(m.mms_g) && positive(m.BL) &&
+           positive(m.Sd_cm2);
 }
 
 // Separate channels: the equivalent circuit stands for N drivers in parallel, each channel
 // sees one of them, N times the equivalent impedance.
-double channelScale(const BoxModel &m) { return m.wiringMode == wiringSeparate ? driverCount(m) : 1.0; }
+double channelScale(const BoxModel &m)
+{
+    return m.wiringMode == wiringSeparate ? driverCount(m) : 1.0;
+}
 
 // Bisection on a log frequency scale between lo and hi (Hz), 64 halvings at the geometric
 // mean: loSide(mid) makes mid the new lo, otherwise the new hi. Returns the geometric mean of
@@ -60,7 +75,10 @@ double bisectFrequency(double lo, double hi, LoSide loSide)
 }
 
 // Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²).
-double airCompliance(double volumeM3, double c) { return volumeM3 / ((c * airDensity) * c); }
+double airCompliance(double volumeM3, double c)
+{
+    return volumeM3 / ((c * airDensity) * c);
+}
 
 // Mechanical impedance of the array's suspension (N·s/m): Rms + j(ωM − 1/(ωCms)),
 // with Cms = 1/((2π·fs)²·M) and Rms = 2π·fs·M/Qms.
@@ -199,7 +217,10 @@ Complex chamberPortFlowAt(Complex U, double V, double fb, double QL, double omeg
     return finiteOrZero((U * (ch.zc * ch.zp / (ch.zc + ch.zp))) / ch.zp);
 }
 
-bool canModelOrder(const BoxModel &m, bool sixth) { return sixth ? m.canModelBandpass6() : m.canModelBandpass4(); }
+bool canModelOrder(const BoxModel &m, bool sixth)
+{
+    return sixth ? m.canModelBandpass6() : m.canModelBandpass4();
+}
 
 struct BandpassCircuit {
     bool ok = false;
@@ -368,15 +389,24 @@ bool BoxModel::canModelVented() const
 
 bool BoxModel::canModelBandpass4() const
 {
-    return drivesCircuit(*this) && positive(volumeL) && positive(volumeFront_L) && positive(fbFront)
-        && positive(QLFront);
+    return drivesCircuit(*this) && positive(volumeL) && positive(volumeFront_L) && positive(fbFront) &&
+           positive(QLFront);
 }
 
-bool BoxModel::canModelBandpass6() const { return canModelBandpass4() && positive(fb) && positive(QL); }
+bool BoxModel::canModelBandpass6() const
+{
+    return canModelBandpass4() && positive(fb) && positive(QL);
+}
 
-bool BoxModel::canModelBandpass() const { return isBandpass6() ? canModelBandpass6() : canModelBandpass4(); }
+bool BoxModel::canModelBandpass() const
+{
+    return isBandpass6() ? canModelBandpass6() : canModelBandpass4();
+}
 
-bool BoxModel::canModelClosedBox() const { return positive(fc) && positive(qtc); }
+bool BoxModel::canModelClosedBox() const
+{
+    return positive(fc) && positive(qtc);
+}
 
 bool BoxModel::canComputeImpedance() const
 {
@@ -409,7 +439,10 @@ double BoxModel::impedance(double f) const
     return finiteOrZero(z1 * n);
 }
 
-bool BoxModel::canComputeExcursion() const { return canComputeImpedance(); }
+bool BoxModel::canComputeExcursion() const
+{
+    return canComputeImpedance();
+}
 
 double BoxModel::coneExcursion(double f, double P) const
 {
@@ -541,7 +574,10 @@ int modelColorCount()
 
 // ---- vented ----------------------------------------------------------------------------
 
-VentedFlows ventedVolumeVelocities(const BoxModel &m, double f) { return ventedFlowsAt(m, f, enclosureSpeedOfSound); }
+VentedFlows ventedVolumeVelocities(const BoxModel &m, double f)
+{
+    return ventedFlowsAt(m, f, enclosureSpeedOfSound);
+}
 
 std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f)
 {
@@ -549,7 +585,10 @@ std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f)
     return finiteOrZero(flows.cone - flows.port);
 }
 
-double ventedResponse(const BoxModel &m, double f) { return ventedResponseAt(m, f, enclosureSpeedOfSound); }
+double ventedResponse(const BoxModel &m, double f)
+{
+    return ventedResponseAt(m, f, enclosureSpeedOfSound);
+}
 
 double ventedConeResponse(const BoxModel &m, double f)
 {
@@ -572,7 +611,10 @@ double ventedImpedance(const BoxModel &m, double f)
     return terminalImpedance(m, k, k.zbox);
 }
 
-double ventedF3(const BoxModel &m) { return ventedF3At(m, enclosureSpeedOfSound); }
+double ventedF3(const BoxModel &m)
+{
+    return ventedF3At(m, enclosureSpeedOfSound);
+}
 
 // ---- closed box ------------------------------------------------------------------------
 
@@ -620,8 +662,7 @@ std::complex<double> chamberImpedance(double V, double fb, double QL, double ome
     return chamberImpedanceAt(V, fb, QL, omega, enclosureSpeedOfSound);
 }
 
-std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL,
-                                               double omega)
+std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL, double omega)
 {
     return chamberPortFlowAt(U, V, fb, QL, omega, enclosureSpeedOfSound);
 }
@@ -636,7 +677,10 @@ std::complex<double> bandpassNetVolumeVelocity(const BoxModel &m, double f)
     return bandpassNetAt(m, f, enclosureSpeedOfSound);
 }
 
-double bandpassResponse(const BoxModel &m, double f) { return bandpassResponseAt(m, f, enclosureSpeedOfSound); }
+double bandpassResponse(const BoxModel &m, double f)
+{
+    return bandpassResponseAt(m, f, enclosureSpeedOfSound);
+}
 
 double bandpassRearPortResponse(const BoxModel &m, double f)
 {
@@ -659,7 +703,10 @@ double bandpassImpedance(const BoxModel &m, double f)
     return terminalImpedance(m, k, k.zs);
 }
 
-PassbandResult bandpassPassband(const BoxModel &m) { return bandpassPassbandAt(m, enclosureSpeedOfSound); }
+PassbandResult bandpassPassband(const BoxModel &m)
+{
+    return bandpassPassbandAt(m, enclosureSpeedOfSound);
+}
 
 // ---- results ---------------------------------------------------------------------------
 
@@ -667,8 +714,8 @@ bool modelComputable(const BoxModel &m, double speedOfSound)
 {
     const BoxModel e = effectiveModel(m);
     const double vasT = 0.001 * e.Vas_L * driverCount(e);
-    return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) && positive(vasT)
-        && positive(speedOfSound) && (e.isInfiniteBaffle() || positive(e.volumeL));
+    return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) && positive(vasT) &&
+           positive(speedOfSound) && (e.isInfiniteBaffle() || positive(e.volumeL));
 }
 
 BoxModel computeModelResults(const BoxModel &m, double speedOfSound)

@@ -103,8 +103,8 @@ struct BoxModel {
     int driverId = -1;
 
     // one driver, display units
-    double fs = 0;     // Hz
-    double Vas_L = 0;  // L
+    double fs = 0;    // Hz
+    double Vas_L = 0; // L
     double Qts = 0;
     double Qes = 0;
     double Qms = 0;
@@ -150,23 +150,23 @@ struct BoxModel {
     int numDrivers = 1;
     int wiringMode = 0; // 0 series, 1 parallel, 2 separate amplifier channels
     bool isDVC = false;
-    int dvcWiring = 0;  // 0 series, 1 parallel
+    int dvcWiring = 0; // 0 series, 1 parallel
     double xmax_mm = 0;
     double xlim_mm = 0;
     double addedMass_g = 0; // per cone
 
     // cached results, written by computeModelResults (and portHarmonic2 by the port calculator)
     double alpha = 0;
-    double fc = 0;  // Hz
+    double fc = 0; // Hz
     double qtc = 0;
-    double f3 = 0;  // Hz
-    double eta0 = 0; // fraction
-    double spl = 0;  // dB, 1 W at 1 m
+    double f3 = 0;            // Hz
+    double eta0 = 0;          // fraction
+    double spl = 0;           // dB, 1 W at 1 m
     double portHarmonic2 = 0; // Hz
-    double bpLow = 0;    // Hz
-    double bpHigh = 0;   // Hz
-    double bpRipple = 0; // dB
-    double bpPeak = 0;   // dB, absolute peak level on the scale of spl
+    double bpLow = 0;         // Hz
+    double bpHigh = 0;        // Hz
+    double bpRipple = 0;      // dB
+    double bpPeak = 0;        // dB, absolute peak level on the scale of spl
 
     QColor color;
     bool visible = true;
@@ -320,8 +320,7 @@ double closedBoxF3(double fc, double qtc);
 std::complex<double> chamberImpedance(double V, double fb, double QL, double omega);
 // Volume velocity through the chamber's port when U flows into the chamber:
 // U·(Zc ∥ Zp)/Zp. 0 when fb or V is not above 0 (a sealed chamber).
-std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL,
-                                               double omega);
+std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL, double omega);
 // Flows at f (Hz) for 1 V: the cone works into the rear and front chambers in series,
 // u = B / (R·Zm + B² + R·S²·(Zrear + Zfront)). The rear chamber is sealed unless sixth.
 // All 0 when the order's test fails or f is not above 0.

@@ -183,10 +183,10 @@ void MainWindow::onEditRequested(int id)
     bool readOk = false;
     const DriverRecord record = db->getDriver(id, &readOk);
     if (record.id < 0) {
-        const QString reason =
-            !db->isOpen() ? QStringLiteral("The driver database is not open.")
-            : readOk      ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
-                          : QStringLiteral("The driver could not be read:\n%1").arg(db->lastError());
+        const QString reason = !db->isOpen() ? QStringLiteral("The driver database is not open.")
+                               : readOk
+                                   ? QStringLiteral("No stored driver has the id %1; it may have been deleted.").arg(id)
+                                   : QStringLiteral("The driver could not be read:\n%1").arg(db->lastError());
         plainMessageBox(this, QMessageBox::Warning, QStringLiteral("Cannot open driver"), reason);
         return;
     }
@@ -203,10 +203,10 @@ void MainWindow::onDeleteRequested(int id)
     if (record.id < 0)
         return;
 
-    const QMessageBox::StandardButton answer = plainQuestion(
-        this, QMessageBox::Question, QStringLiteral("Delete driver"),
-        QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
-        QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        plainQuestion(this, QMessageBox::Question, QStringLiteral("Delete driver"),
+                      QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
+                      QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
 

@@ -82,14 +82,12 @@ void MainWindow::buildSidebar()
     menu->setObjectName(QStringLiteral("sidebarMenu"));
     connect(menu->addAction(QStringLiteral("⚡  Quick Measurement")), &QAction::triggered, this,
             &MainWindow::showQuickMeasurement);
-    connect(menu->addAction(QStringLiteral("🔬  Guided Wizard")), &QAction::triggered, this,
-            &MainWindow::launchWizard);
+    connect(menu->addAction(QStringLiteral("🔬  Guided Wizard")), &QAction::triggered, this, &MainWindow::launchWizard);
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("📋  Manual / Datasheet")), &QAction::triggered, this,
             &MainWindow::showDatasheetEntry);
-    connect(newEntryButton, &QPushButton::clicked, this, [menu, newEntryButton]() {
-        menu->exec(newEntryButton->mapToGlobal(QPoint(0, newEntryButton->height())));
-    });
+    connect(newEntryButton, &QPushButton::clicked, this,
+            [menu, newEntryButton]() { menu->exec(newEntryButton->mapToGlobal(QPoint(0, newEntryButton->height()))); });
 
     layout->addWidget(makeSeparator());
 

@@ -51,10 +51,12 @@ QString shellTableSql()
 {
     QStringList columns;
     for (const QString &name : driverCsvHeader) {
-        const bool text = name == QLatin1String("make") || name == QLatin1String("model") || name == QLatin1String("date")
-            || name == QLatin1String("measured_by") || name == QLatin1String("notes");
+        const bool text = name == QLatin1String("make") || name == QLatin1String("model") ||
+                          name == QLatin1String("date") || name == QLatin1String("measured_by") ||
+                          name == QLatin1String("notes");
         columns << name + (name == QLatin1String("id") ? QStringLiteral(" INTEGER")
-                                                      : text ? QStringLiteral(" TEXT") : QStringLiteral(" REAL"));
+                           : text                      ? QStringLiteral(" TEXT")
+                                                       : QStringLiteral(" REAL"));
     }
     return QStringLiteral("CREATE TABLE drivers(%1)").arg(columns.join(QStringLiteral(", ")));
 }
@@ -62,7 +64,8 @@ QString shellTableSql()
 bool runShell(const QString &dbPath, bool withImport)
 {
     QStringList args{dbPath, QStringLiteral("-cmd"), shellTableSql()};
-    args << (withImport ? QStringLiteral(".import --csv --skip 1 %1 drivers").arg(csvPath) : QStringLiteral("SELECT 1"));
+    args << (withImport ? QStringLiteral(".import --csv --skip 1 %1 drivers").arg(csvPath)
+                        : QStringLiteral("SELECT 1"));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(sqlite3Path, args);
@@ -126,9 +129,15 @@ void shellRun(benchmark::State &state, bool withImport, std::vector<double> &tim
     }
 }
 
-void BM_Sqlite3ShellImport(benchmark::State &state) { shellRun(state, true, shellSeconds); }
+void BM_Sqlite3ShellImport(benchmark::State &state)
+{
+    shellRun(state, true, shellSeconds);
+}
 // The same process without the import: start-up, open and CREATE TABLE only.
-void BM_Sqlite3ShellStartOnly(benchmark::State &state) { shellRun(state, false, shellStartSeconds); }
+void BM_Sqlite3ShellStartOnly(benchmark::State &state)
+{
+    shellRun(state, false, shellStartSeconds);
+}
 
 BENCHMARK(BM_OrvaneImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
@@ -212,8 +221,9 @@ int main(int argc, char **argv)
         std::printf("\nmedian import of %d drivers (%lld bytes): Orvane %.1f ms, sqlite3 .import %.1f ms "
                     "(of which %.1f ms process start and CREATE TABLE)\n",
                     driverCount, static_cast<long long>(QFile(csvPath).size()), ours * 1e3, shell * 1e3, start * 1e3);
-        std::printf("ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
-                    ours / shell, shell > start ? ours / (shell - start) : 0.0);
+        std::printf(
+            "ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
+            ours / shell, shell > start ? ours / (shell - start) : 0.0);
     }
     qint64 fileBytes = 0;
     const double peak = shortLinesParsePeak(dir.filePath(QStringLiteral("short-lines.csv")), &fileBytes);

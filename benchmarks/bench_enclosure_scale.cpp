@@ -109,7 +109,8 @@ void click(benchmark::State &state, bool painted)
     // The first visit of a row brings its model into the page's widget ranges (which may change
     // it once); the clicks timed are the later ones.
     for (int row : {0, 1}) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
         settle(painted);
     }
     int k = 0;

@@ -37,7 +37,10 @@ QStringList driverCsvColumnNames()
     return names;
 }
 
-QList<const DriverColumn *> driverCsvRealColumns() { return csvColumns(true); }
+QList<const DriverColumn *> driverCsvRealColumns()
+{
+    return csvColumns(true);
+}
 
 QString driverCreateTableSql()
 {

@@ -37,13 +37,13 @@ constexpr DriverColumn integer(const char *name, const char *decl, const char *m
 {
     return {name, decl, migrated, ph, csv, field, kind, member, nullptr, nullptr, nullptr};
 }
-constexpr DriverColumn real(const char *name, const char *decl, const char *migrated, const char *ph,
-                            double R::*member, const char *csv = nullptr, int field = -1)
+constexpr DriverColumn real(const char *name, const char *decl, const char *migrated, const char *ph, double R::*member,
+                            const char *csv = nullptr, int field = -1)
 {
     return {name, decl, migrated, ph, csv, field, K::Real, nullptr, member, nullptr, nullptr};
 }
-constexpr DriverColumn text(const char *name, const char *decl, const char *ph, QString R::*member,
-                            const char *csv, int field)
+constexpr DriverColumn text(const char *name, const char *decl, const char *ph, QString R::*member, const char *csv,
+                            int field)
 {
     return {name, decl, nullptr, ph, csv, field, K::Text, nullptr, nullptr, member, nullptr};
 }

@@ -51,7 +51,10 @@ const QList<WrittenColumn> &writtenColumns()
 }
 
 // A stored value that is not a finite number is no value: it reads, and is written, as 0.
-double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+double finiteOrZero(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
 
 const QString notOpenText = QStringLiteral("Database is not open");
 const QString readOnlyText = QStringLiteral("The database file is read-only; nothing can be changed.");
@@ -72,7 +75,10 @@ bool idFitsInt(qlonglong id, QString &errorText)
     return false;
 }
 
-QString goneText(int id) { return QStringLiteral("Driver no longer exists (id %1)").arg(id); }
+QString goneText(int id)
+{
+    return QStringLiteral("Driver no longer exists (id %1)").arg(id);
+}
 
 // The real path of a file that may not exist yet: a second name (a symbolic link, "..")
 // for the same file gives the same path.
@@ -96,8 +102,7 @@ bool hasLog(const QString &file)
 QString quotedName(const QString &name)
 {
     const qsizetype maxChars = 60;
-    return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) +
-           QLatin1Char('"');
+    return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) + QLatin1Char('"');
 }
 
 // The file opened through an URI that SQLite reads as it is, taking no locks and creating
@@ -120,7 +125,10 @@ DriverDatabase::DriverDatabase(const QString &path) : filePath(path)
     }
 }
 
-DriverDatabase::~DriverDatabase() { close(); }
+DriverDatabase::~DriverDatabase()
+{
+    close();
+}
 
 bool DriverDatabase::open()
 {
@@ -464,16 +472,25 @@ void DriverDatabase::close()
     readOnly = false;
 }
 
-bool DriverDatabase::isOpen() const { return db.isOpen(); }
+bool DriverDatabase::isOpen() const
+{
+    return db.isOpen();
+}
 
 bool DriverDatabase::isReadOnly() const
 {
     return db.isOpen() && readOnly;
 }
 
-QString DriverDatabase::lastError() const { return errorText; }
+QString DriverDatabase::lastError() const
+{
+    return errorText;
+}
 
-QString DriverDatabase::path() const { return filePath; }
+QString DriverDatabase::path() const
+{
+    return filePath;
+}
 
 bool DriverDatabase::requireWritable()
 {

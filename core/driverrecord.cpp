@@ -20,9 +20,15 @@ void assignFinite(double &member, double value)
 
 } // namespace
 
-bool DriverRecord::isValid() const { return !make.isEmpty() && !model.isEmpty() && fs > 0; }
+bool DriverRecord::isValid() const
+{
+    return !make.isEmpty() && !model.isEmpty() && fs > 0;
+}
 
-bool DriverRecord::hasEnclosureParams() const { return Qts > 0 && Vas > 0; }
+bool DriverRecord::hasEnclosureParams() const
+{
+    return Qts > 0 && Vas > 0;
+}
 
 void DriverRecord::compute()
 {

@@ -22,14 +22,17 @@ enum DriverFieldBit {
     FieldSpl = 11,
 };
 
-inline constexpr qint64 fieldBitMask(DriverFieldBit bit) { return qint64(1) << int(bit); }
+inline constexpr qint64 fieldBitMask(DriverFieldBit bit)
+{
+    return qint64(1) << int(bit);
+}
 
 // Text colours of a value computed (blue) or typed (green); computed wins when both bits are set.
 inline const char *const computedValueColor = "#1a7db5";
 inline const char *const enteredValueColor = "#2e7d32";
 
 // Fixed constants of the driver derivation and of the acoustic model.
-inline constexpr double airDensity = 1.2;           // kg/m³
+inline constexpr double airDensity = 1.2;            // kg/m³
 inline constexpr double defaultSpeedOfSound = 344.0; // m/s
 
 // One loudspeaker driver. Members are stored in SI units except Xmax, Xlim, Hg (mm),
@@ -43,9 +46,9 @@ struct DriverRecord {
     QString notes;
 
     // measurement set-up
-    double v_meas = 1.0;   // V applied
+    double v_meas = 1.0;    // V applied
     double r_series = 50.0; // Ω series resistor
-    int voltage_mode = 0;  // 0 RMS, 1 peak-to-peak (a label only)
+    int voltage_mode = 0;   // 0 RMS, 1 peak-to-peak (a label only)
 
     // raw readings
     double Re = 0;

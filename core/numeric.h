@@ -10,11 +10,20 @@
 inline constexpr double pi = 3.14159265358979323846;
 
 // Finite and above 0: a size, a frequency or a Q that the formulas can use.
-inline bool positive(double x) { return std::isfinite(x) && x > 0; }
+inline bool positive(double x)
+{
+    return std::isfinite(x) && x > 0;
+}
 
 // value in fixed notation with the given number of decimals: point as separator, no grouping,
 // whatever the locale.
-inline QString formatFixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+inline QString formatFixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
 
 // The en dash a read-out shows where it has no value.
-inline QString dashText() { return QStringLiteral("\u2013"); }
+inline QString dashText()
+{
+    return QStringLiteral("\u2013");
+}

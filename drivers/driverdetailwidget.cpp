@@ -269,9 +269,10 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
     makeLabel->setText(r.make);
     modelLabel->setText(r.model);
     // Month names in English whatever the user's locale.
-    dateLabel->setText(r.date_measured.isValid()
-                           ? QLocale(QLocale::English, QLocale::UnitedStates).toString(r.date_measured, QStringLiteral("dd MMM yyyy"))
-                           : dash);
+    dateLabel->setText(
+        r.date_measured.isValid()
+            ? QLocale(QLocale::English, QLocale::UnitedStates).toString(r.date_measured, QStringLiteral("dd MMM yyyy"))
+            : dash);
     measuredByLabel->setText(r.measured_by);
     notesLabel->setText(r.notes.isEmpty() ? QStringLiteral("(none)") : r.notes);
 
@@ -335,10 +336,11 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
 void DriverDetailWidget::clear()
 {
     currentId = -1;
-    for (QLabel *label : {makeLabel, modelLabel, dateLabel, measuredByLabel, notesLabel, vMeasLabel, rSeriesLabel,
-                          voltageModeLabel, reLabel, fsLabel, zmaxLabel, f1Label, f2Label, deltaMLabel, foLabel, ddLabel,
-                          zminLabel, f3Label, z12Label, r0Label, fsVerifyLabel, qmsLabel, qesLabel, qtsLabel, mmsLabel,
-                          cmsLabel, rmsLabel, blLabel, sdLabel, vasLabel, splLabel, leLabel, znomLabel, fLeLabel, kLeLabel,
-                          xmaxLabel, xlimLabel, peLabel, hgLabel, vdLabel})
+    for (QLabel *label :
+         {makeLabel, modelLabel, dateLabel, measuredByLabel, notesLabel,    vMeasLabel,  rSeriesLabel, voltageModeLabel,
+          reLabel,   fsLabel,    zmaxLabel, f1Label,         f2Label,       deltaMLabel, foLabel,      ddLabel,
+          zminLabel, f3Label,    z12Label,  r0Label,         fsVerifyLabel, qmsLabel,    qesLabel,     qtsLabel,
+          mmsLabel,  cmsLabel,   rmsLabel,  blLabel,         sdLabel,       vasLabel,    splLabel,     leLabel,
+          znomLabel, fLeLabel,   kLeLabel,  xmaxLabel,       xlimLabel,     peLabel,     hgLabel,      vdLabel})
         label->setText(dash);
 }

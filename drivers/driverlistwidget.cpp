@@ -1,8 +1,8 @@
 #include "drivers/driverlistwidget.h"
 
-#include "theme/theme.h"
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
+#include "theme/theme.h"
 #include "ui/plainmessagebox.h"
 #include "ui/themeapp.h"
 
@@ -25,15 +25,9 @@
 namespace {
 
 const QStringList driverTableHeaders = {
-    QStringLiteral("Make"),
-    QStringLiteral("Model"),
-    QStringLiteral("Date"),
-    QStringLiteral("Measured By"),
-    QStringLiteral("f\u209B (Hz)"),
-    QStringLiteral("Qts"),
-    QStringLiteral("Vas (L)"),
-    QStringLiteral("BL (Tm)"),
-    QStringLiteral("R\u2091 (\u03A9)"),
+    QStringLiteral("Make"),        QStringLiteral("Model"),        QStringLiteral("Date"),
+    QStringLiteral("Measured By"), QStringLiteral("f\u209B (Hz)"), QStringLiteral("Qts"),
+    QStringLiteral("Vas (L)"),     QStringLiteral("BL (Tm)"),      QStringLiteral("R\u2091 (\u03A9)"),
 };
 
 constexpr int textItemType = QTableWidgetItem::UserType + 1;
@@ -209,25 +203,25 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     searchEdit->setClearButtonEnabled(true);
     searchEdit->setMinimumWidth(280);
 
-    auto *refreshButton = makeButton(
-        QStringLiteral("Refresh"),
-        QStringLiteral("QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:%accentLt%;}"));
-    useButton = makeButton(
-        QStringLiteral("Use for Enclosure"),
-        QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:%greenHov%;}"
-                       "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
-    editButton = makeButton(
-        QStringLiteral("Edit"),
-        QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:%orangeHov%;}"
-                       "QPushButton:disabled{background:%offOrange%;color:%offText%;}"));
-    deleteButton = makeButton(
-        QStringLiteral("Delete"),
-        QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                       "QPushButton:hover{background:%error%;}"
-                       "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
+    auto *refreshButton =
+        makeButton(QStringLiteral("Refresh"),
+                   QStringLiteral("QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                                  "QPushButton:hover{background:%accentLt%;}"));
+    useButton =
+        makeButton(QStringLiteral("Use for Enclosure"),
+                   QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                                  "QPushButton:hover{background:%greenHov%;}"
+                                  "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
+    editButton =
+        makeButton(QStringLiteral("Edit"),
+                   QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                                  "QPushButton:hover{background:%orangeHov%;}"
+                                  "QPushButton:disabled{background:%offOrange%;color:%offText%;}"));
+    deleteButton =
+        makeButton(QStringLiteral("Delete"),
+                   QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                                  "QPushButton:hover{background:%error%;}"
+                                  "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
     const QString greyStyle =
         QStringLiteral("QPushButton{background:%grey%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
                        "QPushButton:hover{background:%greyHov%;}");
@@ -340,7 +334,8 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
         const DriverRecord &r = list.at(i);
         makeTextItem(i, 0, r.make, r.id);
         makeTextItem(i, 1, r.model);
-        makeTextItem(i, 2, r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        makeTextItem(i, 2,
+                     r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString());
         makeTextItem(i, 3, r.measured_by);
         makeNumberItem(i, 4, r.fs, 1, false, r.fs > 0);
         makeNumberItem(i, 5, r.Qts, 3, bitOf(r.field_origins, FieldQts), bitOf(r.user_entered_fields, FieldQts));
@@ -411,7 +406,7 @@ void DriverListWidget::onDeleteClicked()
     const DriverRecord record = database->getDriver(id, &ok);
     if (!ok) {
         plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
-                 QStringLiteral("Cannot read the driver:\n") + database->lastError());
+                        QStringLiteral("Cannot read the driver:\n") + database->lastError());
         return;
     }
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
@@ -421,7 +416,7 @@ void DriverListWidget::onDeleteClicked()
         return;
     if (!database->remove(id)) {
         plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),
-                 QStringLiteral("Could not delete the driver:\n") + database->lastError());
+                        QStringLiteral("Could not delete the driver:\n") + database->lastError());
         return;
     }
     emit deleteRequested(id);
@@ -521,9 +516,10 @@ void DriverListWidget::importCsvFrom(const QString &path)
         return;
     }
     if (!parsed.missingColumn.isEmpty()) {
-        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                        QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
-                            .arg(parsed.missingColumn));
+        plainMessageBox(
+            this, QMessageBox::Critical, QStringLiteral("Import error"),
+            QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
+                .arg(parsed.missingColumn));
         return;
     }
     if (parsed.tooManyDrivers) {
@@ -576,11 +572,10 @@ void DriverListWidget::importCsvFrom(const QString &path)
         return;
     if (overwrite) {
         const QString warning = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace them "
-                                            "with the %3 imported driver%4.\n\nThis cannot be undone. Proceed?")
-                                 .arg(QString::number(c), plural(c), QString::number(n), plural(n));
+                                               "with the %3 imported driver%4.\n\nThis cannot be undone. Proceed?")
+                                    .arg(QString::number(c), plural(c), QString::number(n), plural(n));
         if (plainQuestion(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), warning,
-                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
-            != QMessageBox::Yes)
+                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
             return;
     }
 
@@ -601,8 +596,8 @@ void DriverListWidget::importCsvFrom(const QString &path)
     if (!saved) {
         if (!cancelled)
             plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                            QStringLiteral("The drivers could not be saved; the database was left as it was:\n")
-                                + database->lastError());
+                            QStringLiteral("The drivers could not be saved; the database was left as it was:\n") +
+                                database->lastError());
         return;
     }
 

@@ -153,7 +153,7 @@ void EnclosureWidget::onSaveModel()
 {
     if (!currentModel()) {
         plainMessageBox(this, QMessageBox::Information, QStringLiteral("No model selected"),
-                 QStringLiteral("Select a model from the list first."));
+                        QStringLiteral("Select a model from the list first."));
         return;
     }
     const BoxModel model = models.at(currentIndex);
@@ -193,7 +193,7 @@ void EnclosureWidget::onSaveProject()
 {
     if (models.isEmpty()) {
         plainMessageBox(this, QMessageBox::Information, QStringLiteral("No models"),
-                 QStringLiteral("Add at least one model before saving a project."));
+                        QStringLiteral("Add at least one model before saving a project."));
         return;
     }
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"),
@@ -231,7 +231,7 @@ void EnclosureWidget::onExportPdf()
 {
     if (models.isEmpty()) {
         plainMessageBox(this, QMessageBox::Information, QStringLiteral("No models"),
-                 QStringLiteral("Add at least one model before exporting a PDF report."));
+                        QStringLiteral("Add at least one model before exporting a PDF report."));
         return;
     }
     PdfExportOptions options; // named by the report after the models chosen there

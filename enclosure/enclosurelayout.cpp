@@ -20,11 +20,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
-#include <QScrollArea>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,8 +86,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         const int sideBySide = first->sizeHint().width() + second->sizeHint().width() + row->spacing();
-        const auto direction =
-            event->size().width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        const auto direction = event->size().width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (row->direction() != direction)
             row->setDirection(direction);
         QWidget::resizeEvent(event);
@@ -431,12 +430,14 @@ void EnclosureWidget::buildUi()
 
     resetButton = buttons.reset;
     // The driver selector stays: choosing a driver on an empty list makes a model.
-    modelControls = {buttons.remove,  buttons.duplicate, buttons.rename, numDriversSpin,  seriesRadio,
-                     parallelRadio,   separateRadio,     addedMassSpin,  besselButton,    butterworthButton,
-                     b4Button,        fsSpin,            vasSpin,        qtsSpin,         qesSpin,
-                     qmsSpin,         reSpin,            mmsSpin,        blSpin,          sdSpin,
-                     encTypeCombo,    boxVolumeSpin,     ventFbSpin,     ventQlSpin,      rearFbSpin,
-                     rearQlSpin,      frontVolumeSpin,   frontFbSpin,    frontQlSpin};
+    modelControls = {buttons.remove, buttons.duplicate, buttons.rename,  numDriversSpin,
+                     seriesRadio,    parallelRadio,     separateRadio,   addedMassSpin,
+                     besselButton,   butterworthButton, b4Button,        fsSpin,
+                     vasSpin,        qtsSpin,           qesSpin,         qmsSpin,
+                     reSpin,         mmsSpin,           blSpin,          sdSpin,
+                     encTypeCombo,   boxVolumeSpin,     ventFbSpin,      ventQlSpin,
+                     rearFbSpin,     rearQlSpin,        frontVolumeSpin, frontFbSpin,
+                     frontQlSpin};
 
     connectSignals(buttons);
 }

@@ -55,9 +55,9 @@ QString modelItemText(const BoxModel &m)
 {
     QString summary;
     if (m.isBandpass())
-        summary = QStringLiteral("[%1 %2\u2013%3 Hz]")
-                      .arg(QString::fromUtf8(encTypeInfo(m.encType).tag), fixedOrDash(m.bpLow, 0),
-                           fixedOrDash(m.bpHigh, 0));
+        summary =
+            QStringLiteral("[%1 %2\u2013%3 Hz]")
+                .arg(QString::fromUtf8(encTypeInfo(m.encType).tag), fixedOrDash(m.bpLow, 0), fixedOrDash(m.bpHigh, 0));
     else if (m.isVented())
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     else
@@ -115,7 +115,8 @@ QString addedMassHintText(const BoxModel &m)
         return QString();
     const double mass = m.mms_g + m.addedMass_g;
     const double fs = m.fs / std::sqrt(mass / m.mms_g);
-    return QStringLiteral("\u2192 f\u209B \u2248 %1 Hz, m\u2098\u209B \u2248 %2 g").arg(formatFixed(fs, 2), formatFixed(mass, 2));
+    return QStringLiteral("\u2192 f\u209B \u2248 %1 Hz, m\u2098\u209B \u2248 %2 g")
+        .arg(formatFixed(fs, 2), formatFixed(mass, 2));
 }
 
 double depthFromPercent(int percent, double maximum)

@@ -139,8 +139,9 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
     }
     // A right click picks a plot colour (the context menu request); it never changes the
     // current model.
-    if (onList && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                   event->type() == QEvent::MouseButtonDblClick) &&
+    if (onList &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
         return true;
     if (onList && event->type() == QEvent::MouseButtonPress) {

@@ -194,8 +194,8 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     auto *driverColumn = new QVBoxLayout;
     driverColumn->setSpacing(4);
     driverColumn->addWidget(makeStyledLabel(QStringLiteral("DRIVER"),
-                                        "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; "
-                                        "color:%accent%; letter-spacing:1.5px;"));
+                                            "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; "
+                                            "color:%accent%; letter-spacing:1.5px;"));
 
     driverCombo = new QComboBox;
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -248,7 +248,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     voiceCoilLabel =
         makeStyledLabel(QStringLiteral("SVC"),
-                    "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
+                        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
     driverColumn->addWidget(voiceCoilLabel);
 
     auto *massRow = new QHBoxLayout;
@@ -354,7 +354,7 @@ QWidget *EnclosureWidget::buildChambersPage()
 
     infiniteBaffleLabel =
         makeStyledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
-                                         "color:%accent%; padding:4px 0 4px 0;");
+                                             "color:%accent%; padding:4px 0 4px 0;");
     infiniteBaffleLabel->setAlignment(Qt::AlignCenter);
     form->addRow(infiniteBaffleLabel);
 
@@ -395,7 +395,7 @@ struct EnclosureWidget::PortSpec {
     ParamBox wallThick; // Count: no wall thickness
     const char *fbCaption;
     const char *qlCaption;
-    bool countBeforeShape;  // the form's order: # Ports above Shape, or below it
+    bool countBeforeShape;   // the form's order: # Ports above Shape, or below it
     const char *diameterTip; // null: no tip
     const char *wallsTip;    // null: no tip
     QLabel *EnclosureWidget::*fbCaptionLabel;
@@ -431,30 +431,94 @@ struct EnclosureWidget::PortSpec {
 
 using EW = EnclosureWidget;
 
-const EW::PortSpec EW::PortSpec::mainPort{
-    ParamBox::PortFb, ParamBox::PortQl, ParamBox::NumPorts, ParamBox::PortShape, ParamBox::PortDiameter,
-    ParamBox::PortInsertDepth, ParamBox::PortWidth, ParamBox::PortHeight, ParamBox::PortWalls,
-    ParamBox::PortBracingArea, ParamBox::PortFlare, ParamBox::PortWallThick, "fb:", "QL:", true,
-    "Inner (bore) diameter of the port tube",
-    "Number of enclosure walls the inner end of the port shares.\n"
-    "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De",
-    &EW::portFbCaption, &EW::portQlCaption, &EW::portFbSpin, &EW::portQlSpin, &EW::numPortsSpin, &EW::portShapeCombo,
-    &EW::portFlareCombo, &EW::roundPortGroup, &EW::portDiameterSpin, &EW::portWallThickSpin, &EW::portInsertDepthSpin,
-    &EW::portInsertSlider, &EW::portInsertPercentLabel, &EW::rectPortGroup, &EW::portWidthSpin, &EW::portHeightSpin,
-    &EW::portWallsCombo, &EW::flareDiagramLabel, &EW::portBracingAreaSpin, &EW::portAreaValue, &EW::portSurfaceValue,
-    &EW::portAirVolumeValue, &EW::portInBoxVolumeValue, &EW::portLengthValue, &EW::portLengthEachValue,
-    &EW::portHarmonicValue};
+const EW::PortSpec EW::PortSpec::mainPort{ParamBox::PortFb,
+                                          ParamBox::PortQl,
+                                          ParamBox::NumPorts,
+                                          ParamBox::PortShape,
+                                          ParamBox::PortDiameter,
+                                          ParamBox::PortInsertDepth,
+                                          ParamBox::PortWidth,
+                                          ParamBox::PortHeight,
+                                          ParamBox::PortWalls,
+                                          ParamBox::PortBracingArea,
+                                          ParamBox::PortFlare,
+                                          ParamBox::PortWallThick,
+                                          "fb:",
+                                          "QL:",
+                                          true,
+                                          "Inner (bore) diameter of the port tube",
+                                          "Number of enclosure walls the inner end of the port shares.\n"
+                                          "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De",
+                                          &EW::portFbCaption,
+                                          &EW::portQlCaption,
+                                          &EW::portFbSpin,
+                                          &EW::portQlSpin,
+                                          &EW::numPortsSpin,
+                                          &EW::portShapeCombo,
+                                          &EW::portFlareCombo,
+                                          &EW::roundPortGroup,
+                                          &EW::portDiameterSpin,
+                                          &EW::portWallThickSpin,
+                                          &EW::portInsertDepthSpin,
+                                          &EW::portInsertSlider,
+                                          &EW::portInsertPercentLabel,
+                                          &EW::rectPortGroup,
+                                          &EW::portWidthSpin,
+                                          &EW::portHeightSpin,
+                                          &EW::portWallsCombo,
+                                          &EW::flareDiagramLabel,
+                                          &EW::portBracingAreaSpin,
+                                          &EW::portAreaValue,
+                                          &EW::portSurfaceValue,
+                                          &EW::portAirVolumeValue,
+                                          &EW::portInBoxVolumeValue,
+                                          &EW::portLengthValue,
+                                          &EW::portLengthEachValue,
+                                          &EW::portHarmonicValue};
 
-const EW::PortSpec EW::PortSpec::secondPort{
-    ParamBox::FrontPortFb, ParamBox::FrontPortQl, ParamBox::NumFrontPorts, ParamBox::FrontPortShape,
-    ParamBox::FrontPortDiameter, ParamBox::FrontPortInsertDepth, ParamBox::FrontPortWidth, ParamBox::FrontPortHeight,
-    ParamBox::FrontPortWalls, ParamBox::FrontPortBracingArea, ParamBox::Count, ParamBox::Count, "Front fb:",
-    "Front QL:", false, nullptr, nullptr, nullptr, nullptr, &EW::frontPortFbSpin, &EW::frontPortQlSpin,
-    &EW::numFrontPortsSpin, &EW::frontPortShapeCombo, nullptr, &EW::frontRoundPortGroup, &EW::frontPortDiameterSpin,
-    nullptr, &EW::frontPortInsertDepthSpin, &EW::frontPortInsertSlider, &EW::frontPortInsertPercentLabel,
-    &EW::frontRectPortGroup, &EW::frontPortWidthSpin, &EW::frontPortHeightSpin, &EW::frontPortWallsCombo, nullptr,
-    &EW::frontPortBracingAreaSpin, &EW::frontPortAreaValue, &EW::frontPortSurfaceValue, nullptr,
-    &EW::frontPortInBoxVolumeValue, &EW::frontPortLengthValue, nullptr, nullptr};
+const EW::PortSpec EW::PortSpec::secondPort{ParamBox::FrontPortFb,
+                                            ParamBox::FrontPortQl,
+                                            ParamBox::NumFrontPorts,
+                                            ParamBox::FrontPortShape,
+                                            ParamBox::FrontPortDiameter,
+                                            ParamBox::FrontPortInsertDepth,
+                                            ParamBox::FrontPortWidth,
+                                            ParamBox::FrontPortHeight,
+                                            ParamBox::FrontPortWalls,
+                                            ParamBox::FrontPortBracingArea,
+                                            ParamBox::Count,
+                                            ParamBox::Count,
+                                            "Front fb:",
+                                            "Front QL:",
+                                            false,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            &EW::frontPortFbSpin,
+                                            &EW::frontPortQlSpin,
+                                            &EW::numFrontPortsSpin,
+                                            &EW::frontPortShapeCombo,
+                                            nullptr,
+                                            &EW::frontRoundPortGroup,
+                                            &EW::frontPortDiameterSpin,
+                                            nullptr,
+                                            &EW::frontPortInsertDepthSpin,
+                                            &EW::frontPortInsertSlider,
+                                            &EW::frontPortInsertPercentLabel,
+                                            &EW::frontRectPortGroup,
+                                            &EW::frontPortWidthSpin,
+                                            &EW::frontPortHeightSpin,
+                                            &EW::frontPortWallsCombo,
+                                            nullptr,
+                                            &EW::frontPortBracingAreaSpin,
+                                            &EW::frontPortAreaValue,
+                                            &EW::frontPortSurfaceValue,
+                                            nullptr,
+                                            &EW::frontPortInBoxVolumeValue,
+                                            &EW::frontPortLengthValue,
+                                            nullptr,
+                                            nullptr};
 
 // One port's row: the form column (tuning, losses, count, shape, flare), the shape column
 // (round or rectangular controls, flare sketch, bracing) and the read-outs.
@@ -485,8 +549,8 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortSpec &port)
     if (!port.countBeforeShape)
         addCountRow();
     if (port.flareCombo) {
-        QComboBox *flare =
-            makeCombo({QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
+        QComboBox *flare = makeCombo(
+            {QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
         this->*port.flareCombo = flare;
         keepParamWidget(port.flare, flare);
         flare->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
@@ -522,7 +586,8 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortSpec &port)
     QFormLayout *rect = makeForm(rectGroup, 2);
     this->*port.widthSpin = makeParamSpin(port.width);
     this->*port.heightSpin = makeParamSpin(port.height);
-    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(this->*port.widthSpin, this->*port.heightSpin));
+    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")),
+                 widthHeightRow(this->*port.widthSpin, this->*port.heightSpin));
     QComboBox *walls = makeCombo(portWallItems());
     this->*port.wallsCombo = walls;
     keepParamWidget(port.walls, walls);
@@ -560,7 +625,8 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortSpec &port)
     setThemedStyle(this->*port.length, portLengthStyle);
     addResult(QStringLiteral("(per port):"), port.lengthEach);
     if (port.lengthEach)
-        setThemedStyle(this->*port.lengthEach, "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
+        setThemedStyle(this->*port.lengthEach,
+                       "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
     addResult(QStringLiteral("2nd harmonic:"), port.harmonic);
     if (port.harmonic)
         (this->*port.harmonic)
@@ -577,8 +643,9 @@ QWidget *EnclosureWidget::buildPortPage()
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
 
-    portSectionHeader = makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
-                                               "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
+    portSectionHeader =
+        makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
+                                   "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
     layout->addLayout(buildPortRow(PortSpec::mainPort));
@@ -596,8 +663,8 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     layout->setSpacing(4);
     layout->addWidget(
         makeStyledLabel(QStringLiteral("FRONT PORT"),
-                    "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%sky%; "
-                    "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
+                        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%sky%; "
+                        "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
     layout->addLayout(buildPortRow(PortSpec::secondPort));
 
     frontPortSection->hide();

@@ -69,8 +69,7 @@ Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
 }
 
 // The nine driver values have no built value: each box shows its minimum until a model is loaded.
-Row driverValue(B box, double M::*member, double minimum, double maximum, int decimals, double step,
-                const char *suffix)
+Row driverValue(B box, double M::*member, double minimum, double maximum, int decimals, double step, const char *suffix)
 {
     return decimal(box, member, K::NoScroll, minimum, maximum, decimals, step, suffix, 0).guarded();
 }

@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/portgeometry.h"
-#include "enclosure/enclosurelogic.h"
 #include "core/numeric.h"
+#include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
 #include "ui/themeapp.h"
 

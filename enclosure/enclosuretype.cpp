@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/alignments.h"
-#include "enclosure/enclosureparamtable.h"
 #include "core/numeric.h"
+#include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"

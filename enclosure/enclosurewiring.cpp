@@ -277,8 +277,8 @@ void EnclosureWidget::connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*sour
         {&W::frontQlSpin, {{&W::portQlSpin, &BoxModel::isBandpass4}, {&W::frontPortQlSpin, nullptr}}, false},
         {&W::frontPortQlSpin, {{&W::frontQlSpin, nullptr}}, true},
     };
-    const auto found = std::find_if(std::begin(mirrors), std::end(mirrors),
-                                    [source](const Mirror &m) { return m.source == source; });
+    const auto found =
+        std::find_if(std::begin(mirrors), std::end(mirrors), [source](const Mirror &m) { return m.source == source; });
     Q_ASSERT(found != std::end(mirrors));
     if (found == std::end(mirrors))
         return;

@@ -5,8 +5,8 @@
 #include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
 #include "theme/theme.h"
-#include "ui/formwidgets.h"
 #include "ui/editwatch.h"
+#include "ui/formwidgets.h"
 #include "ui/plainmessagebox.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-
 const char *const hintButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }QPushButton:pressed{ "
@@ -38,9 +37,8 @@ const char *const splButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#1a6080; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#2a80a0; }QPushButton:pressed{ "
     "background:#0a4060; }QPushButton:disabled{  background:%offFace%; color:%offText%; font-weight:normal;}";
-const char *const radioStyle =
-    "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
-    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const radioStyle = "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
+                               "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 
 QPushButton *makeHintButton(const char *style)
 {
@@ -81,7 +79,7 @@ QWidget *makeDualHintRow(QWidget *field, const QString &formula, const QString &
     return row;
 }
 
-template<typename W>
+template <typename W>
 W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -255,8 +253,9 @@ QGroupBox *DatasheetEntryWidget::buildForceGroup()
     auto *group = new QGroupBox(QStringLiteral("Force Factor"));
     QFormLayout *form = makeGroupForm(group);
     addFormRow(form, QStringLiteral("BL – force factor:"),
-               makeDualHintRow(blSpin, QStringLiteral("= √(2π·fs·mms·Re / Qes)"), QStringLiteral("← from SPL+Re+mms+Sd"),
-                               blHintButton, blHintLabel, blFromSplButton, blFromSplLabel));
+               makeDualHintRow(blSpin, QStringLiteral("= √(2π·fs·mms·Re / Qes)"),
+                               QStringLiteral("← from SPL+Re+mms+Sd"), blHintButton, blHintLabel, blFromSplButton,
+                               blFromSplLabel));
     return group;
 }
 

@@ -112,8 +112,7 @@ DatasheetHints computeDatasheetHints(const DatasheetInputs &in)
         if (in.fs > 0 && in.qes > 0)
             h.vasFromSpl = hint(etaS * std::pow(c, 3) * in.qes / (4 * pi * pi * std::pow(in.fs, 3)) * 1000.0);
         if (in.re > 0 && in.mms > 0 && in.sd > 0)
-            h.blFromSpl =
-                hint(std::sqrt(etaS * 2 * pi * c * in.mms * in.mms * in.re / (rho * in.sd * in.sd)));
+            h.blFromSpl = hint(std::sqrt(etaS * 2 * pi * c * in.mms * in.mms * in.re / (rho * in.sd * in.sd)));
     }
     return h;
 }

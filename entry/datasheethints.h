@@ -6,20 +6,20 @@ class QPushButton;
 
 // Values of the datasheet form converted to SI, the inputs of its hints and integrity check.
 struct DatasheetInputs {
-    double re = 0;    // Ω
-    double fs = 0;    // Hz
+    double re = 0; // Ω
+    double fs = 0; // Hz
     double qms = 0;
     double qes = 0;
     double qts = 0;
-    double mms = 0;   // kg
-    double cms = 0;   // m/N
-    double rms = 0;   // kg/s
-    double bl = 0;    // T·m
-    double dd = 0;    // m
-    double sd = 0;    // m², as typed
-    double vas = 0;   // m³
-    double spl = 0;   // dB, 1 W / 1 m
-    double xmax = 0;  // m
+    double mms = 0;  // kg
+    double cms = 0;  // m/N
+    double rms = 0;  // kg/s
+    double bl = 0;   // T·m
+    double dd = 0;   // m
+    double sd = 0;   // m², as typed
+    double vas = 0;  // m³
+    double spl = 0;  // dB, 1 W / 1 m
+    double xmax = 0; // m
     bool dvc = false;
     bool parallel = false;
 };
@@ -29,7 +29,10 @@ struct DatasheetInputs {
 inline constexpr double sensitivityConstant = 112.15499828933078;
 
 // What a hint button shows while it has no value to offer: an em dash.
-inline QString idleHintText() { return QStringLiteral("\u2014"); }
+inline QString idleHintText()
+{
+    return QStringLiteral("\u2014");
+}
 
 // Piston area (m²): the typed Sd when above 0, else π·(Dd/2)² when Dd is above 0, else Sd.
 double effectiveArea(const DatasheetInputs &in);

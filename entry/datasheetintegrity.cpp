@@ -4,8 +4,8 @@
 #include "core/numeric.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
-#include "ui/formwidgets.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,6 @@
 #include <cmath>
 
 namespace {
-
 
 IntegrityCheckRow makeRow(const char *label, bool valid, double entered, double computed, const char *unit,
                           int decimals)
@@ -52,15 +51,15 @@ QList<IntegrityCheckRow> integrityCheckRows(const DatasheetInputs &in)
     rows << makeRow("Qts  (from Qms+Qes)", valid, in.qts, valid ? in.qms * in.qes / (in.qms + in.qes) : 0, "", 4);
 
     valid = in.mms > 0 && in.fs > 0 && in.cms > 0;
-    rows << makeRow("Cms  (from mms+fₛ)", valid, in.cms * 1000.0, valid ? 1.0 / (w * w * in.mms) * 1000.0 : 0,
-                    "mm/N", 4);
+    rows << makeRow("Cms  (from mms+fₛ)", valid, in.cms * 1000.0, valid ? 1.0 / (w * w * in.mms) * 1000.0 : 0, "mm/N",
+                    4);
 
     valid = in.mms > 0 && in.fs > 0 && in.qms > 0 && in.rms > 0;
     rows << makeRow("Rms  (from mms+fₛ+Qms)", valid, in.rms, valid ? w * in.mms / in.qms : 0, "kg/s", 5);
 
     valid = in.re > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0 && in.bl > 0;
-    rows << makeRow("BL   (from Rₑ+fₛ+mms+Qes)", valid, in.bl, valid ? std::sqrt(w * in.mms * in.re / in.qes) : 0,
-                    "Tm", 3);
+    rows << makeRow("BL   (from Rₑ+fₛ+mms+Qes)", valid, in.bl, valid ? std::sqrt(w * in.mms * in.re / in.qes) : 0, "Tm",
+                    3);
 
     valid = in.dd > 0 && in.sd > 0;
     rows << makeRow("Sᵈ   (from Dᵈ)", valid, in.sd * 10000.0, pi * (in.dd / 2) * (in.dd / 2) * 10000.0, "cm²", 2);
@@ -69,8 +68,7 @@ QList<IntegrityCheckRow> integrityCheckRows(const DatasheetInputs &in)
     rows << makeRow("Vas  (from Cms+Sᵈ)", valid, in.vas * 1000.0, in.cms * rho * c * c * se * se * 1000.0, "L", 3);
 
     valid = in.bl > 0 && in.re > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0;
-    rows << makeRow("Qes  (from Rₑ+fₛ+mms+BL)", valid, in.qes, valid ? w * in.mms * in.re / (in.bl * in.bl) : 0,
-                    "", 4);
+    rows << makeRow("Qes  (from Rₑ+fₛ+mms+BL)", valid, in.qes, valid ? w * in.mms * in.re / (in.bl * in.bl) : 0, "", 4);
     return rows;
 }
 

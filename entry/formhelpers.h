@@ -54,8 +54,8 @@ struct MeasurementBoxSetup {
     double maximum;
     int decimals;
     double step;
-    const char *suffix;     // UTF-8; VZmin's is " V rms" at creation
-    double startValue;      // value a new box shows (the minimum, except V and Rs)
+    const char *suffix;      // UTF-8; VZmin's is " V rms" at creation
+    double startValue;       // value a new box shows (the minimum, except V and Rs)
     const char *wizardField; // field name under which the wizard registers the box
 };
 

@@ -15,7 +15,10 @@ ImpedanceDiagram::ImpedanceDiagram(QWidget *parent) : QWidget(parent)
 
 ImpedanceDiagram::~ImpedanceDiagram() = default;
 
-QSize ImpedanceDiagram::sizeHint() const { return QSize(460, 210); }
+QSize ImpedanceDiagram::sizeHint() const
+{
+    return QSize(460, 210);
+}
 
 namespace {
 

@@ -25,12 +25,10 @@
 
 namespace {
 
-const char *const formatRadioStyle =
-    "QRadioButton { color:%strong%; padding:4px 8px; border-radius:4px; }"
-    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-const char *const coilRadioStyle =
-    "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
-    "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const formatRadioStyle = "QRadioButton { color:%strong%; padding:4px 8px; border-radius:4px; }"
+                                     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const coilRadioStyle = "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
+                                   "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 
 // Symbol, description and value of the results grid in the form's text colours.
 ParameterRowLook parameterRowLook()
@@ -107,9 +105,9 @@ void QuickEntryWidget::addHeading(QVBoxLayout *layout)
     setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     layout->addWidget(title);
 
-    auto *intro = new QLabel(QStringLiteral(
-        "Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
-        "then <b>Save</b>."));
+    auto *intro = new QLabel(
+        QStringLiteral("Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
+                       "then <b>Save</b>."));
     intro->setWordWrap(true);
     setThemedStyle(intro, "color:%note%; margin-bottom:4px;");
     layout->addWidget(intro);
@@ -139,8 +137,7 @@ QGroupBox *QuickEntryWidget::buildIdentificationGroup()
 // The series resistor, the applied voltage and the meter's voltage format.
 QGroupBox *QuickEntryWidget::buildSetupGroup()
 {
-    auto *group =
-        new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
+    auto *group = new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
     QFormLayout *form = makeGroupForm(group);
     rSeriesSpin = namedBox(MeasurementBox::RSeries, "rSeriesSpin");
     vMeasSpin = namedBox(MeasurementBox::VMeas, "vMeasSpin");
@@ -274,8 +271,7 @@ QGroupBox *QuickEntryWidget::buildNotesGroup()
     auto *notesLayout = new QVBoxLayout(group);
     notesEdit = new QTextEdit;
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
-    notesEdit->setPlaceholderText(
-        QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
+    notesEdit->setPlaceholderText(QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
     notesEdit->setFixedHeight(80);
     notesLayout->addWidget(notesEdit);
     return group;
@@ -377,7 +373,8 @@ void QuickEntryWidget::updateFreeAirHints()
             QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
                 .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
         zmaxHintLabel->show();
-        setThemedText(f12TargetHintLabel,
+        setThemedText(
+            f12TargetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  "
                            "<span style='font-size:11pt;color:%target%;'>%1 %2</span>  — sweep either side of "
                            "the resonance peak and mark the two frequencies where your meter reads this value.")
@@ -404,7 +401,8 @@ void QuickEntryWidget::updatePhysicalHints()
         zminHintLabel->setText(
             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
-        setThemedText(f3TargetHintLabel,
+        setThemedText(
+            f3TargetHintLabel,
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
                            "<span style='font-size:11pt;color:%target%;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  "
                            "Scan above the resonance peak until you first reach this voltage.")
@@ -463,9 +461,9 @@ void QuickEntryWidget::onCalculate()
     }
     r.compute();
     // Derived values are computed; Re and Dd are measured and stay unmarked.
-    r.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes)
-                      | fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms)
-                      | fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
+    r.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes) |
+                      fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms) | fieldBitMask(FieldBL) |
+                      fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
     showResults(r);
     setThemedStyle(statusLabel, "color:%pass%;");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
@@ -474,8 +472,8 @@ void QuickEntryWidget::onCalculate()
 
 void QuickEntryWidget::showResults(const DriverRecord &record)
 {
-    showResultValues({reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue, cmsValue, rmsValue, blValue,
-                      sdValue, vasValue, leValue, verifyLabel},
+    showResultValues({reValue, fsValue, qmsValue, qesValue, qtsValue, mmsValue, cmsValue, rmsValue, blValue, sdValue,
+                      vasValue, leValue, verifyLabel},
                      record);
     resultsGroup->show();
 }
@@ -492,8 +490,8 @@ void QuickEntryWidget::clearForm()
     rSeriesSpin->setValue(50);
     rmsRadio->setChecked(true);
 
-    for (NoScrollSpinBox *box : {reSpin, fsSpin, vPeakSpin, f1Spin, f2Spin, deltaMSpin, foSpin, ddSpin,
-                                 vZminSpin, f3Spin})
+    for (NoScrollSpinBox *box :
+         {reSpin, fsSpin, vPeakSpin, f1Spin, f2Spin, deltaMSpin, foSpin, ddSpin, vZminSpin, f3Spin})
         box->setValue(0);
 
     resultsGroup->hide();

@@ -103,18 +103,18 @@ IntroPage::IntroPage(QWidget *parent) : QWizardPage(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Method overview</b><br>This wizard follows the delta-mass procedure. "
-        "The driver's impedance is measured through a series resistor (typically 50 Ω) placed "
-        "between the amplifier and the driver.<br>You will need a frequency-swept signal source, "
-        "a voltmeter or oscilloscope, and a small quantity of plasticine for the added-mass step.")));
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>&#9888;  Break-in the driver first</b><br>Drive it with a sine wave near 80 % of the "
-        "expected fₛ and raise the level slowly until the suspension reaches maximum displacement. "
-        "Run it like this for ~10 minutes, then let it cool to ambient temperature.")));
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Mounting</b><br>Hold the driver <b>firmly in free air, vertically</b>. Do not seal pole "
-        "vents, do not rest it on a surface, and keep it away from walls.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("<b>Method overview</b><br>This wizard follows the delta-mass procedure. "
+                       "The driver's impedance is measured through a series resistor (typically 50 Ω) placed "
+                       "between the amplifier and the driver.<br>You will need a frequency-swept signal source, "
+                       "a voltmeter or oscilloscope, and a small quantity of plasticine for the added-mass step.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("<b>&#9888;  Break-in the driver first</b><br>Drive it with a sine wave near 80 % of the "
+                       "expected fₛ and raise the level slowly until the suspension reaches maximum displacement. "
+                       "Run it like this for ~10 minutes, then let it cool to ambient temperature.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("<b>Mounting</b><br>Hold the driver <b>firmly in free air, vertically</b>. Do not seal pole "
+                       "vents, do not rest it on a surface, and keep it away from walls.")));
     layout->addStretch();
 }
 
@@ -165,11 +165,11 @@ DCResistancePage::DCResistancePage(QWidget *parent) : MeasurementPage(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     // Copper's resistance rises about 0.39 % per kelvin: R20/R25 = 1/(1 + 0.00393·5) ≈ 0.981.
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "Use a low resistance range (0–20 Ω) with an accuracy better than ±0.1 Ω.<br>"
-        "With a 2-wire multimeter do not use the supplied test leads — their resistance is often "
-        "too high — and apply offset correction (short the leads and subtract that reading).<br>"
-        "A copper voice coil at 20 °C reads about 0.981 times its 25 °C value.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("Use a low resistance range (0–20 Ω) with an accuracy better than ±0.1 Ω.<br>"
+                       "With a 2-wire multimeter do not use the supplied test leads — their resistance is often "
+                       "too high — and apply offset correction (short the leads and subtract that reading).<br>"
+                       "A copper voice coil at 20 °C reads about 0.981 times its 25 °C value.")));
     auto *form = makeForm(-1);
     form->addRow(QStringLiteral("Rₑ  (DC resistance):"), reSpin);
     layout->addLayout(form);
@@ -204,14 +204,14 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget *parent) : MeasurementPage(pa
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Series resistor (R_s)</b><br>Place a resistor in series between the amplifier and the "
-        "driver; a common choice is 150 Ω. Its value is used to calculate the target voltage at the "
-        "driver terminals for finding f₁, f₂ and f₃.")));
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Measurement voltage</b><br>Set the signal generator or amplifier to a fixed output "
-        "voltage; for a mid-woofer aim at ~1 V rms across the driver at resonance. "
-        "<b>Do not change this voltage between any of the measurement steps.</b>")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("<b>Series resistor (R_s)</b><br>Place a resistor in series between the amplifier and the "
+                       "driver; a common choice is 150 Ω. Its value is used to calculate the target voltage at the "
+                       "driver terminals for finding f₁, f₂ and f₃.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("<b>Measurement voltage</b><br>Set the signal generator or amplifier to a fixed output "
+                       "voltage; for a mid-woofer aim at ~1 V rms across the driver at resonance. "
+                       "<b>Do not change this voltage between any of the measurement steps.</b>")));
 
     auto *circuitGroup = new QGroupBox(QStringLiteral("Test circuit configuration"));
     auto *form = makeForm(8);

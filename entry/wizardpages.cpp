@@ -45,11 +45,11 @@ FreeAirPage::FreeAirPage(QWidget *parent) : MeasurementPage(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "Use a sweep with ≥ 1/24 oct. resolution and keep the voltage configured in Step 2. "
-        "Sweep the full range, find the resonance peak and read fₛ and Zmax.<br>"
-        "f₁ and f₂ are the two frequencies either side of the peak where the impedance equals "
-        "Z₁ = Z₂ = √(Rₑ · Zmax); find them with the target voltage shown below.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("Use a sweep with ≥ 1/24 oct. resolution and keep the voltage configured in Step 2. "
+                       "Sweep the full range, find the resonance peak and read fₛ and Zmax.<br>"
+                       "f₁ and f₂ are the two frequencies either side of the peak where the impedance equals "
+                       "Z₁ = Z₂ = √(Rₑ · Zmax); find them with the target voltage shown below.")));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
@@ -110,11 +110,11 @@ void FreeAirPage::updateLiveCalc()
         liveZLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
                                 .arg(formatFixed(t.zmax, 2), formatFixed(t.z12, 3)));
         setThemedText(targetHintLabel,
-            QStringLiteral("&#128269; <b>Target voltage to find f₁ and f₂:</b>  "
-                           "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
-                           "Sweep either side of the resonance peak — mark the two frequencies where your "
-                           "voltmeter reads this value. These are f₁ (below fₛ) and f₂ (above fₛ).")
-                .arg(formatFixed(t.voltage, 4), unit));
+                      QStringLiteral("&#128269; <b>Target voltage to find f₁ and f₂:</b>  "
+                                     "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
+                                     "Sweep either side of the resonance peak — mark the two frequencies where your "
+                                     "voltmeter reads this value. These are f₁ (below fₛ) and f₂ (above fₛ).")
+                          .arg(formatFixed(t.voltage, 4), unit));
         targetHintLabel->show();
     } else {
         liveZLabel->setText(dashText());
@@ -125,10 +125,10 @@ void FreeAirPage::updateLiveCalc()
         const double fVerify = std::sqrt(f1 * f2);
         const double deviation = resonanceDeviationPercent(fVerify, fs);
         const QString color = std::fabs(deviation) < 5.0 ? QStringLiteral("%pass%") : QStringLiteral("%caution%");
-        setThemedText(liveVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                                     .arg(color, formatFixed(fVerify, 2),
-                                          deviation >= 0 ? QStringLiteral("+") : QString(),
-                                          formatFixed(deviation, 1)));
+        setThemedText(liveVerifyLabel,
+                      QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+                          .arg(color, formatFixed(fVerify, 2), deviation >= 0 ? QStringLiteral("+") : QString(),
+                               formatFixed(deviation, 1)));
     }
 }
 
@@ -148,9 +148,9 @@ bool FreeAirPage::validatePage()
     } else {
         const double zmax = impedanceFromVoltage(vApplied, rSeries, vPeak);
         if (zmax <= re)
-            message = QStringLiteral("Calculated Zmax (") + QString::number(zmax, 'f', 2)
-                      + QStringLiteral(" Ω) must be greater than Rₑ (") + QString::number(re, 'f', 3)
-                      + QStringLiteral(" Ω).\nCheck your peak voltage entry.");
+            message = QStringLiteral("Calculated Zmax (") + QString::number(zmax, 'f', 2) +
+                      QStringLiteral(" Ω) must be greater than Rₑ (") + QString::number(re, 'f', 3) +
+                      QStringLiteral(" Ω).\nCheck your peak voltage entry.");
         else if (f1 <= 0 || f2 <= 0 || f2 <= f1)
             message = QStringLiteral("f₁ must be less than f₂, both > 0.");
         else if (f1 >= fs || f2 <= fs)
@@ -174,12 +174,12 @@ AddedMassPage::AddedMassPage(QWidget *parent) : MeasurementPage(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "Weigh a piece of plasticine of ≈ 70 % of expected mms and attach it to the centre of the "
-        "cone or dust cap, not the surround. Do not use magnets: they disturb the motor. Make sure "
-        "the mass is fully stuck, with no part vibrating freely.<br>"
-        "Keep the measurement voltage identical to Step 2, sweep again and find the new, lower "
-        "resonance peak: f₀ lies below fₛ.")));
+    layout->addWidget(makeInfoLabel(
+        QStringLiteral("Weigh a piece of plasticine of ≈ 70 % of expected mms and attach it to the centre of the "
+                       "cone or dust cap, not the surround. Do not use magnets: they disturb the motor. Make sure "
+                       "the mass is fully stuck, with no part vibrating freely.<br>"
+                       "Keep the measurement voltage identical to Step 2, sweep again and find the new, lower "
+                       "resonance peak: f₀ lies below fₛ.")));
     auto *form = makeForm(8);
     form->addRow(QStringLiteral("Δm  – added mass:"), deltaMSpin);
     form->addRow(QStringLiteral("f₀  – shifted resonance:"), foSpin);
@@ -217,14 +217,14 @@ PhysicalPage::PhysicalPage(QWidget *parent) : MeasurementPage(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(8);
+    layout->addWidget(
+        makeInfoLabel(QStringLiteral("<b>Piston diameter Dᵈ</b> — measure from mid-surround to mid-surround.")));
     layout->addWidget(makeInfoLabel(
-        QStringLiteral("<b>Piston diameter Dᵈ</b> — measure from mid-surround to mid-surround.")));
-    layout->addWidget(makeInfoLabel(QStringLiteral(
-        "<b>Zmin voltage and f₃</b><br>Both readings come from the first sweep, made without the "
-        "added mass. <b>V at Zmin</b> is the voltage at the impedance minimum above the resonance "
-        "peak (the lowest point on the high-frequency side); Zmin is computed from it. "
-        "<b>f₃</b> is the frequency where the impedance has risen 3 dB above Zmin "
-        "(Z_f₃ = √2 · Zmin); its target voltage is shown as soon as V at Zmin is entered.")));
+        QStringLiteral("<b>Zmin voltage and f₃</b><br>Both readings come from the first sweep, made without the "
+                       "added mass. <b>V at Zmin</b> is the voltage at the impedance minimum above the resonance "
+                       "peak (the lowest point on the high-frequency side); Zmin is computed from it. "
+                       "<b>f₃</b> is the frequency where the impedance has risen 3 dB above Zmin "
+                       "(Z_f₃ = √2 · Zmin); its target voltage is shown as soon as V at Zmin is entered.")));
     auto *form = makeForm(8);
     form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), ddSpin);
     form->addRow(QStringLiteral("V at Zmin – voltage at impedance min:"), vZminSpin);
@@ -241,7 +241,10 @@ PhysicalPage::PhysicalPage(QWidget *parent) : MeasurementPage(parent)
 
 PhysicalPage::~PhysicalPage() = default;
 
-void PhysicalPage::initializePage() { updateVoltageHints(); }
+void PhysicalPage::initializePage()
+{
+    updateVoltageHints();
+}
 
 void PhysicalPage::updateVoltageHints()
 {
@@ -262,11 +265,11 @@ void PhysicalPage::updateVoltageHints()
             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(formatFixed(t.zmin, 3)));
         zminHintLabel->show();
         setThemedText(f3TargetHintLabel,
-            QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
-                           "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
-                           "Z_f₃ = √2 × %3 = %4 Ω.  Scan above fₛ — mark where your voltmeter first reaches "
-                           "this value.")
-                .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));
+                      QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  "
+                                     "<span style='font-size:12pt;color:%target%;'>%1 %2</span><br>"
+                                     "Z_f₃ = √2 × %3 = %4 Ω.  Scan above fₛ — mark where your voltmeter first reaches "
+                                     "this value.")
+                          .arg(formatFixed(t.voltage, 4), unit, formatFixed(t.zmin, 3), formatFixed(t.zf3, 3)));
         f3TargetHintLabel->show();
     } else {
         zminHintLabel->hide();

@@ -57,18 +57,12 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         const char *description;
         const char *unit;
     } rows[] = {
-        {&reLabel, "Rₑ", "DC resistance", "Ω"},
-        {&fsLabel, "fₛ", "Free-air resonance", "Hz"},
-        {&qmsLabel, "Qms", "Mechanical Q", "–"},
-        {&qesLabel, "Qes", "Electrical Q", "–"},
-        {&qtsLabel, "Qts", "Total Q", "–"},
-        {&mmsLabel, "mms", "Moving mass (incl. air)", "g"},
-        {&cmsLabel, "Cms", "Compliance", "mm/N"},
-        {&rmsLabel, "Rms", "Mech. resistance", "kg/s"},
-        {&blLabel, "BL", "Force factor", "Tm"},
-        {&sdLabel, "Sᵈ", "Piston area", "cm²"},
-        {&vasLabel, "Vas", "Equivalent volume", "L"},
-        {&leLabel, "Lₑ", "Voice-coil inductance", "mH"},
+        {&reLabel, "Rₑ", "DC resistance", "Ω"},       {&fsLabel, "fₛ", "Free-air resonance", "Hz"},
+        {&qmsLabel, "Qms", "Mechanical Q", "–"},      {&qesLabel, "Qes", "Electrical Q", "–"},
+        {&qtsLabel, "Qts", "Total Q", "–"},           {&mmsLabel, "mms", "Moving mass (incl. air)", "g"},
+        {&cmsLabel, "Cms", "Compliance", "mm/N"},     {&rmsLabel, "Rms", "Mech. resistance", "kg/s"},
+        {&blLabel, "BL", "Force factor", "Tm"},       {&sdLabel, "Sᵈ", "Piston area", "cm²"},
+        {&vasLabel, "Vas", "Equivalent volume", "L"}, {&leLabel, "Lₑ", "Voice-coil inductance", "mH"},
     };
     ParameterRowLook look;
     look.symbolMinimumWidth = 40;
@@ -79,9 +73,9 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
                                    QString::fromUtf8(r.unit), look);
 
-    grid->addWidget(new QLabel(Theme::themed(
-                        QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
-                    row, 0);
+    grid->addWidget(
+        new QLabel(Theme::themed(QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
+        row, 0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
     verifyLabel = new QLabel;
     verifyLabel->setTextFormat(Qt::RichText);

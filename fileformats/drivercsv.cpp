@@ -244,8 +244,8 @@ QString withLineFeeds(const QString &text)
 QDate readDate(const QString &text)
 {
     const auto digit = [&text](int i) { return text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; };
-    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2)
-        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2) && digit(3) &&
+        digit(5) && digit(6) && digit(8) && digit(9)) {
         const auto number = [&text](int from, int len) { return QStringView(text).sliced(from, len).toInt(); };
         return QDate(number(0, 4), number(5, 2), number(8, 2));
     }
@@ -392,7 +392,7 @@ DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, co
         splitFields(line, fields);
         const auto csvText = [&fields](int col) {
             return (col >= 0 && col < fields.size()) ? nonNull(fields.at(col).text().trimmed().toString())
-                                                      : QStringLiteral("");
+                                                     : QStringLiteral("");
         };
         const auto csvNumber = [&fields, &result](int col) {
             if (col < 0 || col >= fields.size())

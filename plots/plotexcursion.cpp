@@ -15,7 +15,10 @@ constexpr double plausibleLimitMm = 1000;
 // Port air speed above which chuffing becomes audible (m/s).
 constexpr double portVelocityLimit = 17;
 
-QString wholeOrTenths(double v, double step) { return QString::number(step < 1 ? v : std::round(v), 'f', step < 1 ? 1 : 0); }
+QString wholeOrTenths(double v, double step)
+{
+    return QString::number(step < 1 ? v : std::round(v), 'f', step < 1 ? 1 : 0);
+}
 
 // A driver limit in mm with one decimal; a value too large for any driver in three significant
 // digits, so it cannot fill the legend with hundreds of them.
@@ -158,7 +161,10 @@ void ExcursionPlot::drawBeforeCurves(QPainter &p) const
     p.restore();
 }
 
-QString ExcursionPlot::yTitle() const { return QStringLiteral("Cone Displacement  (mm peak)"); }
+QString ExcursionPlot::yTitle() const
+{
+    return QStringLiteral("Cone Displacement  (mm peak)");
+}
 
 QString ExcursionPlot::emptyMessage() const
 {
@@ -210,9 +216,15 @@ void PortVelocityPlot::drawAfterLabels(QPainter &p) const
     p.restore();
 }
 
-QString PortVelocityPlot::yTitle() const { return QStringLiteral("Port Air Velocity  (m/s peak)"); }
+QString PortVelocityPlot::yTitle() const
+{
+    return QStringLiteral("Port Air Velocity  (m/s peak)");
+}
 
-QString PortVelocityPlot::emptyMessage() const { return QStringLiteral("Select a vented enclosure to see port velocity."); }
+QString PortVelocityPlot::emptyMessage() const
+{
+    return QStringLiteral("Select a vented enclosure to see port velocity.");
+}
 
 QList<HoverEntry> PortVelocityPlot::hoverEntries(double f) const
 {

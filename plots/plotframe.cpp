@@ -164,9 +164,15 @@ double PlotFrame::curveFrequency(int i)
     return table[std::clamp(i, 0, curvePoints - 1)];
 }
 
-double PlotFrame::sweepFrequency(int i, int count) { return logAxisSample(i, count); }
+double PlotFrame::sweepFrequency(int i, int count)
+{
+    return logAxisSample(i, count);
+}
 
-QSize PlotFrame::sizeHint() const { return QSize(640, 320); }
+QSize PlotFrame::sizeHint() const
+{
+    return QSize(640, 320);
+}
 
 void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 {
@@ -192,9 +198,15 @@ void PlotFrame::setForPaper(bool forPaper)
     invalidateData();
 }
 
-bool PlotFrame::forPaper() const { return paper; }
+bool PlotFrame::forPaper() const
+{
+    return paper;
+}
 
-int PlotFrame::strength(int alpha) const { return paper ? 255 : alpha; }
+int PlotFrame::strength(int alpha) const
+{
+    return paper ? 255 : alpha;
+}
 
 PlotColors PlotFrame::colors() const
 {
@@ -266,15 +278,27 @@ QRectF PlotFrame::plotRect() const
     return QRectF(marginLeft, marginTop, width() - marginLeft - marginRight, height() - marginTop - marginBottom);
 }
 
-int PlotFrame::legendLeft(const QRectF &r) const { return int(r.right()) - 180; }
-int PlotFrame::legendTextWidth() const { return 150; }
-double PlotFrame::secondaryToY(double value) const { return valueToY(value); }
+int PlotFrame::legendLeft(const QRectF &r) const
+{
+    return int(r.right()) - 180;
+}
+int PlotFrame::legendTextWidth() const
+{
+    return 150;
+}
+double PlotFrame::secondaryToY(double value) const
+{
+    return valueToY(value);
+}
 void PlotFrame::drawAfterLabels(QPainter &) const {}
 void PlotFrame::drawBeforeCurves(QPainter &) const {}
 void PlotFrame::drawAfterLegend(QPainter &) const {}
 void PlotFrame::drawSecondaryAxis(QPainter &) const {}
 
-bool PlotFrame::isHighlighted(int index) const { return index >= 0 && index == highlighted(); }
+bool PlotFrame::isHighlighted(int index) const
+{
+    return index >= 0 && index == highlighted();
+}
 
 int PlotFrame::highlighted() const
 {
@@ -319,7 +343,10 @@ QList<PlotFrame::Curve> PlotFrame::strongCurves() const
     return out;
 }
 
-QList<PlotFrame::Curve> PlotFrame::drawnCurves() const { return data.curves + strongCurves(); }
+QList<PlotFrame::Curve> PlotFrame::drawnCurves() const
+{
+    return data.curves + strongCurves();
+}
 
 double PlotFrame::frequencyToX(double f) const
 {
@@ -333,15 +360,30 @@ double PlotFrame::valueToY(double v) const
     return r.top() + r.height() * (data.axis.max - v) / (data.axis.max - data.axis.min);
 }
 
-const PlotFrame::PlotData &PlotFrame::plotData() const { return data; }
+const PlotFrame::PlotData &PlotFrame::plotData() const
+{
+    return data;
+}
 
-bool PlotFrame::hasFixedRange() const { return fixedRangeUsable(yMin, yMax); }
+bool PlotFrame::hasFixedRange() const
+{
+    return fixedRangeUsable(yMin, yMax);
+}
 
-double PlotFrame::hoverFrequency() const { return hoverFreq; }
+double PlotFrame::hoverFrequency() const
+{
+    return hoverFreq;
+}
 
-const QImage &PlotFrame::staticLayer() const { return layer; }
+const QImage &PlotFrame::staticLayer() const
+{
+    return layer;
+}
 
-const QImage &PlotFrame::curveLayer() const { return curveImage; }
+const QImage &PlotFrame::curveLayer() const
+{
+    return curveImage;
+}
 
 const QList<HoverEntry> &PlotFrame::currentHoverEntries()
 {
@@ -383,8 +425,7 @@ void PlotFrame::paintBase(QPainter &p) const
     p.setPen(theme.plotAxisText);
     for (double f : gridFrequencies) {
         const double x = frequencyToX(f);
-        p.drawText(QRectF(x - 20, r.bottom() + 2, 40, 14), Qt::AlignHCenter | Qt::AlignVCenter,
-                   frequencyTickLabel(f));
+        p.drawText(QRectF(x - 20, r.bottom() + 2, 40, 14), Qt::AlignHCenter | Qt::AlignVCenter, frequencyTickLabel(f));
     }
     for (int k = 0; k < data.yTicks.size() && k < data.yLabels.size(); ++k) {
         const double y = valueToY(data.yTicks[k]);
@@ -509,7 +550,9 @@ PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const
 
     const int anchor = legendLeft(r);
     const bool leftward = anchor > r.center().x();
-    const auto columnLeft = [&](int column) { return leftward ? anchor - column * columnWidth : anchor + column * columnWidth; };
+    const auto columnLeft = [&](int column) {
+        return leftward ? anchor - column * columnWidth : anchor + column * columnWidth;
+    };
     int columns = 1;
     while (leftward ? columnLeft(columns) >= r.center().x() : columnLeft(columns) + columnWidth <= r.center().x())
         ++columns;
@@ -634,7 +677,8 @@ void PlotFrame::paintEvent(QPaintEvent *)
     const qreal dpr = p.device()->devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const int dpi = p.device()->logicalDpiX();
-    if (curveImageDirty || curveImage.size() != pixels || curveImage.devicePixelRatio() != dpr || curveImageDpi != dpi) {
+    if (curveImageDirty || curveImage.size() != pixels || curveImage.devicePixelRatio() != dpr ||
+        curveImageDpi != dpi) {
         curveImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         curveImage.setDevicePixelRatio(dpr);
         // Same logical DPI as the target, so fonts have the same pixel size in both paths.
@@ -658,7 +702,10 @@ void PlotFrame::paintEvent(QPaintEvent *)
     paintOverlay(p);
 }
 
-void PlotFrame::mouseMoveEvent(QMouseEvent *event) { updateHoverFrequency(this, event, plotRect(), hoverFreq); }
+void PlotFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    updateHoverFrequency(this, event, plotRect(), hoverFreq);
+}
 
 void PlotFrame::leaveEvent(QEvent *)
 {
@@ -666,4 +713,7 @@ void PlotFrame::leaveEvent(QEvent *)
     update();
 }
 
-void PlotFrame::resizeEvent(QResizeEvent *) { invalidateLayer(); }
+void PlotFrame::resizeEvent(QResizeEvent *)
+{
+    invalidateLayer();
+}

@@ -74,9 +74,15 @@ void GroupDelayPlot::computePlot(PlotData &d) const
     appendModelCurves(d, perModel);
 }
 
-QString GroupDelayPlot::yTitle() const { return QStringLiteral("Group Delay  (ms)"); }
+QString GroupDelayPlot::yTitle() const
+{
+    return QStringLiteral("Group Delay  (ms)");
+}
 
-QString GroupDelayPlot::emptyMessage() const { return QStringLiteral("Add a model to see group delay."); }
+QString GroupDelayPlot::emptyMessage() const
+{
+    return QStringLiteral("Add a model to see group delay.");
+}
 
 QList<HoverEntry> GroupDelayPlot::hoverEntries(double f) const
 {

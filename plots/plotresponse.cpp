@@ -12,7 +12,10 @@ constexpr int rangeSweep = 301;
 // The level of a bandpass peak when its cached peak level is missing.
 constexpr double defaultBandpassPeakDb = 100;
 
-double levelDb(double base, double value, double reference) { return base + 20 * std::log10(value / reference); }
+double levelDb(double base, double value, double reference)
+{
+    return base + 20 * std::log10(value / reference);
+}
 
 } // namespace
 
@@ -175,9 +178,9 @@ void ResponsePlot::computePlot(PlotData &d) const
             curves << c;
         }
 
-        const bool drawn = !curves.isEmpty() && std::any_of(curves.first().values.cbegin(),
-                                                             curves.first().values.cend(),
-                                                             [](double v) { return std::isfinite(v); });
+        const bool drawn =
+            !curves.isEmpty() && std::any_of(curves.first().values.cbegin(), curves.first().values.cend(),
+                                             [](double v) { return std::isfinite(v); });
         if (!drawn)
             curves.clear();
         perModel.append(curves);
@@ -201,14 +204,18 @@ QString ResponsePlot::yTitle() const
         .arg(QString::number(power, 'g', 3), powerPerDriver ? QStringLiteral("W/driver") : QStringLiteral("W"));
 }
 
-QString ResponsePlot::emptyMessage() const { return QStringLiteral("Add a model to see its frequency response."); }
+QString ResponsePlot::emptyMessage() const
+{
+    return QStringLiteral("Add a model to see its frequency response.");
+}
 
 QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
 {
     QList<HoverEntry> list;
     auto entry = [&](const QString &label, double level, const QColor &color, bool highlightedFlag) {
         if (std::isfinite(level))
-            list.append({color, highlightedFlag, label, valueToY(level), QStringLiteral("%1 dB").arg(level, 0, 'f', 1)});
+            list.append(
+                {color, highlightedFlag, label, valueToY(level), QStringLiteral("%1 dB").arg(level, 0, 'f', 1)});
     };
     for (int idx : plotData().shown) {
         const BoxModel &m = models[idx];
@@ -299,8 +306,8 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     if (inBand(m.f3))
         marker(m.f3, 140, 1.2, Qt::DashLine, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3, 0, 'f', 1), 20, 100);
     if (m.isVented() && inBand(m.portHarmonic2))
-        marker(m.portHarmonic2, 110, 1, Qt::DotLine,
-               QStringLiteral("f\u2082H = %1 Hz").arg(m.portHarmonic2, 0, 'f', 1), 36, 120);
+        marker(m.portHarmonic2, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(m.portHarmonic2, 0, 'f', 1),
+               36, 120);
 
     if (positive(m.spl)) {
         QFont small;

@@ -104,9 +104,9 @@ protected:
     };
     struct LegendPlacement {
         QList<LegendSlot> lines;
-        int more = 0;   // models not listed
-        QPoint moreAt;  // top-left of the "+ N more" line
-        QRect bounds;   // every line drawn, text included
+        int more = 0;  // models not listed
+        QPoint moreAt; // top-left of the "+ N more" line
+        QRect bounds;  // every line drawn, text included
     };
 
     // What a plot computes once per change.
@@ -115,10 +115,10 @@ protected:
         YAxis axis;
         QList<double> yTicks;
         QStringList yLabels;
-        YAxis secondary; // current axis of the voltage plot
-        QList<int> shown; // models that are drawn, in list order
+        YAxis secondary;           // current axis of the voltage plot
+        QList<int> shown;          // models that are drawn, in list order
         QVector<double> reference; // per model: the level reference its curves were scaled to
-        QList<Curve> curves; // in drawing order
+        QList<Curve> curves;       // in drawing order
         QList<LegendItem> legend;
     };
 

@@ -26,9 +26,15 @@ QRectF VoltagePlot::plotRect() const
     return QRectF(r.left(), r.top(), width() - r.left() - voltageMarginRight, r.height());
 }
 
-int VoltagePlot::legendLeft(const QRectF &r) const { return int(r.left()) + 8; }
+int VoltagePlot::legendLeft(const QRectF &r) const
+{
+    return int(r.left()) + 8;
+}
 
-int VoltagePlot::legendTextWidth() const { return 160; }
+int VoltagePlot::legendTextWidth() const
+{
+    return 160;
+}
 
 double VoltagePlot::secondaryToY(double value) const
 {
@@ -100,7 +106,10 @@ void VoltagePlot::computePlot(PlotData &d) const
     appendModelCurves(d, perModel);
 }
 
-QString VoltagePlot::yTitle() const { return QStringLiteral("Voltage  (V RMS)"); }
+QString VoltagePlot::yTitle() const
+{
+    return QStringLiteral("Voltage  (V RMS)");
+}
 
 QString VoltagePlot::emptyMessage() const
 {

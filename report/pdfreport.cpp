@@ -114,10 +114,10 @@ bool exportPdfReport(QWidget *parent, const QList<BoxModel> &models, const PdfEx
     PdfExportOptions named = options;
     if (named.baseName.isEmpty())
         named.baseName = defaultBaseName(chosen, database);
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Export PDF"),
-        QDir::homePath() + QLatin1Char('/') + named.baseName + QStringLiteral(".pdf"),
-        QStringLiteral("PDF Document (*.pdf)"));
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"),
+                                     QDir::homePath() + QLatin1Char('/') + named.baseName + QStringLiteral(".pdf"),
+                                     QStringLiteral("PDF Document (*.pdf)"));
     if (path.isEmpty())
         return false;
 

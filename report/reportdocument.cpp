@@ -1,7 +1,7 @@
 #include "report/reportdocument.h"
 
-#include "core/numeric.h"
 #include "acoustics/resulttexts.h"
+#include "core/numeric.h"
 
 #include <QDate>
 
@@ -42,7 +42,8 @@ ResultTexts pageTexts(const BoxModel &m)
 }
 
 // A row of one of the page's read-outs, for the models the test holds for.
-ComparisonRow pageRow(const char *label, QString ResultTexts::*text, std::function<bool(const BoxModel &)> when = nullptr)
+ComparisonRow pageRow(const char *label, QString ResultTexts::*text,
+                      std::function<bool(const BoxModel &)> when = nullptr)
 {
     return {QString::fromUtf8(label),
             [text, when](const BoxModel &m) { return !when || when(m) ? pageCell(pageTexts(m).*text) : dashCell(); }};

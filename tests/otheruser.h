@@ -46,8 +46,14 @@ public:
     }
 
     // Empty when the child can run; otherwise why not (for QSKIP).
-    QString whyNot() const { return problem; }
-    bool asOtherUser() const { return dropRoot; }
+    QString whyNot() const
+    {
+        return problem;
+    }
+    bool asOtherUser() const
+    {
+        return dropRoot;
+    }
 
     // Folders from the given one up to the root that other users must be able to enter
     // for the child to reach a file there; false when one of them cannot be.

@@ -122,9 +122,15 @@ Theme *Theme::instance()
     return &theme;
 }
 
-Theme::Theme() : QObject(nullptr) { reloadMode(); }
+Theme::Theme() : QObject(nullptr)
+{
+    reloadMode();
+}
 
-Theme::Mode Theme::mode() const { return currentMode; }
+Theme::Mode Theme::mode() const
+{
+    return currentMode;
+}
 
 void Theme::reloadMode()
 {
@@ -151,39 +157,132 @@ void Theme::setMode(Mode m)
         styleSheetHook()(styleSheet());
 }
 
-void Theme::setStyleSheetHook(StyleSheetHook hook) { styleSheetHook() = std::move(hook); }
+void Theme::setStyleSheetHook(StyleSheetHook hook)
+{
+    styleSheetHook() = std::move(hook);
+}
 
-QColor Theme::pageBg() const { return colour("page"); }
-QColor Theme::panelBg() const { return colour("panel"); }
-QColor Theme::sunkenBg() const { return colour("sunken"); }
-QColor Theme::inputBg() const { return colour("input"); }
-QColor Theme::inputBgFocus() const { return colour("inputFocus"); }
-QColor Theme::statusbarBg() const { return colour("statusbar"); }
-QColor Theme::plotBg() const { return colour("plot"); }
-QColor Theme::sidebarBg() const { return colour("sidebar"); }
-QColor Theme::border() const { return colour("border"); }
-QColor Theme::borderStrong() const { return colour("border2"); }
-QColor Theme::grid() const { return colour("grid"); }
-QColor Theme::textPrimary() const { return colour("text"); }
-QColor Theme::textSecondary() const { return colour("text2"); }
-QColor Theme::textMuted() const { return colour("muted"); }
-QColor Theme::textDisabled() const { return colour("disabled"); }
-QColor Theme::textUnit() const { return colour("unit"); }
-QColor Theme::accent() const { return colour("accent"); }
-QColor Theme::accentHover() const { return colour("accentHov"); }
-QColor Theme::accentLight() const { return colour("accentLt"); }
-QColor Theme::accentPressed() const { return colour("accentPr"); }
-QColor Theme::error() const { return colour("error"); }
-QColor Theme::warning() const { return colour("warn"); }
-QColor Theme::textOnAccent() const { return colour("onAccent"); }
-QColor Theme::plotText() const { return textPrimary(); }
-QColor Theme::plotAxisText() const { return textMuted(); }
-QColor Theme::plotAxis() const { return colour("plotAxis"); }
-QColor Theme::tooltipBg() const { return colour("tooltip"); }
-QColor Theme::computedValue() const { return colour("computed"); }
-QColor Theme::enteredValue() const { return colour("entered"); }
+QColor Theme::pageBg() const
+{
+    return colour("page");
+}
+QColor Theme::panelBg() const
+{
+    return colour("panel");
+}
+QColor Theme::sunkenBg() const
+{
+    return colour("sunken");
+}
+QColor Theme::inputBg() const
+{
+    return colour("input");
+}
+QColor Theme::inputBgFocus() const
+{
+    return colour("inputFocus");
+}
+QColor Theme::statusbarBg() const
+{
+    return colour("statusbar");
+}
+QColor Theme::plotBg() const
+{
+    return colour("plot");
+}
+QColor Theme::sidebarBg() const
+{
+    return colour("sidebar");
+}
+QColor Theme::border() const
+{
+    return colour("border");
+}
+QColor Theme::borderStrong() const
+{
+    return colour("border2");
+}
+QColor Theme::grid() const
+{
+    return colour("grid");
+}
+QColor Theme::textPrimary() const
+{
+    return colour("text");
+}
+QColor Theme::textSecondary() const
+{
+    return colour("text2");
+}
+QColor Theme::textMuted() const
+{
+    return colour("muted");
+}
+QColor Theme::textDisabled() const
+{
+    return colour("disabled");
+}
+QColor Theme::textUnit() const
+{
+    return colour("unit");
+}
+QColor Theme::accent() const
+{
+    return colour("accent");
+}
+QColor Theme::accentHover() const
+{
+    return colour("accentHov");
+}
+QColor Theme::accentLight() const
+{
+    return colour("accentLt");
+}
+QColor Theme::accentPressed() const
+{
+    return colour("accentPr");
+}
+QColor Theme::error() const
+{
+    return colour("error");
+}
+QColor Theme::warning() const
+{
+    return colour("warn");
+}
+QColor Theme::textOnAccent() const
+{
+    return colour("onAccent");
+}
+QColor Theme::plotText() const
+{
+    return textPrimary();
+}
+QColor Theme::plotAxisText() const
+{
+    return textMuted();
+}
+QColor Theme::plotAxis() const
+{
+    return colour("plotAxis");
+}
+QColor Theme::tooltipBg() const
+{
+    return colour("tooltip");
+}
+QColor Theme::computedValue() const
+{
+    return colour("computed");
+}
+QColor Theme::enteredValue() const
+{
+    return colour("entered");
+}
 
-const QList<Theme::Colour> &Theme::colours() { return colourTable; }
+const QList<Theme::Colour> &Theme::colours()
+{
+    return colourTable;
+}
 
 QColor Theme::colour(const char *token) const
 {
@@ -205,7 +304,10 @@ QList<QColor> Theme::plotPalette() const
     return colors;
 }
 
-QString Theme::styleSheet() const { return themed(QString::fromUtf8(styleSheetTemplate())); }
+QString Theme::styleSheet() const
+{
+    return themed(QString::fromUtf8(styleSheetTemplate()));
+}
 
 QString Theme::themed(const QString &style)
 {

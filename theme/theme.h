@@ -8,7 +8,10 @@
 #include <functional>
 
 // A colour as "#rrggbb" in lower case.
-inline QString hexColor(const QColor &c) { return c.name(QColor::HexRgb); }
+inline QString hexColor(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
 
 // The program's single authority for colour: the current mode (dark or light,
 // kept in the setting "ui/themeMode"), each colour role of that mode, the model

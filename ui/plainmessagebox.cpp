@@ -21,8 +21,7 @@ QMessageBox::StandardButton plainQuestion(QWidget *parent, QMessageBox::Icon ico
     return box.clickedButton() ? QMessageBox::StandardButton(pressed) : QMessageBox::NoButton;
 }
 
-void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason,
-                      bool opened)
+void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason, bool opened)
 {
     const QString what = opened ? QStringLiteral("Cannot write file; it was left as it was.")
                                 : QStringLiteral("Cannot open file for writing.");

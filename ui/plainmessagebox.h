@@ -19,5 +19,4 @@ QMessageBox::StandardButton plainQuestion(QWidget *parent, QMessageBox::Icon ico
 // ("Export error", "Save error"); the text says whether the file could not be opened or not be
 // written, then the path and the system's reason, so a missing or read-only folder, or a folder
 // given as the file, says which. A file that was not written is left as it was.
-void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason,
-                      bool opened);
+void showWriteFailure(QWidget *parent, const QString &title, const QString &path, const QString &reason, bool opened);

@@ -2,13 +2,28 @@
 
 #include <QWheelEvent>
 
-NoScrollSpinBox::NoScrollSpinBox() { setFocusPolicy(Qt::StrongFocus); }
-void NoScrollSpinBox::wheelEvent(QWheelEvent *event) { event->ignore(); }
+NoScrollSpinBox::NoScrollSpinBox()
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+void NoScrollSpinBox::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}
 
-NoScrollIntSpinBox::NoScrollIntSpinBox() { setFocusPolicy(Qt::StrongFocus); }
-void NoScrollIntSpinBox::wheelEvent(QWheelEvent *event) { event->ignore(); }
+NoScrollIntSpinBox::NoScrollIntSpinBox()
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+void NoScrollIntSpinBox::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}
 
-WheelWhenFocusedSpinBox::WheelWhenFocusedSpinBox() { setFocusPolicy(Qt::StrongFocus); }
+WheelWhenFocusedSpinBox::WheelWhenFocusedSpinBox()
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
 void WheelWhenFocusedSpinBox::wheelEvent(QWheelEvent *event)
 {
     if (hasFocus())
@@ -17,7 +32,10 @@ void WheelWhenFocusedSpinBox::wheelEvent(QWheelEvent *event)
         event->ignore();
 }
 
-WheelWhenFocusedIntSpinBox::WheelWhenFocusedIntSpinBox() { setFocusPolicy(Qt::StrongFocus); }
+WheelWhenFocusedIntSpinBox::WheelWhenFocusedIntSpinBox()
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
 void WheelWhenFocusedIntSpinBox::wheelEvent(QWheelEvent *event)
 {
     if (hasFocus())

@@ -10,6 +10,7 @@
 class NoScrollSpinBox : public QDoubleSpinBox {
 public:
     NoScrollSpinBox();
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 };
@@ -17,6 +18,7 @@ protected:
 class NoScrollIntSpinBox : public QSpinBox {
 public:
     NoScrollIntSpinBox();
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 };
@@ -24,6 +26,7 @@ protected:
 class WheelWhenFocusedSpinBox : public QDoubleSpinBox {
 public:
     WheelWhenFocusedSpinBox();
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 };
@@ -31,6 +34,7 @@ protected:
 class WheelWhenFocusedIntSpinBox : public QSpinBox {
 public:
     WheelWhenFocusedIntSpinBox();
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
 };
@@ -38,7 +42,7 @@ protected:
 // A decimal box of type Box without parent: decimals, range, single step and suffix set, size
 // policy Fixed in both directions. The decimals come first: setDecimals rounds a range that is
 // already set, so 0.0001 with four decimals set afterwards would have become 0.
-template<class Box = NoScrollSpinBox>
+template <class Box = NoScrollSpinBox>
 Box *makeSpinBox(double minimum, double maximum, int decimals, double step, const QString &suffix)
 {
     auto *box = new Box;

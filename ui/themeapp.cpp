@@ -50,8 +50,8 @@ void applyText(QLabel *label, const QString &text)
 
 QFont fixedPitchFont(double pointSize)
 {
-    QFont font = QFontDatabase::hasFamily(monoFamily) ? QFont(monoFamily)
-                                                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font =
+        QFontDatabase::hasFamily(monoFamily) ? QFont(monoFamily) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(pointSize);
     return font;
 }
@@ -81,7 +81,10 @@ void setThemedStyle(QWidget *widget, const QString &style)
     applyStyle(widget, style);
 }
 
-void setThemedStyle(QWidget *widget, const char *style) { setThemedStyle(widget, QString::fromUtf8(style)); }
+void setThemedStyle(QWidget *widget, const char *style)
+{
+    setThemedStyle(widget, QString::fromUtf8(style));
+}
 
 void setThemedText(QLabel *label, const QString &text)
 {

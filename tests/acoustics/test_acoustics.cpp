@@ -1,5 +1,5 @@
-#include "acoustics/boxmodel.h"
 #include "acoustics/acousticsfixtures.h"
+#include "acoustics/boxmodel.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -63,7 +63,10 @@ BoxModel bandpass6Example()
     return m;
 }
 
-bool isZero(std::complex<double> z) { return z.real() == 0 && z.imag() == 0; }
+bool isZero(std::complex<double> z)
+{
+    return z.real() == 0 && z.imag() == 0;
+}
 
 } // namespace
 
@@ -293,8 +296,7 @@ void TestAcoustics::bandpassCurves_data()
     // 4th order: rear 30 L sealed, front 20 L at 60 Hz, QLFront 7.
     QTest::newRow("4th 30 Hz") << false << 30.0 << 0.4909681856 << 0.0 << 0.4909681856 << 10.48648709 << 12.50696513;
     QTest::newRow("4th 60 Hz") << false << 60.0 << 0.8859620786 << 0.0 << 0.8859620786 << 6.673226381 << 5.194915502;
-    QTest::newRow("4th 100 Hz") << false << 100.0 << 0.9645567052 << 0.0 << 0.9645567052 << 34.16255727
-                                << 7.017265282;
+    QTest::newRow("4th 100 Hz") << false << 100.0 << 0.9645567052 << 0.0 << 0.9645567052 << 34.16255727 << 7.017265282;
     // 6th order: rear 30 L at 40 Hz (QL 7), front 20 L at 80 Hz (QLFront 7).
     QTest::newRow("6th 30 Hz") << true << 30.0 << 0.2155021115 << 0.4363340338 << 0.2282548681 << 7.366358048
                                << 7.617983598;
@@ -656,9 +658,9 @@ void TestAcoustics::badMember_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("required");
-    const char *const names[] = {"fs",   "Qms",           "Re",      "mms_g",   "BL",   "Sd_cm2", "volumeL",
-                                 "fb",   "QL",            "volumeFront_L", "fbFront", "QLFront", "fc",
-                                 "alpha", "qtc",          "Qts",     "Qes",     "Vas_L", "portWidth_mm"};
+    const char *const names[] = {"fs",  "Qms",           "Re",          "mms_g",   "BL", "Sd_cm2", "volumeL", "fb",
+                                 "QL",  "volumeFront_L", "fbFront",     "QLFront", "fc", "alpha",  "qtc",     "Qts",
+                                 "Qes", "Vas_L",         "portWidth_mm"};
     const QStringList common = {"fs", "Qms", "Re", "mms_g", "BL", "Sd_cm2"};
     const QList<QStringList> required = {
         {"Re", "BL", "mms_g", "Qms", "fc", "alpha"},
@@ -690,30 +692,39 @@ void TestAcoustics::badMember()
 
     BoxModel m;
     switch (encType) {
-    case 1: m = ventedExample(); break;
-    case 3: m = bandpass4Example(); break;
-    case 4: m = bandpass6Example(); break;
-    default: m = exampleDriver(encType); m.volumeL = 25; break;
+    case 1:
+        m = ventedExample();
+        break;
+    case 3:
+        m = bandpass4Example();
+        break;
+    case 4:
+        m = bandpass6Example();
+        break;
+    default:
+        m = exampleDriver(encType);
+        m.volumeL = 25;
+        break;
     }
     m = computeModelResults(m, 344.0);
     double *const target = member == "fs"              ? &m.fs
-        : member == "Qms"                              ? &m.Qms
-        : member == "Re"                               ? &m.Re
-        : member == "mms_g"                            ? &m.mms_g
-        : member == "BL"                               ? &m.BL
-        : member == "Sd_cm2"                           ? &m.Sd_cm2
-        : member == "volumeL"                          ? &m.volumeL
-        : member == "fb"                               ? &m.fb
-        : member == "QL"                               ? &m.QL
-        : member == "volumeFront_L"                    ? &m.volumeFront_L
-        : member == "fbFront"                          ? &m.fbFront
-        : member == "QLFront"                          ? &m.QLFront
-        : member == "fc"                               ? &m.fc
-        : member == "alpha"                            ? &m.alpha
-        : member == "qtc"                              ? &m.qtc
-        : member == "Qts"                              ? &m.Qts
-        : member == "Qes"                              ? &m.Qes
-        : member == "Vas_L"                            ? &m.Vas_L
+                           : member == "Qms"           ? &m.Qms
+                           : member == "Re"            ? &m.Re
+                           : member == "mms_g"         ? &m.mms_g
+                           : member == "BL"            ? &m.BL
+                           : member == "Sd_cm2"        ? &m.Sd_cm2
+                           : member == "volumeL"       ? &m.volumeL
+                           : member == "fb"            ? &m.fb
+                           : member == "QL"            ? &m.QL
+                           : member == "volumeFront_L" ? &m.volumeFront_L
+                           : member == "fbFront"       ? &m.fbFront
+                           : member == "QLFront"       ? &m.QLFront
+                           : member == "fc"            ? &m.fc
+                           : member == "alpha"         ? &m.alpha
+                           : member == "qtc"           ? &m.qtc
+                           : member == "Qts"           ? &m.Qts
+                           : member == "Qes"           ? &m.Qes
+                           : member == "Vas_L"         ? &m.Vas_L
                                                        : &m.portWidth_mm;
     *target = value;
 

@@ -1,5 +1,5 @@
-#include "acoustics/boxmodel.h"
 #include "acoustics/acousticsfixtures.h"
+#include "acoustics/boxmodel.h"
 #include "testsupport.h"
 
 #include <QtTest>

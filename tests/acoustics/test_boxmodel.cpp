@@ -1,7 +1,7 @@
-#include "acoustics/boxmodel.h"
 #include "acoustics/acousticsfixtures.h"
-#include "theme/theme.h"
+#include "acoustics/boxmodel.h"
 #include "testsupport.h"
+#include "theme/theme.h"
 
 #include <QtTest>
 
@@ -128,11 +128,26 @@ void TestBoxModel::typeTable_data()
     QTest::addColumn<QString>("fileKey");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("reportName");
-    QTest::newRow("sealed") << 0 << 0 << "Sealed" << "sealed" << "sealed" << "Sealed";
-    QTest::newRow("vented") << 1 << 1 << "Vented (Ported)" << "vented" << "vented" << "Vented";
-    QTest::newRow("infinite baffle") << 2 << 4 << "Infinite Baffle" << "ib" << "IB" << "Infinite Baffle";
-    QTest::newRow("bandpass 4") << 3 << 2 << "Bandpass 4th-order" << "bandpass4" << "BP4" << "Bandpass (4th order)";
-    QTest::newRow("bandpass 6") << 4 << 3 << "Bandpass 6th-order" << "bandpass6" << "BP6" << "Bandpass (6th order)";
+    QTest::newRow("sealed") << 0 << 0 << "Sealed"
+                            << "sealed"
+                            << "sealed"
+                            << "Sealed";
+    QTest::newRow("vented") << 1 << 1 << "Vented (Ported)"
+                            << "vented"
+                            << "vented"
+                            << "Vented";
+    QTest::newRow("infinite baffle") << 2 << 4 << "Infinite Baffle"
+                                     << "ib"
+                                     << "IB"
+                                     << "Infinite Baffle";
+    QTest::newRow("bandpass 4") << 3 << 2 << "Bandpass 4th-order"
+                                << "bandpass4"
+                                << "BP4"
+                                << "Bandpass (4th order)";
+    QTest::newRow("bandpass 6") << 4 << 3 << "Bandpass 6th-order"
+                                << "bandpass6"
+                                << "BP6"
+                                << "Bandpass (6th order)";
 }
 
 void TestBoxModel::typeTable()
@@ -312,8 +327,8 @@ void TestBoxModel::closedBoxResults_data()
     // Infinite baffle: fc = fs, Qtc = Qts, volume ignored (0 allowed).
     QTest::newRow("infinite baffle") << 2 << 1 << 0.0 << 0.0 << 30.0 << 0.4 << 63.45221116 << 0.002909414934
                                      << 86.65805664;
-    QTest::newRow("unknown type as sealed") << 9 << 1 << 25.0 << 2.0 << 51.96152423 << 0.6928203230
-                                            << 53.05509150 << 0.002909414934 << 86.65805664;
+    QTest::newRow("unknown type as sealed")
+        << 9 << 1 << 25.0 << 2.0 << 51.96152423 << 0.6928203230 << 53.05509150 << 0.002909414934 << 86.65805664;
 }
 
 void TestBoxModel::closedBoxResults()
@@ -460,8 +475,8 @@ void TestBoxModel::invalidModelZeroesResults_data()
             if (type == 2 && QByteArray(mem.name) == "volumeL")
                 continue;
             for (double v : bad)
-                QTest::addRow("type %d %s=%g", type, mem.name, v) << type << QString::fromLatin1(mem.name) << v
-                                                                   << 344.0;
+                QTest::addRow("type %d %s=%g", type, mem.name, v)
+                    << type << QString::fromLatin1(mem.name) << v << 344.0;
         }
         for (double c : bad)
             QTest::addRow("type %d c=%g", type, c) << type << QString() << 0.0 << c;

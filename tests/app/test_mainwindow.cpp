@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,7 +44,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <QProcess>
 #include <QWizard>
 
 #include <algorithm>
@@ -85,7 +85,10 @@ QLabel *sidebarStatus(QWidget *window)
     return nullptr;
 }
 
-QString statusBarText(QMainWindow *window) { return window->statusBar()->currentMessage(); }
+QString statusBarText(QMainWindow *window)
+{
+    return window->statusBar()->currentMessage();
+}
 
 // Chooses an entry of the New Entry menu the way a user does: open it with the button,
 // then pick the entry with the keyboard. Returns where the menu opened.
@@ -350,8 +353,8 @@ void TestMainWindow::sidebarCollapseExpand()
     QStringList icons;
     for (QPushButton *b : navButtons(w))
         icons << b->text();
-    QCOMPARE(icons, QStringList({QStringLiteral("📦"), QStringLiteral("🗄"), QStringLiteral("✏"),
-                                 QStringLiteral("⚙"), QStringLiteral("ℹ")}));
+    QCOMPARE(icons, QStringList({QStringLiteral("📦"), QStringLiteral("🗄"), QStringLiteral("✏"), QStringLiteral("⚙"),
+                                 QStringLiteral("ℹ")}));
     QCOMPARE(sidebar->maximumWidth(), 48);
     QTRY_COMPARE(sidebar->width(), 48);
     QTRY_VERIFY(!w->findChild<QVariantAnimation *>()); // deleted when it stopped
@@ -640,7 +643,8 @@ void TestMainWindow::unreadableDriverSaysWhy()
         other.setDatabaseName(defaultDatabasePath());
         QVERIFY(other.open());
         QSqlQuery q(other);
-        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE drivers RENAME TO drivers_gone")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE drivers RENAME TO drivers_gone")),
+                 qPrintable(q.lastError().text()));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));

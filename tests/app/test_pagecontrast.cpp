@@ -137,7 +137,10 @@ private slots:
     void monoTextsAreFixedPitch();
 };
 
-void TestPageContrast::initTestCase() { startLikeTheProgram(); }
+void TestPageContrast::initTestCase()
+{
+    startLikeTheProgram();
+}
 
 void TestPageContrast::everyTextReads_data()
 {
@@ -190,7 +193,10 @@ void TestPageContrast::everyTextReads()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-void TestPageContrast::disabledTabsRecede_data() { addThemeModeRows(); }
+void TestPageContrast::disabledTabsRecede_data()
+{
+    addThemeModeRows();
+}
 
 // "PORT V" is disabled at start: its caption is visibly fainter than an enabled tab's.
 void TestPageContrast::disabledTabsRecede()
@@ -240,9 +246,9 @@ void TestPageContrast::monoTextsAreFixedPitch()
         const QFontMetrics metrics(label->font());
         const int cell = metrics.horizontalAdvance(QLatin1Char('M'));
         for (const QChar c : QStringLiteral("i.1 \u2500\u2502\u256F\u2572\u2191\u00BD"))
-            QVERIFY2(metrics.horizontalAdvance(c) == cell,
-                     qPrintable(QStringLiteral("U+%1 in %2").arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                                    .arg(QFontInfo(label->font()).family())));
+            QVERIFY2(metrics.horizontalAdvance(c) == cell, qPrintable(QStringLiteral("U+%1 in %2")
+                                                                          .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                                                          .arg(QFontInfo(label->font()).family())));
     }
     QVERIFY(monoLabels > 5);
 }

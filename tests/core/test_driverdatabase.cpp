@@ -78,45 +78,84 @@ QStringList tableShape(const QString &file)
     for (const QVariantList &c : queryFile(file, QStringLiteral("PRAGMA table_info(drivers)"))) {
         const QString dflt = c.at(4).isNull() ? QStringLiteral("NULL") : c.at(4).toString();
         shape << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(c.at(1).toString(), c.at(2).toString(), c.at(3).toString(), dflt,
-                          c.at(5).toString());
+                     .arg(c.at(1).toString(), c.at(2).toString(), c.at(3).toString(), dflt, c.at(5).toString());
     }
     return shape;
 }
 
 const QStringList currentShape = {
-    "id INTEGER 0 NULL 1",        "make TEXT 1 NULL 0",         "model TEXT 1 NULL 0",
-    "date_measured TEXT 0 NULL 0", "v_meas REAL 0 1.0 0",        "r_series REAL 0 50.0 0",
-    "voltage_mode INTEGER 0 0 0", "measured_by TEXT 0 NULL 0",  "notes TEXT 0 NULL 0",
-    "Re REAL 0 NULL 0",           "fs REAL 0 NULL 0",           "Zmax REAL 0 NULL 0",
-    "f1 REAL 0 NULL 0",           "f2 REAL 0 NULL 0",           "delta_m REAL 0 NULL 0",
-    "fo REAL 0 NULL 0",           "Dd REAL 0 NULL 0",           "Zmin REAL 0 NULL 0",
-    "f3 REAL 0 NULL 0",           "Z12 REAL 0 NULL 0",          "fs_verify REAL 0 NULL 0",
-    "R0 REAL 0 NULL 0",           "Qms REAL 0 NULL 0",          "Qes REAL 0 NULL 0",
-    "Qts REAL 0 NULL 0",          "mms REAL 0 NULL 0",          "Rms REAL 0 NULL 0",
-    "BL REAL 0 NULL 0",           "Cms REAL 0 NULL 0",          "Sd REAL 0 NULL 0",
-    "Vas REAL 0 NULL 0",          "Le REAL 0 NULL 0",           "Znom REAL 0 0 0",
-    "fLe REAL 0 0 0",             "KLe REAL 0 0 0",             "Xmax REAL 0 0 0",
-    "Xlim REAL 0 0 0",            "Pe REAL 0 0 0",              "Hg REAL 0 0 0",
-    "Vd REAL 0 0 0",              "is_dvc INTEGER 0 0 0",       "dvc_wiring INTEGER 0 0 0",
-    "field_origins INTEGER 0 0 0", "user_entered_fields INTEGER 0 0 0", "spl REAL 0 0 0",
+    "id INTEGER 0 NULL 1",
+    "make TEXT 1 NULL 0",
+    "model TEXT 1 NULL 0",
+    "date_measured TEXT 0 NULL 0",
+    "v_meas REAL 0 1.0 0",
+    "r_series REAL 0 50.0 0",
+    "voltage_mode INTEGER 0 0 0",
+    "measured_by TEXT 0 NULL 0",
+    "notes TEXT 0 NULL 0",
+    "Re REAL 0 NULL 0",
+    "fs REAL 0 NULL 0",
+    "Zmax REAL 0 NULL 0",
+    "f1 REAL 0 NULL 0",
+    "f2 REAL 0 NULL 0",
+    "delta_m REAL 0 NULL 0",
+    "fo REAL 0 NULL 0",
+    "Dd REAL 0 NULL 0",
+    "Zmin REAL 0 NULL 0",
+    "f3 REAL 0 NULL 0",
+    "Z12 REAL 0 NULL 0",
+    "fs_verify REAL 0 NULL 0",
+    "R0 REAL 0 NULL 0",
+    "Qms REAL 0 NULL 0",
+    "Qes REAL 0 NULL 0",
+    "Qts REAL 0 NULL 0",
+    "mms REAL 0 NULL 0",
+    "Rms REAL 0 NULL 0",
+    "BL REAL 0 NULL 0",
+    "Cms REAL 0 NULL 0",
+    "Sd REAL 0 NULL 0",
+    "Vas REAL 0 NULL 0",
+    "Le REAL 0 NULL 0",
+    "Znom REAL 0 0 0",
+    "fLe REAL 0 0 0",
+    "KLe REAL 0 0 0",
+    "Xmax REAL 0 0 0",
+    "Xlim REAL 0 0 0",
+    "Pe REAL 0 0 0",
+    "Hg REAL 0 0 0",
+    "Vd REAL 0 0 0",
+    "is_dvc INTEGER 0 0 0",
+    "dvc_wiring INTEGER 0 0 0",
+    "field_origins INTEGER 0 0 0",
+    "user_entered_fields INTEGER 0 0 0",
+    "spl REAL 0 0 0",
 };
 
 // The table as the first released version wrote it: the 29 columns before the migrations.
-const QString olderTableSql = QStringLiteral(
-    "CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, "
-    "model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, notes TEXT, "
-    "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, fo REAL, Dd REAL, "
-    "Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
-    "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL)");
+const QString olderTableSql =
+    QStringLiteral("CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, "
+                   "model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, notes TEXT, "
+                   "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, fo REAL, Dd REAL, "
+                   "Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
+                   "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL)");
 
 const QStringList migratedShape = {
-    "v_meas REAL 0 1.0 0",         "r_series REAL 0 50.0 0",     "voltage_mode INTEGER 0 0 0",
-    "Znom REAL 0 0 0",             "fLe REAL 0 0 0",             "KLe REAL 0 0 0",
-    "Xmax REAL 0 0 0",             "Xlim REAL 0 0 0",            "Pe REAL 0 0 0",
-    "Hg REAL 0 0 0",               "Vd REAL 0 0 0",              "is_dvc INTEGER 0 0 0",
-    "dvc_wiring INTEGER 0 0 0",    "field_origins INTEGER 0 0 0",
-    "user_entered_fields INTEGER 0 0 0", "spl REAL 0 0 0",
+    "v_meas REAL 0 1.0 0",
+    "r_series REAL 0 50.0 0",
+    "voltage_mode INTEGER 0 0 0",
+    "Znom REAL 0 0 0",
+    "fLe REAL 0 0 0",
+    "KLe REAL 0 0 0",
+    "Xmax REAL 0 0 0",
+    "Xlim REAL 0 0 0",
+    "Pe REAL 0 0 0",
+    "Hg REAL 0 0 0",
+    "Vd REAL 0 0 0",
+    "is_dvc INTEGER 0 0 0",
+    "dvc_wiring INTEGER 0 0 0",
+    "field_origins INTEGER 0 0 0",
+    "user_entered_fields INTEGER 0 0 0",
+    "spl REAL 0 0 0",
 };
 
 // A record with a distinct value in every member.
@@ -132,10 +171,10 @@ DriverRecord fullRecord()
     r.r_series = 100.0;
     r.voltage_mode = 1;
     double v = 1.25;
-    for (double *m : {&r.Re, &r.fs, &r.Zmax, &r.f1, &r.f2, &r.delta_m, &r.fo, &r.Dd, &r.Zmin, &r.f3,
-                      &r.Z12, &r.fs_verify, &r.R0, &r.Qms, &r.Qes, &r.Qts, &r.mms, &r.Rms, &r.BL,
-                      &r.Cms, &r.Sd, &r.Vas, &r.Le, &r.Znom, &r.fLe, &r.KLe, &r.Xmax, &r.Xlim, &r.Pe,
-                      &r.Hg, &r.Vd, &r.spl}) {
+    for (double *m :
+         {&r.Re,        &r.fs,   &r.Zmax, &r.f1,  &r.f2,   &r.delta_m, &r.fo,  &r.Dd, &r.Zmin, &r.f3, &r.Z12,
+          &r.fs_verify, &r.R0,   &r.Qms,  &r.Qes, &r.Qts,  &r.mms,     &r.Rms, &r.BL, &r.Cms,  &r.Sd, &r.Vas,
+          &r.Le,        &r.Znom, &r.fLe,  &r.KLe, &r.Xmax, &r.Xlim,    &r.Pe,  &r.Hg, &r.Vd,   &r.spl}) {
         *m = v;
         v = v * 1.5 + 0.1;
     }
@@ -444,12 +483,12 @@ void TestDriverDatabase::migratesOlderFile()
 {
     const QString file = newFile();
     QString error;
-    QVERIFY2(runOnFile(file,
-                       {olderTableSql,
-                        QStringLiteral("INSERT INTO drivers (make, model, date_measured, Re, fs, Qts, Vas) "
-                                       "VALUES ('Old', 'One', '2019-05-04', 5.5, 40, 0.4, 0.05)")},
-                       &error),
-             qPrintable(error));
+    QVERIFY2(
+        runOnFile(file,
+                  {olderTableSql, QStringLiteral("INSERT INTO drivers (make, model, date_measured, Re, fs, Qts, Vas) "
+                                                 "VALUES ('Old', 'One', '2019-05-04', 5.5, 40, 0.4, 0.05)")},
+                  &error),
+        qPrintable(error));
 
     DriverDatabase db(file);
     QVERIFY(db.open());
@@ -485,8 +524,7 @@ void TestDriverDatabase::migratesOnlyMissingColumns()
     const QString file = newFile();
     QString error;
     QVERIFY2(runOnFile(file,
-                       {olderTableSql,
-                        QStringLiteral("ALTER TABLE drivers ADD COLUMN v_meas REAL DEFAULT 1.0"),
+                       {olderTableSql, QStringLiteral("ALTER TABLE drivers ADD COLUMN v_meas REAL DEFAULT 1.0"),
                         QStringLiteral("ALTER TABLE drivers ADD COLUMN r_series REAL DEFAULT 50.0"),
                         QStringLiteral("INSERT INTO drivers (make, model, v_meas, r_series) "
                                        "VALUES ('Half', 'Way', 2.0, 8.2)")},
@@ -553,9 +591,9 @@ void TestDriverDatabase::extraUnknownColumns()
     DriverRecord edited = old;
     edited.notes = QStringLiteral("edited");
     QVERIFY(db.save(edited));
-    QCOMPARE(queryFile(file, QStringLiteral("SELECT rating, colour, colour IS NULL, notes FROM drivers ORDER BY id")),
-             (QList<QVariantList>{{5, QStringLiteral("red"), 0, QStringLiteral("edited")},
-                                  {3, QString(), 1, r.notes}}));
+    QCOMPARE(
+        queryFile(file, QStringLiteral("SELECT rating, colour, colour IS NULL, notes FROM drivers ORDER BY id")),
+        (QList<QVariantList>{{5, QStringLiteral("red"), 0, QStringLiteral("edited")}, {3, QString(), 1, r.notes}}));
 }
 
 void TestDriverDatabase::tableMissingOtherColumns()
@@ -813,9 +851,8 @@ void TestDriverDatabase::plantedObjects_data()
     QTest::newRow("many named, the rest counted")
         << many << header + "trigger \"t0\", trigger \"t1\", trigger \"t2\", trigger \"t3\", trigger \"t4\", 2 more.";
     const QString longName = QString(200, QLatin1Char('n'));
-    QTest::newRow("long name cut short")
-        << QStringList{QStringLiteral("CREATE TABLE %1 (x)").arg(longName)}
-        << header + "table \"" + QString(60, QLatin1Char('n')) + QChar(0x2026) + "\".";
+    QTest::newRow("long name cut short") << QStringList{QStringLiteral("CREATE TABLE %1 (x)").arg(longName)}
+                                         << header + "table \"" + QString(60, QLatin1Char('n')) + QChar(0x2026) + "\".";
 }
 
 void TestDriverDatabase::plantedObjects()
@@ -849,14 +886,22 @@ void TestDriverDatabase::idThatIsNotTheRowId_data()
     QTest::addColumn<QString>("idColumn");
     QTest::addColumn<QString>("tail");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("no key") << "id INTEGER" << "" << false;
-    QTest::newRow("text key") << "id TEXT PRIMARY KEY" << "" << false;
-    QTest::newRow("INT key") << "id INT PRIMARY KEY" << "" << false;
-    QTest::newRow("descending key") << "id INTEGER PRIMARY KEY DESC" << "" << false;
-    QTest::newRow("key of two columns") << "id INTEGER" << ", PRIMARY KEY (id, make)" << false;
-    QTest::newRow("table without row ids") << "id INTEGER PRIMARY KEY" << ") WITHOUT ROWID" << false;
-    QTest::newRow("row id without counter") << "id INTEGER PRIMARY KEY" << "" << true;
-    QTest::newRow("row id, lower case") << "id integer primary key autoincrement" << "" << true;
+    QTest::newRow("no key") << "id INTEGER"
+                            << "" << false;
+    QTest::newRow("text key") << "id TEXT PRIMARY KEY"
+                              << "" << false;
+    QTest::newRow("INT key") << "id INT PRIMARY KEY"
+                             << "" << false;
+    QTest::newRow("descending key") << "id INTEGER PRIMARY KEY DESC"
+                                    << "" << false;
+    QTest::newRow("key of two columns") << "id INTEGER"
+                                        << ", PRIMARY KEY (id, make)" << false;
+    QTest::newRow("table without row ids") << "id INTEGER PRIMARY KEY"
+                                           << ") WITHOUT ROWID" << false;
+    QTest::newRow("row id without counter") << "id INTEGER PRIMARY KEY"
+                                            << "" << true;
+    QTest::newRow("row id, lower case") << "id integer primary key autoincrement"
+                                        << "" << true;
 }
 
 void TestDriverDatabase::idThatIsNotTheRowId()
@@ -915,7 +960,8 @@ void TestDriverDatabase::killedInstanceLog()
     if (planted) {
         // Refused: the file, its log and its index stay byte for byte.
         QVERIFY(!db.open());
-        QCOMPARE(db.lastError(), QStringLiteral("The database file holds what Orvane does not create: trigger \"wipe\"."));
+        QCOMPARE(db.lastError(),
+                 QStringLiteral("The database file holds what Orvane does not create: trigger \"wipe\"."));
         QCOMPARE(filesBeside(file), before);
         return;
     }
@@ -930,13 +976,20 @@ void TestDriverDatabase::nonFiniteValuesReadAsZero_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     // SQLite keeps 9e999 as an infinite real; texts stay texts in a REAL column.
-    QTest::newRow("infinite Re") << "Re" << "9e999";
-    QTest::newRow("minus infinite Vas") << "Vas" << "-9e999";
-    QTest::newRow("text nan in fs") << "fs" << "'nan'";
-    QTest::newRow("text inf in Qts") << "Qts" << "'inf'";
-    QTest::newRow("text beyond double in Zmax") << "Zmax" << "'1e400'";
-    QTest::newRow("text nan in r_series") << "r_series" << "'nan'";
-    QTest::newRow("text nan in spl") << "spl" << "'NaN'";
+    QTest::newRow("infinite Re") << "Re"
+                                 << "9e999";
+    QTest::newRow("minus infinite Vas") << "Vas"
+                                        << "-9e999";
+    QTest::newRow("text nan in fs") << "fs"
+                                    << "'nan'";
+    QTest::newRow("text inf in Qts") << "Qts"
+                                     << "'inf'";
+    QTest::newRow("text beyond double in Zmax") << "Zmax"
+                                                << "'1e400'";
+    QTest::newRow("text nan in r_series") << "r_series"
+                                          << "'nan'";
+    QTest::newRow("text nan in spl") << "spl"
+                                     << "'NaN'";
 }
 
 void TestDriverDatabase::nonFiniteValuesReadAsZero()
@@ -952,7 +1005,7 @@ void TestDriverDatabase::nonFiniteValuesReadAsZero()
 
     DriverRecord expected = r;
     const QMap<QString, double DriverRecord::*> members = {
-        {"Re", &DriverRecord::Re},   {"Vas", &DriverRecord::Vas},          {"fs", &DriverRecord::fs},
+        {"Re", &DriverRecord::Re},   {"Vas", &DriverRecord::Vas},   {"fs", &DriverRecord::fs},
         {"Qts", &DriverRecord::Qts}, {"Zmax", &DriverRecord::Zmax}, {"r_series", &DriverRecord::r_series},
         {"spl", &DriverRecord::spl}};
     expected.*members.value(column) = 0.0;
@@ -967,9 +1020,10 @@ void TestDriverDatabase::nonFiniteValuesReadAsZero()
     batch[0].Qes = std::numeric_limits<double>::quiet_NaN();
     QVERIFY(db.insertAll(batch, false));
     db.close();
-    QCOMPARE(queryFile(file, QStringLiteral("SELECT typeof(%1), %1, typeof(Qes), Qes FROM drivers ORDER BY id").arg(column)),
-             (QList<QVariantList>{{QStringLiteral("real"), 0.0, QStringLiteral("real"), r.Qes},
-                                  {QStringLiteral("real"), 0.0, QStringLiteral("real"), 0.0}}));
+    QCOMPARE(
+        queryFile(file, QStringLiteral("SELECT typeof(%1), %1, typeof(Qes), Qes FROM drivers ORDER BY id").arg(column)),
+        (QList<QVariantList>{{QStringLiteral("real"), 0.0, QStringLiteral("real"), r.Qes},
+                             {QStringLiteral("real"), 0.0, QStringLiteral("real"), 0.0}}));
 }
 
 void TestDriverDatabase::secondInstance()
@@ -1373,9 +1427,10 @@ void TestDriverDatabase::writesThatChangeNoRow()
     QVERIFY(db.open());
     DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
     QVERIFY(db.save(a));
-    QVERIFY(runOnFile(file, {QStringLiteral("CREATE TRIGGER k1 BEFORE DELETE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
-                             QStringLiteral("CREATE TRIGGER k2 BEFORE UPDATE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
-                             QStringLiteral("CREATE TRIGGER k3 BEFORE INSERT ON drivers BEGIN SELECT RAISE(IGNORE); END")}));
+    QVERIFY(runOnFile(file,
+                      {QStringLiteral("CREATE TRIGGER k1 BEFORE DELETE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
+                       QStringLiteral("CREATE TRIGGER k2 BEFORE UPDATE ON drivers BEGIN SELECT RAISE(IGNORE); END"),
+                       QStringLiteral("CREATE TRIGGER k3 BEFORE INSERT ON drivers BEGIN SELECT RAISE(IGNORE); END")}));
     QVERIFY(!db.remove(a.id));
     QCOMPARE(db.lastError(), QStringLiteral("Driver no longer exists (id 1)"));
     DriverRecord edited = a;
@@ -1397,14 +1452,14 @@ void TestDriverDatabase::allDriversOrder()
     DriverDatabase db(newFile());
     QVERIFY(db.open());
     QList<DriverRecord> rows = {
-        named(QStringLiteral("b"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 1
-        named(QStringLiteral("Zed"), QStringLiteral("x")),                      // 2, no date
-        named(QStringLiteral("a"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 3
-        named(QStringLiteral("A"), QStringLiteral("y"), QDate(2024, 1, 1)),     // 4
-        named(QStringLiteral("A"), QStringLiteral("x"), QDate(2024, 1, 1)),     // 5
-        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2025, 12, 31)),   // 6
-        named(QStringLiteral("Alpha"), QStringLiteral("x")),                    // 7, no date
-        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2023, 6, 30)),    // 8
+        named(QStringLiteral("b"), QStringLiteral("x"), QDate(2024, 1, 1)),   // 1
+        named(QStringLiteral("Zed"), QStringLiteral("x")),                    // 2, no date
+        named(QStringLiteral("a"), QStringLiteral("x"), QDate(2024, 1, 1)),   // 3
+        named(QStringLiteral("A"), QStringLiteral("y"), QDate(2024, 1, 1)),   // 4
+        named(QStringLiteral("A"), QStringLiteral("x"), QDate(2024, 1, 1)),   // 5
+        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2025, 12, 31)), // 6
+        named(QStringLiteral("Alpha"), QStringLiteral("x")),                  // 7, no date
+        named(QStringLiteral("m"), QStringLiteral("x"), QDate(2023, 6, 30)),  // 8
     };
     for (DriverRecord &r : rows)
         QVERIFY(db.save(r));

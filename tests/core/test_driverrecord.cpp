@@ -60,7 +60,7 @@ double DriverRecord::*memberNamed(const QString &name)
 }
 
 // The derived members, each preset to a recognisable value before a compute.
-const char *const derivedNames[] = {"Z12", "fs_verify", "R0", "Qms", "Qes", "Qts", "mms",
+const char *const derivedNames[] = {"Z12", "fs_verify", "R0",  "Qms", "Qes", "Qts", "mms",
                                     "Rms", "BL",        "Cms", "Sd",  "Vas", "Le"};
 
 } // namespace
@@ -122,12 +122,18 @@ void TestDriverRecord::isValid_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<double>("fs");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("make, model, fs 30") << "Acme" << "W10" << 30.0 << true;
-    QTest::newRow("fs 0") << "Acme" << "W10" << 0.0 << false;
-    QTest::newRow("fs negative") << "Acme" << "W10" << -30.0 << false;
-    QTest::newRow("empty model") << "Acme" << "" << 30.0 << false;
-    QTest::newRow("empty make") << "" << "W10" << 30.0 << false;
-    QTest::newRow("blanks count as text") << " " << "  " << 30.0 << true;
+    QTest::newRow("make, model, fs 30") << "Acme"
+                                        << "W10" << 30.0 << true;
+    QTest::newRow("fs 0") << "Acme"
+                          << "W10" << 0.0 << false;
+    QTest::newRow("fs negative") << "Acme"
+                                 << "W10" << -30.0 << false;
+    QTest::newRow("empty model") << "Acme"
+                                 << "" << 30.0 << false;
+    QTest::newRow("empty make") << ""
+                                << "W10" << 30.0 << false;
+    QTest::newRow("blanks count as text") << " "
+                                          << "  " << 30.0 << true;
 }
 
 void TestDriverRecord::isValid()
@@ -171,9 +177,9 @@ void TestDriverRecord::hasEnclosureParams()
 void TestDriverRecord::fieldBitsAndColours()
 {
     // The quick form marks Qts, Qms, Qes, mms, Cms, Rms, BL, Sd and Vas as computed: 1534.
-    const qint64 quickMask = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes)
-        | fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms)
-        | fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
+    const qint64 quickMask = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes) |
+                             fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms) |
+                             fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
     QCOMPARE(quickMask, qint64(1534));
     QCOMPARE(fieldBitMask(FieldRe), qint64(1));
     QCOMPARE(fieldBitMask(FieldDd), qint64(512));

@@ -16,11 +16,12 @@ namespace {
 
 // The 40 value labels.
 const QStringList valueLabels = {
-    "makeLabel", "modelLabel", "dateLabel", "measuredByLabel", "notesLabel", "vMeasLabel", "rSeriesLabel",
-    "voltageModeLabel", "reLabel", "fsLabel", "zmaxLabel", "f1Label", "f2Label", "deltaMLabel", "foLabel", "ddLabel",
-    "zminLabel", "f3Label", "z12Label", "r0Label", "fsVerifyLabel", "qmsLabel", "qesLabel", "qtsLabel", "mmsLabel",
-    "cmsLabel", "rmsLabel", "blLabel", "sdLabel", "vasLabel", "splLabel", "leLabel", "znomLabel", "fLeLabel",
-    "kLeLabel", "xmaxLabel", "xlimLabel", "peLabel", "hgLabel", "vdLabel",
+    "makeLabel",        "modelLabel", "dateLabel", "measuredByLabel", "notesLabel", "vMeasLabel", "rSeriesLabel",
+    "voltageModeLabel", "reLabel",    "fsLabel",   "zmaxLabel",       "f1Label",    "f2Label",    "deltaMLabel",
+    "foLabel",          "ddLabel",    "zminLabel", "f3Label",         "z12Label",   "r0Label",    "fsVerifyLabel",
+    "qmsLabel",         "qesLabel",   "qtsLabel",  "mmsLabel",        "cmsLabel",   "rmsLabel",   "blLabel",
+    "sdLabel",          "vasLabel",   "splLabel",  "leLabel",         "znomLabel",  "fLeLabel",   "kLeLabel",
+    "xmaxLabel",        "xlimLabel",  "peLabel",   "hgLabel",         "vdLabel",
 };
 
 const QString dash = QStringLiteral("\u2013");
@@ -142,42 +143,76 @@ void TestDriverDetailWidget::formats_data()
     // Expected texts by hand from the stored SI values and the unit of each row.
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("make") << "makeLabel" << "Acme";
-    QTest::newRow("date in English") << "dateLabel" << "05 Mar 2024";
-    QTest::newRow("measured by") << "measuredByLabel" << "Ann";
-    QTest::newRow("notes") << "notesLabel" << "Glued dust cap.";
-    QTest::newRow("applied voltage, peak-to-peak") << "vMeasLabel" << "2.000 V  (Peak-to-peak)";
-    QTest::newRow("series resistor") << "rSeriesLabel" << "47.0 Ω";
-    QTest::newRow("voltage format") << "voltageModeLabel" << "Peak-to-peak";
-    QTest::newRow("Re 0 still written") << "reLabel" << "0.000 Ω";
-    QTest::newRow("fs") << "fsLabel" << "50.00 Hz";
-    QTest::newRow("Zmax") << "zmaxLabel" << "48.46 Ω";
-    QTest::newRow("f2") << "f2Label" << "62.30 Hz";
-    QTest::newRow("added mass in g") << "deltaMLabel" << "10.50 g";
-    QTest::newRow("fo") << "foLabel" << "38.20 Hz";
-    QTest::newRow("Dd in mm") << "ddLabel" << "130.0 mm";
-    QTest::newRow("Zmin") << "zminLabel" << "6.123 Ω";
-    QTest::newRow("f3 without decimals") << "f3Label" << "1235 Hz";
-    QTest::newRow("Z12") << "z12Label" << "16.432 Ω";
-    QTest::newRow("R0 without unit") << "r0Label" << "8.607";
-    QTest::newRow("Qms") << "qmsLabel" << "4.500";
-    QTest::newRow("Qts") << "qtsLabel" << "0.376";
-    QTest::newRow("mms in g") << "mmsLabel" << "25.100 g";
-    QTest::newRow("Cms in mm/N") << "cmsLabel" << "0.810 mm/N";
-    QTest::newRow("Rms") << "rmsLabel" << "0.9941 kg/s";
-    QTest::newRow("BL") << "blLabel" << "7.620 Tm";
-    QTest::newRow("Sd in cm²") << "sdLabel" << "133.00 cm²";
-    QTest::newRow("Vas in litres") << "vasLabel" << "45.600 L";
-    QTest::newRow("spl") << "splLabel" << "88.3 dB";
-    QTest::newRow("Le in mH") << "leLabel" << "0.4500 mH";
+    QTest::newRow("make") << "makeLabel"
+                          << "Acme";
+    QTest::newRow("date in English") << "dateLabel"
+                                     << "05 Mar 2024";
+    QTest::newRow("measured by") << "measuredByLabel"
+                                 << "Ann";
+    QTest::newRow("notes") << "notesLabel"
+                           << "Glued dust cap.";
+    QTest::newRow("applied voltage, peak-to-peak") << "vMeasLabel"
+                                                   << "2.000 V  (Peak-to-peak)";
+    QTest::newRow("series resistor") << "rSeriesLabel"
+                                     << "47.0 Ω";
+    QTest::newRow("voltage format") << "voltageModeLabel"
+                                    << "Peak-to-peak";
+    QTest::newRow("Re 0 still written") << "reLabel"
+                                        << "0.000 Ω";
+    QTest::newRow("fs") << "fsLabel"
+                        << "50.00 Hz";
+    QTest::newRow("Zmax") << "zmaxLabel"
+                          << "48.46 Ω";
+    QTest::newRow("f2") << "f2Label"
+                        << "62.30 Hz";
+    QTest::newRow("added mass in g") << "deltaMLabel"
+                                     << "10.50 g";
+    QTest::newRow("fo") << "foLabel"
+                        << "38.20 Hz";
+    QTest::newRow("Dd in mm") << "ddLabel"
+                              << "130.0 mm";
+    QTest::newRow("Zmin") << "zminLabel"
+                          << "6.123 Ω";
+    QTest::newRow("f3 without decimals") << "f3Label"
+                                         << "1235 Hz";
+    QTest::newRow("Z12") << "z12Label"
+                         << "16.432 Ω";
+    QTest::newRow("R0 without unit") << "r0Label"
+                                     << "8.607";
+    QTest::newRow("Qms") << "qmsLabel"
+                         << "4.500";
+    QTest::newRow("Qts") << "qtsLabel"
+                         << "0.376";
+    QTest::newRow("mms in g") << "mmsLabel"
+                              << "25.100 g";
+    QTest::newRow("Cms in mm/N") << "cmsLabel"
+                                 << "0.810 mm/N";
+    QTest::newRow("Rms") << "rmsLabel"
+                         << "0.9941 kg/s";
+    QTest::newRow("BL") << "blLabel"
+                        << "7.620 Tm";
+    QTest::newRow("Sd in cm²") << "sdLabel"
+                               << "133.00 cm²";
+    QTest::newRow("Vas in litres") << "vasLabel"
+                                   << "45.600 L";
+    QTest::newRow("spl") << "splLabel"
+                         << "88.3 dB";
+    QTest::newRow("Le in mH") << "leLabel"
+                              << "0.4500 mH";
     QTest::newRow("Znom 0 is a dash") << "znomLabel" << dash;
-    QTest::newRow("fLe") << "fLeLabel" << "1000.0 Hz";
-    QTest::newRow("KLe") << "kLeLabel" << "0.01230 H·s^(1-n)";
-    QTest::newRow("Xmax") << "xmaxLabel" << "6.50 mm";
+    QTest::newRow("fLe") << "fLeLabel"
+                         << "1000.0 Hz";
+    QTest::newRow("KLe") << "kLeLabel"
+                         << "0.01230 H·s^(1-n)";
+    QTest::newRow("Xmax") << "xmaxLabel"
+                          << "6.50 mm";
     QTest::newRow("Xlim 0 is a dash") << "xlimLabel" << dash;
-    QTest::newRow("Pe") << "peLabel" << "80.0 W";
-    QTest::newRow("Hg") << "hgLabel" << "6.00 mm";
-    QTest::newRow("Vd") << "vdLabel" << "86.45 cm³";
+    QTest::newRow("Pe") << "peLabel"
+                        << "80.0 W";
+    QTest::newRow("Hg") << "hgLabel"
+                        << "6.00 mm";
+    QTest::newRow("Vd") << "vdLabel"
+                        << "86.45 cm³";
 }
 
 void TestDriverDetailWidget::formats()

@@ -40,9 +40,9 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <unistd.h>
 #endif
 
@@ -164,7 +164,10 @@ private slots:
     void buttonsReadableInBothModes();
 
 private:
-    QTableWidget *tableOf(DriverListWidget &page) { return page.findChild<QTableWidget *>(QStringLiteral("driverTable")); }
+    QTableWidget *tableOf(DriverListWidget &page)
+    {
+        return page.findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    }
     int countStored() { return db->count(); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -264,7 +267,9 @@ void TestDriverListWidget::tableColumnsAndFormats()
 
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
-                 table->item(row, 0)->text() == QStringLiteral("Acme") ? a.id : table->item(row, 0)->text() == QStringLiteral("Beta") ? b.id : c.id);
+                 table->item(row, 0)->text() == QStringLiteral("Acme")   ? a.id
+                 : table->item(row, 0)->text() == QStringLiteral("Beta") ? b.id
+                                                                         : c.id);
         for (int col = 0; col < 9; ++col)
             QVERIFY(!(table->item(row, col)->flags() & Qt::ItemIsEditable));
     }
@@ -291,8 +296,9 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
-                        + std::abs(c.blue() - colour.blue()) < 40;
+                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                         std::abs(c.blue() - colour.blue()) <
+                     40;
             }
         return n;
     };
@@ -503,9 +509,11 @@ void TestDriverListWidget::deleteQuestionShowsNamesAsText_data()
 {
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("model");
-    QTest::newRow("markup") << "<b>Big</b> & Co" << "<img src=x>";
+    QTest::newRow("markup") << "<b>Big</b> & Co"
+                            << "<img src=x>";
     // Read as rich text, the box would load the endless device as an image.
-    QTest::newRow("image of an endless file") << "<img src=\"/dev/zero\">" << "W8";
+    QTest::newRow("image of an endless file") << "<img src=\"/dev/zero\">"
+                                              << "W8";
 }
 
 void TestDriverListWidget::deleteQuestionShowsNamesAsText()
@@ -651,7 +659,8 @@ void TestDriverListWidget::refreshReplacesEveryCell()
         return cells;
     };
     // The origin colours of the current mode.
-    const QString computed = Theme::instance()->computedValue().name(), entered = Theme::instance()->enteredValue().name();
+    const QString computed = Theme::instance()->computedValue().name(),
+                  entered = Theme::instance()->enteredValue().name();
     const QString ida = QString::number(a.id), idc = QString::number(c.id), idd = QString::number(d.id),
                   ide = QString::number(e.id);
     QCOMPARE(table->rowCount(), 4);
@@ -694,12 +703,44 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     a.date_measured = QDate(2024, 3, 5);
     a.measured_by = QStringLiteral("<b>lab</b> & co");
     a.notes = QStringLiteral("first line\nsaid \"ok\", then\r\nleft");
-    a.Re = 5.6; a.Zmax = 48.2; a.f1 = 20.1; a.f2 = 40.2; a.delta_m = 0.0105; a.fo = 22.3; a.Dd = 0.132;
-    a.Zmin = 6.1; a.f3 = 1234.56; a.Z12 = 16.4317; a.R0 = 8.60714; a.Qms = 4.5; a.Qes = 0.41; a.Qts = 0.376;
-    a.mms = 0.0251; a.Rms = 0.9941; a.BL = 7.62; a.Cms = 0.00081; a.Sd = 0.0133; a.Vas = 0.0456;
-    a.Le = 0.00045; a.Znom = 8; a.fLe = 1000; a.KLe = 0.0123; a.Xmax = 6.5; a.Xlim = 12; a.Pe = 80; a.Hg = 6;
-    a.Vd = 86.45; a.fs_verify = 28.4; a.v_meas = 2.0; a.r_series = 10.0; a.voltage_mode = 1; a.spl = 88.3;
-    a.is_dvc = true; a.dvc_wiring = 1; a.field_origins = 1534; a.user_entered_fields = 3;
+    a.Re = 5.6;
+    a.Zmax = 48.2;
+    a.f1 = 20.1;
+    a.f2 = 40.2;
+    a.delta_m = 0.0105;
+    a.fo = 22.3;
+    a.Dd = 0.132;
+    a.Zmin = 6.1;
+    a.f3 = 1234.56;
+    a.Z12 = 16.4317;
+    a.R0 = 8.60714;
+    a.Qms = 4.5;
+    a.Qes = 0.41;
+    a.Qts = 0.376;
+    a.mms = 0.0251;
+    a.Rms = 0.9941;
+    a.BL = 7.62;
+    a.Cms = 0.00081;
+    a.Sd = 0.0133;
+    a.Vas = 0.0456;
+    a.Le = 0.00045;
+    a.Znom = 8;
+    a.fLe = 1000;
+    a.KLe = 0.0123;
+    a.Xmax = 6.5;
+    a.Xlim = 12;
+    a.Pe = 80;
+    a.Hg = 6;
+    a.Vd = 86.45;
+    a.fs_verify = 28.4;
+    a.v_meas = 2.0;
+    a.r_series = 10.0;
+    a.voltage_mode = 1;
+    a.spl = 88.3;
+    a.is_dvc = true;
+    a.dvc_wiring = 1;
+    a.field_origins = 1534;
+    a.user_entered_fields = 3;
     DriverRecord b = driver(QStringLiteral("Müller"), QStringLiteral("Ünterwoofer"), 1.0 / 3.0);
     b.Vas = 1.5e6;
     b.Le = 4.55e-05;
@@ -733,9 +774,9 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
             o[QStringLiteral("date")] = r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString();
             o[QStringLiteral("measured_by")] = r.measured_by;
             o[QStringLiteral("notes")] = r.notes;
-            const double numbers[] = {r.Re, r.fs, r.Zmax, r.f1, r.f2, r.delta_m, r.fo, r.Dd, r.Zmin, r.f3,
-                                      r.Z12, r.R0, r.Qms, r.Qes, r.Qts, r.mms, r.Rms, r.BL, r.Cms, r.Sd,
-                                      r.Vas, r.Le, r.Znom, r.fLe, r.KLe, r.Xmax, r.Xlim, r.Pe, r.Hg, r.Vd};
+            const double numbers[] = {r.Re,  r.fs, r.Zmax, r.f1,  r.f2,  r.delta_m, r.fo,   r.Dd, r.Zmin, r.f3,
+                                      r.Z12, r.R0, r.Qms,  r.Qes, r.Qts, r.mms,     r.Rms,  r.BL, r.Cms,  r.Sd,
+                                      r.Vas, r.Le, r.Znom, r.fLe, r.KLe, r.Xmax,    r.Xlim, r.Pe, r.Hg,   r.Vd};
             for (int i = 0; i < 30; ++i)
                 o[header.split(QLatin1Char(',')).at(5 + i)] = numbers[i];
             expected.append(o);
@@ -773,8 +814,9 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     const ModalAnswerer::Seen &confirm = answers.seen[1];
     QCOMPARE(confirm.title, QStringLiteral("Confirm overwrite"));
     QCOMPARE(confirm.icon, QMessageBox::Warning);
-    QCOMPARE(confirm.text, QStringLiteral("This will permanently delete all 4 existing drivers and replace them with the "
-                                          "3 imported drivers.\n\nThis cannot be undone. Proceed?"));
+    QCOMPARE(confirm.text,
+             QStringLiteral("This will permanently delete all 4 existing drivers and replace them with the "
+                            "3 imported drivers.\n\nThis cannot be undone. Proceed?"));
     QCOMPARE(confirm.defaultButton, QStringLiteral("Cancel"));
     QCOMPARE(answers.seen[2].title, QStringLiteral("Import complete"));
     QCOMPARE(answers.seen[2].icon, QMessageBox::Information);
@@ -793,14 +835,17 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
         QCOMPARE(r.make, e.make);
         QCOMPARE(r.model, e.model);
         QCOMPARE(r.measured_by, e.measured_by);
-        QCOMPARE(r.notes, QString(e.notes).replace(QLatin1Char('"'), QLatin1Char('\'')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(r.notes, QString(e.notes)
+                              .replace(QLatin1Char('"'), QLatin1Char('\''))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(r.date_measured, e.date_measured.isValid() ? e.date_measured : QDate::currentDate());
-        for (auto m : {&DriverRecord::Re, &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1, &DriverRecord::f2,
-                       &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd, &DriverRecord::Zmin, &DriverRecord::f3,
-                       &DriverRecord::Z12, &DriverRecord::R0, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts,
-                       &DriverRecord::mms, &DriverRecord::Rms, &DriverRecord::BL, &DriverRecord::Cms, &DriverRecord::Sd,
-                       &DriverRecord::Vas, &DriverRecord::Le, &DriverRecord::Znom, &DriverRecord::fLe, &DriverRecord::KLe,
-                       &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe, &DriverRecord::Hg, &DriverRecord::Vd})
+        for (auto m :
+             {&DriverRecord::Re,      &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,   &DriverRecord::f2,
+              &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,   &DriverRecord::Zmin, &DriverRecord::f3,
+              &DriverRecord::Z12,     &DriverRecord::R0,   &DriverRecord::Qms,  &DriverRecord::Qes,  &DriverRecord::Qts,
+              &DriverRecord::mms,     &DriverRecord::Rms,  &DriverRecord::BL,   &DriverRecord::Cms,  &DriverRecord::Sd,
+              &DriverRecord::Vas,     &DriverRecord::Le,   &DriverRecord::Znom, &DriverRecord::fLe,  &DriverRecord::KLe,
+              &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,   &DriverRecord::Hg,   &DriverRecord::Vd})
             QVERIFY2(nearRel(r.*m, e.*m, 5e-6), qPrintable(QStringLiteral("%1 vs %2").arg(r.*m).arg(e.*m)));
         QCOMPARE(r.fs_verify, 0.0);
         QCOMPARE(r.v_meas, 1.0);
@@ -827,7 +872,8 @@ void TestDriverListWidget::importAdds()
     ModalAnswerer answers;
     answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     RUN_WITH(answers, page.importCsvFrom(path));
-    QCOMPARE(answers.seen[0].text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
     QCOMPARE(answers.seen[0].informativeText, QStringLiteral("The database currently has <b>1 driver</b>."));
     QCOMPARE(answers.seen[1].text, QStringLiteral("Imported <b>1 driver</b> successfully."));
     QCOMPARE(spy.count(), 1);
@@ -895,7 +941,8 @@ void TestDriverListWidget::failedImportLeavesDatabaseAsItWas()
 
     DriverListWidget page(db.get());
     const QString path = dir->filePath(QStringLiteral("bad.csv"));
-    QVERIFY(writeFile(path, "make,model,re,fs,qts\nNew1,N,4,50,0.5\nNew2,N,4,50,0.5\nBOOM,N,4,50,0.5\nNew4,N,4,50,0.5\n"));
+    QVERIFY(
+        writeFile(path, "make,model,re,fs,qts\nNew1,N,4,50,0.5\nNew2,N,4,50,0.5\nBOOM,N,4,50,0.5\nNew4,N,4,50,0.5\n"));
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
     if (overwrite)
@@ -929,18 +976,20 @@ void TestDriverListWidget::hostileFiles_data()
     const QString complete = QStringLiteral("Import complete");
     QTest::newRow("empty file") << QByteArray() << "Import error" << missingMake << 0;
     QTest::newRow("header only") << header.toUtf8() + "\n"
-                                 << "Import" << "No valid driver rows found in the file." << 0;
-    QTest::newRow("no usable row") << QByteArray("make,model,re,fs,qts\n,,1,2,3\n\n")
-                                   << "Import" << "No valid driver rows found in the file." << 0;
+                                 << "Import"
+                                 << "No valid driver rows found in the file." << 0;
+    QTest::newRow("no usable row") << QByteArray("make,model,re,fs,qts\n,,1,2,3\n\n") << "Import"
+                                   << "No valid driver rows found in the file." << 0;
     QTest::newRow("missing qts") << QByteArray("make,model,re,fs\nA,B,1,2\n") << "Import error"
-                                 << "Column 'qts' not found in CSV header.\nExpected format matches Orvane Export CSV." << 0;
+                                 << "Column 'qts' not found in CSV header.\nExpected format matches Orvane Export CSV."
+                                 << 0;
     QTest::newRow("binary") << binary << "Import error" << missingMake << 0;
     QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFmake,model,re,fs,qts\r\nA,B,1,2,3\r\nC,D,1,2,3\r\n")
                                    << complete << "Imported <b>2 drivers</b> successfully." << 2;
-    QTest::newRow("short and long rows") << QByteArray("make,model,re,fs,qts\nA,B\nC,D,1,2,3,4,5,6\n")
-                                         << complete << "Imported <b>2 drivers</b> successfully." << 2;
-    QTest::newRow("unbalanced quotes") << QByteArray("make,model,re,fs,qts\n\"A,B,1,2,3\nC,D,1,2,3\n")
-                                       << complete << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("short and long rows") << QByteArray("make,model,re,fs,qts\nA,B\nC,D,1,2,3,4,5,6\n") << complete
+                                         << "Imported <b>2 drivers</b> successfully." << 2;
+    QTest::newRow("unbalanced quotes") << QByteArray("make,model,re,fs,qts\n\"A,B,1,2,3\nC,D,1,2,3\n") << complete
+                                       << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("very long field") << QByteArray("make,model,re,fs,qts,notes\nA,B,1,2,3,\"") +
                                             QByteArray(1000000, 'n') + "\"\n"
                                      << complete << "Imported <b>1 driver</b> successfully." << 1;
@@ -954,8 +1003,8 @@ void TestDriverListWidget::hostileFiles_data()
     QTest::newRow("more drivers than one import takes")
         << QByteArray("make,model,re,fs,qts\n") + QByteArray("a\n").repeated(maxCsvDrivers + 1) << "Import error"
         << "The file holds more than 1000000 drivers, more than one import may bring; nothing was imported." << 0;
-    QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n")
-                                    << complete << "Imported <b>1 driver</b> successfully." << 1;
+    QTest::newRow("markup in file") << QByteArray("make,model,re,fs,qts\n<b>A</b>,<i>B,1,2,3\n") << complete
+                                    << "Imported <b>1 driver</b> successfully." << 1;
 }
 
 void TestDriverListWidget::hostileFiles()
@@ -988,11 +1037,12 @@ void TestDriverListWidget::tenMegabyteFile()
     QByteArray bytes = header.toUtf8() + '\n';
     int lines = 0;
     while (bytes.size() < 10 * 1024 * 1024) {
-        bytes += QStringLiteral("%1,\"Make %1\",\"Model\",2024-01-02,\"me\",6.1,30.2,40,20,45,0.01,25,0.13,6.2,1200,"
-                                "15.6,6.5,4.1,0.4,0.37,0.025,1.1,7.5,0.0008,0.0133,0.045,0.0005,8,1000,0.01,6,12,80,6,80,"
-                                "\"a note that makes the line longer, about two hundred bytes in all, like a real one\"\n")
-                     .arg(lines)
-                     .toUtf8();
+        bytes +=
+            QStringLiteral("%1,\"Make %1\",\"Model\",2024-01-02,\"me\",6.1,30.2,40,20,45,0.01,25,0.13,6.2,1200,"
+                           "15.6,6.5,4.1,0.4,0.37,0.025,1.1,7.5,0.0008,0.0133,0.045,0.0005,8,1000,0.01,6,12,80,6,80,"
+                           "\"a note that makes the line longer, about two hundred bytes in all, like a real one\"\n")
+                .arg(lines)
+                .toUtf8();
         ++lines;
     }
     const QString path = dir->filePath(QStringLiteral("big.csv"));
@@ -1014,7 +1064,8 @@ void TestDriverListWidget::longImportShowsProgress()
     QVERIFY(db->save(a));
     const QStringList stored = dumpTable(dbPath);
     const QString path = dir->filePath(QStringLiteral("cap.csv"));
-    QVERIFY(writeFile(path, QByteArray("make,model,re,fs,qts\n") + QByteArray("A,B,6,30,0.4\n").repeated(maxCsvDrivers)));
+    QVERIFY(
+        writeFile(path, QByteArray("make,model,re,fs,qts\n") + QByteArray("A,B,6,30,0.4\n").repeated(maxCsvDrivers)));
     DriverListWidget page(db.get());
     page.show();
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
@@ -1047,8 +1098,9 @@ void TestDriverListWidget::notFiniteValuesCounted_data()
     QTest::newRow("none") << QByteArray("A,B,6,30,0.4,0.05\n") << QString();
     QTest::newRow("one") << QByteArray("A,B,nan,30,0.4,0.05\n")
                          << "1 value in the file was not a finite number and is read as not given (0).";
-    QTest::newRow("three in two rows") << QByteArray("A,B,inf,30,0.4,0.05\nC,D,6,30,-inf,1e400\n")
-                                       << "3 values in the file were not a finite number and are read as not given (0).";
+    QTest::newRow("three in two rows")
+        << QByteArray("A,B,inf,30,0.4,0.05\nC,D,6,30,-inf,1e400\n")
+        << "3 values in the file were not a finite number and are read as not given (0).";
 }
 
 void TestDriverListWidget::notFiniteValuesCounted()
@@ -1113,8 +1165,8 @@ void TestDriverListWidget::readOnlyDatabaseRefusesImportAtOnce()
 #ifdef Q_OS_UNIX
     // A folder that the child may enter, holding a database it may only read.
     QTemporaryDir top;
-    const QFile::Permissions enterable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                         QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions enterable =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(top.path(), enterable | QFile::WriteOwner));
     const QString path = top.filePath(QStringLiteral("drivers.db"));
     {
@@ -1242,8 +1294,10 @@ void TestDriverListWidget::exportOpenErrors_data()
     QTest::addColumn<bool>("needsPermissions");
     QTest::newRow("missing folder") << "missing/dir/out.csv" << QString::fromLocal8Bit(std::strerror(ENOENT)) << false;
     QTest::newRow("read-only folder") << "locked/out.csv" << QString::fromLocal8Bit(std::strerror(EACCES)) << true;
-    QTest::newRow("read-only file") << "readonly.csv" << "Existing file %1 is not writable" << true;
-    QTest::newRow("folder given as the file") << "folder.csv" << "Filename refers to a directory" << false;
+    QTest::newRow("read-only file") << "readonly.csv"
+                                    << "Existing file %1 is not writable" << true;
+    QTest::newRow("folder given as the file") << "folder.csv"
+                                              << "Filename refers to a directory" << false;
 }
 
 void TestDriverListWidget::exportOpenErrors()
@@ -1268,7 +1322,8 @@ void TestDriverListWidget::exportOpenErrors()
     ModalAnswerer answers;
     answers.press(QMessageBox::Ok);
     RUN_WITH(answers, page.exportCsvTo(path));
-    QFile::setPermissions(dir->filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(answers.seen[0].title, QStringLiteral("Export error"));
     QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
@@ -1367,7 +1422,8 @@ void TestDriverListWidget::fileDialogs()
     RUN_WITH(exported, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Export CSV")), Qt::LeftButton));
     QCOMPARE(exported.seen[1].title, QStringLiteral("Export complete"));
     QCOMPARE(exported.seen[1].text, QStringLiteral("Exported 1 driver to:\n") + path);
-    QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"), readFile(path).constData());
+    QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n1,\"Acme\",\"W8\",2024-01-02,"),
+             readFile(path).constData());
 
     ModalAnswerer imported;
     imported.chooseFile(path).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
@@ -1410,7 +1466,6 @@ void TestDriverListWidget::buttonsReadableInBothModes()
     QVERIFY2(contrastRatio(disabledFace, pageColor) < 1.5 || mode == Theme::Light,
              qPrintable(disabledFace.name() + QLatin1Char(' ') + pageColor.name()));
 }
-
 
 int main(int argc, char **argv)
 {

@@ -57,9 +57,18 @@ void EnclosureWidgetTest::cleanup()
 QList<QWidget *> EnclosureWidgetTest::modelControls() const
 {
     EnclosureWidget *w = fixture->page.get();
-    return {button(QStringLiteral("− REMOVE")), button(QStringLiteral("DUPLICATE")), button(QStringLiteral("RENAME")),
-            w->encTypeCombo, w->boxVolumeSpin, w->numDriversSpin, w->seriesRadio, w->addedMassSpin, w->besselButton,
-            w->b4Button, w->fsSpin, w->sdSpin};
+    return {button(QStringLiteral("− REMOVE")),
+            button(QStringLiteral("DUPLICATE")),
+            button(QStringLiteral("RENAME")),
+            w->encTypeCombo,
+            w->boxVolumeSpin,
+            w->numDriversSpin,
+            w->seriesRadio,
+            w->addedMassSpin,
+            w->besselButton,
+            w->b4Button,
+            w->fsSpin,
+            w->sdSpin};
 }
 
 void EnclosureWidgetTest::withoutAModelOnlyTheSelectorActs()
@@ -129,7 +138,6 @@ void EnclosureWidgetTest::deletedDriverKeepsTheName()
     QCOMPARE(w->modelList->item(0)->text().startsWith(QStringLiteral("Acme W12 / 141 L / sealed")), true);
 }
 
-
 void EnclosureWidgetTest::disabledButtonsLookDisabled_data()
 {
     addThemeModeRows();
@@ -167,8 +175,9 @@ void EnclosureWidgetTest::disabledButtonsLookDisabled()
     for (int i = 0; i < captions.size(); ++i) {
         if (on.at(i) == 0.0)
             continue; // not shown for this type
-        QVERIFY2(off.at(i) < 3.0 && off.at(i) < on.at(i) - 1.5,
-                 qPrintable(QStringLiteral("%1: %2 disabled, %3 enabled").arg(captions.at(i)).arg(off.at(i)).arg(on.at(i))));
+        QVERIFY2(
+            off.at(i) < 3.0 && off.at(i) < on.at(i) - 1.5,
+            qPrintable(QStringLiteral("%1: %2 disabled, %3 enabled").arg(captions.at(i)).arg(off.at(i)).arg(on.at(i))));
     }
 }
 

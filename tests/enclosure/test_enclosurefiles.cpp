@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "contrast.h"
 #include "core/driverdatabase.h"
 #include "fileformats/modelfile.h"
-#include "contrast.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -706,7 +706,10 @@ void TestEnclosureFiles::exportReport()
 }
 
 QTEST_MAIN(TestEnclosureFiles)
-void TestEnclosureFiles::successLineReadable_data() { addThemeModeRows(); }
+void TestEnclosureFiles::successLineReadable_data()
+{
+    addThemeModeRows();
+}
 
 // "Saved: …" stands out from the panel in either mode.
 void TestEnclosureFiles::successLineReadable()

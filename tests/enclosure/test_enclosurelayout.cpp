@@ -1,10 +1,10 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "contrast.h"
-#include "enclosure/enclosurefixture.h"
-#include "testsupport.h"
 #include "core/driverdatabase.h"
+#include "enclosure/enclosurefixture.h"
 #include "plots/plots.h"
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
@@ -939,9 +939,11 @@ void EnclosureWidgetTest::panelTextsWhole()
     }
     for (int i = 0; i < 4; ++i) {
         for (int j = i + 1; j < 4; ++j)
-            QVERIFY(!buttons[i]->geometry().translated(buttons[i]->parentWidget()->mapTo(panel, QPoint()))
-                         .intersects(buttons[j]->geometry().translated(
-                             buttons[j]->parentWidget()->mapTo(panel, QPoint()))));
+            QVERIFY(!buttons[i]
+                         ->geometry()
+                         .translated(buttons[i]->parentWidget()->mapTo(panel, QPoint()))
+                         .intersects(
+                             buttons[j]->geometry().translated(buttons[j]->parentWidget()->mapTo(panel, QPoint()))));
     }
 }
 

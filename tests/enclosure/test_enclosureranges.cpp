@@ -133,18 +133,23 @@ void EnclosureWidgetTest::modelFileValuesIntoRange_data()
     QTest::addColumn<bool>("drawn");
     // The boxes' ranges: # Drivers 1 to 16, BOX VOL 1 to 10000 L, fb 1 to 500 Hz, # Ports 1 to 8,
     // Inner Ø 10 to 400 mm, Vas 0.01 to 99999 L, fₛ 1 to 2000 Hz.
-    QTest::newRow("drivers at int max") << "numDrivers" << 2147483647.0 << ParamBox::NumDrivers << 16.0
-                                        << "# drivers" << "16" << true;
-    QTest::newRow("negative volume") << "volumeL" << -40.0 << ParamBox::BoxVolume << 1.0 << "Volume (L)" << "1.00" << true;
+    QTest::newRow("drivers at int max") << "numDrivers" << 2147483647.0 << ParamBox::NumDrivers << 16.0 << "# drivers"
+                                        << "16" << true;
+    QTest::newRow("negative volume") << "volumeL" << -40.0 << ParamBox::BoxVolume << 1.0 << "Volume (L)"
+                                     << "1.00" << true;
     QTest::newRow("huge volume") << "volumeL" << 1e308 << ParamBox::BoxVolume << 10000.0 << "Volume (L)"
                                  << "10000.00" << true;
-    QTest::newRow("huge tuning") << "fb" << 1e308 << ParamBox::PortFb << 500.0 << "fb (Hz)" << "500.0" << true;
-    QTest::newRow("many ports") << "numPorts" << 1000.0 << ParamBox::NumPorts << 8.0 << "# ports" << "8" << true;
+    QTest::newRow("huge tuning") << "fb" << 1e308 << ParamBox::PortFb << 500.0 << "fb (Hz)"
+                                 << "500.0" << true;
+    QTest::newRow("many ports") << "numPorts" << 1000.0 << ParamBox::NumPorts << 8.0 << "# ports"
+                                << "8" << true;
     QTest::newRow("narrow port") << "portWidth_mm" << 2.0 << ParamBox::PortDiameter << 10.0 << "Port size (mm)"
                                  << "D 10.0" << true;
     // A Vas brought up to its box's lowest value is a placeholder, not a given value: no curve.
-    QTest::newRow("negative Vas") << "Vas_L" << -5.0 << ParamBox::Vas << 0.01 << "Vas (L)" << "0.01" << false;
-    QTest::newRow("huge fs") << "fs" << 1e308 << ParamBox::Fs << 2000.0 << "fs (Hz)" << "2000.0" << true;
+    QTest::newRow("negative Vas") << "Vas_L" << -5.0 << ParamBox::Vas << 0.01 << "Vas (L)"
+                                  << "0.01" << false;
+    QTest::newRow("huge fs") << "fs" << 1e308 << ParamBox::Fs << 2000.0 << "fs (Hz)"
+                             << "2000.0" << true;
 }
 
 void EnclosureWidgetTest::modelFileValuesIntoRange()

@@ -498,14 +498,26 @@ void EnclosureWidgetTest::driverValuesNotSet_data()
     QTest::addColumn<QString>("hint"); // of the sealed model; empty: hidden
 
     // A manual model: every driver box at its placeholder minimum until typed.
-    QTest::newRow("nothing typed") << "" << "" << "Bessel" << "No Qts is set for this model."
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "Bessel"
+                                   << "No Qts is set for this model."
                                    << "Closed Qtc 0.707: –";
-    QTest::newRow("Qts only") << "0.35" << "" << "Butterworth" << "No Vas is set for this model."
+    QTest::newRow("Qts only") << "0.35"
+                              << ""
+                              << "Butterworth"
+                              << "No Vas is set for this model."
                               << "Closed Qtc 0.707: –";
-    QTest::newRow("Vas only") << "" << "50" << "Bessel" << "No Qts is set for this model."
+    QTest::newRow("Vas only") << ""
+                              << "50"
+                              << "Bessel"
+                              << "No Qts is set for this model."
                               << "Closed Qtc 0.707: –";
     // 50 / ((0.707/0.35)² − 1) = 16.23 L; B4 needs fₛ as well.
-    QTest::newRow("b4 without fs") << "0.35" << "50" << "B4" << "No fₛ is set for this model."
+    QTest::newRow("b4 without fs") << "0.35"
+                                   << "50"
+                                   << "B4"
+                                   << "No fₛ is set for this model."
                                    << "Closed Qtc 0.707: 16.2 L";
 }
 

@@ -8,7 +8,6 @@
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
-#include <QTextDocumentFragment>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -22,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -104,7 +104,11 @@ private slots:
     void readableInBothModes();
 
 private:
-    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
+    template <typename T>
+    T *child(const char *name)
+    {
+        return requireChild<T>(form.get(), name);
+    }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *status() { return child<QLabel>("statusLabel"); }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
@@ -147,9 +151,9 @@ void TestDatasheetEntry::clearedForm()
     QCOMPARE(child<QDateEdit>("dateEdit")->date(), QDate::currentDate());
     QCOMPARE(spin("reSpin")->value(), 0.1);
     QCOMPARE(spin("fsSpin")->value(), 1.0);
-    for (const char *name : {"leSpin", "qmsSpin", "qesSpin", "qtsSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin",
-                             "ddSpin", "sdSpin", "vasSpin", "splSpin", "znomSpin", "fLeSpin", "kLeSpin",
-                             "xmaxSpin", "xlimSpin", "peSpin", "hgSpin"})
+    for (const char *name :
+         {"leSpin", "qmsSpin", "qesSpin", "qtsSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin", "ddSpin", "sdSpin",
+          "vasSpin", "splSpin", "znomSpin", "fLeSpin", "kLeSpin", "xmaxSpin", "xlimSpin", "peSpin", "hgSpin"})
         QVERIFY2(spin(name)->value() == 0, name);
     for (const char *name : {"reSpin", "qtsSpin", "qmsSpin", "qesSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin",
                              "sdSpin", "ddSpin", "vasSpin", "splSpin"})
@@ -161,8 +165,9 @@ void TestDatasheetEntry::clearedForm()
     QVERIFY(child<QGroupBox>("resultsGroup")->isHidden());
     QVERIFY(child<QPushButton>("saveAsNewButton")->isHidden());
     QVERIFY(status()->text().isEmpty());
-    QVERIFY(QTextDocumentFragment::fromHtml(child<QLabel>("vdLabel")->text()).toPlainText().startsWith(
-        QStringLiteral("Enter")));
+    QVERIFY(QTextDocumentFragment::fromHtml(child<QLabel>("vdLabel")->text())
+                .toPlainText()
+                .startsWith(QStringLiteral("Enter")));
 
     // A cleared form is a new entry: its saved values are the boxes' minimums.
     child<QLineEdit>("makeEdit")->setText(QStringLiteral("New"));
@@ -589,8 +594,8 @@ void TestDatasheetEntry::loadedMasksColourFields()
 {
     // Quick-form record: derived values blue, Re, Dd and SPL uncoloured.
     form->loadRecord(measuredRecord());
-    for (const char *name : {"qtsSpin", "qmsSpin", "qesSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin", "sdSpin",
-                             "vasSpin"})
+    for (const char *name :
+         {"qtsSpin", "qmsSpin", "qesSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin", "sdSpin", "vasSpin"})
         QVERIFY2(spin(name)->styleSheet() == computedStyle, name);
     for (const char *name : {"reSpin", "ddSpin", "splSpin"})
         QVERIFY2(spin(name)->styleSheet().isEmpty(), name);

@@ -4,20 +4,20 @@
 #include "entry/entryfixtures.h"
 #include "testsupport.h"
 
-#include <QTextDocumentFragment>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
 // Form values in display units (g, mm/N, mm, cm², L, dB), converted the way the form does.
 struct FormValues {
-    double re = 0.1, fs = 1, qms = 0, qes = 0, qts = 0, mmsG = 0, cmsMmN = 0, bl = 0, ddMm = 0, sdCm2 = 0,
-           vasL = 0, spl = 0, xmaxMm = 0;
+    double re = 0.1, fs = 1, qms = 0, qes = 0, qts = 0, mmsG = 0, cmsMmN = 0, bl = 0, ddMm = 0, sdCm2 = 0, vasL = 0,
+           spl = 0, xmaxMm = 0;
     bool dvc = false, parallel = false;
     DatasheetInputs inputs() const
     {
@@ -53,11 +53,23 @@ const QString computedInDark = QStringLiteral("QDoubleSpinBox { color:#7dd3fc; }
 
 QMap<QString, HintValue> byName(const DatasheetHints &h)
 {
-    return {{"qts", h.qts},   {"qms", h.qms},         {"qes", h.qes},         {"mms", h.mms},
-            {"cms", h.cms},   {"rms", h.rms},         {"re", h.re},           {"bl", h.bl},
-            {"sd", h.sd},     {"dd", h.dd},           {"vas", h.vas},         {"spl", h.spl},
-            {"qesFromSpl", h.qesFromSpl}, {"vasFromSpl", h.vasFromSpl}, {"blFromSpl", h.blFromSpl},
-            {"perCoil", h.perCoil}, {"vd", h.vd}};
+    return {{"qts", h.qts},
+            {"qms", h.qms},
+            {"qes", h.qes},
+            {"mms", h.mms},
+            {"cms", h.cms},
+            {"rms", h.rms},
+            {"re", h.re},
+            {"bl", h.bl},
+            {"sd", h.sd},
+            {"dd", h.dd},
+            {"vas", h.vas},
+            {"spl", h.spl},
+            {"qesFromSpl", h.qesFromSpl},
+            {"vasFromSpl", h.vasFromSpl},
+            {"blFromSpl", h.blFromSpl},
+            {"perCoil", h.perCoil},
+            {"vd", h.vd}};
 }
 
 } // namespace
@@ -85,7 +97,11 @@ private slots:
     void setHintButtonPrecision();
 
 private:
-    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
+    template <typename T>
+    T *child(const char *name)
+    {
+        return requireChild<T>(form.get(), name);
+    }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QPushButton *button(const char *name) { return child<QPushButton>(name); }
 
@@ -180,11 +196,8 @@ void TestDatasheetHints::hintValues_data()
     v.sdCm2 = 500;
     v.cmsMmN = 0.5;
     v.xmaxMm = 5;
-    QTest::newRow("diameter from area") << v
-                                        << Expected{{"mms", 50660.591821168884},
-                                                    {"dd", 252.313252202016},
-                                                    {"vas", 177.504},
-                                                    {"vd", 250.0}};
+    QTest::newRow("diameter from area")
+        << v << Expected{{"mms", 50660.591821168884}, {"dd", 252.313252202016}, {"vas", 177.504}, {"vd", 250.0}};
 
     v = FormValues();
     v.fs = 30;
@@ -212,24 +225,18 @@ void TestDatasheetHints::hintValues_data()
     v.mmsG = 50;
     v.sdCm2 = 500;
     QTest::newRow("values from SPL") << v
-                                     << Expected{{"mms", 99.9161965624974},
-                                                 {"cms", 0.5628954646796545},
-                                                 {"bl", 11.889981892818033},
-                                                 {"dd", 252.313252202016},
-                                                 {"spl", 90.31488010765743},
-                                                 {"qesFromSpl", 0.4013728591138919},
-                                                 {"vasFromSpl", 99.65795915625118},
-                                                 {"blFromSpl", 8.396615052438408}};
+                                     << Expected{{"mms", 99.9161965624974},         {"cms", 0.5628954646796545},
+                                                 {"bl", 11.889981892818033},        {"dd", 252.313252202016},
+                                                 {"spl", 90.31488010765743},        {"qesFromSpl", 0.4013728591138919},
+                                                 {"vasFromSpl", 99.65795915625118}, {"blFromSpl", 8.396615052438408}};
 
     v = FormValues();
     v.bl = 10;
     v.qes = 0.4;
     v.fs = 30;
     v.mmsG = 50;
-    QTest::newRow("Re from the motor, single coil") << v
-                                                    << Expected{{"cms", 0.5628954646796545},
-                                                                {"re", 4.244131815783875},
-                                                                {"bl", 1.5349900619197328}};
+    QTest::newRow("Re from the motor, single coil")
+        << v << Expected{{"cms", 0.5628954646796545}, {"re", 4.244131815783875}, {"bl", 1.5349900619197328}};
     v.dvc = true;
     QTest::newRow("Re per coil, series") << v
                                          << Expected{{"cms", 0.5628954646796545},
@@ -259,10 +266,10 @@ void TestDatasheetHints::hintValues()
 
 void TestDatasheetHints::buttonsStartEmpty()
 {
-    for (const char *name : {"reHintButton", "qtsHintButton", "qmsHintButton", "qesHintButton", "mmsHintButton",
-                             "cmsHintButton", "rmsHintButton", "blHintButton", "sdHintButton", "ddHintButton",
-                             "vasHintButton", "splHintButton", "qesFromSplButton", "vasFromSplButton",
-                             "blFromSplButton"}) {
+    for (const char *name :
+         {"reHintButton", "qtsHintButton", "qmsHintButton", "qesHintButton", "mmsHintButton", "cmsHintButton",
+          "rmsHintButton", "blHintButton", "sdHintButton", "ddHintButton", "vasHintButton", "splHintButton",
+          "qesFromSplButton", "vasFromSplButton", "blFromSplButton"}) {
         QCOMPARE(button(name)->text(), QStringLiteral("—"));
         QVERIFY2(!button(name)->isEnabled(), name);
     }
@@ -303,25 +310,35 @@ void TestDatasheetHints::buttonTexts_data()
     QTest::newRow("Cms") << QStringList{"fsSpin", "mmsSpin"} << QList<double>{30, 50} << "cmsHintButton"
                          << "0.5629 mm/N" << 0.563;
     QTest::newRow("Cms from Vas") << QStringList{"fsSpin", "vasSpin", "sdSpin", "qmsSpin"}
-                                  << QList<double>{30, 100, 500, 4} << "cmsHintButton" << "0.2817 mm/N" << 0.282;
-    QTest::newRow("Rms") << QStringList{"fsSpin", "mmsSpin", "qmsSpin"} << QList<double>{30, 50, 4}
-                         << "rmsHintButton" << "2.35619 kg/s" << 2.3562;
-    QTest::newRow("Sd") << QStringList{"ddSpin"} << QList<double>{200} << "sdHintButton" << "314.16 cm²" << 314.16;
-    QTest::newRow("Dd") << QStringList{"sdSpin"} << QList<double>{314.16} << "ddHintButton" << "200.0 mm" << 200.0;
+                                  << QList<double>{30, 100, 500, 4} << "cmsHintButton"
+                                  << "0.2817 mm/N" << 0.282;
+    QTest::newRow("Rms") << QStringList{"fsSpin", "mmsSpin", "qmsSpin"} << QList<double>{30, 50, 4} << "rmsHintButton"
+                         << "2.35619 kg/s" << 2.3562;
+    QTest::newRow("Sd") << QStringList{"ddSpin"} << QList<double>{200} << "sdHintButton"
+                        << "314.16 cm²" << 314.16;
+    QTest::newRow("Dd") << QStringList{"sdSpin"} << QList<double>{314.16} << "ddHintButton"
+                        << "200.0 mm" << 200.0;
     QTest::newRow("SPL") << QStringList{"fsSpin", "vasSpin", "qesSpin"} << QList<double>{30, 100, 0.4}
-                         << "splHintButton" << "90.3 dB" << 90.3;
+                         << "splHintButton"
+                         << "90.3 dB" << 90.3;
     QTest::newRow("SPL from motor") << QStringList{"fsSpin", "blSpin", "reSpin", "mmsSpin", "sdSpin"}
-                                    << QList<double>{30, 10, 6, 50, 500} << "splHintButton" << "91.8 dB" << 91.8;
+                                    << QList<double>{30, 10, 6, 50, 500} << "splHintButton"
+                                    << "91.8 dB" << 91.8;
     QTest::newRow("Qes from SPL") << QStringList{"splSpin", "fsSpin", "vasSpin"} << QList<double>{90.3, 30, 100}
-                                  << "qesFromSplButton" << "0.401" << 0.401;
+                                  << "qesFromSplButton"
+                                  << "0.401" << 0.401;
     QTest::newRow("Vas from SPL") << QStringList{"splSpin", "fsSpin", "qesSpin"} << QList<double>{90.3, 30, 0.4}
-                                  << "vasFromSplButton" << "99.658 L" << 99.658;
+                                  << "vasFromSplButton"
+                                  << "99.658 L" << 99.658;
     QTest::newRow("BL from SPL") << QStringList{"splSpin", "reSpin", "mmsSpin", "sdSpin"}
-                                 << QList<double>{90.3, 6, 50, 500} << "blFromSplButton" << "8.397 Tm" << 8.397;
+                                 << QList<double>{90.3, 6, 50, 500} << "blFromSplButton"
+                                 << "8.397 Tm" << 8.397;
     QTest::newRow("Re") << QStringList{"blSpin", "qesSpin", "fsSpin", "mmsSpin"} << QList<double>{10, 0.4, 30, 50}
-                        << "reHintButton" << "4.244 Ω" << 4.244;
+                        << "reHintButton"
+                        << "4.244 Ω" << 4.244;
     QTest::newRow("BL") << QStringList{"reSpin", "qesSpin", "fsSpin", "mmsSpin"} << QList<double>{6, 0.4, 30, 50}
-                        << "blHintButton" << "11.890 Tm" << 11.89;
+                        << "blHintButton"
+                        << "11.890 Tm" << 11.89;
     QTest::newRow("Vas") << QStringList{"cmsSpin", "ddSpin"} << QList<double>{0.5, 200} << "vasHintButton"
                          << "70.076 L" << 70.076;
 }
@@ -343,8 +360,9 @@ void TestDatasheetHints::buttonTexts()
 
     const QString target = buttonName.startsWith(QLatin1String("qesFrom"))   ? "qesSpin"
                            : buttonName.startsWith(QLatin1String("vasFrom")) ? "vasSpin"
-                           : buttonName.startsWith(QLatin1String("blFrom"))  ? "blSpin"
-                                                                            : buttonName.left(buttonName.indexOf("Hint")) + "Spin";
+                           : buttonName.startsWith(QLatin1String("blFrom"))
+                               ? "blSpin"
+                               : buttonName.left(buttonName.indexOf("Hint")) + "Spin";
     QCOMPARE(spin(qPrintable(target))->value(), applied);
     QCOMPARE(spin(qPrintable(target))->styleSheet(), computedInDark);
 }

@@ -17,8 +17,8 @@
 namespace {
 
 // Form values in display units, converted like the form (g, mm/N, mm, cm², L).
-DatasheetInputs inputs(double re, double fs, double qms, double qes, double qts, double mmsG, double cmsMmN,
-                       double rms, double bl, double ddMm, double sdCm2, double vasL)
+DatasheetInputs inputs(double re, double fs, double qms, double qes, double qts, double mmsG, double cmsMmN, double rms,
+                       double bl, double ddMm, double sdCm2, double vasL)
 {
     DatasheetInputs in;
     in.re = re;
@@ -96,7 +96,7 @@ void TestDatasheetIntegrity::rows_data()
     QTest::newRow("full set") << inputs(6, 30, 4, 0.4, 0.364, 50, 0.5629, 2.3562, 11.89, 200, 314.2, 78.9)
                               << QList<bool>{true, true, true, true, true, true, true}
                               << QList<double>{0.36363636363636365, 0.5628954646796545, 2.356194490192345,
-                                               11.889981892818033, 314.1592653589793, 78.91176209467700,
+                                               11.889981892818033,  314.1592653589793,  78.91176209467700,
                                                0.3999987816875909};
     QTest::newRow("only diameter") << inputs(0.1, 1, 0, 0, 0, 0, 0.5, 0, 0, 200, 0, 75)
                                    << QList<bool>{false, false, false, false, false, true, false}
@@ -114,8 +114,8 @@ void TestDatasheetIntegrity::rows()
     QFETCH(QList<double>, computed);
     const QList<IntegrityCheckRow> rows = integrityCheckRows(in);
     QCOMPARE(rows.size(), 7);
-    const QStringList labels = {"Qts  (from Qms+Qes)",        "Cms  (from mms+fₛ)", "Rms  (from mms+fₛ+Qms)",
-                                "BL   (from Rₑ+fₛ+mms+Qes)", "Sᵈ   (from Dᵈ)",      "Vas  (from Cms+Sᵈ)",
+    const QStringList labels = {"Qts  (from Qms+Qes)",       "Cms  (from mms+fₛ)", "Rms  (from mms+fₛ+Qms)",
+                                "BL   (from Rₑ+fₛ+mms+Qes)", "Sᵈ   (from Dᵈ)",     "Vas  (from Cms+Sᵈ)",
                                 "Qes  (from Rₑ+fₛ+mms+BL)"};
     const QStringList units = {"", "mm/N", "kg/s", "Tm", "cm²", "L", ""};
     const QList<int> decimals = {4, 4, 5, 3, 2, 3, 4};
@@ -169,9 +169,9 @@ void TestDatasheetIntegrity::htmlOfFailingRow()
 void TestDatasheetIntegrity::emptyFormSummary()
 {
     const QString html = integrityCheckHtml(integrityCheckRows(inputs(0.1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
-    QCOMPARE(html.count(
-                 QStringLiteral("<td colspan='4' align='center' style='color:#9a9385;'>– insufficient data –</td>")),
-             7);
+    QCOMPARE(
+        html.count(QStringLiteral("<td colspan='4' align='center' style='color:#9a9385;'>– insufficient data –</td>")),
+        7);
     QVERIFY(html.contains(QStringLiteral("color:#27ae60;font-weight:bold;'>All 0 checks passed (tolerance ±5 %). "
                                          "7 check(s) skipped (missing inputs).")));
 }
@@ -190,7 +190,8 @@ void TestDatasheetIntegrity::buttonShowsResults()
     const QString valuesBefore = QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value());
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!group->isHidden());
-    QVERIFY(results->text().contains(QStringLiteral("<td align='right'>314.20 cm²</td><td align='right'>314.16 cm²</td>")));
+    QVERIFY(
+        results->text().contains(QStringLiteral("<td align='right'>314.20 cm²</td><td align='right'>314.16 cm²</td>")));
     QVERIFY(results->text().contains(QStringLiteral("All 1 checks passed")));
     QCOMPARE(QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value()), valuesBefore);
 

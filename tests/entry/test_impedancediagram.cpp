@@ -2,9 +2,9 @@
 // the same in both theme modes.
 #include "entry/tswizard.h"
 
+#include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,8 +26,8 @@ QPoint plotPixel(int w, int h, double u, double v)
 
 bool closeTo(QColor actual, QColor expected, int tol = 12)
 {
-    return qAbs(actual.red() - expected.red()) <= tol && qAbs(actual.green() - expected.green()) <= tol
-           && qAbs(actual.blue() - expected.blue()) <= tol;
+    return qAbs(actual.red() - expected.red()) <= tol && qAbs(actual.green() - expected.green()) <= tol &&
+           qAbs(actual.blue() - expected.blue()) <= tol;
 }
 
 QImage render(int w, int h)

@@ -2,8 +2,8 @@
 #include "core/driverdatabase.h"
 #include "core/driverrecord.h"
 #include "entry/entryfixtures.h"
-#include "keyboard.h"
 #include "entry/quickentrywidget.h"
+#include "keyboard.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -63,7 +63,11 @@ private slots:
     void readableInBothModes();
 
 private:
-    template<typename T> T *child(const char *name) { return requireChild<T>(form.get(), name); }
+    template <typename T>
+    T *child(const char *name)
+    {
+        return requireChild<T>(form.get(), name);
+    }
     QDoubleSpinBox *spin(const char *name) { return child<QDoubleSpinBox>(name); }
     QLabel *label(const char *name) { return child<QLabel>(name); }
     void enter(const Readings &r);
@@ -121,12 +125,14 @@ void TestQuickEntry::freeAirHint()
     // Zmax = 50·0.4/0.6 = 33.33 Ω, Z12 = √(6·33.33) = 14.142 Ω, Vt = 14.142/64.142 = 0.2205 V.
     QVERIFY(!label("zmaxHintLabel")->isHidden());
     QCOMPARE(label("zmaxHintLabel")->text(),
-             QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>33.33 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>14.142 Ω</b>"));
+             QStringLiteral(
+                 "Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>33.33 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>14.142 Ω</b>"));
     QVERIFY(!label("f12TargetHintLabel")->isHidden());
-    QCOMPARE(label("f12TargetHintLabel")->text(),
-             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#fca5a5;'>"
-                            "0.2205 V rms</span>  — sweep either side of the resonance peak and mark the two "
-                            "frequencies where your meter reads this value."));
+    QCOMPARE(
+        label("f12TargetHintLabel")->text(),
+        QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#fca5a5;'>"
+                       "0.2205 V rms</span>  — sweep either side of the resonance peak and mark the two "
+                       "frequencies where your meter reads this value."));
     QVERIFY(label("zminHintLabel")->isHidden());
 }
 
@@ -134,7 +140,8 @@ void TestQuickEntry::physicalHint()
 {
     spin("vZminSpin")->setValue(0.1);
     // Zmin = 50·0.1/0.9 = 5.556 Ω, Zf3 = √2·Zmin = 7.857 Ω, Vt = 7.857/57.857 = 0.1358 V.
-    QCOMPARE(label("zminHintLabel")->text(), QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>"));
+    QCOMPARE(label("zminHintLabel")->text(),
+             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>"));
     QCOMPARE(label("f3TargetHintLabel")->text(),
              QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:11pt;"
                             "color:#fca5a5;'>0.1358 V rms</span>  — Z_f₃ = √2 × 5.556 = 7.857 Ω.  Scan above the "
@@ -316,9 +323,9 @@ void TestQuickEntry::resultsGrid()
     QVERIFY(!child<QGroupBox>("resultsGroup")->isHidden());
     // Display values from the python3 numbers above, rounded to the grid's decimals.
     const std::pair<const char *, const char *> expected[] = {
-        {"reValue", "6.000"},   {"fsValue", "30.00"},  {"qmsValue", "3.722"},    {"qesValue", "0.817"},
-        {"qtsValue", "0.670"},  {"mmsValue", "22.727"}, {"cmsValue", "1.238"},   {"rmsValue", "1.1511"},
-        {"blValue", "5.609"},   {"sdValue", "314.16"}, {"vasValue", "173.559"}, {"leValue", "0.9799"},
+        {"reValue", "6.000"},  {"fsValue", "30.00"},   {"qmsValue", "3.722"},   {"qesValue", "0.817"},
+        {"qtsValue", "0.670"}, {"mmsValue", "22.727"}, {"cmsValue", "1.238"},   {"rmsValue", "1.1511"},
+        {"blValue", "5.609"},  {"sdValue", "314.16"},  {"vasValue", "173.559"}, {"leValue", "0.9799"},
     };
     for (const auto &[name, text] : expected)
         QCOMPARE(label(name)->text(), QString::fromLatin1(text));
@@ -329,7 +336,8 @@ void TestQuickEntry::verifyColour_data()
     QTest::addColumn<double>("f1");
     QTest::addColumn<QString>("text");
     // √(22·41) = 30.03 Hz (+0.11 %), √(20·41) = 28.64 Hz (−4.55 %), python3.
-    QTest::newRow("close") << 22.0 << QStringLiteral("<span style='color:#27ae60'>30.03 Hz  (+0.11 % deviation)</span>");
+    QTest::newRow("close") << 22.0
+                           << QStringLiteral("<span style='color:#27ae60'>30.03 Hz  (+0.11 % deviation)</span>");
     QTest::newRow("off") << 20.0 << QStringLiteral("<span style='color:#e74c3c'>28.64 Hz  (-4.55 % deviation)</span>");
 }
 void TestQuickEntry::verifyColour()

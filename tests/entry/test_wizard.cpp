@@ -5,10 +5,10 @@
 #include "contrast.h"
 #include "entry/entryfixtures.h"
 #include "keyboard.h"
+#include "modalanswerer.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
-#include "modalanswerer.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -57,20 +57,43 @@ struct Readings {
     double f3 = 1000.0;
 };
 
-template <typename T> T *child(QWizard &wiz, const char *name)
+template <typename T>
+T *child(QWizard &wiz, const char *name)
 {
     return requireChild<T>(&wiz, name);
 }
 
-void setBox(QWizard &wiz, const char *name, double value) { child<QDoubleSpinBox>(wiz, name)->setValue(value); }
-QString labelText(QWizard &wiz, const char *name) { return child<QLabel>(wiz, name)->text(); }
-bool labelShown(QWizard &wiz, const char *name) { return !child<QLabel>(wiz, name)->isHidden(); }
+void setBox(QWizard &wiz, const char *name, double value)
+{
+    child<QDoubleSpinBox>(wiz, name)->setValue(value);
+}
+QString labelText(QWizard &wiz, const char *name)
+{
+    return child<QLabel>(wiz, name)->text();
+}
+bool labelShown(QWizard &wiz, const char *name)
+{
+    return !child<QLabel>(wiz, name)->isHidden();
+}
 
-void next(QWizard &wiz) { wiz.button(QWizard::NextButton)->click(); }
-void back(QWizard &wiz) { wiz.button(QWizard::BackButton)->click(); }
-void finish(QWizard &wiz) { wiz.button(QWizard::FinishButton)->click(); }
+void next(QWizard &wiz)
+{
+    wiz.button(QWizard::NextButton)->click();
+}
+void back(QWizard &wiz)
+{
+    wiz.button(QWizard::BackButton)->click();
+}
+void finish(QWizard &wiz)
+{
+    wiz.button(QWizard::FinishButton)->click();
+}
 
-template <typename Page> bool on(QWizard &wiz) { return qobject_cast<Page *>(wiz.currentPage()) != nullptr; }
+template <typename Page>
+bool on(QWizard &wiz)
+{
+    return qobject_cast<Page *>(wiz.currentPage()) != nullptr;
+}
 
 // Each fill step expects the wizard on its page and leaves it there.
 void fillIdentity(QWizard &wiz, const Readings &r)
@@ -164,9 +187,9 @@ bool noNonFiniteText(QWizard &wiz)
 
 bool allFinite(const DriverRecord &r)
 {
-    const double values[] = {r.v_meas, r.r_series, r.Re, r.fs, r.Zmax, r.f1, r.f2, r.delta_m, r.fo, r.Dd,
-                             r.Zmin, r.f3, r.Z12, r.fs_verify, r.R0, r.Qms, r.Qes, r.Qts, r.mms, r.Rms,
-                             r.BL, r.Cms, r.Sd, r.Vas, r.Le};
+    const double values[] = {r.v_meas, r.r_series, r.Re, r.fs,  r.Zmax,      r.f1,  r.f2,  r.delta_m, r.fo,
+                             r.Dd,     r.Zmin,     r.f3, r.Z12, r.fs_verify, r.R0,  r.Qms, r.Qes,     r.Qts,
+                             r.mms,    r.Rms,      r.BL, r.Cms, r.Sd,        r.Vas, r.Le};
     for (double v : values)
         if (!std::isfinite(v))
             return false;
@@ -328,11 +351,11 @@ void TestWizard::walkEmitsComputedRecord_data()
     // BL = √((Zmax − Re)·Rms), Vas = ρ·c²·Cms·Sd² (ρ 1.2, c 344), Le = 0.001·(0.5 + 20000·Re/(2π·f3))/20.
     Readings a;
     a.make = QStringLiteral("  Acme  "); // blanks are kept
-    QTest::newRow("rms-1V-50ohm")
-        << a
-        << Expected{39.9928006,  6.999544,    4.07645767,  0.719527242, 0.611578726, 0.0227272727, 0.00123837002,
-                    1.05090996,  5.97690328,  0.0314159265, 0.173559467, 0.000979929659, 30.0333148,
-                    "0.612",     "22.727",    "173.559",   "+0.11",     "#27ae60",   "0.2365 V rms"};
+    QTest::newRow("rms-1V-50ohm") << a
+                                  << Expected{39.9928006,   6.999544,       4.07645767, 0.719527242,   0.611578726,
+                                              0.0227272727, 0.00123837002,  1.05090996, 5.97690328,    0.0314159265,
+                                              0.173559467,  0.000979929659, 30.0333148, "0.612",       "22.727",
+                                              "173.559",    "+0.11",        "#27ae60",  "0.2365 V rms"};
 
     Readings b;
     b.re = 3.2;
@@ -348,11 +371,10 @@ void TestWizard::walkEmitsComputedRecord_data()
     b.ddMm = 130.0;
     b.vzmin = 0.15;
     b.f3 = 2500.0;
-    QTest::newRow("pp-2V-100ohm")
-        << b
-        << Expected{150.0,       8.10810811,  14.0042699,  0.305270189, 0.298757759, 0.0124268503, 0.00100659361,
-                    0.250895559, 6.06889348,  0.013273229, 0.0251828845, 0.000228718327, 45.6946386,
-                    "0.299",     "12.427",    "25.183",    "+1.54",     "#27ae60",    "0.3594 V pp"};
+    QTest::newRow("pp-2V-100ohm") << b << Expected{150.0,        8.10810811,     14.0042699,  0.305270189,  0.298757759,
+                                                   0.0124268503, 0.00100659361,  0.250895559, 6.06889348,   0.013273229,
+                                                   0.0251828845, 0.000228718327, 45.6946386,  "0.299",      "12.427",
+                                                   "25.183",     "+1.54",        "#27ae60",   "0.3594 V pp"};
 }
 
 void TestWizard::walkEmitsComputedRecord()
@@ -479,10 +501,9 @@ void TestWizard::freeAirRefusesBadReadings_data()
     // Re 6, V 1, Rs 50: Zmax = 50·0.05/0.95 = 2.63 Ω.
     QTest::newRow("vpeak-equals-V") << 30.0 << 1.0 << 22.0 << 41.0 << vpeakMsg;
     QTest::newRow("vpeak-above-V") << 30.0 << 1.5 << 22.0 << 41.0 << vpeakMsg;
-    QTest::newRow("zmax-below-Re")
-        << 30.0 << 0.05 << 22.0 << 41.0
-        << QStringLiteral("Calculated Zmax (2.63 Ω) must be greater than Rₑ (6.000 Ω).\n"
-                          "Check your peak voltage entry.");
+    QTest::newRow("zmax-below-Re") << 30.0 << 0.05 << 22.0 << 41.0
+                                   << QStringLiteral("Calculated Zmax (2.63 Ω) must be greater than Rₑ (6.000 Ω).\n"
+                                                     "Check your peak voltage entry.");
     QTest::newRow("f1-equals-f2") << 30.0 << 0.4 << 30.0 << 30.0 << orderMsg;
     QTest::newRow("f1-above-f2") << 30.0 << 0.4 << 41.0 << 22.0 << orderMsg;
     QTest::newRow("fs-equals-f1") << 22.0 << 0.4 << 22.0 << 41.0 << betweenMsg;
@@ -490,10 +511,9 @@ void TestWizard::freeAirRefusesBadReadings_data()
     QTest::newRow("fs-below-f1") << 20.0 << 0.4 << 22.0 << 41.0 << betweenMsg;
     // Zero set into every box is held at the box minima (fs, f1, f2 1 Hz, Vpeak 1 mV):
     // Zmax = 50·0.001/0.999 = 0.05 Ω, below Re.
-    QTest::newRow("zeros")
-        << 0.0 << 0.0 << 0.0 << 0.0
-        << QStringLiteral("Calculated Zmax (0.05 Ω) must be greater than Rₑ (6.000 Ω).\n"
-                          "Check your peak voltage entry.");
+    QTest::newRow("zeros") << 0.0 << 0.0 << 0.0 << 0.0
+                           << QStringLiteral("Calculated Zmax (0.05 Ω) must be greater than Rₑ (6.000 Ω).\n"
+                                             "Check your peak voltage entry.");
 }
 
 void TestWizard::freeAirRefusesBadReadings()

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 
 #ifdef Q_OS_UNIX
@@ -35,11 +35,36 @@ DriverRecord fullRecord()
     r.date_measured = QDate(2024, 3, 5);
     r.measured_by = QStringLiteral("<b>lab</b> & co");
     r.notes = QStringLiteral("line one\nsaid \"ok\", then left");
-    r.Re = 5.6; r.fs = 28.36; r.Zmax = 48.2; r.f1 = 20.1; r.f2 = 40.2; r.delta_m = 0.0105;
-    r.fo = 22.3; r.Dd = 0.132; r.Zmin = 6.1; r.f3 = 1234.56; r.Z12 = 16.43; r.R0 = 8.607;
-    r.Qms = 4.5; r.Qes = 0.41; r.Qts = 0.376; r.mms = 0.0251; r.Rms = 0.9941; r.BL = 7.62;
-    r.Cms = 0.00081; r.Sd = 0.0133; r.Vas = 0.0456; r.Le = 0.00045; r.Znom = 8; r.fLe = 1000;
-    r.KLe = 0.0123; r.Xmax = 6.5; r.Xlim = 12; r.Pe = 80; r.Hg = 6; r.Vd = 86.45;
+    r.Re = 5.6;
+    r.fs = 28.36;
+    r.Zmax = 48.2;
+    r.f1 = 20.1;
+    r.f2 = 40.2;
+    r.delta_m = 0.0105;
+    r.fo = 22.3;
+    r.Dd = 0.132;
+    r.Zmin = 6.1;
+    r.f3 = 1234.56;
+    r.Z12 = 16.43;
+    r.R0 = 8.607;
+    r.Qms = 4.5;
+    r.Qes = 0.41;
+    r.Qts = 0.376;
+    r.mms = 0.0251;
+    r.Rms = 0.9941;
+    r.BL = 7.62;
+    r.Cms = 0.00081;
+    r.Sd = 0.0133;
+    r.Vas = 0.0456;
+    r.Le = 0.00045;
+    r.Znom = 8;
+    r.fLe = 1000;
+    r.KLe = 0.0123;
+    r.Xmax = 6.5;
+    r.Xlim = 12;
+    r.Pe = 80;
+    r.Hg = 6;
+    r.Vd = 86.45;
     return r;
 }
 
@@ -129,19 +154,22 @@ void TestDriverCsv::recordLine_data()
 
     // Written by hand from the file rules.
     QTest::newRow("full") << fullRecord()
-                          << QStringLiteral("12,\"Sea\"\"Bass, Inc\",\"W18 Ω\",2024-03-05,\"<b>lab</b> & co\",5.6,28.36,48.2,"
-                                            "20.1,40.2,0.0105,22.3,0.132,6.1,1234.56,16.43,8.607,4.5,0.41,0.376,0.0251,"
-                                            "0.9941,7.62,0.00081,0.0133,0.0456,0.00045,8,1000,0.0123,6.5,12,80,6,86.45,"
-                                            "\"line one\nsaid 'ok', then left\"");
+                          << QStringLiteral(
+                                 "12,\"Sea\"\"Bass, Inc\",\"W18 Ω\",2024-03-05,\"<b>lab</b> & co\",5.6,28.36,48.2,"
+                                 "20.1,40.2,0.0105,22.3,0.132,6.1,1234.56,16.43,8.607,4.5,0.41,0.376,0.0251,"
+                                 "0.9941,7.62,0.00081,0.0133,0.0456,0.00045,8,1000,0.0123,6.5,12,80,6,86.45,"
+                                 "\"line one\nsaid 'ok', then left\"");
     DriverRecord notFinite;
     notFinite.Re = std::numeric_limits<double>::infinity();
     notFinite.fs = std::numeric_limits<double>::quiet_NaN();
     notFinite.Vd = -std::numeric_limits<double>::infinity();
     QTest::newRow("values that are not finite numbers, written as not given")
-        << notFinite << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
+        << notFinite
+        << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
     DriverRecord empty;
     QTest::newRow("default record, no date")
-        << empty << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
+        << empty
+        << QStringLiteral("-1,\"\",\"\",,\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\"\"");
 }
 
 void TestDriverCsv::recordLine()
@@ -189,8 +217,7 @@ void TestDriverCsv::splitRecords_data()
     QTest::newRow("line end in quotes") << "\"x\ny\",z\nw" << QStringList{"\"x\ny\",z", "w"};
     QTest::newRow("CR LF in quotes becomes LF") << "\"x\r\ny\"\r\nw" << QStringList{"\"x\ny\"", "w"};
     QTest::newRow("doubled quote keeps quote open") << "\"a\"\"\nb\",c\nd" << QStringList{"\"a\"\"\nb\",c", "d"};
-    QTest::newRow("unclosed quote ends at its line")
-        << "a,\"b\nc,d\ne" << QStringList{"a,\"b", "c,d", "e"};
+    QTest::newRow("unclosed quote ends at its line") << "a,\"b\nc,d\ne" << QStringList{"a,\"b", "c,d", "e"};
     QTest::newRow("quote closed on a later line") << "1,\"x\n2,\"y\"\n3" << QStringList{"1,\"x\n2,\"y\"", "3"};
     QTest::newRow("quotes inside unquoted fields do not pair")
         << "a,10\" sub\nb,8\" mid\nc" << QStringList{"a,10\" sub", "b,8\" mid", "c"};
@@ -240,22 +267,34 @@ void TestDriverCsv::parseShape_data()
     QTest::addColumn<QString>("missing");
     QTest::addColumn<int>("count");
     const QString row = QStringLiteral("1,\"Acme\",\"W8\",2024-01-02,\"me\",6,30");
-    QTest::newRow("empty file") << "" << "make" << 0;
+    QTest::newRow("empty file") << ""
+                                << "make" << 0;
     QTest::newRow("header only") << header << "" << 0;
-    QTest::newRow("header only with line end") << header + "\n" << "" << 0;
+    QTest::newRow("header only with line end") << header + "\n"
+                                               << "" << 0;
     QTest::newRow("one row") << header + "\n" + row << "" << 1;
-    QTest::newRow("case and blanks in header") << " MAKE , Model ,rE,Fs  , qTs\nAcme,W8,6,30,0.4" << "" << 1;
-    QTest::newRow("no qts") << "make,model,re,fs\nAcme,W8,6,30" << "qts" << 0;
-    QTest::newRow("no make nor qts names make") << "model,re,fs\nW8,6,30" << "make" << 0;
-    QTest::newRow("required columns only, any order") << "qts,fs,re,model,make,extra\n0.4,30,6,W8,Acme,x" << "" << 1;
-    QTest::newRow("blank and white lines skipped") << header + "\n\n   \n" + row + "\n\t\n" << "" << 1;
+    QTest::newRow("case and blanks in header") << " MAKE , Model ,rE,Fs  , qTs\nAcme,W8,6,30,0.4"
+                                               << "" << 1;
+    QTest::newRow("no qts") << "make,model,re,fs\nAcme,W8,6,30"
+                            << "qts" << 0;
+    QTest::newRow("no make nor qts names make") << "model,re,fs\nW8,6,30"
+                                                << "make" << 0;
+    QTest::newRow("required columns only, any order") << "qts,fs,re,model,make,extra\n0.4,30,6,W8,Acme,x"
+                                                      << "" << 1;
+    QTest::newRow("blank and white lines skipped") << header + "\n\n   \n" + row + "\n\t\n"
+                                                   << "" << 1;
     QTest::newRow("make and model empty dropped") << header + "\n1,\"\",\"\",,\"x\",6,30\n" + row << "" << 1;
-    QTest::newRow("make alone kept") << "make,model,re,fs,qts\nAcme,,6,30,0.4" << "" << 1;
-    QTest::newRow("model alone kept") << "make,model,re,fs,qts\n,W8,6,30,0.4" << "" << 1;
-    QTest::newRow("short row") << header + "\n3,Acme" << "" << 1;
-    QTest::newRow("long row") << "make,model,re,fs,qts\nAcme,W8,6,30,0.4,9,9,9,9" << "" << 1;
+    QTest::newRow("make alone kept") << "make,model,re,fs,qts\nAcme,,6,30,0.4"
+                                     << "" << 1;
+    QTest::newRow("model alone kept") << "make,model,re,fs,qts\n,W8,6,30,0.4"
+                                      << "" << 1;
+    QTest::newRow("short row") << header + "\n3,Acme"
+                               << "" << 1;
+    QTest::newRow("long row") << "make,model,re,fs,qts\nAcme,W8,6,30,0.4,9,9,9,9"
+                              << "" << 1;
     QTest::newRow("unbalanced quote keeps later rows")
-        << "make,model,re,fs,qts\n\"Acme,W8,6,30,0.4\nBeta,B1,4,50,0.5\nGamma,G1,8,40,0.3" << "" << 3;
+        << "make,model,re,fs,qts\n\"Acme,W8,6,30,0.4\nBeta,B1,4,50,0.5\nGamma,G1,8,40,0.3"
+        << "" << 3;
 }
 
 void TestDriverCsv::parseShape()
@@ -329,10 +368,10 @@ void TestDriverCsv::parseNumbers()
 
 void TestDriverCsv::parseTextsAndDates()
 {
-    const QString text = header
-        + QStringLiteral("\n7, \"Sea\"\"Bass, Inc\" ,\"W18\",2024-03-05,\"  Ann \",5.6,28.36,,,,,,,,,,,,,0.376,,,,,,0.0456,,,,,,,,,,\"n\"\n"
-                         "8,Plain,P2,,,1,2,,,,,,,,,,,,,0.5\n"
-                         "9,Dotted,D3,05.03.2024,,1,2,,,,,,,,,,,,,0.5\n");
+    const QString text = header + QStringLiteral("\n7, \"Sea\"\"Bass, Inc\" ,\"W18\",2024-03-05,\"  Ann "
+                                                 "\",5.6,28.36,,,,,,,,,,,,,0.376,,,,,,0.0456,,,,,,,,,,\"n\"\n"
+                                                 "8,Plain,P2,,,1,2,,,,,,,,,,,,,0.5\n"
+                                                 "9,Dotted,D3,05.03.2024,,1,2,,,,,,,,,,,,,0.5\n");
     const DriverCsvParseResult result = parseDriverCsv(text, importDay);
     QCOMPARE(result.records.size(), 3);
     const DriverRecord &a = result.records.at(0);
@@ -368,8 +407,8 @@ void TestDriverCsv::parseMultiLineNotes()
 void TestDriverCsv::parseBomAndCrLf()
 {
     // A UTF-8 mark before the header and CR LF line ends, also inside a quoted note.
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + "make,model,re,fs,qts,notes\r\n"
-        + QStringLiteral("Müller,W8 Ω,6,30,0.4,\"a\r\nb\"\r\nBeta,B1,4,50,0.5,x\r\n").toUtf8();
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + "make,model,re,fs,qts,notes\r\n" +
+                             QStringLiteral("Müller,W8 Ω,6,30,0.4,\"a\r\nb\"\r\nBeta,B1,4,50,0.5,x\r\n").toUtf8();
     const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
     QCOMPARE(result.missingColumn, QString());
     QCOMPARE(result.records.size(), 2);
@@ -512,8 +551,8 @@ void TestDriverCsv::shortLines_data()
     const qsizetype fill = (maxCsvFileBytes - head.size()) / 2;
     QTest::newRow("64 MB of dropped lines") << QByteArray(",\n") << fill << qsizetype(0) << false;
     QTest::newRow("64 MB of drivers") << QByteArray("a\n") << fill << qsizetype(0) << true;
-    QTest::newRow("as many drivers as one import takes") << QByteArray("a\n") << maxCsvDrivers << maxCsvDrivers
-                                                         << false;
+    QTest::newRow("as many drivers as one import takes")
+        << QByteArray("a\n") << maxCsvDrivers << maxCsvDrivers << false;
     QTest::newRow("one driver more") << QByteArray("a\n") << maxCsvDrivers + 1 << qsizetype(0) << true;
 }
 
@@ -592,12 +631,13 @@ void TestDriverCsv::roundTripThroughFile()
     QCOMPARE(a.measured_by, e.measured_by);
     QCOMPARE(a.notes, QStringLiteral("line one\nsaid 'ok', then left"));
     QCOMPARE(a.date_measured, e.date_measured);
-    for (auto m : {&DriverRecord::Re, &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1, &DriverRecord::f2,
-                   &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd, &DriverRecord::Zmin, &DriverRecord::f3,
-                   &DriverRecord::Z12, &DriverRecord::R0, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts,
-                   &DriverRecord::mms, &DriverRecord::Rms, &DriverRecord::BL, &DriverRecord::Cms, &DriverRecord::Sd,
-                   &DriverRecord::Vas, &DriverRecord::Le, &DriverRecord::Znom, &DriverRecord::fLe, &DriverRecord::KLe,
-                   &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe, &DriverRecord::Hg, &DriverRecord::Vd})
+    for (auto m :
+         {&DriverRecord::Re,      &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,   &DriverRecord::f2,
+          &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,   &DriverRecord::Zmin, &DriverRecord::f3,
+          &DriverRecord::Z12,     &DriverRecord::R0,   &DriverRecord::Qms,  &DriverRecord::Qes,  &DriverRecord::Qts,
+          &DriverRecord::mms,     &DriverRecord::Rms,  &DriverRecord::BL,   &DriverRecord::Cms,  &DriverRecord::Sd,
+          &DriverRecord::Vas,     &DriverRecord::Le,   &DriverRecord::Znom, &DriverRecord::fLe,  &DriverRecord::KLe,
+          &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,   &DriverRecord::Hg,   &DriverRecord::Vd})
         QCOMPARE(a.*m, e.*m); // all values have at most 6 significant digits
     QCOMPARE(result.records.at(1).date_measured, importDay);
     QCOMPARE(result.records.at(1).Re, 0.333333);

@@ -48,9 +48,9 @@ void TestPlotRules::linearStep_data()
     QTest::newRow("2.3 -> 3") << 2.3 << 3.0;
     QTest::newRow("0.46 -> 0.5") << 0.46 << 0.5;
     QTest::newRow("12 -> 20") << 12.0 << 20.0;
-    QTest::newRow("exact 0.8 stays") << 0.8 << 0.8;  // 4 ms fixed range / 5
-    QTest::newRow("exact 4 stays") << 4.0 << 4.0;    // 5..25 ms / 5
-    QTest::newRow("exact 0.4 stays") << 0.4 << 0.4;  // 2 mm / 5
+    QTest::newRow("exact 0.8 stays") << 0.8 << 0.8; // 4 ms fixed range / 5
+    QTest::newRow("exact 4 stays") << 4.0 << 4.0;   // 5..25 ms / 5
+    QTest::newRow("exact 0.4 stays") << 0.4 << 0.4; // 2 mm / 5
     QTest::newRow("power of ten") << 100.0 << 100.0;
     QTest::newRow("0.23 -> 0.3") << 0.23 << 0.3;
     QTest::newRow("3.77 -> 4") << 3.77 << 4.0;
@@ -145,10 +145,10 @@ void TestPlotRules::response_data()
     QTest::newRow("just under a multiple") << 91.9 << 92.0 << true << none << none << 85.0 << 95.0;
     QTest::newRow("fixed") << 50.0 << 90.0 << true << std::optional<double>(60) << std::optional<double>(100) << 60.0
                            << 100.0;
-    QTest::newRow("fixed min = max falls back") << 51.21 << 90.03 << true << std::optional<double>(80)
-                                                << std::optional<double>(80) << 45.0 << 95.0;
-    QTest::newRow("fixed min > max falls back") << 51.21 << 90.03 << true << std::optional<double>(100)
-                                                << std::optional<double>(60) << 45.0 << 95.0;
+    QTest::newRow("fixed min = max falls back")
+        << 51.21 << 90.03 << true << std::optional<double>(80) << std::optional<double>(80) << 45.0 << 95.0;
+    QTest::newRow("fixed min > max falls back")
+        << 51.21 << 90.03 << true << std::optional<double>(100) << std::optional<double>(60) << 45.0 << 95.0;
 }
 
 void TestPlotRules::response()
@@ -181,8 +181,8 @@ void TestPlotRules::groupDelay_data()
     QTest::newRow("closed box Qtc 1.5") << 16.40 << none << none << 20.0 << 4.0;
     QTest::newRow("fixed 0..4") << 1.0 << std::optional<double>(0) << std::optional<double>(4) << 4.0 << 0.8;
     QTest::newRow("fixed 5..25") << 1.0 << std::optional<double>(5) << std::optional<double>(25) << 25.0 << 4.0;
-    QTest::newRow("fixed 4..4 falls back") << 17.12 << std::optional<double>(4) << std::optional<double>(4) << 20.0
-                                           << 4.0;
+    QTest::newRow("fixed 4..4 falls back")
+        << 17.12 << std::optional<double>(4) << std::optional<double>(4) << 20.0 << 4.0;
     QTest::newRow("NaN largest counts as none") << notANumber << none << none << 12.0 << 3.0;
 }
 
@@ -223,8 +223,8 @@ void TestPlotRules::voltageAndCurrent_data()
     QTest::newRow("current steps 0.25") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 1.5 << 1.75 << 0.25;
     QTest::newRow("fixed 10..40") << 6.96 << std::optional<double>(10) << std::optional<double>(40) << 10.0 << 40.0
                                   << 5.0 << 0.3 << 0.75 << 0.1;
-    QTest::newRow("fixed 40..10 falls back") << 6.96 << std::optional<double>(40) << std::optional<double>(10) << 0.0
-                                             << 10.0 << 2.0 << 0.3 << 0.75 << 0.1;
+    QTest::newRow("fixed 40..10 falls back")
+        << 6.96 << std::optional<double>(40) << std::optional<double>(10) << 0.0 << 10.0 << 2.0 << 0.3 << 0.75 << 0.1;
 }
 
 void TestPlotRules::voltageAndCurrent()
@@ -265,10 +265,10 @@ void TestPlotRules::excursionAndPort_data()
     QTest::newRow("excursion 4.61 mm") << false << 4.61 << none << none << 0.0 << 6.0 << 2.0;
     // vented example peak 3.120 mm → ceil(3.59) = 4, step(0.8) = 0.8
     QTest::newRow("excursion vented example") << false << 3.120 << none << none << 0.0 << 4.0 << 0.8;
-    QTest::newRow("excursion fixed 2..10") << false << 4.61 << std::optional<double>(2) << std::optional<double>(10)
-                                           << 2.0 << 10.0 << 2.0;
-    QTest::newRow("excursion fixed 10..2 falls back") << false << 4.61 << std::optional<double>(10)
-                                                      << std::optional<double>(2) << 0.0 << 6.0 << 2.0;
+    QTest::newRow("excursion fixed 2..10")
+        << false << 4.61 << std::optional<double>(2) << std::optional<double>(10) << 2.0 << 10.0 << 2.0;
+    QTest::newRow("excursion fixed 10..2 falls back")
+        << false << 4.61 << std::optional<double>(10) << std::optional<double>(2) << 0.0 << 6.0 << 2.0;
     // 1 → 1.15, step(0.23) = 0.3, ceil(3.83)·0.3 = 1.2
     QTest::newRow("port below 1 m/s") << true << 0.5 << none << none << 0.0 << 1.2 << 0.3;
     // 35.98 → 41.38, step(8.28) = 9, 45

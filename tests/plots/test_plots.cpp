@@ -12,10 +12,10 @@
 //     (at 21.1 Hz) → axis 0 … 35 m/s, step 7
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
-#include "plots/plots.h"
-#include "theme/theme.h"
 #include "plots/plotfixtures.h"
+#include "plots/plots.h"
 #include "testsupport.h"
+#include "theme/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,7 +31,8 @@ const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
 // Opens the protected state of a plot to the test.
-template <class P> class Probe : public P {
+template <class P>
+class Probe : public P {
 public:
     using P::currentHoverEntries;
     using P::curveLayer;
@@ -105,9 +106,14 @@ void hover(QWidget *w, double x, double y)
     QCoreApplication::sendEvent(w, &ev);
 }
 
-template <class P> void hoverAt(Probe<P> &p, double f) { hover(&p, p.frequencyToX(f), p.plotRect().center().y()); }
+template <class P>
+void hoverAt(Probe<P> &p, double f)
+{
+    hover(&p, p.frequencyToX(f), p.plotRect().center().y());
+}
 
-template <class D> QStringList legendOf(const D &d)
+template <class D>
+QStringList legendOf(const D &d)
 {
     QStringList out;
     for (const auto &item : d.legend)
@@ -115,7 +121,8 @@ template <class D> QStringList legendOf(const D &d)
     return out;
 }
 
-template <class C> QList<int> modelsOf(const C &curves)
+template <class C>
+QList<int> modelsOf(const C &curves)
 {
     QList<int> out;
     for (const auto &c : curves)
@@ -123,7 +130,11 @@ template <class C> QList<int> modelsOf(const C &curves)
     return out;
 }
 
-template <class D> QList<int> curveModels(const D &d) { return modelsOf(d.curves); }
+template <class D>
+QList<int> curveModels(const D &d)
+{
+    return modelsOf(d.curves);
+}
 
 QImage renderCached(QWidget *w)
 {
@@ -133,7 +144,8 @@ QImage renderCached(QWidget *w)
     return img;
 }
 
-template <class P> QImage renderDirect(Probe<P> &p)
+template <class P>
+QImage renderDirect(Probe<P> &p)
 {
     QImage img(p.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
@@ -177,7 +189,10 @@ private slots:
     void cachedLayerMatchesFullRepaint();
 };
 
-void TestPlots::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void TestPlots::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void TestPlots::init()
 {
@@ -840,9 +855,11 @@ void TestPlots::legendStaysInsidePlot()
         const auto placement = plot.legendPlacement(r);
         QCOMPARE(int(placement.lines.size()), lines);
         QCOMPARE(placement.more, more);
-        QVERIFY2(r.contains(QRectF(placement.bounds)),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placement.bounds.x()).arg(placement.bounds.y())
-                                .arg(placement.bounds.width()).arg(placement.bounds.height())));
+        QVERIFY2(r.contains(QRectF(placement.bounds)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(placement.bounds.x())
+                                                                      .arg(placement.bounds.y())
+                                                                      .arg(placement.bounds.width())
+                                                                      .arg(placement.bounds.height())));
         if (more > 0)
             QCOMPARE(placement.moreAt.y(), int(r.top()) + 8 + 16 * lines);
         QCOMPARE(placement.lines.first().at, QPoint(plot.legendLeftFor(r), int(r.top()) + 8));

@@ -22,8 +22,8 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -227,7 +227,10 @@ void TestPdfReport::saveDialogAndResult()
     QCOMPARE(cancelled.seen.size(), 2);
 }
 
-void TestPdfReport::chooserReadable_data() { addThemeModeRows(); }
+void TestPdfReport::chooserReadable_data()
+{
+    addThemeModeRows();
+}
 
 // In either mode the chooser's boxes show, checked or not and before "Selected models" is on,
 // and a long name is shown whole.
@@ -286,8 +289,10 @@ void TestPdfReport::writeFailures_data()
 {
     QTest::addColumn<QString>("target"); // relative to the temporary folder
     QTest::addColumn<QString>("reason"); // the system's text, as strerror gives it
-    QTest::newRow("missing folder") << "no/such/folder/r.pdf" << "No such file or directory";
-    QTest::newRow("read-only folder") << "locked/r.pdf" << "Permission denied";
+    QTest::newRow("missing folder") << "no/such/folder/r.pdf"
+                                    << "No such file or directory";
+    QTest::newRow("read-only folder") << "locked/r.pdf"
+                                      << "Permission denied";
 }
 
 // A file that cannot be opened says so with its path and the system's reason.
@@ -307,7 +312,8 @@ void TestPdfReport::writeFailures()
     answers.then(chooser(nullptr, false, {})).chooseFile(path).press(QMessageBox::Ok);
     bool result = true;
     RUN_WITH(answers, result = exportPdfReport(&parent, reportModels(2), PdfExportOptions(), nullptr));
-    QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!result);
     QCOMPARE(answers.seen[2].title, QStringLiteral("Export error"));
     QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
@@ -338,7 +344,8 @@ void TestPdfReport::namedAfterChosenModels()
     QWidget parent;
     QString proposed;
     ModalAnswerer answers;
-    answers.then(chooser(nullptr, true, {1})).chooseFile(dir.filePath(QStringLiteral("one.pdf")), &proposed)
+    answers.then(chooser(nullptr, true, {1}))
+        .chooseFile(dir.filePath(QStringLiteral("one.pdf")), &proposed)
         .press(QMessageBox::Ok);
     bool result = false;
     RUN_WITH(answers, result = exportPdfReport(&parent, models, PdfExportOptions(), &db));
@@ -348,7 +355,8 @@ void TestPdfReport::namedAfterChosenModels()
 
     // Two of three: their makes only.
     ModalAnswerer two;
-    two.then(chooser(nullptr, true, {0, 2})).chooseFile(dir.filePath(QStringLiteral("two.pdf")), &proposed)
+    two.then(chooser(nullptr, true, {0, 2}))
+        .chooseFile(dir.filePath(QStringLiteral("two.pdf")), &proposed)
         .press(QMessageBox::Ok);
     RUN_WITH(two, result = exportPdfReport(&parent, models, PdfExportOptions(), &db));
     QCOMPARE(proposed, QDir::homePath() + QStringLiteral("/2x_Acme-Gamma.pdf"));
@@ -389,8 +397,8 @@ void TestPdfReport::fullDiskKeepsOldReport()
     QVERIFY(answers.done());
     QCOMPARE(answers.seen[3].title, QStringLiteral("Export error"));
     QCOMPARE(answers.seen[3].icon, QMessageBox::Critical);
-    QCOMPARE(answers.seen[3].text, QStringLiteral("Cannot write file; it was left as it was.\n\n") + path +
-                                       QStringLiteral("\n\n") + reason);
+    QCOMPARE(answers.seen[3].text,
+             QStringLiteral("Cannot write file; it was left as it was.\n\n") + path + QStringLiteral("\n\n") + reason);
     QCOMPARE(readAll(path), old);
     const QStringList left = QDir(dir.path()).entryList({QStringLiteral("old.pdf*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{QStringLiteral("old.pdf")}); // no temporary file left

@@ -173,7 +173,8 @@ void TestReportDocument::rows_data()
     QTest::newRow("f3") << ib << 1.0 << false << "f3 (Hz)" << QStringList{"41.26"};
     BoxModel noF3 = model(1);
     noF3.f3 = 0;
-    QTest::newRow("f3 zero") << QList<BoxModel>{noF3, model(2)} << 1.0 << false << "f3 (Hz)" << QStringList{dash, "41.26"};
+    QTest::newRow("f3 zero") << QList<BoxModel>{noF3, model(2)} << 1.0 << false << "f3 (Hz)"
+                             << QStringList{dash, "41.26"};
     QTest::newRow("f3 of no model") << QList<BoxModel>{BoxModel()} << 1.0 << false << "f3 (Hz)" << absent;
     QTest::newRow("eta0 percent") << ib << 1.0 << false << "eta0 (%)" << QStringList{"0.400"};
     QTest::newRow("ref SPL") << ib << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{"88.26"};
@@ -205,25 +206,26 @@ void TestReportDocument::rows_data()
     bp6.numDrivers = 2;
     const QList<BoxModel> bandpass = {bp4, bp6};
     QTest::newRow("bandpass f3 range") << bandpass << 1.0 << false << "f3 (Hz)"
-                                       << QStringList{QStringLiteral("41.3 \u2013 118.4"), QStringLiteral("41.3 \u2013 118.4")};
+                                       << QStringList{QStringLiteral("41.3 \u2013 118.4"),
+                                                      QStringLiteral("41.3 \u2013 118.4")};
     QTest::newRow("bandpass eta0") << QList<BoxModel>{bp4, model(0)} << 1.0 << false << "eta0 (%)"
                                    << QStringList{dash, "0.400"};
     QTest::newRow("bandpass only: no eta0") << bandpass << 1.0 << false << "eta0 (%)" << absent;
     QTest::newRow("bandpass ref SPL") << bandpass << 1.0 << false << "Ref SPL 1W/1m (dB)"
                                       << QStringList{"95.56", "95.56"};
-    QTest::newRow("bandpass passband 100 W") << bandpass << 100.0 << false << "Passband SPL (dB)"
-                                             << QStringList{"115.6", "115.6"};
-    QTest::newRow("bandpass passband per driver") << bandpass << 10.0 << true << "Passband SPL (dB)"
-                                                  << QStringList{"105.6", "108.6"};
+    QTest::newRow("bandpass passband 100 W")
+        << bandpass << 100.0 << false << "Passband SPL (dB)" << QStringList{"115.6", "115.6"};
+    QTest::newRow("bandpass passband per driver")
+        << bandpass << 10.0 << true << "Passband SPL (dB)" << QStringList{"105.6", "108.6"};
     // A model the page cannot compute prints no levels, whatever the power.
     BoxModel blank;
     blank.spl = 0;
-    QTest::newRow("uncomputable: passband") << QList<BoxModel>{blank, model(0)} << 100.0 << false
-                                            << "Passband SPL (dB)" << QStringList{dash, "108.3"};
+    QTest::newRow("uncomputable: passband")
+        << QList<BoxModel>{blank, model(0)} << 100.0 << false << "Passband SPL (dB)" << QStringList{dash, "108.3"};
     BoxModel stale = model(0);
     stale.Qes = 0; // results left from before, the page shows none
-    QTest::newRow("uncomputable: ref SPL") << QList<BoxModel>{stale, model(0)} << 1.0 << false
-                                           << "Ref SPL 1W/1m (dB)" << QStringList{dash, "88.26"};
+    QTest::newRow("uncomputable: ref SPL")
+        << QList<BoxModel>{stale, model(0)} << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{dash, "88.26"};
     QTest::newRow("uncomputable: alpha") << QList<BoxModel>{stale, model(0)} << 1.0 << false << "alpha"
                                          << QStringList{dash, "1.234"};
     QTest::newRow("uncomputable: eta0") << QList<BoxModel>{stale} << 1.0 << false << "eta0 (%)" << absent;
@@ -328,8 +330,10 @@ void TestReportDocument::sectionLayout()
     QCOMPARE(split.count(QStringLiteral("<table ")), 2);
     QCOMPARE(split.count(QStringLiteral("<thead><tr><td style='background:#eee;'><b>Parameter</b></td>")), 2);
     const qsizetype second = split.indexOf(QStringLiteral("<table "), split.indexOf(QStringLiteral("</table>")));
-    QVERIFY(split.left(second).contains(QStringLiteral("<b>M4</b>")) && !split.left(second).contains(QStringLiteral("<b>M5</b>")));
-    QVERIFY(split.mid(second).contains(QStringLiteral("<b>M5</b>")) && split.mid(second).contains(QStringLiteral("<b>M8</b>")));
+    QVERIFY(split.left(second).contains(QStringLiteral("<b>M4</b>")) &&
+            !split.left(second).contains(QStringLiteral("<b>M5</b>")));
+    QVERIFY(split.mid(second).contains(QStringLiteral("<b>M5</b>")) &&
+            split.mid(second).contains(QStringLiteral("<b>M8</b>")));
     QCOMPARE(split.count(QStringLiteral("<tr><td><i>shown</i></td>")), 2);
     QVERIFY(split.mid(second).contains(QStringLiteral("<td align='right'>0.0</td><td align='right'>0.0</td>"
                                                       "<td align='right'>20.0</td><td align='right'>0.0</td>")));

@@ -350,8 +350,8 @@ QList<QImage> pdfImages(const QString &pdf, const QString &prefix)
     popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
     QList<QImage> out;
     const QFileInfo info(prefix);
-    const QStringList files = QDir(info.path()).entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files,
-                                                          QDir::Name);
+    const QStringList files =
+        QDir(info.path()).entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
     for (const QString &f : files)
         out.append(QImage(info.path() + QLatin1Char('/') + f).convertToFormat(QImage::Format_RGB32));
     return out;
@@ -383,9 +383,9 @@ void TestReportWriter::halfFilledModel()
     const QString alone = dir.filePath(QStringLiteral("alone.pdf"));
     QString reason;
     // The half model as the page may hand it over: results from the placeholders.
-    QCOMPARE(writeReportPdf(both, {complete, computeModelResults(half, enclosureSpeedOfSound)}, options, nullptr,
-                            &reason),
-             FileWriteResult::Ok);
+    QCOMPARE(
+        writeReportPdf(both, {complete, computeModelResults(half, enclosureSpeedOfSound)}, options, nullptr, &reason),
+        FileWriteResult::Ok);
     QCOMPARE(writeReportPdf(alone, {complete}, options, nullptr, &reason), FileWriteResult::Ok);
 
     // Its curves are in none of the five plots: each image is the one of the complete model alone.

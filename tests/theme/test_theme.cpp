@@ -57,11 +57,16 @@ void TestTheme::loadMode_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
     QTest::newRow("absent") << false << QString() << "dark";
-    QTest::newRow("unknown") << true << "blue" << "dark";
-    QTest::newRow("dark") << true << "dark" << "dark";
-    QTest::newRow("light") << true << "light" << "light";
-    QTest::newRow("mixed case") << true << "LiGhT" << "light";
-    QTest::newRow("padded") << true << " light" << "dark";
+    QTest::newRow("unknown") << true << "blue"
+                             << "dark";
+    QTest::newRow("dark") << true << "dark"
+                          << "dark";
+    QTest::newRow("light") << true << "light"
+                           << "light";
+    QTest::newRow("mixed case") << true << "LiGhT"
+                                << "light";
+    QTest::newRow("padded") << true << " light"
+                            << "dark";
 }
 
 // The stored mode is read again on demand; the key is removed afterwards, so the mode is dark again.
@@ -145,12 +150,18 @@ void TestTheme::themed_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("expected");
     // Expected colours copied from the palette tables (dark / light), written in lower case.
-    QTest::newRow("text2 before text") << int(Theme::Dark) << "color:%text2%;" << "color:#bab3a4;";
-    QTest::newRow("text alone light") << int(Theme::Light) << "%text%" << "#1f1b14";
-    QTest::newRow("other case kept") << int(Theme::Dark) << "%Text% %TEXT_PRIMARY%" << "%Text% %TEXT_PRIMARY%";
-    QTest::newRow("percent before token") << int(Theme::Dark) << "50%%text%" << "50%#e8e1d3";
-    QTest::newRow("border2 before border") << int(Theme::Dark) << "%border2% %border%" << "#3a4150 #262c36";
-    QTest::newRow("inputFocus before input") << int(Theme::Light) << "%inputFocus% %input%" << "#ffffff #fffdf6";
+    QTest::newRow("text2 before text") << int(Theme::Dark) << "color:%text2%;"
+                                       << "color:#bab3a4;";
+    QTest::newRow("text alone light") << int(Theme::Light) << "%text%"
+                                      << "#1f1b14";
+    QTest::newRow("other case kept") << int(Theme::Dark) << "%Text% %TEXT_PRIMARY%"
+                                     << "%Text% %TEXT_PRIMARY%";
+    QTest::newRow("percent before token") << int(Theme::Dark) << "50%%text%"
+                                          << "50%#e8e1d3";
+    QTest::newRow("border2 before border") << int(Theme::Dark) << "%border2% %border%"
+                                           << "#3a4150 #262c36";
+    QTest::newRow("inputFocus before input") << int(Theme::Light) << "%inputFocus% %input%"
+                                             << "#ffffff #fffdf6";
     QTest::newRow("accent family") << int(Theme::Light) << "%accentHov% %accentLt% %accentPr% %accent%"
                                    << "#d97706 #8c3f06 #7c3d08 #a14a08";
     QTest::newRow("surfaces") << int(Theme::Dark) << "%page%%panel%%sunken%%statusbar%%grid%"
@@ -159,8 +170,10 @@ void TestTheme::themed_data()
                                          << "#625a49 #b5ac95 #5f5646";
     QTest::newRow("onAccent error warn") << int(Theme::Dark) << "%onAccent% %error% %warn%"
                                          << "#0e1116 #fca5a5 #fdba74";
-    QTest::newRow("repeated") << int(Theme::Dark) << "%text%;%text%" << "#e8e1d3;#e8e1d3";
-    QTest::newRow("not a token") << int(Theme::Dark) << "width:50%; %nope%" << "width:50%; %nope%";
+    QTest::newRow("repeated") << int(Theme::Dark) << "%text%;%text%"
+                              << "#e8e1d3;#e8e1d3";
+    QTest::newRow("not a token") << int(Theme::Dark) << "width:50%; %nope%"
+                                 << "width:50%; %nope%";
 }
 
 void TestTheme::themed()
@@ -176,7 +189,10 @@ void TestTheme::themed()
 // Every token of the colour table resolves in both modes, and a text written in one of the ink
 // colours reads at 4.5 : 1 on the page and panel surfaces of that mode; every button face
 // carries its text colour at 4.5 : 1.
-void TestTheme::colourTableReads_data() { addThemeModeRows(); }
+void TestTheme::colourTableReads_data()
+{
+    addThemeModeRows();
+}
 
 void TestTheme::colourTableReads()
 {
@@ -196,10 +212,10 @@ void TestTheme::colourTableReads()
         const QColor colour(value);
         if (c.use == Theme::Use::Ink)
             for (const QColor &surface : surfaces)
-                QVERIFY2(contrastRatio(colour, surface) >= 4.5,
-                         qPrintable(QStringLiteral("%1 on %2: %3")
-                                        .arg(value, surface.name())
-                                        .arg(contrastRatio(colour, surface))));
+                QVERIFY2(
+                    contrastRatio(colour, surface) >= 4.5,
+                    qPrintable(
+                        QStringLiteral("%1 on %2: %3").arg(value, surface.name()).arg(contrastRatio(colour, surface))));
         if (c.use == Theme::Use::Fill)
             QVERIFY2(contrastRatio(onFill, colour) >= 4.5,
                      qPrintable(QStringLiteral("text on %1: %2").arg(value).arg(contrastRatio(onFill, colour))));

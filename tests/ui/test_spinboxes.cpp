@@ -79,8 +79,8 @@ void turnWheelOver(QAbstractSpinBox *box)
     QWidget *target = box->findChild<QLineEdit *>();
     QVERIFY(target);
     const QPointF local(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(target, &event);
 }
