@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Orvane and runs every test headless, then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them there.
+# Checks the layout of the sources, builds Orvane and runs every test headless, then builds the
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there.
 # ORVANE_WERROR=ON in the environment makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 werror=${ORVANE_WERROR:-OFF}
+
+# The sources keep the layout of .clang-format.
+find app core theme acoustics fileformats ui plots drivers entry enclosure report tests benchmarks \
+    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR="$werror"
 cmake --build build -j"$jobs"
