@@ -164,9 +164,7 @@ QGroupBox *DatasheetEntryWidget::buildIdentificationGroup()
     modelEdit = named(new QLineEdit, "modelEdit");
     sourceEdit = named(new QLineEdit, "sourceEdit");
     sourceEdit->setPlaceholderText(QStringLiteral("e.g. manufacturer datasheet rev 1.2, or your name"));
-    dateEdit = named(new QDateEdit(QDate::currentDate()), "dateEdit");
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit = named(makeDateEdit(), "dateEdit");
     addFormRow(form, QStringLiteral("Manufacturer / Make:"), makeEdit);
     addFormRow(form, QStringLiteral("Model:"), modelEdit);
     addFormRow(form, QStringLiteral("Date entered:"), dateEdit);

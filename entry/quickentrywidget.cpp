@@ -121,10 +121,8 @@ QGroupBox *QuickEntryWidget::buildIdentificationGroup()
     makeEdit->setObjectName(QStringLiteral("makeEdit"));
     modelEdit = new QLineEdit;
     modelEdit->setObjectName(QStringLiteral("modelEdit"));
-    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit = makeDateEdit();
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     measuredByEdit = new QLineEdit;
     measuredByEdit->setObjectName(QStringLiteral("measuredByEdit"));
     addFormRow(form, QStringLiteral("Manufacturer / Make:"), makeEdit);

@@ -130,9 +130,7 @@ IdentityPage::IdentityPage(QWidget *parent) : QWizardPage(parent)
     makeEdit = new QLineEdit;
     modelEdit = new QLineEdit;
     measuredByEdit = new QLineEdit;
-    dateEdit = new QDateEdit(QDate::currentDate());
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit = makeDateEdit();
     makeEdit->setObjectName(QStringLiteral("makeEdit"));
     modelEdit->setObjectName(QStringLiteral("modelEdit"));
     measuredByEdit->setObjectName(QStringLiteral("measuredByEdit"));

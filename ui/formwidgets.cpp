@@ -6,6 +6,7 @@
 #include "ui/themeapp.h"
 
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,14 @@ QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractBu
     for (QAbstractButton *button : buttons)
         group->addButton(button, id++);
     return group;
+}
+
+QDateEdit *makeDateEdit()
+{
+    auto *edit = new QDateEdit(QDate::currentDate());
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
 }
 
 QLabel *makeFormLabel(const QString &text)

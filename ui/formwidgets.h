@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QDateEdit;
 class QFormLayout;
 class QObject;
 class QGridLayout;
@@ -18,6 +19,10 @@ class QWidget;
 
 // Makes the buttons one exclusive group owned by owner, with the ids 0, 1, … in the given order.
 QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons);
+
+// A date box without parent showing today, with a calendar pop-up, in the program's date
+// format "yyyy-MM-dd".
+QDateEdit *makeDateEdit();
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);
