@@ -1,5 +1,6 @@
 #include "core/driverdatabase.h"
 
+#include "core/databasecheck.h"
 #include "core/drivercolumns.h"
 
 #include <QDir>
@@ -91,20 +92,6 @@ QString canonicalPath(const QString &path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// A -wal file with content: changes that only a connection reading the log sees.
-bool hasLog(const QString &file)
-{
-    const QFileInfo wal(file + QStringLiteral("-wal"));
-    return wal.exists() && wal.size() > 0;
-}
-
-// A name from the file as it goes into a message: cut short, in quotes.
-QString quotedName(const QString &name)
-{
-    const qsizetype maxChars = 60;
-    return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) + QLatin1Char('"');
-}
-
 // The file opened through an URI that SQLite reads as it is, taking no locks and creating
 // no file beside it; only for a file nothing writes while it is read.
 QString immutableName(const QString &file)
@@ -137,6 +124,12 @@ bool DriverDatabase::open()
 
     // Locks, side files and checks go by the real file, whatever name it was given by.
     const QString file = canonicalPath(filePath);
+    // Before anything opens the file or a file beside it: a pipe there would block.
+    const QString notFile = sideFileProblem(file);
+    if (!notFile.isEmpty()) {
+        errorText = notFile;
+        return false;
+    }
     const QFileInfo info(file);
     const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
     // A file that this user may not write, in a folder that takes no journal, or with a -wal
@@ -152,6 +145,10 @@ bool DriverDatabase::open()
 
     if (!readOnly && !takeLock(file))
         return false;
+    if (!readOnly && info.exists() && !takeIdentityLock(file)) {
+        close();
+        return false;
+    }
 
     // Everything is checked before the program's connection opens the file, on a connection
     // that cannot write, so a refused file and its -wal and -shm stay as they were.
@@ -163,13 +160,14 @@ bool DriverDatabase::open()
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(connectionName));
     if (readOnly) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!hasLog(file)) {
+        if (pendingChangeSuffixes(file).isEmpty()) {
             // Nothing but the file holds drivers: read it as it is, so that no -wal or -shm
             // file is left beside it.
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
             db.setDatabaseName(immutableName(file));
         } else {
-            // The log has to be read the usual way; side files this reading adds go again at close.
+            // The log or journal has to be read the usual way; side files this reading adds go
+            // again at close.
             db.setDatabaseName(file);
             for (const char *suffix : {"-wal", "-shm"}) {
                 const QString side = file + QLatin1String(suffix);
@@ -185,18 +183,71 @@ bool DriverDatabase::open()
         close();
         return false;
     }
-    if (readOnly)
-        return true;
-    {
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    if (!readOnly) {
+        {
+            QSqlQuery pragma(db);
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        }
+        // A new file exists only now.
+        if (!createSchema() || !takeIdentityLock(file)) {
+            close();
+            return false;
+        }
     }
-    if (!createSchema()) {
+    // The checks read a copy or a view that takes no locks; what this connection meets (a
+    // -wal it may not index, a journal it may not roll back) shows only when it reads.
+    if (!readTableOnce()) {
         close();
         return false;
     }
     return true;
+}
+
+bool DriverDatabase::takeIdentityLock(const QString &file)
+{
+    if (identityLock)
+        return true;
+    auto fileLock = std::make_unique<FileIdentityLock>();
+    QString error;
+    switch (fileLock->lock(file, &error)) {
+    case FileIdentityLock::Result::Locked:
+        identityLock = std::move(fileLock);
+        return true;
+    case FileIdentityLock::Result::InUse:
+        errorText = QStringLiteral("The file is in use by another instance of Orvane.");
+        return false;
+    case FileIdentityLock::Result::Failed:
+        break;
+    }
+    errorText = error;
+    return false;
+}
+
+bool DriverDatabase::readTableOnce()
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QSet<QString> present;
+    bool ok = q.exec(QStringLiteral("PRAGMA table_info(drivers)"));
+    while (ok && q.next())
+        present.insert(q.value(1).toString().toLower());
+    QStringList names;
+    for (const DriverColumn &c : driverColumns) {
+        if (present.contains(QString::fromLatin1(c.name).toLower()))
+            names << QString::fromLatin1(c.name);
+    }
+    selectedColumns = names.join(QStringLiteral(", "));
+    // One row is enough to meet what every read meets; the rows are not all read.
+    if (ok && !q.lastError().isValid()) {
+        ok = q.exec(QStringLiteral("SELECT %1 FROM drivers LIMIT 1").arg(selectedColumns));
+        while (ok && q.next()) {
+        }
+    }
+    if (ok && !q.lastError().isValid())
+        return true;
+    errorText = QStringLiteral("The drivers table cannot be read: %1").arg(q.lastError().text());
+    return false;
 }
 
 bool DriverDatabase::takeLock(const QString &file)
@@ -238,19 +289,24 @@ bool DriverDatabase::checkFile(const QString &file)
         return false;
     }
     // Changes in a log (of an instance that was killed, or of one running now) are part of
-    // the drivers. A connection that reads a log may rebuild or merge it, so the checks then
-    // read a copy of the file and its log.
+    // the drivers, and the next connection rolls a hot journal (of a writer that was killed
+    // in a transaction) back. A connection that reads them may rebuild, merge or roll them
+    // back, so the checks then read a copy of the file with them: the file as the program's
+    // connection will see it.
     std::optional<QTemporaryDir> copyDir;
     QString checked = file;
-    const bool log = hasLog(file);
+    const QStringList pending = pendingChangeSuffixes(file);
+    const bool log = !pending.isEmpty();
     if (log) {
         // Beside the file when this instance may write there (its folder has room for the
         // file), else in the temporary folder.
         copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
                                  : file + QStringLiteral(".check-XXXXXX"));
         checked = copyDir->filePath(QStringLiteral("check.db"));
-        if (!copyDir->isValid() || !QFile::copy(file, checked) ||
-            !QFile::copy(file + QStringLiteral("-wal"), checked + QStringLiteral("-wal"))) {
+        bool copied = copyDir->isValid() && QFile::copy(file, checked);
+        for (const QString &suffix : pending)
+            copied = copied && QFile::copy(file + suffix, checked + suffix);
+        if (!copied) {
             errorText = QStringLiteral("Cannot copy the database file to check it.");
             return false;
         }
@@ -327,6 +383,13 @@ bool DriverDatabase::checkContents(const QSqlDatabase &connection)
     }
     if (!driversType.isEmpty() && !checkDriversTable(q))
         return false;
+    if (!driversType.isEmpty()) {
+        const QString problem = driversTableProblem(connection);
+        if (!problem.isEmpty()) {
+            errorText = problem;
+            return false;
+        }
+    }
 
     if (otherCount > 0) {
         if (otherCount > others.size())
@@ -467,7 +530,9 @@ void DriverDatabase::close()
     for (const QString &side : std::as_const(addedSideFiles))
         QFile::remove(side);
     addedSideFiles.clear();
-    // Released only once the connection is gone.
+    // Released only once the connection is gone (closing the file's lock before would also
+    // drop the record locks SQLite holds on it).
+    identityLock.reset();
     lock.reset();
     readOnly = false;
 }
@@ -863,7 +928,7 @@ DriverRecord DriverDatabase::getDriver(int id, bool *ok) const
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"))) {
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM drivers WHERE id=:id").arg(selectedColumns))) {
         readFailed(q.lastError().text(), ok);
         return DriverRecord();
     }
@@ -884,7 +949,8 @@ QList<DriverRecord> DriverDatabase::allDrivers(bool *ok) const
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model"))) {
+    if (!q.exec(
+            QStringLiteral("SELECT %1 FROM drivers ORDER BY date_measured DESC, make, model").arg(selectedColumns))) {
         readFailed(q.lastError().text(), ok);
         return {};
     }
@@ -899,8 +965,9 @@ QList<DriverRecord> DriverDatabase::search(const QString &text, bool *ok) const
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p "
-                                  "OR measured_by LIKE :p ORDER BY date_measured DESC"))) {
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM drivers WHERE make LIKE :p OR model LIKE :p "
+                                  "OR measured_by LIKE :p ORDER BY date_measured DESC")
+                       .arg(selectedColumns))) {
         readFailed(q.lastError().text(), ok);
         return {};
     }

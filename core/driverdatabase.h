@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class FileIdentityLock;
 class QLockFile;
 class QSqlQuery;
 
@@ -17,11 +18,16 @@ class QSqlQuery;
 // on the single named connection "orvane_conn". Never shows anything: failures
 // return false and leave their text for lastError().
 //
-// A file is opened by one program instance at a time (a lock file beside its real path); a
-// file that may not be written, or whose -wal or -shm file may not be, is opened read-only
-// and left without files beside it. A file that is damaged, lacks columns, holds ids
-// outside the range of int, has an id that is not its row id, or holds any trigger, view,
-// index or table but the drivers table and SQLite's id counter is not opened and not changed.
+// A file is opened by one program instance at a time (a lock file beside its real path and a
+// lock on the file itself, which every hard link meets); a file that may not be written, or
+// whose -wal or -shm file may not be, is opened read-only and left without files beside it.
+// A file is checked as SQLite will see it, with the changes of its -wal or hot -journal
+// applied. A file that is not a regular file or has a lock, -journal, -wal or -shm beside it
+// that is not one, is damaged, lacks columns, holds ids outside the range of int, has an id
+// that is not its row id, holds any trigger, view, index or table but the drivers table and
+// SQLite's id counter, whose drivers table has a foreign key, a generated column, a collation
+// SQLite lacks, or an added column with a computed default or NOT NULL without a default, or
+// whose drivers the program's connection cannot read, is not opened and not changed.
 class DriverDatabase {
 public:
     explicit DriverDatabase(const QString &path = QString());
@@ -59,6 +65,8 @@ public:
 
 private:
     bool takeLock(const QString &file);
+    bool takeIdentityLock(const QString &file);
+    bool readTableOnce();
     bool checkFile(const QString &file);
     bool checkContents(const QSqlDatabase &connection);
     bool checkDriversTable(QSqlQuery &query);
@@ -74,5 +82,8 @@ private:
     mutable QString errorText;
     bool readOnly = false;
     std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<FileIdentityLock> identityLock;
+    // The known columns the table has, in table order: what every read selects.
+    QString selectedColumns;
     QStringList addedSideFiles;
 };

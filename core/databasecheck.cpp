@@ -1,0 +1,269 @@
+#include "core/databasecheck.h"
+
+#include "core/drivercolumns.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// What a path is when it is there and is not a regular file ("a named pipe (FIFO)"); empty
+// when it is missing or a regular file. followLinks: judge what a symbolic link leads to.
+QString unusualKind(const QString &path, bool followLinks)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+        return {}; // missing, or out of reach: nothing can open it then either
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a directory");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("a symbolic link");
+    return QStringLiteral("of an unknown kind");
+#else
+    const QFileInfo info(path);
+    if (!followLinks && info.isSymLink())
+        return QStringLiteral("a symbolic link");
+    if (!info.exists() || info.isFile())
+        return {};
+    return info.isDir() ? QStringLiteral("a directory") : QStringLiteral("of an unknown kind");
+#endif
+}
+
+// A DEFAULT as SQLite reports it (without its parentheses) that is a literal: a number, a
+// string, a blob, or a bare word (NULL, TRUE, CURRENT_TIME, or a word SQLite keeps as text).
+// Anything else is an expression that runs on every insert.
+bool isLiteralDefault(const QString &text)
+{
+    static const QRegularExpression literal(
+        QStringLiteral(R"(^(?:[+-]?\s*(?:(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?|0[xX][0-9a-fA-F]+))"
+                       R"(|'(?:[^']|'')*'|[xX]'(?:[0-9a-fA-F]{2})*'|"(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_$]*)$)"));
+    return literal.match(text).hasMatch();
+}
+
+// The SQLite handle behind a QSQLITE connection, when it belongs to the SQLite library
+// this program is linked with; otherwise null.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
+    QSqlQuery q(db);
+    if (!handle || !q.exec(QStringLiteral("SELECT sqlite_version()")) || !q.next() ||
+        q.value(0).toString() != QString::fromLatin1(sqlite3_libversion()))
+        return nullptr;
+    return handle;
+}
+
+bool isBuiltInCollation(const QString &name)
+{
+    for (const char *builtIn : {"BINARY", "NOCASE", "RTRIM"}) {
+        if (name.compare(QLatin1String(builtIn), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isKnownColumn(const QString &name)
+{
+    for (const DriverColumn &c : driverColumns) {
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString quotedName(const QString &name)
+{
+    const qsizetype maxChars = 60;
+    return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) + QLatin1Char('"');
+}
+
+QString sideFileProblem(const QString &file)
+{
+    // The database by what its name leads to: a device or a pipe would be read as pages.
+    const QString kind = unusualKind(file, true);
+    if (!kind.isEmpty())
+        return QStringLiteral("The database file %1 is %2, not a regular file.").arg(file, kind);
+    // The files beside it as they are: SQLite and the lock would follow a link, and block
+    // on a pipe.
+    for (const char *suffix : {".lock", "-journal", "-wal", "-shm"}) {
+        const QString side = file + QLatin1String(suffix);
+        const QString sideKind = unusualKind(side, false);
+        if (!sideKind.isEmpty())
+            return QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(side, sideKind);
+    }
+    return {};
+}
+
+QStringList pendingChangeSuffixes(const QString &file)
+{
+    QStringList suffixes;
+    for (const char *suffix : {"-journal", "-wal"}) {
+        if (QFileInfo(file + QLatin1String(suffix)).size() > 0)
+            suffixes << QLatin1String(suffix);
+    }
+    return suffixes;
+}
+
+QString driversTableProblem(const QSqlDatabase &connection)
+{
+    QStringList named;
+    qsizetype count = 0;
+    const auto found = [&](const QString &what) {
+        if (++count <= 5)
+            named << what;
+    };
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+
+    // A foreign key acts on rows no statement of the program names: a cascade deletes or
+    // rewrites other drivers, a key to another table makes saves fail.
+    if (!q.exec(
+            QStringLiteral("SELECT id, \"table\", \"from\" FROM pragma_foreign_key_list('drivers') ORDER BY id, seq")))
+        return q.lastError().text();
+    QMap<int, QPair<QString, QStringList>> keys;
+    while (q.next()) {
+        QPair<QString, QStringList> &key = keys[q.value(0).toInt()];
+        key.first = q.value(1).toString();
+        key.second << quotedName(q.value(2).toString());
+    }
+    for (const QPair<QString, QStringList> &key : std::as_const(keys))
+        found(QStringLiteral("foreign key %1 to %2").arg(key.second.join(QStringLiteral(", ")), quotedName(key.first)));
+
+    // A generated column is computed on every read or write; a default expression on every
+    // insert, of any size; a column the program does not know and that must not be NULL
+    // without a default makes every insert fail. Plain added columns are welcome.
+    if (!q.exec(QStringLiteral("SELECT name, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo('drivers')")))
+        return q.lastError().text();
+    QStringList columns;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        columns << name;
+        const int hidden = q.value(3).toInt();
+        if (hidden == 2 || hidden == 3) {
+            found(QStringLiteral("generated column %1").arg(quotedName(name)));
+            continue;
+        }
+        if (isKnownColumn(name))
+            continue; // every insert and update writes it
+        const QVariant dflt = q.value(2);
+        const bool noDefault =
+            dflt.isNull() || dflt.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+        if (!dflt.isNull() && !isLiteralDefault(dflt.toString()))
+            found(QStringLiteral("column %1 with a computed default").arg(quotedName(name)));
+        else if (q.value(1).toInt() != 0 && noDefault)
+            found(QStringLiteral("column %1 that must not be NULL and has no default").arg(quotedName(name)));
+    }
+    if (q.lastError().isValid())
+        return q.lastError().text();
+
+    // A collation is looked up at every query that compares the column; one that only the
+    // program that wrote the file had makes every listing fail.
+    if (sqlite3 *handle = sqliteHandle(connection)) {
+        for (const QString &name : std::as_const(columns)) {
+            const char *collation = nullptr;
+            if (sqlite3_table_column_metadata(handle, "main", "drivers", name.toUtf8().constData(), nullptr, &collation,
+                                              nullptr, nullptr, nullptr) != SQLITE_OK)
+                return QString::fromUtf8(sqlite3_errmsg(handle));
+            const QString collationName = QString::fromUtf8(collation ? collation : "BINARY");
+            if (!isBuiltInCollation(collationName))
+                found(QStringLiteral("column %1 with the collation %2, which SQLite does not have")
+                          .arg(quotedName(name), quotedName(collationName)));
+        }
+    } else {
+        // Without the handle: sorting by every column (by position) needs every collation.
+        QStringList positions;
+        for (qsizetype i = 1; i <= columns.size(); ++i)
+            positions << QString::number(i);
+        if (!q.prepare(
+                QStringLiteral("SELECT * FROM drivers WHERE 0 ORDER BY %1").arg(positions.join(QLatin1Char(',')))))
+            found(QStringLiteral("a column with a collation SQLite does not have (%1)").arg(q.lastError().text()));
+    }
+
+    if (count == 0)
+        return {};
+    if (count > named.size())
+        named << QStringLiteral("%1 more").arg(count - named.size());
+    return QStringLiteral("The drivers table has what Orvane does not create: %1.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
+FileIdentityLock::~FileIdentityLock()
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
+
+FileIdentityLock::Result FileIdentityLock::lock(const QString &path, QString *error)
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        return Result::Locked;
+    // Without blocking and without following a link: the path is the real one, checked to be
+    // a regular file, and must still be that file.
+    const int f = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (f < 0) {
+        *error = QStringLiteral("Cannot lock the database file %1: %2.")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Result::Failed;
+    }
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(f);
+        *error = QStringLiteral("The database file %1 is not a regular file.").arg(path);
+        return Result::Failed;
+    }
+    // A lock of the open file, not of a name: it is independent of SQLite's own record locks.
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(f);
+        if (reason == EWOULDBLOCK)
+            return Result::InUse;
+        *error = QStringLiteral("Cannot lock the database file %1: %2.")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(reason)));
+        return Result::Failed;
+    }
+    fd = f;
+    return Result::Locked;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+    return Result::Locked;
+#endif
+}

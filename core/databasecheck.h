@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Checks of a drivers file from elsewhere that go beyond its tables: the files beside it,
+// what SQLite will apply to it at the next open, the parts of the drivers table that act on
+// their own, and a lock on the file itself.
+
+// A name from the file as it goes into a message: cut short, in quotes.
+QString quotedName(const QString &name);
+
+// Empty when the database file (at its real path) is missing or a regular file and each of
+// its lock, -journal, -wal and -shm files is missing or a regular file; otherwise what is
+// wrong, naming the file and what it is. Nothing is opened, so a named pipe cannot block.
+QString sideFileProblem(const QString &file);
+
+// The suffixes of the files beside the database whose changes the next connection applies
+// to it (a -wal with content, a -journal with content): the file is checked as it will be
+// once they are applied.
+QStringList pendingChangeSuffixes(const QString &file);
+
+// Empty when nothing of the drivers table on the connection acts on other rows or on
+// every write or read: a foreign key, a generated column, a column added by someone else
+// with a computed default or NOT NULL without a default, a collation SQLite has not built in.
+// Otherwise the sentence that names them.
+QString driversTableProblem(const QSqlDatabase &connection);
+
+// An exclusive lock on the database file itself, held while the file is open: every name
+// of the file (hard links too) meets it, and it goes with the process that holds it.
+class FileIdentityLock {
+public:
+    enum class Result { Locked, InUse, Failed };
+
+    FileIdentityLock() = default;
+    ~FileIdentityLock();
+    FileIdentityLock(const FileIdentityLock &) = delete;
+    FileIdentityLock &operator=(const FileIdentityLock &) = delete;
+
+    // Takes the lock of the regular file at path; on Failed, error says why.
+    Result lock(const QString &path, QString *error);
+
+private:
+    int fd = -1;
+};
