@@ -304,8 +304,13 @@ bool DriverDatabase::checkFile(const QString &file)
                                  : file + QStringLiteral(".check-XXXXXX"));
         checked = copyDir->filePath(QStringLiteral("check.db"));
         bool copied = copyDir->isValid() && QFile::copy(file, checked);
-        for (const QString &suffix : pending)
-            copied = copied && QFile::copy(file + suffix, checked + suffix);
+        // The copies are this user's to write, as rolling a journal back or merging a log does.
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+        copied = copied && QFile::setPermissions(checked, own);
+        for (const QString &suffix : pending) {
+            copied =
+                copied && QFile::copy(file + suffix, checked + suffix) && QFile::setPermissions(checked + suffix, own);
+        }
         if (!copied) {
             errorText = QStringLiteral("Cannot copy the database file to check it.");
             return false;
@@ -381,8 +386,7 @@ bool DriverDatabase::checkContents(const QSqlDatabase &connection)
         errorText = QStringLiteral("\"drivers\" in the database file is a %1, not a table.").arg(driversType);
         return false;
     }
-    if (!driversType.isEmpty() && !checkDriversTable(q))
-        return false;
+    // What acts by itself first: a generated column is missing from the plain column list.
     if (!driversType.isEmpty()) {
         const QString problem = driversTableProblem(connection);
         if (!problem.isEmpty()) {
@@ -390,6 +394,8 @@ bool DriverDatabase::checkContents(const QSqlDatabase &connection)
             return false;
         }
     }
+    if (!driversType.isEmpty() && !checkDriversTable(q))
+        return false;
 
     if (otherCount > 0) {
         if (otherCount > others.size())

@@ -23,6 +23,11 @@
 #include <cstdio>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString fixtureConnection = QStringLiteral("fixture");
@@ -297,6 +302,33 @@ void leaveAsKilled(const QString &file, const QStringList &statements)
     QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
 }
 
+// A drivers file in rollback-journal mode as a writer killed inside a transaction leaves it:
+// the file holds the transaction's changes, its -journal the pages as they were before, so
+// the next connection rolls the changes back. setup runs first and is committed.
+void leaveWithHotJournal(const QString &file, const QStringList &setup, const QStringList &transaction)
+{
+    const QString journal = file + QStringLiteral("-journal");
+    const QString kept = file + QStringLiteral(".kept-journal");
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fixtureConnection);
+        f.setDatabaseName(file);
+        QVERIFY(f.open());
+        QSqlQuery q(f);
+        // Without syncs the journal's header counts every page written to it.
+        for (const QString &statement : QStringList{"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=OFF"} + setup)
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        QVERIFY(f.transaction());
+        for (const QString &statement : transaction)
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        QVERIFY(QFile::copy(journal, kept));
+        QVERIFY(f.commit());
+    }
+    QSqlDatabase::removeDatabase(fixtureConnection);
+    QVERIFY(!QFileInfo::exists(journal));
+    QVERIFY(QFile::rename(kept, journal));
+    QVERIFY(QFileInfo(journal).size() > 0);
+}
+
 // Runs this test program as a child: "probe" opens the database, reports and closes it;
 // "hold" opens it and keeps it open until its input closes. With otherUser the child runs
 // as a user whom file permissions bind.
@@ -398,6 +430,15 @@ private slots:
     void brokenLockTakenOver_data();
     void brokenLockTakenOver();
     void lockOfTheRealFile();
+    void hardLinkMeetsTheLock();
+    void sideFilesThatAreNotFiles_data();
+    void sideFilesThatAreNotFiles();
+    void hotJournal_data();
+    void hotJournal();
+    void driversTableThatActsByItself_data();
+    void driversTableThatActsByItself();
+    void unreadableAfterOpen_data();
+    void unreadableAfterOpen();
     void sideFilesOfAnotherUser();
     void readOnlyFile_data();
     void readOnlyFile();
@@ -1149,6 +1190,372 @@ void TestDriverDatabase::lockOfTheRealFile()
     QCOMPARE(byLink.count(), 1);
 #else
     QSKIP("needs symbolic links");
+#endif
+}
+
+void TestDriverDatabase::hardLinkMeetsTheLock()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("l.db"));
+    const QString hard = dir.filePath(QStringLiteral("hard.db"));
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()) == 0);
+
+    // Another instance holds the file by its first name: its second name meets the same lock.
+    QProcess holder;
+    startChild(holder, QStringLiteral("hold"), file);
+    QVERIFY(holder.waitForReadyRead(30000));
+    const QJsonObject held = QJsonDocument::fromJson(holder.readLine()).object();
+    QVERIFY2(held.value(QStringLiteral("open")).toBool(), qPrintable(held.value(QStringLiteral("error")).toString()));
+    const QMap<QString, QByteArray> before = filesBeside(hard);
+    DriverDatabase second(hard);
+    QVERIFY(!second.open());
+    QCOMPARE(second.lastError(), QStringLiteral("The file is in use by another instance of Orvane."));
+    QCOMPARE(filesBeside(hard), before);
+    QVERIFY(!QFileInfo::exists(hard + QStringLiteral(".lock")));
+
+    // The lock goes with the process that held it.
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY2(second.open(), qPrintable(second.lastError()));
+    QCOMPARE(second.count(), 1);
+    const ChildRun byFirstName = probe(file);
+    QCOMPARE(byFirstName.report.value(QStringLiteral("open")).toBool(), false);
+    QCOMPARE(byFirstName.report.value(QStringLiteral("error")).toString(),
+             QStringLiteral("The file is in use by another instance of Orvane."));
+#else
+    QSKIP("needs hard links");
+#endif
+}
+
+void TestDriverDatabase::sideFilesThatAreNotFiles_data()
+{
+    // What lies at the name: a named pipe, a directory, a link to a regular file, a device.
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    for (const char *suffix : {".lock", "-journal", "-wal", "-shm"}) {
+        QTest::addRow("%s named pipe", suffix) << suffix << "pipe"
+                                               << "a named pipe (FIFO)";
+        QTest::addRow("%s directory", suffix) << suffix << "directory"
+                                              << "a directory";
+        QTest::addRow("%s link", suffix) << suffix << "link"
+                                         << "a symbolic link";
+    }
+    QTest::newRow("database linked to a named pipe") << ""
+                                                     << "pipe"
+                                                     << "a named pipe (FIFO)";
+    QTest::newRow("database linked to a device") << ""
+                                                 << "device"
+                                                 << "a character device";
+}
+
+void TestDriverDatabase::sideFilesThatAreNotFiles()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString file = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/drivers.db");
+    const QString other = dir.filePath(QStringLiteral("other"));
+    {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a file a link leads to\n");
+    }
+    QString at = file + suffix;
+    if (suffix.isEmpty()) {
+        // The database name is a link; what it leads to is not a file.
+        at = kind == QLatin1String("device") ? QStringLiteral("/dev/null") : dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(QFile::link(at, file));
+    } else {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(at).constData(), 0600) == 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir().mkdir(at));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(other, at));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    // The test itself reads only regular files.
+    const QByteArray database = suffix.isEmpty() ? QByteArray() : readAll(file), otherBytes = readAll(other);
+    const bool deviceSideFile = QFileInfo::exists(QStringLiteral("/dev/null-journal"));
+
+    // In a child: a pipe opened by mistake would block it, not this test.
+    const ChildRun run = probe(file);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.report.value(QStringLiteral("open")).toBool(), false);
+    const QString expected =
+        suffix.isEmpty() ? QStringLiteral("The database file %1 is %2, not a regular file.").arg(at, what)
+                         : QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(at, what);
+    QCOMPARE(run.report.value(QStringLiteral("error")).toString(), expected);
+    QCOMPARE(run.report.value(QStringLiteral("saveOk")).toBool(), false);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
+    if (!suffix.isEmpty())
+        QCOMPARE(readAll(file), database);
+    QCOMPARE(readAll(other), otherBytes);
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/dev/null-journal")), deviceSideFile);
+#else
+    QSKIP("needs named pipes and devices");
+#endif
+}
+
+void TestDriverDatabase::hotJournal_data()
+{
+    // Committed first, then the transaction whose journal is left behind.
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("transaction");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("aloneCount");
+    QTest::addColumn<int>("count");
+    QTest::newRow("rollback restores a trigger")
+        << QStringList{"CREATE TRIGGER wipe AFTER UPDATE ON drivers BEGIN DELETE FROM drivers; END"}
+        << QStringList{"DROP TRIGGER wipe"} << "The database file holds what Orvane does not create: trigger \"wipe\"."
+        << 2 << 0;
+    QTest::newRow("rollback restores a foreign key")
+        << QStringList{"ALTER TABLE drivers ADD COLUMN parent INTEGER REFERENCES drivers(id) ON DELETE CASCADE"}
+        << QStringList{"ALTER TABLE drivers DROP COLUMN parent"}
+        << "The drivers table has what Orvane does not create: foreign key \"parent\" to \"drivers\"." << 2 << 0;
+    QTest::newRow("rollback restores a driver")
+        << QStringList{} << QStringList{"DELETE FROM drivers WHERE id = 1"} << QString() << 1 << 2;
+}
+
+void TestDriverDatabase::hotJournal()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, transaction);
+    QFETCH(QString, error);
+    QFETCH(int, aloneCount);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drivers.db"));
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    leaveWithHotJournal(file, setup, transaction);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The file alone passes every check: only the rollback brings the refused state back.
+    const QString alone = dir.filePath(QStringLiteral("alone.db"));
+    QVERIFY(QFile::copy(file, alone));
+    {
+        DriverDatabase db(alone);
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QCOMPARE(db.count(), aloneCount);
+    }
+
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    QCOMPARE(before.keys(), (QStringList{"drivers.db", "drivers.db-journal"}));
+    DriverDatabase db(file);
+    if (!error.isEmpty()) {
+        QVERIFY(!db.open());
+        QCOMPARE(db.lastError(), error);
+        QCOMPARE(filesBeside(file), before);
+        return;
+    }
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.count(), count);
+    QCOMPARE(db.getDriver(1).make, QStringLiteral("Alpha"));
+}
+
+void TestDriverDatabase::driversTableThatActsByItself_data()
+{
+    // Run on a file the program made, unless they make the drivers table themselves; an
+    // empty error: the file opens and is used as usual.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("error");
+    const QString header = QStringLiteral("The drivers table has what Orvane does not create: ");
+    const QString add = QStringLiteral("ALTER TABLE drivers ADD COLUMN ");
+    const auto withTail = [](const QString &tail) {
+        QString create = olderTableSql;
+        return create.insert(create.size() - 1, tail);
+    };
+    const auto collated = [](const QString &from, const QString &to) {
+        return QStringList{"PRAGMA writable_schema=ON",
+                           QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '%1', '%2') "
+                                          "WHERE name = 'drivers'")
+                               .arg(from, to)};
+    };
+
+    QTest::newRow("foreign key deleting other drivers")
+        << QStringList{add + "parent INTEGER REFERENCES drivers(id) ON DELETE CASCADE"}
+        << header + "foreign key \"parent\" to \"drivers\".";
+    QTest::newRow("foreign key setting others to NULL")
+        << QStringList{add + "parent INTEGER REFERENCES drivers(id) ON DELETE SET NULL"}
+        << header + "foreign key \"parent\" to \"drivers\".";
+    QTest::newRow("foreign key to another table")
+        << QStringList{add + "maker INTEGER REFERENCES makers(id)"} << header + "foreign key \"maker\" to \"makers\".";
+    QTest::newRow("foreign key of two columns")
+        << QStringList{withTail(", FOREIGN KEY (make, model) REFERENCES catalog(make, model)")}
+        << header + "foreign key \"make\", \"model\" to \"catalog\".";
+    QTest::newRow("computed default") << QStringList{withTail(", extra BLOB DEFAULT (zeroblob(5000))")}
+                                      << header + "column \"extra\" with a computed default.";
+    QTest::newRow("generated column") << QStringList{add + "g BLOB GENERATED ALWAYS AS (zeroblob(400000000)) VIRTUAL"}
+                                      << header + "generated column \"g\".";
+    QTest::newRow("known column generated")
+        << QStringList{QString(olderTableSql).replace("Qts REAL", "Qts REAL GENERATED ALWAYS AS (Qms * Qes) STORED")}
+        << header + "generated column \"Qts\".";
+    QTest::newRow("NOT NULL without a default")
+        << QStringList{withTail(", rating INTEGER NOT NULL")}
+        << header + "column \"rating\" that must not be NULL and has no default.";
+    QTest::newRow("NOT NULL with a NULL default")
+        << QStringList{withTail(", rating INTEGER NOT NULL DEFAULT NULL, g AS (1)")}
+        << header + "column \"rating\" that must not be NULL and has no default, generated column \"g\".";
+    QTest::newRow("collation SQLite lacks") << collated("make TEXT NOT NULL", "make TEXT NOT NULL COLLATE nosuchcoll")
+                                            << header + "column \"make\" with the collation \"nosuchcoll\", which "
+                                                        "SQLite does not have.";
+    QTest::newRow("collation SQLite lacks on an added column")
+        << QStringList{add + "colour TEXT"} + collated("colour TEXT", "colour TEXT COLLATE Latin1_General")
+        << header + "column \"colour\" with the collation \"Latin1_General\", which SQLite does not have.";
+
+    QTest::newRow("plain added columns and literal defaults") << QStringList{add + "colour TEXT",
+                                                                             add + "rating INTEGER NOT NULL DEFAULT 3",
+                                                                             add + "a TEXT DEFAULT 'it''s'",
+                                                                             add + "b REAL NOT NULL DEFAULT -1.5e3",
+                                                                             add + "c BLOB DEFAULT x'00ff'",
+                                                                             add + "d INTEGER DEFAULT (7)",
+                                                                             add + "e TEXT DEFAULT NULL",
+                                                                             add + "f DEFAULT TRUE"}
+                                                              << QString();
+    QTest::newRow("built-in collations")
+        << QStringList{QString(olderTableSql)
+                           .replace("make TEXT NOT NULL", "make TEXT NOT NULL COLLATE NOCASE")
+                           .replace("model TEXT NOT NULL", "model TEXT NOT NULL COLLATE rtrim")
+                           .replace("notes TEXT", "notes TEXT COLLATE binary")}
+        << QString();
+}
+
+void TestDriverDatabase::driversTableThatActsByItself()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drivers.db"));
+    const bool ownTable = statements.first().startsWith(QLatin1String("CREATE TABLE drivers"));
+    if (!ownTable) {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"), QDate(2024, 1, 2));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"), QDate(2024, 1, 1));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    QString sqlError;
+    QVERIFY2(runOnFile(file, statements, &sqlError), qPrintable(sqlError));
+    if (ownTable) {
+        // A column that must not be NULL gets a value.
+        const QString rating =
+            statements.first().contains(QLatin1String("rating")) ? QStringLiteral(", rating") : QString();
+        QString insertError;
+        QVERIFY2(runOnFile(file,
+                           {QStringLiteral("INSERT INTO drivers (make, model, date_measured%1) "
+                                           "VALUES ('Alpha', '1', '2024-01-02'%2)")
+                                .arg(rating, rating.isEmpty() ? QString() : QStringLiteral(", 4")),
+                            QStringLiteral("INSERT INTO drivers (make, model, date_measured%1) "
+                                           "VALUES ('Beta', '2', '2024-01-01'%2)")
+                                .arg(rating, rating.isEmpty() ? QString() : QStringLiteral(", 5"))},
+                           &insertError),
+                 qPrintable(insertError));
+    }
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    DriverDatabase db(file);
+    if (!error.isEmpty()) {
+        QVERIFY(!db.open());
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.lastError(), error);
+        QVERIFY(!db.remove(1));
+        QCOMPARE(filesBeside(file), before);
+        return;
+    }
+    // Accepted: the drivers list, save, edit and go one by one.
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    bool ok = false;
+    QCOMPARE(idsOf(db.allDrivers(&ok)), (QList<int>{1, 2}));
+    QVERIFY2(ok, qPrintable(db.lastError()));
+    DriverRecord r = fullRecord();
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    compareRecords(db.getDriver(r.id), r);
+    r.notes = QStringLiteral("edited");
+    QVERIFY(db.save(r));
+    QVERIFY(db.remove(1));
+    QCOMPARE(idsOf(db.search(QString(), &ok)), (QList<int>{r.id, 2}));
+    QVERIFY(ok);
+}
+
+void TestDriverDatabase::unreadableAfterOpen_data()
+{
+    QTest::addColumn<bool>("hotJournal");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("log without its index") << false << "unable to open database file";
+    QTest::newRow("journal this user cannot roll back") << true << "attempt to write a readonly database";
+}
+
+void TestDriverDatabase::unreadableAfterOpen()
+{
+#ifdef Q_OS_UNIX
+    // A read-only folder: the checks pass on a private copy, but the program's own
+    // connection can neither make the log's index nor roll the journal back.
+    QFETCH(bool, hotJournal);
+    QFETCH(QString, reason);
+    QTemporaryDir top;
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(top.path(), enterable | QFile::WriteOwner));
+    const QString folder = top.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/drivers.db");
+    if (hotJournal) {
+        {
+            DriverDatabase db(file);
+            QVERIFY(db.open());
+            DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+            QVERIFY(db.save(a));
+        }
+        leaveWithHotJournal(file, {}, {QStringLiteral("DELETE FROM drivers")});
+    } else {
+        leaveAsKilled(file, {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'Two')")});
+        QVERIFY(QFile::remove(file + QStringLiteral("-shm")));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &f : QDir(folder).entryList(QDir::Files))
+        QVERIFY(QFile::setPermissions(folder + QLatin1Char('/') + f, readable));
+    QVERIFY(QFile::setPermissions(folder, enterable));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty()) {
+        QFile::setPermissions(folder, enterable | QFile::WriteOwner);
+        QSKIP(qPrintable(otherUser.whyNot()));
+    }
+    const ChildRun run = probe(file, &otherUser);
+    QFile::setPermissions(folder, enterable | QFile::WriteOwner);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject &r = run.report;
+    QCOMPARE(r.value(QStringLiteral("open")).toBool(), false);
+    const QString error = r.value(QStringLiteral("error")).toString();
+    QVERIFY2(error.startsWith(QLatin1String("The drivers table cannot be read: ")) && error.contains(reason),
+             qPrintable(error));
+    QCOMPARE(r.value(QStringLiteral("readOk")).toBool(), false);
+    QCOMPARE(filesBeside(file), before);
+#else
+    QSKIP("needs Unix permissions");
 #endif
 }
 
