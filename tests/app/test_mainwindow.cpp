@@ -46,6 +46,10 @@
 #include <QVariantAnimation>
 #include <QWizard>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -153,6 +157,7 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void databaseErrorBox();
+    void lockThatIsAPipeAtStart();
     void sidebarEntries();
     void sidebarCollapseExpand();
     void sidebarFollowsTheme();
@@ -287,6 +292,32 @@ void TestMainWindow::databaseErrorBox()
     chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
     QCOMPARE(pageIndex(w), 4);
     QCOMPARE(int(watcher.seen.size()), 1);
+}
+
+// A named pipe where the lock goes would block whatever opened it: the start says what lies
+// there instead and goes on with the database closed.
+void TestMainWindow::lockThatIsAPipeAtStart()
+{
+#ifdef Q_OS_UNIX
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(QDir().mkpath(dataDir));
+    const QString lock = QFileInfo(dataDir).canonicalFilePath() + QStringLiteral("/orvane_drivers.db.lock");
+    QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0);
+
+    ModalAnswerer watcher;
+    watcher.press(QMessageBox::Ok);
+    MainWindow *w = openWindow();
+    QCOMPARE(int(watcher.seen.size()), 1);
+    QCOMPARE(watcher.seen.first().title, QStringLiteral("Database error"));
+    QCOMPARE(
+        watcher.seen.first().text,
+        QStringLiteral("Cannot open driver database:\n") + defaultDatabasePath() +
+            QStringLiteral("\nThe file %1 beside the database is a named pipe (FIFO), not a regular file.").arg(lock));
+    QCOMPARE(statusBarText(w), QStringLiteral("Database not open"));
+    QVERIFY(!QFileInfo::exists(defaultDatabasePath()));
+#else
+    QSKIP("needs named pipes");
+#endif
 }
 
 void TestMainWindow::sidebarEntries()
