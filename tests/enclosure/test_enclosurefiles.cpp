@@ -5,10 +5,12 @@
 #include "fileformats/modelfile.h"
 #include "modalanswerer.h"
 #include "otheruser.h"
+#include "plots/plots.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -87,6 +90,7 @@ private slots:
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
+    void directionControlsStayInNames();
     void saveFailuresKeepOldFile_data();
     void saveFailuresKeepOldFile();
     void fullDiskKeepsOldFile();
@@ -518,6 +522,61 @@ void TestEnclosureFiles::namesShownAsPlainText()
     QLabel *status = statusLabel(QStringLiteral("Loaded: <b>bold</b> & <i>x</i>"));
     QVERIFY(status);
     QCOMPARE(status->textFormat(), Qt::PlainText);
+}
+
+// A right-to-left override in a stored or loaded name stays inside the name (first strong
+// isolate ... pop directional isolate): the read-out after it in the model list, the excursion
+// legend and the status line read as written. The shots are looked at in both modes.
+void TestEnclosureFiles::directionControlsStayInNames()
+{
+    const QString fsi = QStringLiteral("\u2068");
+    const QString pdi = QStringLiteral("\u2069");
+    const int turned = addDriver(QStringLiteral("Kick \u202EBass"), QStringLiteral("W10"));
+    QVERIFY(turned >= 0);
+    page->refreshDriverList();
+    page->useDriver(turned);
+    BoxModel m;
+    m.name = QStringLiteral("Box \u202Eone");
+    m.autoName = false;
+    const QString file = path(QStringLiteral("turned.orbox"));
+    QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
+    ModalAnswerer load;
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadModelText));
+    QCOMPARE(list()->count(), 2);
+
+    // The driver's name in the automatic name, and the loaded name, each isolated; the read-out
+    // after them as the program writes it.
+    const QString automatic = list()->item(0)->text();
+    QVERIFY2(automatic.startsWith(fsi + fsi + QStringLiteral("Kick \u202EBass") + pdi +
+                                  QStringLiteral(" W10 / 40 L / sealed") + pdi + QStringLiteral("  [")),
+             qPrintable(automatic));
+    const QRegularExpression readOut(QStringLiteral("  \\[Fc=[0-9.\u2013]+, Qtc=[0-9.\u2013]+\\]$"));
+    QVERIFY2(readOut.match(automatic).hasMatch(), qPrintable(automatic));
+    const QString loaded = list()->item(1)->text();
+    const QString isolated = fsi + QStringLiteral("Box \u202Eone") + pdi;
+    QVERIFY2(loaded.startsWith(isolated), qPrintable(loaded));
+    QVERIFY2(readOut.match(loaded.mid(isolated.size())).capturedStart() == 0, qPrintable(loaded));
+    QVERIFY(statusLabel(QStringLiteral("Loaded: ") + isolated));
+
+    auto *plotTabs = page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"));
+    QVERIFY(plotTabs);
+    auto *excursion = page->findChild<ExcursionPlot *>();
+    QVERIFY(excursion);
+    for (int i = 0; i < plotTabs->count(); ++i) {
+        if (plotTabs->widget(i) == excursion || plotTabs->widget(i)->isAncestorOf(excursion))
+            plotTabs->setCurrentIndex(i);
+    }
+    list()->setCurrentRow(0);
+    QApplication::processEvents();
+    for (const auto mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        QApplication::processEvents();
+        const QString tag = mode == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QVERIFY(list()->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-list-%1.png").arg(tag))));
+        QVERIFY(excursion->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-legend-%1.png").arg(tag))));
+    }
+    Theme::instance()->setMode(Theme::Dark);
 }
 
 // A save that cannot open its file names the file and the system's reason; the old file and
