@@ -1,9 +1,5 @@
 #include "core/textdirection.h"
 
-#include <QList>
-
-#include <algorithm>
-
 namespace {
 
 constexpr char32_t firstStrongIsolate = 0x2068;
@@ -41,8 +37,17 @@ bool turnsDirection(char32_t c)
 
 QString isolatedName(const QString &name)
 {
-    const QList<uint> codePoints = name.toUcs4();
-    if (std::none_of(codePoints.begin(), codePoints.end(), [](uint c) { return turnsDirection(c); }))
+    // Looked at without a copy: most names are left-to-right and come back as they are.
+    bool needed = false;
+    for (qsizetype i = 0; i < name.size() && !needed; ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            ++i;
+        }
+        needed = turnsDirection(c);
+    }
+    if (!needed)
         return name;
 
     QString out;
