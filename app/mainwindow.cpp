@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutbox.h"
-
 #include "core/driverdatabase.h"
+#include "core/textdirection.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
 #include "enclosure/enclosurewidget.h"
@@ -203,10 +203,10 @@ void MainWindow::onDeleteRequested(int id)
     if (record.id < 0)
         return;
 
-    const QMessageBox::StandardButton answer =
-        plainQuestion(this, QMessageBox::Question, QStringLiteral("Delete driver"),
-                      QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
-                      QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = plainQuestion(
+        this, QMessageBox::Question, QStringLiteral("Delete driver"),
+        QStringLiteral("Permanently delete  %1 %2?").arg(isolatedName(record.make), isolatedName(record.model)),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
 

@@ -1,6 +1,7 @@
 #include "drivers/driverlistwidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/textdirection.h"
 #include "fileformats/drivercsv.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
@@ -410,7 +411,7 @@ void DriverListWidget::onDeleteClicked()
         return;
     }
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
-                                 .arg(record.make, record.model, QString::number(id));
+                                 .arg(isolatedName(record.make), isolatedName(record.model), QString::number(id));
     if (plainMessageBox(this, QMessageBox::Question, QStringLiteral("Delete driver"), question,
                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/textdirection.h"
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
@@ -144,7 +145,8 @@ void EnclosureWidget::onViewDriverParams()
         return;
 
     QDialog dialog(this);
-    dialog.setWindowTitle(d.make + QStringLiteral(" ") + d.model + QStringLiteral(" \u2014 Driver Parameters"));
+    dialog.setWindowTitle(isolatedName(d.make) + QStringLiteral(" ") + isolatedName(d.model) +
+                          QStringLiteral(" \u2014 Driver Parameters"));
     dialog.setMinimumWidth(520);
 
     auto *detail = new DriverDetailWidget(&dialog);

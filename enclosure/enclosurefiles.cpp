@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/textdirection.h"
 #include "enclosure/enclosureparamtable.h"
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
@@ -33,16 +34,23 @@ bool reportWrite(QWidget *parent, FileWriteResult result, const QString &path, c
     return false;
 }
 
-// Reports a failed load; true when the file was read.
+// Reports a failed load; true when the file was read. A file that cannot be opened or is not
+// valid is named with the reason, laid out as a failed save is.
 bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &path, const QString &detail,
                 const QString &invalidText)
 {
+    const auto withReason = [&path, &detail](const QString &what) {
+        QString text = what + QStringLiteral("\n\n") + path;
+        if (!detail.isEmpty())
+            text += QStringLiteral("\n\n") + detail;
+        return text;
+    };
     QString text;
     switch (result) {
     case ModelFileReadResult::Ok:
         return true;
     case ModelFileReadResult::OpenFailed:
-        text = QStringLiteral("Cannot open file.");
+        text = withReason(QStringLiteral("Cannot open file."));
         break;
     case ModelFileReadResult::NotRegular:
         text = QStringLiteral("This is not a regular file and cannot be loaded:\n") + path;
@@ -53,7 +61,7 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &path
                path;
         break;
     case ModelFileReadResult::NotValid:
-        text = detail.isEmpty() ? invalidText : invalidText + QLatin1Char('\n') + detail;
+        text = withReason(invalidText);
         break;
     }
     plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Load error"), text);
@@ -165,7 +173,7 @@ void EnclosureWidget::onSaveModel()
     QString reason;
     if (!reportWrite(this, writeModelFile(path, model, &reason), path, reason))
         return;
-    showSuccess(fileStatusLabel, QStringLiteral("Saved: ") + QFileInfo(path).fileName());
+    showSuccess(fileStatusLabel, QStringLiteral("Saved: ") + isolatedName(QFileInfo(path).fileName()));
 }
 
 void EnclosureWidget::onLoadModel()
@@ -186,7 +194,7 @@ void EnclosureWidget::onLoadModel()
     models.append(model);
     currentIndex = int(models.size()) - 1;
     refresh(Changed::LoadedModel);
-    showSuccess(fileStatusLabel, QStringLiteral("Loaded: ") + model.name);
+    showSuccess(fileStatusLabel, QStringLiteral("Loaded: ") + isolatedName(model.name));
 }
 
 void EnclosureWidget::onSaveProject()
@@ -205,7 +213,7 @@ void EnclosureWidget::onSaveProject()
     QString reason;
     if (!reportWrite(this, writeProjectFile(path, models, &reason), path, reason))
         return;
-    showSuccess(fileStatusLabel, QStringLiteral("Project saved: ") + QFileInfo(path).fileName());
+    showSuccess(fileStatusLabel, QStringLiteral("Project saved: ") + isolatedName(QFileInfo(path).fileName()));
 }
 
 void EnclosureWidget::onLoadProject()
@@ -224,7 +232,7 @@ void EnclosureWidget::onLoadProject()
     for (BoxModel &m : loaded)
         bringIntoBoxRanges(m);
     showProject(loaded);
-    showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
+    showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + isolatedName(QFileInfo(path).fileName()));
 }
 
 void EnclosureWidget::onExportPdf()

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurelogic.h"
 
 #include "core/numeric.h"
+#include "core/textdirection.h"
 
 #include <QtGlobal>
 
@@ -23,7 +24,8 @@ QString volumeText(double litres)
 QString driverItemText(const DriverRecord &driver)
 {
     return QStringLiteral("%1 %2  (f\u209B=%3, Qts=%4)")
-        .arg(driver.make, driver.model, formatFixed(driver.fs, 1), formatFixed(driver.Qts, 3));
+        .arg(isolatedName(driver.make), isolatedName(driver.model), formatFixed(driver.fs, 1),
+             formatFixed(driver.Qts, 3));
 }
 
 QString driverNamePart(const QString &itemText)
@@ -62,7 +64,7 @@ QString modelItemText(const BoxModel &m)
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     else
         summary = QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
-    return QStringLiteral("%1  %2").arg(m.name, summary);
+    return QStringLiteral("%1  %2").arg(isolatedName(m.name), summary);
 }
 
 QColor hiddenSwatchColor(const QColor &c)

@@ -2,6 +2,7 @@
 
 #include "core/driverdatabase.h"
 #include "core/numeric.h"
+#include "core/textdirection.h"
 #include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
 #include "theme/theme.h"
@@ -574,7 +575,8 @@ void DatasheetEntryWidget::onSave()
         return;
     editId = r.id;
     setThemedStyle(statusLabel, "color:%pass%; font-weight:bold;");
-    statusLabel->setText(QStringLiteral("Saved: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    statusLabel->setText(QStringLiteral("Saved: %1 %2  (id=%3)")
+                             .arg(isolatedName(r.make), isolatedName(r.model), QString::number(r.id)));
     emit driverSaved(r.id);
 }
 
@@ -587,6 +589,7 @@ void DatasheetEntryWidget::onSaveAsNew()
     editId = r.id;
     loadedRecord.id = r.id;
     setThemedStyle(statusLabel, "color:%info%; font-weight:bold;");
-    statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)").arg(r.make, r.model, QString::number(r.id)));
+    statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)")
+                             .arg(isolatedName(r.make), isolatedName(r.model), QString::number(r.id)));
     emit driverSaved(r.id);
 }

@@ -1,10 +1,12 @@
 #include "fileformats/modelfile.h"
 
 #include "core/driverdatabase.h"
+#include "core/textdirection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -225,13 +227,168 @@ QString modelObjectFault(const QJsonObject &o, const QString &owner)
     return QString();
 }
 
-std::optional<QJsonObject> topObject(const QByteArray &data)
+void setFault(QString *fault, const QString &why)
 {
+    if (fault)
+        *fault = why;
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8, or of a NUL (no text
+// file holds one, UTF-16 text is full of them); -1 for UTF-8 text.
+qsizetype firstNonUtf8Byte(const QByteArray &data)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c >= 0x01 && c <= 0x7f) {
+            ++i;
+            continue;
+        }
+        // Lead byte: length, and the range of the second byte that keeps the sequence shortest
+        // and within U+10FFFF and outside the surrogates.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            length = 2;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            length = 3;
+            if (c == 0xe0)
+                low = 0xa0;
+            else if (c == 0xed)
+                high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            length = 4;
+            if (c == 0xf0)
+                low = 0x90;
+            else if (c == 0xf4)
+                high = 0x8f;
+        } else {
+            return i; // NUL, a continuation byte without a lead, or a byte UTF-8 never uses
+        }
+        if (i + length > n || b[i + 1] < low || b[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if (b[i + k] < 0x80 || b[i + k] > 0xbf)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A text from the file inside a message: shortened, and isolated from the words around it.
+QString quoted(const QByteArray &bytes)
+{
+    constexpr int shown = 60;
+    QString text = QString::fromUtf8(bytes);
+    if (text.size() > shown)
+        text = text.left(shown) + QStringLiteral("\u2026");
+    return isolatedName(text);
+}
+
+// The parser refuses a number it cannot hold ("1e999") and a word JSON does not have ("NaN",
+// "Infinity"). When the refused token is such a value, the reason names its key, as a file
+// written by another program with a non-finite value would need; else an empty text.
+QString nonFiniteFault(const QByteArray &data, qsizetype offset)
+{
+    if (offset < 0 || offset > data.size())
+        return QString();
+    const auto isWordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isNumberChar = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    };
+    qsizetype start = offset;
+    qsizetype end = offset;
+    bool finite = true;
+    if (offset < data.size() && isWordChar(data.at(offset))) {
+        // The parser stops at the word's first letter, or after a sign before it.
+        while (end < data.size() && isWordChar(data.at(end)))
+            ++end;
+        if (start > 0 && (data.at(start - 1) == '-' || data.at(start - 1) == '+'))
+            --start;
+        const QByteArray word = data.mid(offset, end - offset).toLower();
+        finite = word != "nan" && word != "infinity" && word != "inf";
+    } else {
+        // The parser stops after a number it cannot hold.
+        while (start > 0 && isNumberChar(data.at(start - 1)))
+            --start;
+        // An overflow reads as infinite; an underflow (1e-999) as 0, and keeps the parser's text.
+        finite = std::isfinite(QLocale::c().toDouble(QString::fromLatin1(data.mid(start, end - start))));
+    }
+    if (finite)
+        return QString();
+    const QString token = quoted(data.mid(start, end - start));
+    // The key before it: blanks, a colon, blanks, then the quoted key.
+    qsizetype k = start;
+    while (k > 0 && isBlank(data.at(k - 1)))
+        --k;
+    if (k > 0 && data.at(k - 1) == ':') {
+        --k;
+        while (k > 0 && isBlank(data.at(k - 1)))
+            --k;
+        if (k > 0 && data.at(k - 1) == '"') {
+            const qsizetype keyEnd = k - 1;
+            qsizetype keyStart = keyEnd;
+            while (keyStart > 0 && !(data.at(keyStart - 1) == '"' && (keyStart < 2 || data.at(keyStart - 2) != '\\')))
+                --keyStart;
+            if (keyStart > 0)
+                return QStringLiteral("The value of \"%1\" is not a finite number: %2 (offset %3).")
+                    .arg(quoted(data.mid(keyStart, keyEnd - keyStart)), token, QString::number(start));
+        }
+    }
+    return QStringLiteral("A value is not a finite number: %1 (offset %2).").arg(token, QString::number(start));
+}
+
+// The file's top-level object, or no value with the reason in fault: not UTF-8 text, the
+// JSON parser's error with its offset, a value that is not a finite number, or a document
+// that is not an object.
+std::optional<QJsonObject> topObject(const QByteArray &data, QString *fault)
+{
+    const qsizetype bad = firstNonUtf8Byte(data);
+    if (bad >= 0) {
+        setFault(fault, QStringLiteral("The file is not UTF-8 text (byte 0x%1 at offset %2).")
+                            .arg(QString::number(quint8(data.at(bad)), 16).rightJustified(2, QLatin1Char('0')),
+                                 QString::number(bad)));
+        return std::nullopt;
+    }
+    if (std::all_of(data.begin(), data.end(), isBlank)) {
+        setFault(fault, QStringLiteral("The file is empty."));
+        return std::nullopt;
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        QString why = error.error == QJsonParseError::IllegalNumber ? nonFiniteFault(data, error.offset) : QString();
+        if (why.isEmpty())
+            why =
+                QStringLiteral("JSON error at offset %1: %2.").arg(QString::number(error.offset), error.errorString());
+        setFault(fault, why);
         return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        setFault(fault, QStringLiteral("The top level of the file is not a JSON object."));
+        return std::nullopt;
+    }
     return doc.object();
+}
+
+// The top-level object when its "type" is typeTag; else no value with the reason in fault.
+std::optional<QJsonObject> typedObject(const QByteArray &data, const char *typeTag, QString *fault)
+{
+    std::optional<QJsonObject> top = topObject(data, fault);
+    if (top && top->value(QStringLiteral("type")).toString() != QLatin1String(typeTag)) {
+        setFault(fault, QStringLiteral("The file's \"type\" is not \"%1\".").arg(QLatin1String(typeTag)));
+        return std::nullopt;
+    }
+    return top;
 }
 
 QByteArray indented(const QJsonObject &o)
@@ -382,17 +539,18 @@ QByteArray projectFileText(const QList<BoxModel> &models)
 
 std::optional<BoxModel> parseModelFile(const QByteArray &data, int index, QString *fault)
 {
-    const std::optional<QJsonObject> top = topObject(data);
-    if (!top || top->value(QStringLiteral("type")).toString() != QLatin1String("orbox"))
+    const std::optional<QJsonObject> top = typedObject(data, "orbox", fault);
+    if (!top)
         return std::nullopt;
     const QJsonValue model = top->value(QStringLiteral("model"));
-    if (!model.isObject())
+    if (!model.isObject()) {
+        setFault(fault, QStringLiteral("The file's \"model\" is not a JSON object."));
         return std::nullopt;
+    }
     const QJsonObject object = model.toObject();
     const QString why = modelObjectFault(object, QStringLiteral("The model's"));
     if (!why.isEmpty()) {
-        if (fault)
-            *fault = why;
+        setFault(fault, why);
         return std::nullopt;
     }
     return modelFromJson(object, index);
@@ -400,30 +558,32 @@ std::optional<BoxModel> parseModelFile(const QByteArray &data, int index, QStrin
 
 std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data, QString *fault)
 {
-    const std::optional<QJsonObject> top = topObject(data);
-    if (!top || top->value(QStringLiteral("type")).toString() != QLatin1String("orproj"))
+    const std::optional<QJsonObject> top = typedObject(data, "orproj", fault);
+    if (!top)
         return std::nullopt;
     const QJsonValue value = top->value(QStringLiteral("models"));
-    if (!value.isArray())
+    if (!value.isArray()) {
+        setFault(fault, QStringLiteral("The file's \"models\" is not a JSON array."));
         return std::nullopt;
+    }
     const QJsonArray array = value.toArray();
     if (array.size() > maxProjectModels) {
-        if (fault)
-            *fault = QStringLiteral("The project holds %1 models; at most %2 can be loaded.")
-                         .arg(QString::number(array.size()), QString::number(maxProjectModels));
+        setFault(fault, QStringLiteral("The project holds %1 models; at most %2 can be loaded.")
+                            .arg(QString::number(array.size()), QString::number(maxProjectModels)));
         return std::nullopt;
     }
     QList<BoxModel> models;
     models.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue element = array.at(i);
-        if (!element.isObject())
+        if (!element.isObject()) {
+            setFault(fault, QStringLiteral("Model %1 of the project is not a JSON object.").arg(i + 1));
             return std::nullopt;
+        }
         const QJsonObject object = element.toObject();
         const QString why = modelObjectFault(object, QStringLiteral("Model %1's").arg(i + 1));
         if (!why.isEmpty()) {
-            if (fault)
-                *fault = why;
+            setFault(fault, why);
             return std::nullopt;
         }
         models.append(modelFromJson(object, int(i)));

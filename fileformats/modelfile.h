@@ -59,17 +59,19 @@ inline constexpr int maxModelTextChars = 1000;
 // "orbox" and whose "model" is an object; the model is read with index as its palette
 // position. A project file is valid when "type" is "orproj" and "models" is an array whose
 // elements are all objects; element i is read with index i. A text longer than
-// maxModelTextChars, or more than maxProjectModels models, makes the file not valid, with
-// the reason in fault. Anything else not valid gives no value and leaves fault as it was.
+// maxModelTextChars, or more than maxProjectModels models, makes the file not valid. A file
+// not valid gives no value and the reason in fault: not UTF-8 text (with the offset of the
+// first byte that is not), the JSON parser's error with its offset, the key whose value is
+// not a finite number ("1e999", "NaN"), or the member that is missing or of the wrong kind.
 std::optional<BoxModel> parseModelFile(const QByteArray &data, int index, QString *fault = nullptr);
 std::optional<QList<BoxModel>> parseProjectFile(const QByteArray &data, QString *fault = nullptr);
 
 enum class ModelFileReadResult {
     Ok,
-    OpenFailed, // detail: the system's reason
+    OpenFailed, // detail: the system's reason ("Permission denied")
     NotRegular, // a folder, a pipe or a device: never opened for reading
     TooLarge,   // more than maxModelFileBytes
-    NotValid,   // detail: the reason, when there is one beyond the file not being one of ours
+    NotValid,   // detail: the reason, as parseModelFile gives it
 };
 
 // Reads and checks the whole file (a regular file of at most maxModelFileBytes); model /

@@ -1,5 +1,7 @@
 #include "plots/plots.h"
 
+#include "core/textdirection.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -29,7 +31,7 @@ QString limitText(double mm)
 
 QString excursionLegend(const BoxModel &m)
 {
-    QString text = m.name;
+    QString text = isolatedName(m.name);
     const bool hasXmax = m.xmax_mm > 0 && std::isfinite(m.xmax_mm);
     const bool hasXlim = m.xlim_mm > 0 && std::isfinite(m.xlim_mm);
     if (hasXmax || hasXlim) {
@@ -102,7 +104,7 @@ QList<HoverEntry> PlotFrame::valueHoverEntries(double f, ModelValue value,
         const BoxModel &m = models[idx];
         const double v = (m.*value)(f, totalPower(m));
         if (std::isfinite(v))
-            list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(v), text(m, v)});
+            list.append({modelPenColor(idx), isHighlighted(idx), isolatedName(m.name), valueToY(v), text(m, v)});
     }
     return list;
 }

@@ -1,5 +1,7 @@
 #include "plots/plots.h"
 
+#include "core/textdirection.h"
+
 #include <cmath>
 
 namespace {
@@ -90,7 +92,7 @@ QList<HoverEntry> GroupDelayPlot::hoverEntries(double f) const
     for (int idx : plotData().shown) {
         const double t = delay(models[idx], f);
         if (std::isfinite(t) && t >= 0)
-            list.append({modelPenColor(idx), isHighlighted(idx), models[idx].name, valueToY(t),
+            list.append({modelPenColor(idx), isHighlighted(idx), isolatedName(models[idx].name), valueToY(t),
                          QStringLiteral("%1 ms").arg(t, 0, 'f', 2)});
     }
     return list;

@@ -1,5 +1,7 @@
 #include "plots/plots.h"
 
+#include "core/textdirection.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -227,7 +229,7 @@ QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
             const double base = m.spl + pdb;
             const double total = ventedResponse(m, f);
             if (total > 0)
-                entry(m.name + QStringLiteral(" (total)"), levelDb(base, total, ref), color, h);
+                entry(isolatedName(m.name) + QStringLiteral(" (total)"), levelDb(base, total, ref), color, h);
             QColor sub = color;
             sub.setAlpha(h ? 200 : 120);
             const double cone = ventedConeResponse(m, f);
@@ -240,9 +242,9 @@ QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
             const double peak = plotData().reference.value(idx);
             const double r = bandpassResponse(m, f);
             if (peak > 0 && r > 0)
-                entry(m.name, levelDb(bandpassBase(m), r, peak), color, h);
+                entry(isolatedName(m.name), levelDb(bandpassBase(m), r, peak), color, h);
         } else if (positive(m.spl)) {
-            entry(m.name, m.spl + pdb + closedBoxLevelDb(m, f), color, h);
+            entry(isolatedName(m.name), m.spl + pdb + closedBoxLevelDb(m, f), color, h);
         }
     }
     return list;

@@ -1,5 +1,7 @@
 #include "plots/plots.h"
 
+#include "core/textdirection.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -150,7 +152,7 @@ QList<HoverEntry> VoltagePlot::hoverEntries(double f) const
         const double v = std::sqrt(p * z);
         const double i = std::sqrt(p / z);
         const QString ohms = z < 10 ? QString::number(z, 'f', 1) : QString::number(std::round(z), 'f', 0);
-        list.append({modelPenColor(idx), isHighlighted(idx), m.name, valueToY(v),
+        list.append({modelPenColor(idx), isHighlighted(idx), isolatedName(m.name), valueToY(v),
                      QStringLiteral("%1 V  |  %2 A  |  %3 \u03A9")
                          .arg(QString::number(v, 'f', 2), QString::number(i, 'f', 2), ohms)});
     }

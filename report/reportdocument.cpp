@@ -2,6 +2,7 @@
 
 #include "acoustics/resulttexts.h"
 #include "core/numeric.h"
+#include "core/textdirection.h"
 
 #include <QDate>
 
@@ -222,7 +223,7 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
 {
     QStringList names;
     for (const BoxModel &m : models)
-        names << nameOrUnnamed(m.name);
+        names << isolatedName(nameOrUnnamed(m.name));
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString title = options.baseName.isEmpty() ? QStringLiteral("Orvane Report") : options.baseName;
 

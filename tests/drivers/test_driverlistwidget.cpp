@@ -509,17 +509,24 @@ void TestDriverListWidget::deleteQuestionShowsNamesAsText_data()
 {
     QTest::addColumn<QString>("make");
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("question"); // empty: the names as they are
     QTest::newRow("markup") << "<b>Big</b> & Co"
-                            << "<img src=x>";
+                            << "<img src=x>" << QString();
+    // A direction control stays inside its name (isolated), so the words after it read as written.
+    QTest::newRow("right-to-left override") << "Ac\u202Eme"
+                                            << "W\u202E8"
+                                            << "Delete  \u2068Ac\u202Eme\u2069 \u2068W\u202E8\u2069  (id=%1)?  "
+                                               "This cannot be undone.";
     // Read as rich text, the box would load the endless device as an image.
     QTest::newRow("image of an endless file") << "<img src=\"/dev/zero\">"
-                                              << "W8";
+                                              << "W8" << QString();
 }
 
 void TestDriverListWidget::deleteQuestionShowsNamesAsText()
 {
     QFETCH(QString, make);
     QFETCH(QString, model);
+    QFETCH(QString, question);
     DriverRecord a = driver(make, model);
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
@@ -530,7 +537,9 @@ void TestDriverListWidget::deleteQuestionShowsNamesAsText()
     RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(answers.seen[0].textFormat, Qt::PlainText);
     QCOMPARE(answers.seen[0].text,
-             QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(make, model).arg(a.id));
+             question.isEmpty()
+                 ? QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(make, model).arg(a.id)
+                 : question.arg(a.id));
     QCOMPARE(tableOf(page)->item(0, 0)->text(), make);
     QCOMPARE(countStored(), 1);
 

@@ -4,10 +4,13 @@
 #include "core/driverdatabase.h"
 #include "fileformats/modelfile.h"
 #include "modalanswerer.h"
+#include "otheruser.h"
+#include "plots/plots.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -86,6 +90,7 @@ private slots:
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
+    void directionControlsStayInNames();
     void saveFailuresKeepOldFile_data();
     void saveFailuresKeepOldFile();
     void fullDiskKeepsOldFile();
@@ -104,6 +109,9 @@ private:
     void click(const QString &text) { QTest::mouseClick(buttonWithText(page.get(), text), Qt::LeftButton); }
     QString path(const QString &name) const { return dir.filePath(name); }
     int addDriver(const QString &make, const QString &model);
+#ifdef Q_OS_UNIX
+    void loadAsOtherUser(bool project);
+#endif
 
     QTemporaryDir dir;
     std::unique_ptr<DriverDatabase> db;
@@ -315,37 +323,81 @@ void TestEnclosureFiles::loadProjectReplacesOrEmpties()
 void TestEnclosureFiles::loadFailuresChangeNothing_data()
 {
     QTest::addColumn<bool>("project");
-    // "<missing>": no file; "<fifo>", "<zero>": a pipe, /dev/zero (a folder opens in the dialog)
+    // "<missing>": no file; "<fifo>", "<zero>": a pipe, /dev/zero (a folder opens in the dialog);
+    // "<unreadable>": a valid file the loading user may not read (loaded by another user)
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("text"); // %1: the path
-    const QString badBox = QStringLiteral("Not a valid .orbox file.");
-    const QString badProj = QStringLiteral("Not a valid .orproj file.");
-    const QString notRegular = QStringLiteral("This is not a regular file and cannot be loaded:\n%1");
-    QTest::newRow("model: missing") << false << QByteArray("<missing>") << "Cannot open file.";
-    QTest::newRow("model: not JSON") << false << QByteArray("hello") << badBox;
-    QTest::newRow("model: truncated") << false << modelFileText(BoxModel()).left(200) << badBox;
-    QTest::newRow("model: project file") << false << projectFileText({BoxModel()}) << badBox;
-    QTest::newRow("model: model not object") << false << QByteArray("{\"type\":\"orbox\",\"model\":3}") << badBox;
+    QTest::addColumn<QStringList>("parts"); // of the box's text; %1: the path
+    // Headline, path and reason, each on its own line.
+    const auto box = [](const QString &headline, const QString &reason) {
+        return QStringList{headline + QStringLiteral("\n\n%1\n\n") + reason};
+    };
+    const auto badBox = [&box](const QString &reason) {
+        return box(QStringLiteral("Not a valid .orbox file."), reason);
+    };
+    const auto badProj = [&box](const QString &reason) {
+        return box(QStringLiteral("Not a valid .orproj file."), reason);
+    };
+    const QString sysMissing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString sysDenied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString jsonError = QStringLiteral("JSON error at offset ");
+    const QStringList notRegular{QStringLiteral("This is not a regular file and cannot be loaded:\n%1")};
+    QTest::newRow("model: missing") << false << QByteArray("<missing>") << box("Cannot open file.", sysMissing);
+    QTest::newRow("model: no read permission")
+        << false << QByteArray("<unreadable>") << box("Cannot open file.", sysDenied);
+    QTest::newRow("model: not JSON") << false << QByteArray("hello") << badBox(jsonError);
+    QTest::newRow("model: truncated") << false << modelFileText(BoxModel()).left(200) << badBox(jsonError);
+    QTest::newRow("model: project file") << false << projectFileText({BoxModel()})
+                                         << badBox("The file's \"type\" is not \"orbox\".");
+    QTest::newRow("model: model not object") << false << QByteArray("{\"type\":\"orbox\",\"model\":3}")
+                                             << badBox("The file's \"model\" is not a JSON object.");
     BoxModel longName;
     longName.name = QString(maxModelTextChars + 1, QLatin1Char('n'));
     QTest::newRow("model: name too long")
-        << false << modelFileText(longName) << badBox + "\nThe model's name is longer than 1000 characters.";
+        << false << modelFileText(longName) << badBox("The model's name is longer than 1000 characters.");
+    const QByteArray huge = "{\"type\":\"orbox\",\"model\":{\"volumeL\":1e999}}";
+    QTest::newRow("model: 1e999") << false << huge
+                                  << badBox(QStringLiteral("The value of \"volumeL\" is not a finite number: 1e999 "
+                                                           "(offset %1).")
+                                                .arg(huge.indexOf("1e")));
+    const QByteArray nan = "{\"type\":\"orbox\",\"model\":{\"fb\": NaN}}";
+    QTest::newRow("model: NaN") << false << nan
+                                << badBox(QStringLiteral("The value of \"fb\" is not a finite number: NaN (offset %1).")
+                                              .arg(nan.indexOf("NaN")));
+    QByteArray utf16("\xff\xfe", 2);
+    for (char c : modelFileText(BoxModel()))
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("model: UTF-16") << false << utf16 << badBox("The file is not UTF-8 text (byte 0xff at offset 0).");
     QTest::newRow("model: too large") << false << QByteArray(int(maxModelFileBytes), ' ') + modelFileText(BoxModel())
-                                      << "The file is larger than 8 MB and cannot be loaded:\n%1";
-    QTest::newRow("project: missing") << true << QByteArray("<missing>") << "Cannot open file.";
-    QTest::newRow("project: array") << true << QByteArray("[]") << badProj;
-    QTest::newRow("project: model file") << true << modelFileText(BoxModel()) << badProj;
-    QTest::newRow("project: models object") << true << QByteArray("{\"type\":\"orproj\",\"models\":{}}") << badProj;
-    QTest::newRow("project: models number") << true << QByteArray("{\"type\":\"orproj\",\"models\":1}") << badProj;
-    QTest::newRow("project: element string")
-        << true << QByteArray("{\"type\":\"orproj\",\"models\":[{},\"x\"]}") << badProj;
+                                      << QStringList{"The file is larger than 8 MB and cannot be loaded:\n%1"};
+    QTest::newRow("project: missing") << true << QByteArray("<missing>") << box("Cannot open file.", sysMissing);
+    QTest::newRow("project: no read permission")
+        << true << QByteArray("<unreadable>") << box("Cannot open file.", sysDenied);
+    QTest::newRow("project: array") << true << QByteArray("[]")
+                                    << badProj("The top level of the file is not a JSON object.");
+    QTest::newRow("project: model file") << true << modelFileText(BoxModel())
+                                         << badProj("The file's \"type\" is not \"orproj\".");
+    QTest::newRow("project: models object") << true << QByteArray("{\"type\":\"orproj\",\"models\":{}}")
+                                            << badProj("The file's \"models\" is not a JSON array.");
+    QTest::newRow("project: models number") << true << QByteArray("{\"type\":\"orproj\",\"models\":1}")
+                                            << badProj("The file's \"models\" is not a JSON array.");
+    QTest::newRow("project: element string") << true << QByteArray("{\"type\":\"orproj\",\"models\":[{},\"x\"]}")
+                                             << badProj("Model 2 of the project is not a JSON object.");
     QTest::newRow("project: deep nesting")
-        << true << QByteArray("{\"type\":\"orproj\",\"models\":" + QByteArray(50000, '[') + "}") << badProj;
+        << true << QByteArray("{\"type\":\"orproj\",\"models\":" + QByteArray(50000, '[') + "}")
+        << badProj(jsonError) + QStringList{"too deeply nested document."};
+    const QByteArray infinite = "{\"type\":\"orproj\",\"models\":[{},{\"fs\":-Infinity}]}";
+    QTest::newRow("project: -Infinity")
+        << true << infinite
+        << badProj(QStringLiteral("The value of \"fs\" is not a finite number: -Infinity (offset %1).")
+                       .arg(infinite.indexOf("-Inf")));
+    QTest::newRow("project: Latin-1 name")
+        << true << QByteArray("{\"type\":\"orproj\",\"models\":[{\"name\":\"Caf\xe9\"}]}")
+        << badProj("The file is not UTF-8 text (byte 0xe9 at offset 39).");
     QByteArray tooMany = "{\"type\":\"orproj\",\"models\":[{}";
     for (int i = 0; i < maxProjectModels; ++i)
         tooMany += ",{}";
     QTest::newRow("project: too many models")
-        << true << tooMany + "]}" << badProj + "\nThe project holds 1001 models; at most 1000 can be loaded.";
+        << true << tooMany + "]}" << badProj("The project holds 1001 models; at most 1000 can be loaded.");
 #ifdef Q_OS_UNIX
     QTest::newRow("model: pipe") << false << QByteArray("<fifo>") << notRegular;
     QTest::newRow("project: pipe") << true << QByteArray("<fifo>") << notRegular;
@@ -358,7 +410,17 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
 {
     QFETCH(bool, project);
     QFETCH(QByteArray, content);
-    QFETCH(QString, text);
+    QFETCH(QStringList, parts);
+    const bool unreadable = content == "<unreadable>";
+    const QString unreadableFile = qEnvironmentVariable("ORVANE_UNREADABLE_FILE");
+    if (unreadable && unreadableFile.isEmpty()) {
+#ifdef Q_OS_UNIX
+        loadAsOtherUser(project);
+        return;
+#else
+        QSKIP("needs Unix permissions");
+#endif
+    }
     page->useDriver(acme);
     page->useDriver(beta);
     const QString good = path(QStringLiteral("good.orproj"));
@@ -375,7 +437,9 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
     QString bad = path(QStringLiteral("bad-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(':'), '_'));
     bad.remove(QLatin1Char(' '));
     const bool missing = content == "<missing>";
-    if (content == "<zero>") {
+    if (unreadable) {
+        bad = unreadableFile;
+    } else if (content == "<zero>") {
         bad = QStringLiteral("/dev/zero");
 #ifdef Q_OS_UNIX
     } else if (content == "<fifo>") {
@@ -389,8 +453,15 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
     answers.then(fileChoice(bad, nullptr, missing)).press(QMessageBox::Ok);
     RUN_WITH(answers, click(project ? loadProjectText : loadModelText));
     QCOMPARE(answers.seen[1].title, QStringLiteral("Load error"));
-    QCOMPARE(answers.seen[1].text, text.contains(QLatin1String("%1")) ? text.arg(bad) : text);
+    for (const QString &part : parts) {
+        const QString expected = part.contains(QLatin1String("%1")) ? part.arg(bad) : part;
+        QVERIFY2(answers.seen[1].text.contains(expected),
+                 qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(answers.seen[1].text, expected)));
+    }
     QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
+    // A refused file is left as it was.
+    if (!missing && !unreadable && !content.startsWith('<'))
+        QCOMPARE(readAll(bad), content);
 
     // The models, the current one and the status line are as they were.
     QCOMPARE(list()->count(), 2);
@@ -403,6 +474,40 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
     RUN_WITH(resave, click(saveProjectText));
     QCOMPARE(readAll(check), readAll(good));
 }
+
+#ifdef Q_OS_UNIX
+// The unreadable rows: a valid file without read permission, in a folder every user may enter,
+// loaded by this test run again as a user whom the permission binds (root reads anything).
+void TestEnclosureFiles::loadAsOtherUser(bool project)
+{
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
+    QTemporaryDir shared;
+    QVERIFY(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    if (!OtherUserChild::reachableByAll(shared.path()))
+        QSKIP("other users cannot enter the temporary folder");
+    const QString file = shared.filePath(project ? QStringLiteral("locked.orproj") : QStringLiteral("locked.orbox"));
+    const QByteArray data = project ? projectFileText({BoxModel()}) : modelFileText(BoxModel());
+    QVERIFY(writeAll(file, data));
+    QVERIFY(QFile::setPermissions(file, QFile::Permissions()));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_UNREADABLE_FILE"), file);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    otherUser.start(child, {QStringLiteral("loadFailuresChangeNothing:%1").arg(row)}, env);
+    const bool finished = child.waitForFinished(120000);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(finished);
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : TestEnclosureFiles::loadFailuresChangeNothing(" + row.toUtf8() + ")"),
+             out.constData());
+    QCOMPARE(readAll(file), data);
+}
+#endif
 
 void TestEnclosureFiles::namesShownAsPlainText()
 {
@@ -417,6 +522,61 @@ void TestEnclosureFiles::namesShownAsPlainText()
     QLabel *status = statusLabel(QStringLiteral("Loaded: <b>bold</b> & <i>x</i>"));
     QVERIFY(status);
     QCOMPARE(status->textFormat(), Qt::PlainText);
+}
+
+// A right-to-left override in a stored or loaded name stays inside the name (first strong
+// isolate ... pop directional isolate): the read-out after it in the model list, the excursion
+// legend and the status line read as written. The shots are looked at in both modes.
+void TestEnclosureFiles::directionControlsStayInNames()
+{
+    const QString fsi = QStringLiteral("\u2068");
+    const QString pdi = QStringLiteral("\u2069");
+    const int turned = addDriver(QStringLiteral("Kick \u202EBass"), QStringLiteral("W10"));
+    QVERIFY(turned >= 0);
+    page->refreshDriverList();
+    page->useDriver(turned);
+    BoxModel m;
+    m.name = QStringLiteral("Box \u202Eone");
+    m.autoName = false;
+    const QString file = path(QStringLiteral("turned.orbox"));
+    QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
+    ModalAnswerer load;
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadModelText));
+    QCOMPARE(list()->count(), 2);
+
+    // The driver's name in the automatic name, and the loaded name, each isolated; the read-out
+    // after them as the program writes it.
+    const QString automatic = list()->item(0)->text();
+    QVERIFY2(automatic.startsWith(fsi + fsi + QStringLiteral("Kick \u202EBass") + pdi +
+                                  QStringLiteral(" W10 / 40 L / sealed") + pdi + QStringLiteral("  [")),
+             qPrintable(automatic));
+    const QRegularExpression readOut(QStringLiteral("  \\[Fc=[0-9.\u2013]+, Qtc=[0-9.\u2013]+\\]$"));
+    QVERIFY2(readOut.match(automatic).hasMatch(), qPrintable(automatic));
+    const QString loaded = list()->item(1)->text();
+    const QString isolated = fsi + QStringLiteral("Box \u202Eone") + pdi;
+    QVERIFY2(loaded.startsWith(isolated), qPrintable(loaded));
+    QVERIFY2(readOut.match(loaded.mid(isolated.size())).capturedStart() == 0, qPrintable(loaded));
+    QVERIFY(statusLabel(QStringLiteral("Loaded: ") + isolated));
+
+    auto *plotTabs = page->findChild<QTabWidget *>(QStringLiteral("encPlotTabs"));
+    QVERIFY(plotTabs);
+    auto *excursion = page->findChild<ExcursionPlot *>();
+    QVERIFY(excursion);
+    for (int i = 0; i < plotTabs->count(); ++i) {
+        if (plotTabs->widget(i) == excursion || plotTabs->widget(i)->isAncestorOf(excursion))
+            plotTabs->setCurrentIndex(i);
+    }
+    list()->setCurrentRow(0);
+    QApplication::processEvents();
+    for (const auto mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        QApplication::processEvents();
+        const QString tag = mode == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QVERIFY(list()->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-list-%1.png").arg(tag))));
+        QVERIFY(excursion->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-legend-%1.png").arg(tag))));
+    }
+    Theme::instance()->setMode(Theme::Dark);
 }
 
 // A save that cannot open its file names the file and the system's reason; the old file and

@@ -126,6 +126,10 @@ void TestEnclosureLogic::driverItemTextKeepsNamesAsTyped()
     d.fs = 29.96;
     d.Qts = 0.4004;
     QCOMPARE(driverItemText(d), QStringLiteral("Ac%1me <b>W12</b> %2  (f\u209B=30.0, Qts=0.400)"));
+    // A direction control stays inside its name.
+    d.make = QStringLiteral("Ac\u202Eme");
+    d.model = QStringLiteral("W12");
+    QCOMPARE(driverItemText(d), QStringLiteral("\u2068Ac\u202Eme\u2069 W12  (f\u209B=30.0, Qts=0.400)"));
 }
 
 void TestEnclosureLogic::driverNamePart_data()
@@ -213,6 +217,17 @@ void TestEnclosureLogic::modelItemText_data()
     percent.name = QStringLiteral("%1 <i>x</i>");
     percent.fc = HUGE_VAL;
     QTest::newRow("name as typed, infinite fc") << percent << QStringLiteral("%1 <i>x</i>  [Fc=\u2013, Qtc=\u2013]");
+    // A right-to-left override in a name stays inside it (first strong isolate ... pop
+    // directional isolate); the read-out after it is as written.
+    BoxModel turned = ofType(0);
+    turned.name = QStringLiteral("Kick \u202EBox");
+    QTest::newRow("right-to-left override in the name")
+        << turned << QStringLiteral("\u2068Kick \u202EBox\u2069  [Fc=\u2013, Qtc=\u2013]");
+    BoxModel hebrew = ofType(1);
+    hebrew.name = QStringLiteral("\u05ea\u05d9\u05d1\u05d4");
+    hebrew.fb = 35;
+    QTest::newRow("Hebrew name") << hebrew
+                                 << QStringLiteral("\u2068\u05ea\u05d9\u05d1\u05d4\u2069  [fb=35.0, F3=\u2013]");
 }
 
 void TestEnclosureLogic::modelItemText()

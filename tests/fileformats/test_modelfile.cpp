@@ -3,6 +3,7 @@
 #include "core/driverdatabase.h"
 #include "fileformats/csvfixtures.h"
 #include "fileformats/modelfixtures.h"
+#include "otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,11 @@ private slots:
     void sanitize_data();
     void sanitize();
     void baseName();
+
+private:
+#ifdef Q_OS_UNIX
+    void runAsOtherUser(QTemporaryDir &dir, bool asProject);
+#endif
 };
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -454,73 +460,225 @@ void TestModelFile::independentReader()
 
 // ---- Bad input -------------------------------------------------------------------------
 
+// Bad files, each with the parts its reason must hold; a file read from disk is refused with
+// the same reason and left byte for byte as it was. "<unreadable>" is a valid file that the
+// reading user may not read: read by another user (see tests/otheruser.h).
 void TestModelFile::rejectedFiles_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("asProject"); // checked as a project file, else as a model file
+    QTest::addColumn<QStringList>("parts");
 
     const QByteArray model = modelFileText(fullModel(1));
     const QByteArray project = projectFileText({fullModel(1), fullModel(2)});
+    const QString jsonError = QStringLiteral("JSON error at offset ");
+    const QString notObject = QStringLiteral("The top level of the file is not a JSON object.");
+    const auto notUtf8 = [](const char *byte, qsizetype offset) {
+        return QStringList{QStringLiteral("The file is not UTF-8 text (byte 0x%1 at offset %2).")
+                               .arg(QLatin1String(byte), QString::number(offset))};
+    };
+    // A model object holding value at "fs", in a file of either kind; the offset of value.
+    const auto withFs = [](bool p, const QByteArray &value) {
+        return QByteArray(p ? "{\"type\": \"orproj\", \"models\": [{\"name\": \"n\", \"fs\": "
+                            : "{\"type\": \"orbox\", \"model\": {\"name\": \"n\", \"fs\": ") +
+               value + (p ? "}]}" : "}}");
+    };
+    const auto nonFinite = [](const QByteArray &file, const QByteArray &value) {
+        return QStringList{QStringLiteral("The value of \"fs\" is not a finite number: %1 (offset %2).")
+                               .arg(QString::fromLatin1(value), QString::number(file.indexOf(value)))};
+    };
     for (bool p : {false, true}) {
         const char *k = p ? "project" : "model";
-        QTest::addRow("%s: empty", k) << QByteArray() << p;
-        QTest::addRow("%s: blank", k) << QByteArray("  \n ") << p;
-        QTest::addRow("%s: not JSON", k) << QByteArray("type=orbox\nmodel=1\n") << p;
-        QTest::addRow("%s: binary", k) << QByteArray("\x00\xff\xfe{\x01", 5) << p;
-        QTest::addRow("%s: array", k) << QByteArray("[{\"type\": \"orbox\"}]") << p;
-        QTest::addRow("%s: number", k) << QByteArray("42") << p;
-        QTest::addRow("%s: string", k) << QByteArray("\"orbox\"") << p;
-        QTest::addRow("%s: null", k) << QByteArray("null") << p;
-        QTest::addRow("%s: empty object", k) << QByteArray("{}") << p;
+        const QString wrongType = p ? QStringLiteral("The file's \"type\" is not \"orproj\".")
+                                    : QStringLiteral("The file's \"type\" is not \"orbox\".");
+        QTest::addRow("%s: empty", k) << QByteArray() << p << QStringList{"The file is empty."};
+        QTest::addRow("%s: blank", k) << QByteArray("  \n ") << p << QStringList{"The file is empty."};
+        QTest::addRow("%s: not JSON", k) << QByteArray("type=orbox\nmodel=1\n") << p
+                                         << QStringList{jsonError, ": illegal value."};
+        QTest::addRow("%s: binary", k) << QByteArray("\x01\xff\xfe{\x01", 5) << p << notUtf8("ff", 1);
+        QTest::addRow("%s: array", k) << QByteArray("[{\"type\": \"orbox\"}]") << p << QStringList{notObject};
+        QTest::addRow("%s: number", k) << QByteArray("42") << p
+                                       << QStringList{jsonError,
+                                                      ": illegal value."}; // a bare value is no JSON document here
+        QTest::addRow("%s: string", k) << QByteArray("\"orbox\"") << p
+                                       << QStringList{jsonError,
+                                                      ": illegal value."}; // a bare value is no JSON document here
+        QTest::addRow("%s: null", k) << QByteArray("null") << p
+                                     << QStringList{jsonError,
+                                                    ": illegal value."}; // a bare value is no JSON document here
+        QTest::addRow("%s: empty object", k) << QByteArray("{}") << p << QStringList{wrongType};
         QTest::addRow("%s: deep nesting", k)
-            << QByteArray("{\"type\": \"orbox\", \"model\": " + deepNesting(100000) + "}") << p;
-        QTest::addRow("%s: huge number", k)
-            << QByteArray("{\"type\": \"" + QByteArray(p ? "orproj" : "orbox") + "\", \"" +
-                          QByteArray(p ? "models\": [{" : "model\": {") + "\"fs\": 1e999}" + (p ? "]" : "") + "}")
-            << p;
-        QTest::addRow("%s: trailing garbage", k) << QByteArray((p ? project : model) + "x") << p;
-        QTest::addRow("%s: other file's type", k) << (p ? model : project) << p;
+            << QByteArray("{\"type\": \"orbox\", \"model\": " + deepNesting(100000) + "}") << p
+            << QStringList{jsonError, "too deeply nested document."};
+        QTest::addRow("%s: trailing garbage", k)
+            << QByteArray((p ? project : model) + "x") << p
+            << QStringList{jsonError + QString::number((p ? project : model).size()),
+                           "garbage at the end of the document."};
+        QTest::addRow("%s: other file's type", k) << (p ? model : project) << p << QStringList{wrongType};
+
+        // Numbers JSON cannot hold, and words it does not have, name their key.
+        for (const char *value : {"1e999", "-1e999", "NaN", "Infinity", "-Infinity"}) {
+            const QByteArray file = withFs(p, value);
+            QTest::addRow("%s: fs %s", k, value) << file << p << nonFinite(file, value);
+        }
+        // A number too small to hold is the parser's own error.
+        QTest::addRow("%s: fs 1e-999", k) << withFs(p, "1e-999") << p << QStringList{jsonError, ": illegal number."};
+
+        // Text in other encodings: the first byte that is not UTF-8.
+        QByteArray utf16le("\xff\xfe", 2);
+        QByteArray utf16be;
+        for (char c : p ? project : model) {
+            utf16le += c;
+            utf16le += '\0';
+            utf16be += '\0';
+            utf16be += c;
+        }
+        QTest::addRow("%s: UTF-16 with byte order mark", k) << utf16le << p << notUtf8("ff", 0);
+        QTest::addRow("%s: UTF-16 without byte order mark", k) << utf16be << p << notUtf8("00", 0);
+        const QByteArray good = p ? project : model;
+        const qsizetype at = good.indexOf("\"name\": \"") + 9;
+        QTest::addRow("%s: Latin-1 name", k) << QByteArray(good).insert(at, "Caf\xe9 ") << p << notUtf8("e9", at + 3);
+        QTest::addRow("%s: overlong slash", k) << QByteArray(good).insert(at, "\xc0\xaf") << p << notUtf8("c0", at);
+        QTest::addRow("%s: surrogate", k) << QByteArray(good).insert(at, "\xed\xa0\x80") << p << notUtf8("ed", at);
+        QTest::addRow("%s: beyond U+10FFFF", k)
+            << QByteArray(good).insert(at, "\xf4\x90\x80\x80") << p << notUtf8("f4", at);
+        QTest::addRow("%s: cut sequence at the end", k)
+            << QByteArray(good + "\xe2\x82") << p << notUtf8("e2", good.size());
+
+        // Valid, but not readable by this user: the system's reason.
+        QTest::addRow("%s: no read permission", k)
+            << QByteArray("<unreadable>") << p << QStringList{QString::fromLocal8Bit(std::strerror(EACCES))};
     }
-    QTest::newRow("model: type ORBOX") << QByteArray("{\"type\": \"ORBOX\", \"model\": {}}") << false;
-    QTest::newRow("model: type number") << QByteArray("{\"type\": 1, \"model\": {}}") << false;
-    QTest::newRow("model: no model") << QByteArray("{\"type\": \"orbox\"}") << false;
-    QTest::newRow("model: models instead") << QByteArray("{\"type\": \"orbox\", \"models\": [{}]}") << false;
-    QTest::newRow("model: model number") << QByteArray("{\"type\": \"orbox\", \"model\": 5}") << false;
-    QTest::newRow("model: model array") << QByteArray("{\"type\": \"orbox\", \"model\": [{}]}") << false;
-    QTest::newRow("model: model null") << QByteArray("{\"type\": \"orbox\", \"model\": null}") << false;
-    QTest::newRow("project: no models") << QByteArray("{\"type\": \"orproj\"}") << true;
-    QTest::newRow("project: models object") << QByteArray("{\"type\": \"orproj\", \"models\": {}}") << true;
-    QTest::newRow("project: models number") << QByteArray("{\"type\": \"orproj\", \"models\": 3}") << true;
-    QTest::newRow("project: models string") << QByteArray("{\"type\": \"orproj\", \"models\": \"[]\"}") << true;
-    QTest::newRow("project: element number") << QByteArray("{\"type\": \"orproj\", \"models\": [{}, 1]}") << true;
-    QTest::newRow("project: element string") << QByteArray("{\"type\": \"orproj\", \"models\": [\"m\"]}") << true;
-    QTest::newRow("project: element null") << QByteArray("{\"type\": \"orproj\", \"models\": [{}, null]}") << true;
-    QTest::newRow("project: element array") << QByteArray("{\"type\": \"orproj\", \"models\": [[{}]]}") << true;
+    const QString noModel = QStringLiteral("The file's \"model\" is not a JSON object.");
+    const QString noModels = QStringLiteral("The file's \"models\" is not a JSON array.");
+    const auto element = [](int n) {
+        return QStringList{QStringLiteral("Model %1 of the project is not a JSON object.").arg(n)};
+    };
+    QTest::newRow("model: type ORBOX") << QByteArray("{\"type\": \"ORBOX\", \"model\": {}}") << false
+                                       << QStringList{"\"type\" is not \"orbox\""};
+    QTest::newRow("model: type number") << QByteArray("{\"type\": 1, \"model\": {}}") << false
+                                        << QStringList{"\"type\" is not \"orbox\""};
+    QTest::newRow("model: no model") << QByteArray("{\"type\": \"orbox\"}") << false << QStringList{noModel};
+    QTest::newRow("model: models instead")
+        << QByteArray("{\"type\": \"orbox\", \"models\": [{}]}") << false << QStringList{noModel};
+    QTest::newRow("model: model number") << QByteArray("{\"type\": \"orbox\", \"model\": 5}") << false
+                                         << QStringList{noModel};
+    QTest::newRow("model: model array") << QByteArray("{\"type\": \"orbox\", \"model\": [{}]}") << false
+                                        << QStringList{noModel};
+    QTest::newRow("model: model null") << QByteArray("{\"type\": \"orbox\", \"model\": null}") << false
+                                       << QStringList{noModel};
+    QTest::newRow("project: no models") << QByteArray("{\"type\": \"orproj\"}") << true << QStringList{noModels};
+    QTest::newRow("project: models object")
+        << QByteArray("{\"type\": \"orproj\", \"models\": {}}") << true << QStringList{noModels};
+    QTest::newRow("project: models number")
+        << QByteArray("{\"type\": \"orproj\", \"models\": 3}") << true << QStringList{noModels};
+    QTest::newRow("project: models string")
+        << QByteArray("{\"type\": \"orproj\", \"models\": \"[]\"}") << true << QStringList{noModels};
+    QTest::newRow("project: element number")
+        << QByteArray("{\"type\": \"orproj\", \"models\": [{}, 1]}") << true << element(2);
+    QTest::newRow("project: element string")
+        << QByteArray("{\"type\": \"orproj\", \"models\": [\"m\"]}") << true << element(1);
+    QTest::newRow("project: element null")
+        << QByteArray("{\"type\": \"orproj\", \"models\": [{}, null]}") << true << element(2);
+    QTest::newRow("project: element array")
+        << QByteArray("{\"type\": \"orproj\", \"models\": [[{}]]}") << true << element(1);
+    const QByteArray inArray("{\"type\": \"orproj\", \"models\": [{}, 1e999]}");
+    QTest::newRow("project: element 1e999")
+        << inArray << true
+        << QStringList{QStringLiteral("A value is not a finite number: 1e999 (offset %1).").arg(inArray.indexOf("1e"))};
+    // A key from the file is isolated, so its direction cannot turn the words after it.
+    const QByteArray oddKey("{\"type\": \"orbox\", \"model\": {\"f\xe2\x80\xae\x73\": NaN}}");
+    QTest::newRow("model: key with a right-to-left override")
+        << oddKey << false
+        << QStringList{QStringLiteral("The value of \"\u2068f\u202Es\u2069\" is not a finite number: NaN (offset %1).")
+                           .arg(oddKey.indexOf("NaN"))};
 }
 
 void TestModelFile::rejectedFiles()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, asProject);
-    if (asProject)
-        QVERIFY(!parseProjectFile(data).has_value());
-    else
-        QVERIFY(!parseModelFile(data, 0).has_value());
+    QFETCH(QStringList, parts);
+    const bool unreadable = data == "<unreadable>";
+    const QString childFile = qEnvironmentVariable("ORVANE_UNREADABLE_FILE");
+    const auto checkParts = [&parts](const QString &fault) {
+        for (const QString &part : parts)
+            QVERIFY2(fault.contains(part), qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(fault, part)));
+    };
+    if (!unreadable) {
+        QString fault;
+        if (asProject)
+            QVERIFY(!parseProjectFile(data, &fault).has_value());
+        else
+            QVERIFY(!parseModelFile(data, 0, &fault).has_value());
+        checkParts(fault);
+        if (QTest::currentTestFailed())
+            return;
+    }
 
-    // Read from a real file, the caller's models are left as they were.
+    // Read from a real file, the caller's models are left as they were, and so is the file.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bad"));
-    QVERIFY(writeFile(path, data));
+    QString path = dir.filePath(QStringLiteral("bad"));
+    if (unreadable && childFile.isEmpty()) {
+#ifdef Q_OS_UNIX
+        runAsOtherUser(dir, asProject);
+        return;
+#else
+        QSKIP("needs Unix permissions");
+#endif
+    }
+    if (unreadable)
+        path = childFile;
+    else
+        QVERIFY(writeFile(path, data));
     BoxModel model = fullModel(7);
     QList<BoxModel> models = {fullModel(8), fullModel(9)};
+    QString detail;
     if (asProject)
-        QCOMPARE(readProjectFile(path, models), ModelFileReadResult::NotValid);
+        QCOMPARE(readProjectFile(path, models, &detail),
+                 unreadable ? ModelFileReadResult::OpenFailed : ModelFileReadResult::NotValid);
     else
-        QCOMPARE(readModelFile(path, 0, model), ModelFileReadResult::NotValid);
+        QCOMPARE(readModelFile(path, 0, model, &detail),
+                 unreadable ? ModelFileReadResult::OpenFailed : ModelFileReadResult::NotValid);
+    checkParts(detail);
     QCOMPARE(storedDifferences(model, fullModel(7)), QStringList());
     QCOMPARE(models.size(), 2);
     QCOMPARE(storedDifferences(models.at(1), fullModel(9)), QStringList());
+    if (!unreadable)
+        QCOMPARE(readFile(path), data);
 }
+
+#ifdef Q_OS_UNIX
+// The unreadable row: a valid file without read permission in a folder every user may enter,
+// read by this test run again as a user whom the permission binds. The file stays as it was.
+void TestModelFile::runAsOtherUser(QTemporaryDir &dir, bool asProject)
+{
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    if (!OtherUserChild::reachableByAll(dir.path()))
+        QSKIP("other users cannot enter the temporary folder");
+    const QString path = dir.filePath(QStringLiteral("unreadable"));
+    const QByteArray data = asProject ? projectFileText({fullModel(1)}) : modelFileText(fullModel(1));
+    QVERIFY(writeFile(path, data));
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_UNREADABLE_FILE"), path);
+    otherUser.start(child, {QStringLiteral("rejectedFiles:%1").arg(QString::fromLatin1(QTest::currentDataTag()))}, env);
+    const bool finished = child.waitForFinished(60000);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(finished);
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("PASS   : TestModelFile::rejectedFiles(" + QByteArray(QTest::currentDataTag()) + ")"),
+             out.constData());
+    QCOMPARE(readFile(path), data);
+}
+#endif
 
 void TestModelFile::acceptedFiles()
 {

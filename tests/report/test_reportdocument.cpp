@@ -68,6 +68,7 @@ private slots:
     void legend();
     void document();
     void documentOrder();
+    void metaLineIsolatesNames();
 };
 
 void TestReportDocument::smallFunctions()
@@ -435,6 +436,16 @@ void TestReportDocument::documentOrder()
     QCOMPARE(body.count(QStringLiteral("<img ")), 5);
     // The legend before the first page break: page 1 holds title, meta line and legend.
     QVERIFY(body.indexOf(legend) < body.indexOf(brk));
+}
+
+// A name holding a right-to-left override is escaped and isolated in the meta line, so the
+// names after it and the program's words stay as written; a legend cell holds only its name.
+void TestReportDocument::metaLineIsolatesNames()
+{
+    const QString html = buildReportHtml(
+        PdfExportOptions(), {model(0, QStringLiteral("<b>\u202Ekick")), model(1, QStringLiteral("B"))}, nullptr);
+    QVERIFY2(html.contains(QStringLiteral("2 model(s): \u2068&lt;b&gt;\u202Ekick\u2069, B</div>")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<td>&lt;b&gt;\u202Ekick</td>")));
 }
 
 QTEST_MAIN(TestReportDocument)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A stored or typed name placed inside a longer text (a list entry, a legend, a status line, a
+// question): wrapped in FIRST STRONG ISOLATE (U+2068) ... POP DIRECTIONAL ISOLATE (U+2069) when
+// it holds right-to-left letters or direction controls, so that neither its direction nor an
+// override in it turns the program's words after it around. Isolates inside the name are
+// balanced first (a stray U+2069 is dropped, an open isolate closed), so the name cannot end
+// the wrapping early. A name of left-to-right letters, digits and punctuation only shows the
+// same either way and is returned as it is. Not for a name that stands alone (a line edit, a
+// table cell holding only the name).
+QString isolatedName(const QString &name);
