@@ -1,6 +1,7 @@
 #include "enclosure/enclosurelogic.h"
 
 #include "core/numeric.h"
+#include "theme/modelcolors.h"
 
 #include <QtGlobal>
 

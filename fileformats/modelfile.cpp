@@ -1,6 +1,7 @@
 #include "fileformats/modelfile.h"
 
 #include "core/driverdatabase.h"
+#include "theme/modelcolors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

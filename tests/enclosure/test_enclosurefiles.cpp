@@ -5,6 +5,7 @@
 #include "fileformats/modelfile.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 

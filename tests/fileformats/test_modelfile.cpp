@@ -3,6 +3,7 @@
 #include "core/driverdatabase.h"
 #include "fileformats/csvfixtures.h"
 #include "fileformats/modelfixtures.h"
+#include "theme/modelcolors.h"
 
 #include <QDir>
 #include <QFile>
