@@ -319,9 +319,8 @@ QGroupBox *DatasheetEntryWidget::buildNotesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Notes"));
     auto *notesLayout = new QVBoxLayout(group);
-    notesEdit = named(new QTextEdit, "notesEdit");
-    notesEdit->setFixedHeight(80);
-    notesEdit->setPlaceholderText(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
+    notesEdit = named(makeNotesEdit(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"), 80),
+                      "notesEdit");
     notesLayout->addWidget(notesEdit);
     return group;
 }

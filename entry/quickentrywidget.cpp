@@ -267,10 +267,8 @@ QGroupBox *QuickEntryWidget::buildNotesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Measurement Notes"));
     auto *notesLayout = new QVBoxLayout(group);
-    notesEdit = new QTextEdit;
+    notesEdit = makeNotesEdit(QStringLiteral("Setup details, driver condition, temperature, equipment used…"), 80);
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
-    notesEdit->setPlaceholderText(QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
-    notesEdit->setFixedHeight(80);
     notesLayout->addWidget(notesEdit);
     return group;
 }

@@ -21,12 +21,12 @@
 ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
 {
     setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
-    setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
+    // The wizard saves nothing itself: its last button hands the record to the datasheet form.
+    setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Continue to Entry to open "
+                               "them in the datasheet form; nothing is saved until you click Save to Database there."));
     setFinalPage(true);
 
-    notesEdit = new QTextEdit;
-    notesEdit->setPlaceholderText(QStringLiteral("Measurement notes, setup details, condition of driver…"));
-    notesEdit->setFixedHeight(64);
+    notesEdit = makeNotesEdit(QStringLiteral("Measurement notes, setup details, condition of driver…"), 64);
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
 
     // The panel colour, not a fixed white: the values and captions take the theme's text
