@@ -1,6 +1,7 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/driverquantities.h"
 #include "core/numeric.h"
 #include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
@@ -101,8 +102,8 @@ DatasheetEntryWidget::~DatasheetEntryWidget() = default;
 void DatasheetEntryWidget::buildUi()
 {
     for (const Field &f : fields())
-        this->*f.box =
-            named(makeSpinBox(f.minimum, f.maximum, f.decimals, f.step, QString::fromUtf8(f.suffix)), f.name);
+        this->*f.box = named(
+            makeSpinBox(f.minimum, f.maximum, f.decimals, f.step, quantitySuffix(driverQuantity(f.member))), f.name);
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -453,7 +454,7 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     notesEdit->setPlainText(record.notes);
 
     for (const Field &f : fields())
-        (this->*f.box)->setValue(record.*f.member * f.scale);
+        (this->*f.box)->setValue(displayValue(record, f.member));
 
     if (record.is_dvc)
         dvcRadio->setChecked(true);
@@ -504,7 +505,7 @@ DriverRecord DatasheetEntryWidget::buildRecord() const
 
     // Dd and Sd are settled together below.
     for (const Field &f : fields())
-        r.*f.member = valueFor(this->*f.box, l.*f.member, 1.0 / f.scale);
+        r.*f.member = valueFor(this->*f.box, l.*f.member, 1.0 / driverQuantity(f.member).scale);
 
     const double d = valueFor(ddSpin, l.Dd, 0.001);
     const double a = valueFor(sdSpin, l.Sd, 0.0001);
