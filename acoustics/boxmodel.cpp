@@ -1,7 +1,6 @@
 #include "acoustics/boxmodel.h"
 
 #include "core/numeric.h"
-#include "theme/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -555,21 +554,6 @@ DriverEquivalent driverEquivalent(const BoxModel &m)
 double arrayPower(const BoxModel &m, double watts, bool perDriver)
 {
     return perDriver ? watts * driverCount(m) : watts;
-}
-
-QColor modelColor(int index)
-{
-    const QList<QColor> palette = Theme::instance()->plotPalette();
-    if (palette.isEmpty())
-        return QColor(QStringLiteral("#D97706"));
-    const int n = int(palette.size());
-    return palette.at(((index % n) + n) % n);
-}
-
-int modelColorCount()
-{
-    const int n = int(Theme::instance()->plotPalette().size());
-    return n > 0 ? n : 1;
 }
 
 // ---- vented ----------------------------------------------------------------------------

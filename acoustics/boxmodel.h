@@ -268,12 +268,6 @@ DriverEquivalent driverEquivalent(const BoxModel &m);
 // driver, otherwise watts.
 double arrayPower(const BoxModel &m, double watts, bool perDriver);
 
-// Model colour i (0 or more) of the current theme mode's palette, cycling; "#D97706" when the
-// palette is empty.
-QColor modelColor(int index);
-// Size of the model palette, at least 1.
-int modelColorCount();
-
 // ---- Vented box --------------------------------------------------------------------------
 
 // Cone and port volume velocities at f (Hz) for 1 V on the array's equivalent circuit:

@@ -9,6 +9,7 @@
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/modelfile.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 

@@ -5,6 +5,7 @@
 
 #include "acoustics/boxmodel.h"
 #include "plots/plotfixtures.h"
+#include "theme/modelcolors.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #include "drivers/driverdetailwidget.h"
 
+#include "core/driverquantities.h"
 #include "core/numeric.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
@@ -68,16 +69,6 @@ QFormLayout *makeFormLayout(QGroupBox *box)
     return makeGroupForm(box, 6);
 }
 
-QString fixed(double value, int decimals, const QString &suffix = QString())
-{
-    return formatFixed(value, decimals) + suffix;
-}
-
-QString positiveOrDash(double value, int decimals, const QString &suffix)
-{
-    return value > 0 ? fixed(value, decimals, suffix) : dash;
-}
-
 } // namespace
 
 DriverDetailWidget::DriverDetailWidget(QWidget *parent) : QWidget(parent)
@@ -94,45 +85,33 @@ void DriverDetailWidget::setupUi()
     contentLayout->setSpacing(12);
     contentLayout->addLayout(buildTitleRow());
 
+    using R = DriverRecord;
+    using W = DriverDetailWidget;
     static const ParameterRow rawRows[] = {
-        {"Rₑ", "DC resistance", "Ω", &DriverDetailWidget::reLabel, "reLabel"},
-        {"fₛ", "Free-air resonance", "Hz", &DriverDetailWidget::fsLabel, "fsLabel"},
-        {"Zmax", "Peak impedance", "Ω", &DriverDetailWidget::zmaxLabel, "zmaxLabel"},
-        {"f₁", "Lower side frequency", "Hz", &DriverDetailWidget::f1Label, "f1Label"},
-        {"f₂", "Upper side frequency", "Hz", &DriverDetailWidget::f2Label, "f2Label"},
-        {"Δm", "Added mass (plasticine)", "g", &DriverDetailWidget::deltaMLabel, "deltaMLabel"},
-        {"f₀", "Shifted resonance (with Δm)", "Hz", &DriverDetailWidget::foLabel, "foLabel"},
-        {"Dᵈ", "Piston diameter", "mm", &DriverDetailWidget::ddLabel, "ddLabel"},
-        {"Zmin", "Min impedance above resonance", "Ω", &DriverDetailWidget::zminLabel, "zminLabel"},
-        {"f₃", "Frequency at Zmin + 3 dB", "Hz", &DriverDetailWidget::f3Label, "f3Label"},
+        {&R::Re, &W::reLabel, "reLabel"},       {&R::fs, &W::fsLabel, "fsLabel"},
+        {&R::Zmax, &W::zmaxLabel, "zmaxLabel"}, {&R::f1, &W::f1Label, "f1Label"},
+        {&R::f2, &W::f2Label, "f2Label"},       {&R::delta_m, &W::deltaMLabel, "deltaMLabel"},
+        {&R::fo, &W::foLabel, "foLabel"},       {&R::Dd, &W::ddLabel, "ddLabel"},
+        {&R::Zmin, &W::zminLabel, "zminLabel"}, {&R::f3, &W::f3Label, "f3Label"},
     };
     static const ParameterRow thieleSmallRows[] = {
-        {"Z₁₂", "Side-freq impedance √(Rₑ·Zmax)", "Ω", &DriverDetailWidget::z12Label, "z12Label"},
-        {"√f₁f₂", "Resonance verification", "Hz", &DriverDetailWidget::fsVerifyLabel, "fsVerifyLabel"},
-        {"R₀", "Zmax / Rₑ", "–", &DriverDetailWidget::r0Label, "r0Label"},
-        {"Qms", "Mechanical Q-factor", "–", &DriverDetailWidget::qmsLabel, "qmsLabel"},
-        {"Qes", "Electrical Q-factor", "–", &DriverDetailWidget::qesLabel, "qesLabel"},
-        {"Qts", "Total Q-factor", "–", &DriverDetailWidget::qtsLabel, "qtsLabel"},
-        {"mms", "Moving mass (incl. air)", "g", &DriverDetailWidget::mmsLabel, "mmsLabel"},
-        {"Cms", "Suspension compliance", "mm/N", &DriverDetailWidget::cmsLabel, "cmsLabel"},
-        {"Rms", "Mechanical loss resistance", "kg/s", &DriverDetailWidget::rmsLabel, "rmsLabel"},
-        {"BL", "Force factor", "Tm", &DriverDetailWidget::blLabel, "blLabel"},
-        {"Sᵈ", "Effective piston area", "cm²", &DriverDetailWidget::sdLabel, "sdLabel"},
-        {"Vas", "Equivalent air volume", "litres", &DriverDetailWidget::vasLabel, "vasLabel"},
-        {"SPL", "Reference sensitivity (1W/1m)", "dB", &DriverDetailWidget::splLabel, "splLabel"},
-        {"Lₑ", "Voice-coil inductance (emp.)", "mH", &DriverDetailWidget::leLabel, "leLabel"},
+        {&R::Z12, &W::z12Label, "z12Label"}, {&R::fs_verify, &W::fsVerifyLabel, "fsVerifyLabel"},
+        {&R::R0, &W::r0Label, "r0Label"},    {&R::Qms, &W::qmsLabel, "qmsLabel"},
+        {&R::Qes, &W::qesLabel, "qesLabel"}, {&R::Qts, &W::qtsLabel, "qtsLabel"},
+        {&R::mms, &W::mmsLabel, "mmsLabel"}, {&R::Cms, &W::cmsLabel, "cmsLabel"},
+        {&R::Rms, &W::rmsLabel, "rmsLabel"}, {&R::BL, &W::blLabel, "blLabel"},
+        {&R::Sd, &W::sdLabel, "sdLabel"},    {&R::Vas, &W::vasLabel, "vasLabel"},
+        {&R::spl, &W::splLabel, "splLabel"}, {&R::Le, &W::leLabel, "leLabel"},
     };
     static const ParameterRow linearRows[] = {
-        {"Znom", "Nominal impedance", "Ω", &DriverDetailWidget::znomLabel, "znomLabel"},
-        {"fLe", "Le measurement frequency", "Hz", &DriverDetailWidget::fLeLabel, "fLeLabel"},
-        {"KLe", "Semi-inductance coefficient", "H·s^(1-n)", &DriverDetailWidget::kLeLabel, "kLeLabel"},
+        {&R::Znom, &W::znomLabel, "znomLabel"},
+        {&R::fLe, &W::fLeLabel, "fLeLabel"},
+        {&R::KLe, &W::kLeLabel, "kLeLabel"},
     };
     static const ParameterRow largeSignalRows[] = {
-        {"Xmax", "Peak linear excursion", "mm", &DriverDetailWidget::xmaxLabel, "xmaxLabel"},
-        {"Xlim", "Mechanical travel limit", "mm", &DriverDetailWidget::xlimLabel, "xlimLabel"},
-        {"Pₑ", "Rated continuous power", "W", &DriverDetailWidget::peLabel, "peLabel"},
-        {"Hg", "Magnetic gap height", "mm", &DriverDetailWidget::hgLabel, "hgLabel"},
-        {"Vd", "Peak volume displacement", "cm³", &DriverDetailWidget::vdLabel, "vdLabel"},
+        {&R::Xmax, &W::xmaxLabel, "xmaxLabel"}, {&R::Xlim, &W::xlimLabel, "xlimLabel"},
+        {&R::Pe, &W::peLabel, "peLabel"},       {&R::Hg, &W::hgLabel, "hgLabel"},
+        {&R::Vd, &W::vdLabel, "vdLabel"},
     };
 
     for (QGroupBox *box : {
@@ -237,8 +216,10 @@ QGroupBox *DriverDetailWidget::buildParameterBox(const QString &title, const Par
     }
     for (int i = 0; i < count; ++i) {
         const ParameterRow &r = rows[i];
-        addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
-                        QString::fromUtf8(r.unit), this->*r.member, r.name);
+        const DriverQuantity &q = driverQuantity(r.quantity);
+        addParameterRow(grid, row, quantitySymbol(q), quantityCaption(q, DriverCaptionStyle::Detail),
+                        quantityUnitCaption(q, DriverCaptionStyle::Detail), this->*r.member, r.name);
+        parameterRows.append(r);
     }
     return box;
 }
@@ -277,44 +258,13 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
     notesLabel->setText(r.notes.isEmpty() ? QStringLiteral("(none)") : r.notes);
 
     const QString mode = r.voltage_mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
-    vMeasLabel->setText(QStringLiteral("%1 V  (%2)").arg(fixed(r.v_meas, 3), mode));
-    rSeriesLabel->setText(QStringLiteral("%1 Ω").arg(fixed(r.r_series, 1)));
+    vMeasLabel->setText(QStringLiteral("%1 V  (%2)").arg(formatFixed(r.v_meas, 3), mode));
+    rSeriesLabel->setText(QStringLiteral("%1 Ω").arg(formatFixed(r.r_series, 1)));
     voltageModeLabel->setText(mode);
 
-    reLabel->setText(fixed(r.Re, 3, QStringLiteral(" Ω")));
-    fsLabel->setText(fixed(r.fs, 2, QStringLiteral(" Hz")));
-    zmaxLabel->setText(fixed(r.Zmax, 2, QStringLiteral(" Ω")));
-    f1Label->setText(fixed(r.f1, 2, QStringLiteral(" Hz")));
-    f2Label->setText(fixed(r.f2, 2, QStringLiteral(" Hz")));
-    deltaMLabel->setText(fixed(r.delta_m * 1000.0, 2, QStringLiteral(" g")));
-    foLabel->setText(fixed(r.fo, 2, QStringLiteral(" Hz")));
-    ddLabel->setText(fixed(r.Dd * 1000.0, 1, QStringLiteral(" mm")));
-    zminLabel->setText(fixed(r.Zmin, 3, QStringLiteral(" Ω")));
-    f3Label->setText(fixed(r.f3, 0, QStringLiteral(" Hz")));
-
-    z12Label->setText(fixed(r.Z12, 3, QStringLiteral(" Ω")));
-    r0Label->setText(fixed(r.R0, 3));
-    qmsLabel->setText(fixed(r.Qms, 3));
-    qesLabel->setText(fixed(r.Qes, 3));
-    qtsLabel->setText(fixed(r.Qts, 3));
-    mmsLabel->setText(fixed(r.mms * 1000.0, 3, QStringLiteral(" g")));
-    cmsLabel->setText(fixed(r.Cms * 1000.0, 3, QStringLiteral(" mm/N")));
-    rmsLabel->setText(fixed(r.Rms, 4, QStringLiteral(" kg/s")));
-    blLabel->setText(fixed(r.BL, 3, QStringLiteral(" Tm")));
-    sdLabel->setText(fixed(r.Sd * 10000.0, 2, QStringLiteral(" cm²")));
-    vasLabel->setText(fixed(r.Vas * 1000.0, 3, QStringLiteral(" L")));
-    splLabel->setText(positiveOrDash(r.spl, 1, QStringLiteral(" dB")));
-    leLabel->setText(fixed(r.Le * 1000.0, 4, QStringLiteral(" mH")));
-
-    znomLabel->setText(positiveOrDash(r.Znom, 1, QStringLiteral(" Ω")));
-    fLeLabel->setText(positiveOrDash(r.fLe, 1, QStringLiteral(" Hz")));
-    kLeLabel->setText(positiveOrDash(r.KLe, 5, QStringLiteral(" H·s^(1-n)")));
-
-    xmaxLabel->setText(positiveOrDash(r.Xmax, 2, QStringLiteral(" mm")));
-    xlimLabel->setText(positiveOrDash(r.Xlim, 2, QStringLiteral(" mm")));
-    peLabel->setText(positiveOrDash(r.Pe, 1, QStringLiteral(" W")));
-    hgLabel->setText(positiveOrDash(r.Hg, 2, QStringLiteral(" mm")));
-    vdLabel->setText(positiveOrDash(r.Vd, 2, QStringLiteral(" cm³")));
+    for (const ParameterRow &row : parameterRows)
+        if (row.quantity != &DriverRecord::fs_verify)
+            (this->*row.member)->setText(quantityValueWithUnit(driverQuantity(row.quantity), r));
 
     // Resonance cross-check: √(f1·f2) against fs, green within 3 %. A driver without side
     // frequencies (datasheet, imported) was never checked: no figure and no alarm.
@@ -325,7 +275,7 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
         const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("%pass%") : QStringLiteral("%fail%");
         const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
         setThemedText(fsVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                                         .arg(colour, fixed(r.fs_verify, 2), sign, fixed(deviation, 2)));
+                                         .arg(colour, formatFixed(r.fs_verify, 2), sign, formatFixed(deviation, 2)));
     }
 
     // Another driver is read from its top, not where the previous one was left.

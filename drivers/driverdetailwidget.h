@@ -2,6 +2,7 @@
 
 #include "core/driverrecord.h"
 
+#include <QList>
 #include <QWidget>
 
 class QGridLayout;
@@ -28,11 +29,9 @@ signals:
     void useRequested(int id);
 
 private:
-    // One row of a parameter grid: symbol, description, unit and the value label it fills.
+    // One row of a parameter grid: the quantity (core/driverquantities) and the value label it fills.
     struct ParameterRow {
-        const char *symbol;
-        const char *description;
-        const char *unit;
+        double DriverRecord::*quantity;
         QLabel *DriverDetailWidget::*member;
         const char *name;
     };
@@ -44,6 +43,9 @@ private:
     QGroupBox *buildParameterBox(const QString &title, const ParameterRow *rows, int count, bool withHeader,
                                  bool stretchDescription);
     QGroupBox *buildNotesBox();
+
+    // Every parameter row built, in order; setDriver fills them.
+    QList<ParameterRow> parameterRows;
 
     QPushButton *useButton = nullptr;
     QPushButton *deleteButton = nullptr;

@@ -1,7 +1,9 @@
 #include "enclosure/enclosurelogic.h"
 
+#include "core/driverquantities.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
+#include "theme/modelcolors.h"
 
 #include <QtGlobal>
 
@@ -89,14 +91,14 @@ QColor firstFreeColor(const QList<BoxModel> &models)
 void applyDriverToModel(BoxModel &m, const DriverRecord &driver)
 {
     m.fs = driver.fs;
-    m.Vas_L = driver.Vas * 1000.0;
+    m.Vas_L = displayValue(driver, &DriverRecord::Vas);
     m.Qts = driver.Qts;
     m.Qes = driver.Qes;
     m.Qms = driver.Qms;
     m.Re = driver.Re;
-    m.mms_g = driver.mms * 1000.0;
+    m.mms_g = displayValue(driver, &DriverRecord::mms);
     m.BL = driver.BL;
-    m.Sd_cm2 = driver.Sd * 10000.0;
+    m.Sd_cm2 = displayValue(driver, &DriverRecord::Sd);
     m.xmax_mm = driver.Xmax;
     m.xlim_mm = driver.Xlim;
     m.isDVC = driver.is_dvc;

@@ -1,10 +1,12 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/driverquantities.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
 #include "entry/datasheetfields.h"
 #include "entry/datasheethints.h"
+#include "entry/datasheetintegrity.h"
 #include "theme/theme.h"
 #include "ui/editwatch.h"
 #include "ui/formwidgets.h"
@@ -25,6 +27,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <cmath>
 
@@ -100,8 +103,8 @@ DatasheetEntryWidget::~DatasheetEntryWidget() = default;
 void DatasheetEntryWidget::buildUi()
 {
     for (const Field &f : fields())
-        this->*f.box =
-            named(makeSpinBox(f.minimum, f.maximum, f.decimals, f.step, QString::fromUtf8(f.suffix)), f.name);
+        this->*f.box = named(
+            makeSpinBox(f.minimum, f.maximum, f.decimals, f.step, quantitySuffix(driverQuantity(f.member))), f.name);
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -318,9 +321,8 @@ QGroupBox *DatasheetEntryWidget::buildNotesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Notes"));
     auto *notesLayout = new QVBoxLayout(group);
-    notesEdit = named(new QTextEdit, "notesEdit");
-    notesEdit->setFixedHeight(80);
-    notesEdit->setPlaceholderText(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
+    notesEdit = named(makeNotesEdit(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"), 80),
+                      "notesEdit");
     notesLayout->addWidget(notesEdit);
     return group;
 }
@@ -453,7 +455,7 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     notesEdit->setPlainText(record.notes);
 
     for (const Field &f : fields())
-        (this->*f.box)->setValue(record.*f.member * f.scale);
+        (this->*f.box)->setValue(displayValue(record, f.member));
 
     if (record.is_dvc)
         dvcRadio->setChecked(true);
@@ -504,7 +506,7 @@ DriverRecord DatasheetEntryWidget::buildRecord() const
 
     // Dd and Sd are settled together below.
     for (const Field &f : fields())
-        r.*f.member = valueFor(this->*f.box, l.*f.member, 1.0 / f.scale);
+        r.*f.member = valueFor(this->*f.box, l.*f.member, 1.0 / driverQuantity(f.member).scale);
 
     const double d = valueFor(ddSpin, l.Dd, 0.001);
     const double a = valueFor(sdSpin, l.Sd, 0.0001);
@@ -592,4 +594,89 @@ void DatasheetEntryWidget::onSaveAsNew()
     statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)")
                              .arg(isolatedName(r.make), isolatedName(r.model), QString::number(r.id)));
     emit driverSaved(r.id);
+}
+
+// ---- hints and integrity check ----------------------------------------------------
+
+namespace {
+
+const char *const vdPrompt = "<i style='color:%faint%;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
+
+} // namespace
+
+void setHintButton(QPushButton *button, double value, double current, int precision, const QString &text)
+{
+    button->setProperty("cv", QVariant(value));
+    button->setText(text);
+    button->setEnabled(std::fabs(value - current) > 0.5 * std::pow(10.0, -precision));
+}
+
+DatasheetInputs DatasheetEntryWidget::currentInputs() const
+{
+    DatasheetInputs in;
+    in.re = reSpin->value();
+    in.fs = fsSpin->value();
+    in.qms = qmsSpin->value();
+    in.qes = qesSpin->value();
+    in.qts = qtsSpin->value();
+    in.mms = mmsSpin->value() / 1000.0;
+    in.cms = cmsSpin->value() * 0.001;
+    in.rms = rmsSpin->value();
+    in.bl = blSpin->value();
+    in.dd = ddSpin->value() / 1000.0;
+    in.sd = sdSpin->value() * 0.0001;
+    in.vas = vasSpin->value() * 0.001;
+    in.spl = splSpin->value();
+    in.xmax = xmaxSpin->value() * 0.001;
+    in.dvc = dvcRadio->isChecked();
+    in.parallel = parallelRadio->isChecked();
+    return in;
+}
+
+void DatasheetEntryWidget::updateHints()
+{
+    const DatasheetHints h = computeDatasheetHints(currentInputs());
+
+    auto show = [](QPushButton *button, const HintValue &v, const NoScrollSpinBox *target, int textDecimals,
+                   const QString &unit) {
+        if (!v.ok) {
+            button->setText(idleHintText());
+            button->setEnabled(false);
+            return;
+        }
+        QString text = QString::number(v.value, 'f', textDecimals);
+        if (!unit.isEmpty())
+            text += QLatin1Char(' ') + unit;
+        setHintButton(button, v.value, target->value(), target->decimals(), text);
+    };
+
+    for (const HintButton &b : hintButtons())
+        show(this->*b.button, h.*b.hint, this->*b.target, b.textDecimals, QString::fromUtf8(b.unit));
+    perCoilLabel->setText(h.perCoil.ok
+                              ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(h.perCoil.value, 'f', 3))
+                              : QStringLiteral("Per-coil Rvc: —"));
+    setThemedText(vdLabel, h.vd.ok
+                               ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
+                               : QString::fromUtf8(vdPrompt));
+}
+
+void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)
+{
+    applyingComputed = true;
+    target->setValue(button->property("cv").toDouble());
+    computedMask |= quint64(fieldBitMask(bit));
+    enteredMask &= ~quint64(fieldBitMask(bit));
+    applyingComputed = false;
+    updateOriginColors();
+}
+
+QString DatasheetEntryWidget::vdPromptText()
+{
+    return QString::fromUtf8(vdPrompt);
+}
+
+void DatasheetEntryWidget::onIntegrityCheck()
+{
+    resultsLabel->setText(integrityCheckHtml(integrityCheckRows(currentInputs())));
+    resultsGroup->show();
 }

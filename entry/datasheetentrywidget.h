@@ -167,3 +167,7 @@ private:
     QGroupBox *resultsGroup = nullptr;
     QLabel *resultsLabel = nullptr;
 };
+
+// Stores value in the button's "cv" property, sets its text and enables it only when
+// applying the value would change what a box with `precision` decimals shows.
+void setHintButton(QPushButton *button, double value, double current, int precision, const QString &text);

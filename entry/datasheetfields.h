@@ -6,8 +6,9 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 
-// One value box: the record member it shows, the box, its range and unit, the box units per
-// record unit (shown = stored·scale), and the origin bit (-1: no bit, marked as typed when above 0).
+// One value box: the record member it shows, the box, its range, and the origin bit (-1: no bit,
+// marked as typed when above 0). Unit and scale (shown = stored·scale) are the member's driver
+// quantity's (core/driverquantities).
 struct DatasheetEntryWidget::Field {
     double DriverRecord::*member;
     NoScrollSpinBox *DatasheetEntryWidget::*box;
@@ -16,8 +17,6 @@ struct DatasheetEntryWidget::Field {
     double maximum;
     int decimals;
     double step;
-    const char *suffix; // UTF-8
-    double scale;
     int originBit;
 };
 

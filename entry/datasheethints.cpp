@@ -2,15 +2,6 @@
 
 #include "core/driverrecord.h"
 #include "core/numeric.h"
-#include "entry/datasheetentrywidget.h"
-#include "entry/datasheetfields.h"
-#include "ui/spinboxes.h"
-#include "ui/themeapp.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVariant>
 
 #include <cmath>
 
@@ -23,8 +14,6 @@ HintValue hint(double value)
 {
     return HintValue{true, value};
 }
-
-const char *const vdPrompt = "<i style='color:%faint%;'>Enter Sᵈ (or Dᵈ) and Xmax to compute Vd</i>";
 
 } // namespace
 
@@ -115,75 +104,4 @@ DatasheetHints computeDatasheetHints(const DatasheetInputs &in)
             h.blFromSpl = hint(std::sqrt(etaS * 2 * pi * c * in.mms * in.mms * in.re / (rho * in.sd * in.sd)));
     }
     return h;
-}
-
-void setHintButton(QPushButton *button, double value, double current, int precision, const QString &text)
-{
-    button->setProperty("cv", QVariant(value));
-    button->setText(text);
-    button->setEnabled(std::fabs(value - current) > 0.5 * std::pow(10.0, -precision));
-}
-
-DatasheetInputs DatasheetEntryWidget::currentInputs() const
-{
-    DatasheetInputs in;
-    in.re = reSpin->value();
-    in.fs = fsSpin->value();
-    in.qms = qmsSpin->value();
-    in.qes = qesSpin->value();
-    in.qts = qtsSpin->value();
-    in.mms = mmsSpin->value() / 1000.0;
-    in.cms = cmsSpin->value() * 0.001;
-    in.rms = rmsSpin->value();
-    in.bl = blSpin->value();
-    in.dd = ddSpin->value() / 1000.0;
-    in.sd = sdSpin->value() * 0.0001;
-    in.vas = vasSpin->value() * 0.001;
-    in.spl = splSpin->value();
-    in.xmax = xmaxSpin->value() * 0.001;
-    in.dvc = dvcRadio->isChecked();
-    in.parallel = parallelRadio->isChecked();
-    return in;
-}
-
-void DatasheetEntryWidget::updateHints()
-{
-    const DatasheetHints h = computeDatasheetHints(currentInputs());
-
-    auto show = [](QPushButton *button, const HintValue &v, const NoScrollSpinBox *target, int textDecimals,
-                   const QString &unit) {
-        if (!v.ok) {
-            button->setText(idleHintText());
-            button->setEnabled(false);
-            return;
-        }
-        QString text = QString::number(v.value, 'f', textDecimals);
-        if (!unit.isEmpty())
-            text += QLatin1Char(' ') + unit;
-        setHintButton(button, v.value, target->value(), target->decimals(), text);
-    };
-
-    for (const HintButton &b : hintButtons())
-        show(this->*b.button, h.*b.hint, this->*b.target, b.textDecimals, QString::fromUtf8(b.unit));
-    perCoilLabel->setText(h.perCoil.ok
-                              ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(QString::number(h.perCoil.value, 'f', 3))
-                              : QStringLiteral("Per-coil Rvc: —"));
-    setThemedText(vdLabel, h.vd.ok
-                               ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
-                               : QString::fromUtf8(vdPrompt));
-}
-
-void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)
-{
-    applyingComputed = true;
-    target->setValue(button->property("cv").toDouble());
-    computedMask |= quint64(fieldBitMask(bit));
-    enteredMask &= ~quint64(fieldBitMask(bit));
-    applyingComputed = false;
-    updateOriginColors();
-}
-
-QString DatasheetEntryWidget::vdPromptText()
-{
-    return QString::fromUtf8(vdPrompt);
 }

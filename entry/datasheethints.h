@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QPushButton;
-
 // Values of the datasheet form converted to SI, the inputs of its hints and integrity check.
 struct DatasheetInputs {
     double re = 0; // Ω
@@ -57,7 +55,3 @@ struct DatasheetHints {
 };
 
 DatasheetHints computeDatasheetHints(const DatasheetInputs &in);
-
-// Stores value in the button's "cv" property, sets its text and enables it only when
-// applying the value would change what a box with `precision` decimals shows.
-void setHintButton(QPushButton *button, double value, double current, int precision, const QString &text);

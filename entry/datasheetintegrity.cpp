@@ -2,13 +2,8 @@
 
 #include "core/driverrecord.h"
 #include "core/numeric.h"
-#include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "theme/theme.h"
-#include "ui/formwidgets.h"
-
-#include <QGroupBox>
-#include <QLabel>
 
 #include <cmath>
 
@@ -113,10 +108,4 @@ QString integrityCheckHtml(const QList<IntegrityCheckRow> &rows)
                     .arg(QString::number(passed), formatFixed(integrityTolerancePercent, 0), QString::number(skipped));
     html += QStringLiteral("</p>");
     return html;
-}
-
-void DatasheetEntryWidget::onIntegrityCheck()
-{
-    resultsLabel->setText(integrityCheckHtml(integrityCheckRows(currentInputs())));
-    resultsGroup->show();
 }

@@ -1,5 +1,6 @@
 #include "entry/formhelpers.h"
 
+#include "core/driverquantities.h"
 #include "core/driverrecord.h"
 #include "core/numeric.h"
 #include "entry/measurementmath.h"
@@ -9,6 +10,8 @@
 #include "ui/themeapp.h"
 
 #include <QLabel>
+
+#include <utility>
 
 namespace {
 
@@ -22,18 +25,14 @@ QString deviationToken(double deviationPercent)
 
 void showResultValues(const ResultLabels &labels, const DriverRecord &record)
 {
-    labels.re->setText(formatFixed(record.Re, 3));
-    labels.fs->setText(formatFixed(record.fs, 2));
-    labels.qms->setText(formatFixed(record.Qms, 3));
-    labels.qes->setText(formatFixed(record.Qes, 3));
-    labels.qts->setText(formatFixed(record.Qts, 3));
-    labels.mms->setText(formatFixed(record.mms * 1000.0, 3));
-    labels.cms->setText(formatFixed(record.Cms * 1000.0, 3));
-    labels.rms->setText(formatFixed(record.Rms, 4));
-    labels.bl->setText(formatFixed(record.BL, 3));
-    labels.sd->setText(formatFixed(record.Sd * 10000.0, 2));
-    labels.vas->setText(formatFixed(record.Vas * 1000.0, 3));
-    labels.le->setText(formatFixed(record.Le * 1000.0, 4));
+    using R = DriverRecord;
+    const std::pair<QLabel *, double R::*> values[] = {
+        {labels.re, &R::Re},   {labels.fs, &R::fs},   {labels.qms, &R::Qms}, {labels.qes, &R::Qes},
+        {labels.qts, &R::Qts}, {labels.mms, &R::mms}, {labels.cms, &R::Cms}, {labels.rms, &R::Rms},
+        {labels.bl, &R::BL},   {labels.sd, &R::Sd},   {labels.vas, &R::Vas}, {labels.le, &R::Le},
+    };
+    for (const auto &[label, quantity] : values)
+        label->setText(quantityValueText(driverQuantity(quantity), record));
 
     const double d = resonanceDeviationPercent(record.fs_verify, record.fs);
     setThemedText(labels.verify, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")

@@ -1,5 +1,6 @@
 #include "entry/quickentrywidget.h"
 
+#include "core/driverquantities.h"
 #include "core/numeric.h"
 #include "entry/formhelpers.h"
 #include "entry/measurementmath.h"
@@ -267,10 +268,8 @@ QGroupBox *QuickEntryWidget::buildNotesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Measurement Notes"));
     auto *notesLayout = new QVBoxLayout(group);
-    notesEdit = new QTextEdit;
+    notesEdit = makeNotesEdit(QStringLiteral("Setup details, driver condition, temperature, equipment used…"), 80);
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
-    notesEdit->setPlaceholderText(QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
-    notesEdit->setFixedHeight(80);
     notesLayout->addWidget(notesEdit);
     return group;
 }
@@ -323,30 +322,21 @@ QGroupBox *QuickEntryWidget::buildResultsGroup()
     addParameterHeader(grid, 3, QStringLiteral("Unit"), headerStyle);
     const ParameterRowLook look = parameterRowLook();
     int row = 1;
-    struct ResultRow {
+    using R = DriverRecord;
+    const struct {
         QLabel **value;
         const char *name;
-        const char *symbol;
-        const char *description;
-        const char *unit;
+        double R::*quantity;
+    } rows[] = {
+        {&reValue, "reValue", &R::Re},    {&fsValue, "fsValue", &R::fs},    {&qmsValue, "qmsValue", &R::Qms},
+        {&qesValue, "qesValue", &R::Qes}, {&qtsValue, "qtsValue", &R::Qts}, {&mmsValue, "mmsValue", &R::mms},
+        {&cmsValue, "cmsValue", &R::Cms}, {&rmsValue, "rmsValue", &R::Rms}, {&blValue, "blValue", &R::BL},
+        {&sdValue, "sdValue", &R::Sd},    {&vasValue, "vasValue", &R::Vas}, {&leValue, "leValue", &R::Le},
     };
-    const ResultRow rows[] = {
-        {&reValue, "reValue", "Rₑ", "DC resistance", "Ω"},
-        {&fsValue, "fsValue", "fₛ", "Free-air resonance", "Hz"},
-        {&qmsValue, "qmsValue", "Qms", "Mechanical Q-factor", "–"},
-        {&qesValue, "qesValue", "Qes", "Electrical Q-factor", "–"},
-        {&qtsValue, "qtsValue", "Qts", "Total Q-factor", "–"},
-        {&mmsValue, "mmsValue", "mms", "Moving mass incl. air", "g"},
-        {&cmsValue, "cmsValue", "Cms", "Suspension compliance", "mm/N"},
-        {&rmsValue, "rmsValue", "Rms", "Mechanical resistance", "kg/s"},
-        {&blValue, "blValue", "BL", "Force factor", "Tm"},
-        {&sdValue, "sdValue", "Sᵈ", "Effective piston area", "cm²"},
-        {&vasValue, "vasValue", "Vas", "Equivalent air volume", "litres"},
-        {&leValue, "leValue", "Lₑ", "Voice-coil inductance", "mH"},
-    };
-    for (const ResultRow &r : rows) {
-        QLabel *value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
-                                        QString::fromUtf8(r.unit), look);
+    for (const auto &r : rows) {
+        const DriverQuantity &q = driverQuantity(r.quantity);
+        QLabel *value = addParameterRow(grid, row, quantitySymbol(q), quantityCaption(q, DriverCaptionStyle::Results),
+                                        quantityUnitCaption(q, DriverCaptionStyle::Results), look);
         value->setObjectName(QString::fromLatin1(r.name));
         *r.value = value;
     }

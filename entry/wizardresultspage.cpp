@@ -2,6 +2,7 @@
 // parameters, the notes and the check before the wizard may finish.
 #include "entry/tswizard.h"
 
+#include "core/driverquantities.h"
 #include "entry/formhelpers.h"
 #include "entry/measurementmath.h"
 #include "theme/theme.h"
@@ -21,12 +22,12 @@
 ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
 {
     setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
-    setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
+    // The wizard saves nothing itself: its last button hands the record to the datasheet form.
+    setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Continue to Entry to open "
+                               "them in the datasheet form; nothing is saved until you click Save to Database there."));
     setFinalPage(true);
 
-    notesEdit = new QTextEdit;
-    notesEdit->setPlaceholderText(QStringLiteral("Measurement notes, setup details, condition of driver…"));
-    notesEdit->setFixedHeight(64);
+    notesEdit = makeNotesEdit(QStringLiteral("Measurement notes, setup details, condition of driver…"), 64);
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
 
     // The panel colour, not a fixed white: the values and captions take the theme's text
@@ -51,27 +52,25 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     addParameterHeader(grid, 1, QStringLiteral("Parameter"), headerStyle);
     addParameterHeader(grid, 2, QStringLiteral("Value"), headerStyle);
     addParameterHeader(grid, 3, QStringLiteral("Unit"), headerStyle);
+    using R = DriverRecord;
     const struct {
         QLabel **value;
-        const char *symbol;
-        const char *description;
-        const char *unit;
+        double R::*quantity;
     } rows[] = {
-        {&reLabel, "Rₑ", "DC resistance", "Ω"},       {&fsLabel, "fₛ", "Free-air resonance", "Hz"},
-        {&qmsLabel, "Qms", "Mechanical Q", "–"},      {&qesLabel, "Qes", "Electrical Q", "–"},
-        {&qtsLabel, "Qts", "Total Q", "–"},           {&mmsLabel, "mms", "Moving mass (incl. air)", "g"},
-        {&cmsLabel, "Cms", "Compliance", "mm/N"},     {&rmsLabel, "Rms", "Mech. resistance", "kg/s"},
-        {&blLabel, "BL", "Force factor", "Tm"},       {&sdLabel, "Sᵈ", "Piston area", "cm²"},
-        {&vasLabel, "Vas", "Equivalent volume", "L"}, {&leLabel, "Lₑ", "Voice-coil inductance", "mH"},
+        {&reLabel, &R::Re},   {&fsLabel, &R::fs},   {&qmsLabel, &R::Qms}, {&qesLabel, &R::Qes},
+        {&qtsLabel, &R::Qts}, {&mmsLabel, &R::mms}, {&cmsLabel, &R::Cms}, {&rmsLabel, &R::Rms},
+        {&blLabel, &R::BL},   {&sdLabel, &R::Sd},   {&vasLabel, &R::Vas}, {&leLabel, &R::Le},
     };
     ParameterRowLook look;
     look.symbolMinimumWidth = 40;
     look.descriptionStyle = QStringLiteral("color:%text2%;");
     look.valueStyle = QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;");
     int row = 1;
-    for (const auto &r : rows)
-        *r.value = addParameterRow(grid, row, QString::fromUtf8(r.symbol), QString::fromUtf8(r.description),
-                                   QString::fromUtf8(r.unit), look);
+    for (const auto &r : rows) {
+        const DriverQuantity &q = driverQuantity(r.quantity);
+        *r.value = addParameterRow(grid, row, quantitySymbol(q), quantityCaption(q, DriverCaptionStyle::Compact),
+                                   quantityUnitCaption(q, DriverCaptionStyle::Compact), look);
+    }
 
     grid->addWidget(
         new QLabel(Theme::themed(QStringLiteral("<span style='color:%faint%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),

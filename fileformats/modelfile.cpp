@@ -2,6 +2,7 @@
 
 #include "core/driverdatabase.h"
 #include "core/textdirection.h"
+#include "theme/modelcolors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

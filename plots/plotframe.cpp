@@ -1,5 +1,6 @@
 #include "plots/plots.h"
 
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 
 #include <QMouseEvent>

@@ -3,6 +3,7 @@
 #include "acoustics/resulttexts.h"
 
 #include "plots/plots.h"
+#include "theme/modelcolors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QtTest>
 
 // Types text into a box as a user does: select what it shows, type key by key, press Return.
@@ -51,4 +52,26 @@ inline void chooseWithKeys(QComboBox *combo, int index)
         QTest::keyClick(combo, Qt::Key_Down);
     while (combo->currentIndex() > index)
         QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// Presses the key (Tab or Backtab) in a widget that has the focus in its shown window, as a user
+// does, and returns the widget that has the focus afterwards.
+inline QWidget *pressFocusKey(QWidget *widget, Qt::Key key = Qt::Key_Tab)
+{
+    widget->activateWindow();
+    widget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    return widget->window()->focusWidget();
+}
+
+// Shows the form, presses Tab in its notes box and checks that the focus went on to another
+// field and that the box took no character.
+inline void checkTabLeavesNotes(QWidget *form, QTextEdit *notes)
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    const QString before = notes->toPlainText();
+    QWidget *next = pressFocusKey(notes);
+    QVERIFY(next && next != notes);
+    QCOMPARE(notes->toPlainText(), before);
 }

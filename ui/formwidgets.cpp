@@ -6,11 +6,15 @@
 #include "ui/themeapp.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
+#include <QTextEdit>
 
 namespace {
 
@@ -37,6 +41,19 @@ QDateEdit *makeDateEdit()
     auto *edit = new QDateEdit(QDate::currentDate());
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The themed header padding would keep every week row taller than the pop-up leaves room
+    // for, cutting the sixth: the rows share the height the pop-up has.
+    if (auto *view = edit->calendarWidget()->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))
+        view->verticalHeader()->setMinimumSectionSize(0);
+    return edit;
+}
+
+QTextEdit *makeNotesEdit(const QString &placeholder, int height)
+{
+    auto *edit = new QTextEdit;
+    edit->setTabChangesFocus(true);
+    edit->setPlaceholderText(placeholder);
+    edit->setFixedHeight(height);
     return edit;
 }
 

@@ -9,6 +9,7 @@ class QButtonGroup;
 class QDateEdit;
 class QFormLayout;
 class QObject;
+class QTextEdit;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -23,6 +24,10 @@ QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractBu
 // A date box without parent showing today, with a calendar pop-up, in the program's date
 // format "yyyy-MM-dd".
 QDateEdit *makeDateEdit();
+
+// A form's notes box without parent, of the given fixed height: Tab and Shift+Tab move to the
+// next and previous field instead of typing a tab.
+QTextEdit *makeNotesEdit(const QString &placeholder, int height);
 
 // A row caption in the themed secondary text colour on a transparent background.
 QLabel *makeFormLabel(const QString &text);

@@ -1,7 +1,6 @@
 #include "acoustics/acousticsfixtures.h"
 #include "acoustics/boxmodel.h"
 #include "testsupport.h"
-#include "theme/theme.h"
 
 #include <QtTest>
 
@@ -36,7 +35,6 @@ private slots:
     void effectiveModelWithoutMassChangesNothing();
     void driverEquivalentByWiring_data();
     void driverEquivalentByWiring();
-    void modelColorCyclesThePalette();
 
     void closedBoxResults_data();
     void closedBoxResults();
@@ -281,27 +279,6 @@ void TestBoxModel::driverEquivalentByWiring()
     QCOMPARE_REL(eq.Re, re, 1e-12);
     QCOMPARE_REL(eq.mms_kg, massKg, 1e-12);
     QCOMPARE_REL(eq.Sd_m2, areaM2, 1e-12);
-}
-
-void TestBoxModel::modelColorCyclesThePalette()
-{
-    const Theme::Mode before = Theme::instance()->mode();
-    for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
-        Theme::instance()->setMode(mode);
-        const QList<QColor> palette = Theme::instance()->plotPalette();
-        QCOMPARE(palette.size(), 8);
-        QCOMPARE(modelColorCount(), 8);
-        QCOMPARE(modelColor(0), palette.at(0));
-        QCOMPARE(modelColor(9), palette.at(1));
-        QCOMPARE(modelColor(7), palette.at(7));
-        QCOMPARE(modelColor(-1), palette.at(7));
-    }
-    // A colour taken in one mode stays what it was when the mode changes.
-    Theme::instance()->setMode(Theme::Dark);
-    const QColor dark = modelColor(0);
-    Theme::instance()->setMode(Theme::Light);
-    QVERIFY(modelColor(0) != dark);
-    Theme::instance()->setMode(before);
 }
 
 void TestBoxModel::closedBoxResults_data()

@@ -9,6 +9,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "modalanswerer.h"
 #include "plots/plots.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 

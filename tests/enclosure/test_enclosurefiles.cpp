@@ -7,6 +7,7 @@
 #include "otheruser.h"
 #include "plots/plots.h"
 #include "testsupport.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurelogic.h"
 #include "testsupport.h"
+#include "theme/modelcolors.h"
 
 #include <QMap>
 #include <QtTest>

@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "plots/plots.h"
 #include "testsupport.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -100,6 +101,7 @@ private slots:
     void originColoursFollowEdits();
     void originMarksSurviveSaveAndLoad();
     void loadedMasksColourFields();
+    void notesPassTabOn();
     void readableInBothModes_data();
     void readableInBothModes();
 
@@ -141,6 +143,12 @@ void TestDatasheetEntry::init()
 void TestDatasheetEntry::cleanup()
 {
     form.reset();
+}
+
+// Tab in the notes box goes on to the next field and types nothing.
+void TestDatasheetEntry::notesPassTabOn()
+{
+    checkTabLeavesNotes(form.get(), child<QTextEdit>("notesEdit"));
 }
 
 void TestDatasheetEntry::clearedForm()

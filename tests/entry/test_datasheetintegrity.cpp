@@ -1,18 +1,10 @@
-#include "core/driverdatabase.h"
-#include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "entry/datasheetintegrity.h"
-#include "entry/entryfixtures.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 
-#include <QDoubleSpinBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTemporaryDir>
-
-#include <memory>
+#include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -41,7 +33,7 @@ DatasheetInputs inputs(double re, double fs, double qms, double qes, double qts,
 class TestDatasheetIntegrity : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void deviation_data();
     void deviation();
@@ -50,19 +42,7 @@ private slots:
     void htmlOfPassingRow();
     void htmlOfFailingRow();
     void emptyFormSummary();
-
-    void buttonShowsResults();
-    void secondCheckReplacesTable();
-
-private:
-    QTemporaryDir dir;
-    std::unique_ptr<DriverDatabase> database;
 };
-
-void TestDatasheetIntegrity::initTestCase()
-{
-    openTestDatabase(dir, database);
-}
 
 void TestDatasheetIntegrity::deviation_data()
 {
@@ -176,46 +156,5 @@ void TestDatasheetIntegrity::emptyFormSummary()
                                          "7 check(s) skipped (missing inputs).")));
 }
 
-void TestDatasheetIntegrity::buttonShowsResults()
-{
-    DatasheetEntryWidget form(database.get());
-    form.clearForm();
-    auto *group = requireChild<QGroupBox>(&form, "resultsGroup");
-    auto *results = requireChild<QLabel>(&form, "resultsLabel");
-    auto *check = requireChild<QPushButton>(&form, "integrityCheckButton");
-    QVERIFY(group->isHidden());
-    // Dd 200 mm, Sd 314.2 cm²: computed area 314.16 cm², 0.01 % off.
-    requireChild<QDoubleSpinBox>(&form, "ddSpin")->setValue(200);
-    requireChild<QDoubleSpinBox>(&form, "sdSpin")->setValue(314.2);
-    const QString valuesBefore = QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value());
-    QTest::mouseClick(check, Qt::LeftButton);
-    QVERIFY(!group->isHidden());
-    QVERIFY(
-        results->text().contains(QStringLiteral("<td align='right'>314.20 cm²</td><td align='right'>314.16 cm²</td>")));
-    QVERIFY(results->text().contains(QStringLiteral("All 1 checks passed")));
-    QCOMPARE(QString::number(requireChild<QDoubleSpinBox>(&form, "sdSpin")->value()), valuesBefore);
-
-    QTest::mouseClick(requireChild<QPushButton>(&form, "clearButton"), Qt::LeftButton);
-    QVERIFY(group->isHidden());
-}
-
-void TestDatasheetIntegrity::secondCheckReplacesTable()
-{
-    DatasheetEntryWidget form(database.get());
-    form.clearForm();
-    auto *results = requireChild<QLabel>(&form, "resultsLabel");
-    auto *check = requireChild<QPushButton>(&form, "integrityCheckButton");
-    requireChild<QDoubleSpinBox>(&form, "qmsSpin")->setValue(4);
-    requireChild<QDoubleSpinBox>(&form, "qesSpin")->setValue(0.4);
-    requireChild<QDoubleSpinBox>(&form, "qtsSpin")->setValue(0.5);
-    QTest::mouseClick(check, Qt::LeftButton);
-    QVERIFY(results->text().contains(QStringLiteral("FAIL")));
-    requireChild<QDoubleSpinBox>(&form, "qtsSpin")->setValue(0.364);
-    QVERIFY(results->text().contains(QStringLiteral("FAIL"))); // stays until the next check
-    QTest::mouseClick(check, Qt::LeftButton);
-    QVERIFY(!results->text().contains(QStringLiteral("FAIL")));
-    QCOMPARE(results->text().count(QStringLiteral("<table")), 1);
-}
-
-QTEST_MAIN(TestDatasheetIntegrity)
+QTEST_GUILESS_MAIN(TestDatasheetIntegrity)
 #include "test_datasheetintegrity.moc"

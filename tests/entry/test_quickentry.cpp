@@ -59,6 +59,7 @@ private slots:
     void clearResetsForm();
     void messageGoesAtNextEdit();
     void clearedFormStartsAtTop();
+    void notesPassTabOn();
     void readableInBothModes_data();
     void readableInBothModes();
 
@@ -92,6 +93,12 @@ void TestQuickEntry::init()
 void TestQuickEntry::cleanup()
 {
     form.reset();
+}
+
+// Tab in the notes box goes on to the next field and types nothing.
+void TestQuickEntry::notesPassTabOn()
+{
+    checkTabLeavesNotes(form.get(), child<QTextEdit>("notesEdit"));
 }
 
 void TestQuickEntry::enter(const Readings &r)

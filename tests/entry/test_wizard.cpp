@@ -269,6 +269,12 @@ void TestWizard::eightPagesInOrder()
     QVERIFY(qobject_cast<PhysicalPage *>(wiz.page(ids[6])));
     QVERIFY(qobject_cast<ResultsPage *>(wiz.page(ids[7])));
     QVERIFY(wiz.page(ids[7])->isFinalPage());
+    // The last page names the button it has and says that the datasheet form does the saving.
+    const QString resultsText = wiz.page(ids[7])->subTitle();
+    QVERIFY2(resultsText.contains(wiz.buttonText(QWizard::FinishButton)), qPrintable(resultsText));
+    QVERIFY2(!resultsText.contains(QStringLiteral("Finish")), qPrintable(resultsText));
+    QVERIFY2(resultsText.contains(QStringLiteral("datasheet form")), qPrintable(resultsText));
+    QVERIFY2(resultsText.contains(QStringLiteral("Save to Database")), qPrintable(resultsText));
 
     // Copper's resistance rises 0.393 %/K: R20/R25 = 1/(1 + 0.00393·5) = 0.9807.
     bool copperRuleShown = false;
@@ -794,7 +800,12 @@ void TestWizard::resultsFollowChangedReadings()
     Readings r;
     walkToResults(wiz, r);
     QCOMPARE(labelText(wiz, "sdLabel"), QStringLiteral("314.16")); // π·0.1² m² = 314.16 cm²
-    QTest::keyClicks(child<QTextEdit>(wiz, "notesEdit"), QStringLiteral("first pass"));
+    auto *notes = child<QTextEdit>(wiz, "notesEdit");
+    QTest::keyClicks(notes, QStringLiteral("first pass"));
+    // Tab goes on to the next field and types nothing into the notes.
+    QVERIFY(QTest::qWaitForWindowActive(&wiz));
+    QWidget *after = pressFocusKey(notes);
+    QVERIFY(after && after != notes);
 
     back(wiz);
     setBox(wiz, "ddSpin", 100);

@@ -4,6 +4,7 @@
 #include "fileformats/csvfixtures.h"
 #include "fileformats/modelfixtures.h"
 #include "otheruser.h"
+#include "theme/modelcolors.h"
 
 #include <QDir>
 #include <QFile>

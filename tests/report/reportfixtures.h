@@ -2,6 +2,7 @@
 
 #include "acoustics/boxmodel.h"
 #include "plots/plotfixtures.h"
+#include "theme/modelcolors.h"
 
 #include <QByteArray>
 #include <QList>

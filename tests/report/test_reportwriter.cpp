@@ -2,6 +2,7 @@
 
 #include "contrast.h"
 #include "report/reportfixtures.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "contrast.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -39,6 +40,7 @@ private slots:
     void styleSheetResolvesEveryToken_data();
     void styleSheetResolvesEveryToken();
     void styleSheetPaintsLightMode();
+    void modelColorCyclesThePalette();
 };
 
 void TestTheme::initTestCase()
@@ -303,6 +305,27 @@ void TestTheme::styleSheetPaintsLightMode()
     QCOMPARE(shot.pixelColor(e.left() + 3, e.center().y()).name(), QStringLiteral("#ffffff"));
     QCOMPARE(shot.pixelColor(e.center().x(), e.bottom()).name(), QStringLiteral("#a14a08"));
     QCOMPARE(shot.pixelColor(e.center().x(), e.bottom() - 1).name(), QStringLiteral("#a14a08"));
+}
+
+void TestTheme::modelColorCyclesThePalette()
+{
+    const Theme::Mode before = Theme::instance()->mode();
+    for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        const QList<QColor> palette = Theme::instance()->plotPalette();
+        QCOMPARE(palette.size(), 8);
+        QCOMPARE(modelColorCount(), 8);
+        QCOMPARE(modelColor(0), palette.at(0));
+        QCOMPARE(modelColor(9), palette.at(1));
+        QCOMPARE(modelColor(7), palette.at(7));
+        QCOMPARE(modelColor(-1), palette.at(7));
+    }
+    // A colour taken in one mode stays what it was when the mode changes.
+    Theme::instance()->setMode(Theme::Dark);
+    const QColor dark = modelColor(0);
+    Theme::instance()->setMode(Theme::Light);
+    QVERIFY(modelColor(0) != dark);
+    Theme::instance()->setMode(before);
 }
 
 QTEST_MAIN(TestTheme)

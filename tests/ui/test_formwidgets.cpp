@@ -1,7 +1,17 @@
 #include "contrast.h"
+#include "keyboard.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
+#include "ui/themeapp.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTextEdit>
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -138,6 +149,93 @@ private slots:
         QVERIFY(second->styleSheet().isEmpty());
         QVERIFY(cell(2, 0)->styleSheet().isEmpty());
         QCOMPARE(cell(2, 3)->text(), QStringLiteral("Tm"));
+    }
+
+    void notesBoxPassesTabOn()
+    {
+        QWidget host;
+        auto *form = new QFormLayout(&host);
+        auto *before = new QLineEdit;
+        std::unique_ptr<QTextEdit> detached(makeNotesEdit(QStringLiteral("Notes…"), 64));
+        QVERIFY(detached->parent() == nullptr);
+        QTextEdit *notes = detached.release();
+        auto *after = new QLineEdit;
+        form->addRow(QStringLiteral("Make:"), before);
+        form->addRow(QStringLiteral("Notes:"), notes);
+        form->addRow(QStringLiteral("Model:"), after);
+        QCOMPARE(notes->placeholderText(), QStringLiteral("Notes…"));
+        QCOMPARE(notes->height(), 64);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QTest::keyClicks(notes, QStringLiteral("first"));
+        QCOMPARE(pressFocusKey(notes), after);
+        QCOMPARE(pressFocusKey(notes, Qt::Key_Backtab), before);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("first"));
+    }
+
+    void calendarShowsEveryWeekRowWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDate>("date");
+        // March 2026 starts on a Sunday and fills all six week rows.
+        QTest::newRow("dark, March 2026") << int(Theme::Dark) << QDate(2026, 3, 15);
+        QTest::newRow("light, March 2026") << int(Theme::Light) << QDate(2026, 3, 15);
+        QTest::newRow("dark, August 2026") << int(Theme::Dark) << QDate(2026, 8, 31);
+    }
+
+    void calendarShowsEveryWeekRowWhole()
+    {
+        QFETCH(int, mode);
+        QFETCH(QDate, date);
+        Theme::instance()->setMode(Theme::Mode(mode));
+        installTheme(qApp);
+        QWidget host;
+        auto *form = new QFormLayout(&host);
+        QDateEdit *edit = makeDateEdit();
+        form->addRow(QStringLiteral("Date:"), edit);
+        edit->setDate(date);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        // Open the pop-up as a user does, on the arrow at the right end of the box (laid out as
+        // an editable combo box's).
+        QStyleOptionComboBox option;
+        option.initFrom(edit);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit);
+        QVERIFY(arrow.isValid());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, arrow.center());
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->window()->isVisible());
+        auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible() && view->viewport()->height() > 0);
+
+        // Row 0 holds the day names; rows 1 to 6 the weeks.
+        const QRect viewport = view->viewport()->rect();
+        QCOMPARE(view->model()->rowCount(), 7);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QRect cell = view->visualRect(view->model()->index(row, column));
+                QVERIFY2(viewport.contains(cell), qPrintable(QStringLiteral("row %1 column %2: %3,%4 %5x%6 in %7x%8")
+                                                                 .arg(row)
+                                                                 .arg(column)
+                                                                 .arg(cell.x())
+                                                                 .arg(cell.y())
+                                                                 .arg(cell.width())
+                                                                 .arg(cell.height())
+                                                                 .arg(viewport.width())
+                                                                 .arg(viewport.height())));
+            }
+        }
+        if (qEnvironmentVariableIsSet("ORVANE_GRAB"))
+            calendar->window()->grab().save(QStringLiteral("/tmp/calendar-%1.png")
+                                                .arg(QTest::currentDataTag())
+                                                .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                .remove(QLatin1Char(',')));
+        calendar->window()->hide();
+        Theme::instance()->setMode(Theme::Dark);
     }
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/driverrecord.h"
+
+#include <QList>
+#include <QString>
+
+// The driver's quantities as the pages show them, once: symbol, caption, display unit, the
+// scale from the record's unit and the decimals, one row per record member. The detail page,
+// the measurement forms' result grids and the datasheet form build their rows from it.
+
+// Which caption a view shows: the detail page's full ones, the quick form's result grid, or
+// the wizard's compact grid.
+enum class DriverCaptionStyle { Detail, Results, Compact };
+
+struct DriverQuantity {
+    double DriverRecord::*member;
+    const char *symbol;  // UTF-8
+    const char *caption; // the detail page's caption
+    const char *unit;    // display unit, also the value's suffix; empty for a ratio
+    double scale;        // display value = record value × scale
+    int decimals;
+    bool optional = false;                // shown only when above 0, else the dash
+    const char *unitCaption = nullptr;    // unit column of the full grids when not the unit
+    const char *resultsCaption = nullptr; // result grid's caption when not the detail page's
+    const char *compactCaption = nullptr; // compact grid's caption when not the detail page's
+};
+
+const QList<DriverQuantity> &driverQuantities();
+
+// The row of a record member; a member without a row is a programming error.
+const DriverQuantity &driverQuantity(double DriverRecord::*member);
+
+// The member's value in the display unit (record value × scale).
+double displayValue(const DriverRecord &record, double DriverRecord::*member);
+
+QString quantitySymbol(const DriverQuantity &q);
+QString quantityCaption(const DriverQuantity &q, DriverCaptionStyle style);
+// The unit column: the unit ("litres" in the full grids for Vas), "–" for a ratio.
+QString quantityUnitCaption(const DriverQuantity &q, DriverCaptionStyle style);
+// The value in the display unit with the row's decimals, without unit; the dash for an
+// optional value not above 0.
+QString quantityValueText(const DriverQuantity &q, const DriverRecord &record);
+// As quantityValueText, followed by " unit" when the row has a unit and the value is shown.
+QString quantityValueWithUnit(const DriverQuantity &q, const DriverRecord &record);
+// The suffix of a box holding the quantity: " unit", or empty for a ratio.
+QString quantitySuffix(const DriverQuantity &q);
