@@ -1,7 +1,8 @@
 // One edit round of the enclosure page with 10 vented models on the SPL tab: the box volume of
 // the current model is set, and the page recomputes and repaints what changed (read-outs, model
 // list, the shown SPL plot). Its bare parts: computeModelResults of one model plus one full
-// repaint of an SPL plot of the same size with the 10 models. Prints edit round / bare.
+// repaint of an SPL plot of the same size with the 10 models. Every round, on both sides, ends
+// with its repaint. Prints edit round / bare.
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -78,9 +80,27 @@ void editRound(benchmark::State &state)
     PaintCounter splPaints;
     EnclosureWidgetTest::splPlot(fixture->page)->installEventFilter(&splPaints);
     int k = 0;
+    // Two edits, not timed: the rounds start from a page that has painted.
+    for (double v : {59.0, 60.0}) {
+        const int before = splPaints.paints;
+        volume->setValue(v);
+        QElapsedTimer waited;
+        waited.start();
+        while (splPaints.paints == before && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    splPaints.paints = 0;
     for (auto _ : state) {
+        const int before = splPaints.paints;
         volume->setValue(++k % 2 ? 61 : 60);
-        QApplication::processEvents(); // the pending repaints of the page
+        // The round ends with the page's repaints, the SPL plot's among them.
+        QElapsedTimer waited;
+        waited.start();
+        QApplication::processEvents();
+        while (splPaints.paints == before && waited.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (splPaints.paints == before)
+            state.SkipWithError("the SPL plot was not repainted");
     }
     EnclosureWidgetTest::splPlot(fixture->page)->removeEventFilter(&splPaints);
     state.counters["splPaints/round"] = double(splPaints.paints) / double(state.iterations());

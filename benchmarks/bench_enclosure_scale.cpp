@@ -1,21 +1,26 @@
-// A project of 200 models on the enclosure page (SPL tab shown, as at start):
-//   load / parse       the whole load (file read, every model computed, list, widgets, the
-//                      shown plot repainted) against the bare read of the same file;
-//   click / one model  a mouse click on a list row (the page shows that model and repaints the
-//                      plot) against computing the results of that one model;
-// and both again without the plot's repaint ("unpainted"), which draws every visible model.
+// A project of 200 models on the enclosure page (SPL tab shown, as at start), every timing up
+// to the repaint of the shown plot:
+//   load / parse             the whole load of a page that showed another project (file read,
+//                            every model computed, list, widgets, the plot's curves computed and
+//                            painted) against reading the same file and computing each model once;
+//   first click / one model  a mouse click on a list row not visited since the load against
+//                            computing that one model and drawing its curves in a plot of the
+//                            same size;
+//   first click / later click  the same click against one on a row visited before.
 // The 200 models are the plot driver in the five types, 20 to 219 L.
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/modelfile.h"
 #include "theme/modelcolors.h"
+#include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,12 +29,14 @@
 #include <cstdio>
 #include <memory>
 
-// The page's friend in the tests; here it hands over a read project and the model list.
+// The page's friend in the tests; here it hands over a read project, the model list and the
+// shown plot.
 class EnclosureWidgetTest {
 public:
     static void showProject(EnclosureWidget &page, const QList<BoxModel> &models) { page.showProject(models); }
     static QListWidget *list(EnclosureWidget &page) { return page.modelList; }
     static int current(const EnclosureWidget &page) { return page.currentIndex; }
+    static ResponsePlot *splPlot(EnclosureWidget &page) { return page.responsePlot; }
 };
 
 namespace {
@@ -54,12 +61,27 @@ QList<BoxModel> project()
     return list;
 }
 
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 struct Fixture {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("project.orproj"));
     DriverDatabase database{dir.filePath(QStringLiteral("closed.db"))};
     EnclosureWidget page{&database};
     QList<BoxModel> models = project();
+    PaintCounter splPaints;
+    // The floor of a click: one model in a plot of the page's plot size.
+    ResponsePlot bare;
 
     Fixture()
     {
@@ -68,60 +90,116 @@ struct Fixture {
         page.resize(1400, 900);
         page.show();
         QApplication::processEvents();
+        EnclosureWidgetTest::splPlot(page)->installEventFilter(&splPaints);
+        bare.resize(EnclosureWidgetTest::splPlot(page)->size());
+        bare.show();
+        QApplication::processEvents();
     }
 };
 
 Fixture *fixture = nullptr;
 
-void parse(benchmark::State &state)
+// Runs the page's pending events until the SPL plot has painted again (it always has a change
+// to show); false when it never did.
+bool repainted()
+{
+    const int before = fixture->splPaints.paints;
+    QElapsedTimer waited;
+    waited.start();
+    QApplication::processEvents();
+    while (fixture->splPaints.paints == before && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return fixture->splPaints.paints != before;
+}
+
+QList<BoxModel> readProject()
+{
+    QList<BoxModel> read;
+    if (readProjectFile(fixture->path, read) != ModelFileReadResult::Ok || read.size() != modelCount)
+        read.clear();
+    return read;
+}
+
+// The page loads the project afresh: first another one (a single model), then this one.
+bool loadFresh()
+{
+    BoxModel other = fixture->models.at(0);
+    other.name = QStringLiteral("Other");
+    EnclosureWidgetTest::showProject(fixture->page, {other});
+    repainted();
+    const QList<BoxModel> read = readProject();
+    EnclosureWidgetTest::showProject(fixture->page, read);
+    return !read.isEmpty() && repainted();
+}
+
+void parseAndCompute(benchmark::State &state)
 {
     for (auto _ : state) {
-        QList<BoxModel> read;
-        if (readProjectFile(fixture->path, read) != ModelFileReadResult::Ok || read.size() != modelCount)
+        QList<BoxModel> read = readProject();
+        if (read.isEmpty())
             state.SkipWithError("project not read");
+        for (BoxModel &m : read)
+            m = computeModelResults(m, 344);
         benchmark::DoNotOptimize(read.data());
     }
 }
 
-// The page's pending repaints (the shown plot draws every visible model) when painted; else
-// they are dropped, which leaves the page's own work.
-void settle(bool painted)
+void load(benchmark::State &state)
 {
-    if (painted)
-        QApplication::processEvents();
-    else
-        QApplication::removePostedEvents(nullptr, QEvent::UpdateRequest);
-}
-
-void load(benchmark::State &state, bool painted)
-{
+    BoxModel other = fixture->models.at(0);
+    other.name = QStringLiteral("Other");
     for (auto _ : state) {
-        QList<BoxModel> read;
-        if (readProjectFile(fixture->path, read) != ModelFileReadResult::Ok)
-            state.SkipWithError("project not read");
+        state.PauseTiming();
+        EnclosureWidgetTest::showProject(fixture->page, {other});
+        repainted();
+        state.ResumeTiming();
+        const QList<BoxModel> read = readProject();
         EnclosureWidgetTest::showProject(fixture->page, read);
-        settle(painted);
+        if (read.isEmpty() || !repainted())
+            state.SkipWithError("project not loaded and painted");
     }
 }
 
-void click(benchmark::State &state, bool painted)
+bool clickRow(int row)
 {
     QListWidget *list = EnclosureWidgetTest::list(fixture->page);
-    // The first visit of a row brings its model into the page's widget ranges (which may change
-    // it once); the clicks timed are the later ones.
-    for (int row : {0, 1}) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualItemRect(list->item(row)).center());
-        settle(painted);
+    QListWidgetItem *item = list->item(row);
+    list->scrollToItem(item);
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    return repainted() && EnclosureWidgetTest::current(fixture->page) == row;
+}
+
+// Each timed click is on a row not visited since the project was loaded; when every row was
+// visited, the project is loaded again (not timed).
+void firstClick(benchmark::State &state)
+{
+    int row = modelCount;
+    for (auto _ : state) {
+        if (row >= modelCount) {
+            state.PauseTiming();
+            loadFresh();
+            row = 1;
+            clickRow(0); // the load showed row 0; the scroll back to it is not timed either
+            QListWidget *list = EnclosureWidgetTest::list(fixture->page);
+            list->scrollToItem(list->item(1));
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+        if (!clickRow(row++))
+            state.SkipWithError("the click did not select and paint the row");
     }
+}
+
+void laterClick(benchmark::State &state)
+{
+    loadFresh();
+    for (int row : {0, 1})
+        clickRow(row);
     int k = 0;
     for (auto _ : state) {
-        const int row = ++k % 2;
-        QListWidgetItem *item = list->item(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-        settle(painted);
-        if (EnclosureWidgetTest::current(fixture->page) != row)
-            state.SkipWithError("the click did not select the row");
+        if (!clickRow(k++ % 2))
+            state.SkipWithError("the click did not select and paint the row");
     }
 }
 
@@ -129,7 +207,10 @@ void oneModel(benchmark::State &state)
 {
     int k = 0;
     for (auto _ : state) {
+        // Another model each time: the plot computes its curves again.
         const BoxModel m = computeModelResults(fixture->models.at(++k % 2), 344);
+        fixture->bare.setModels({m}, 0);
+        fixture->bare.repaint();
         benchmark::DoNotOptimize(m.f3);
     }
 }
@@ -146,29 +227,24 @@ int main(int argc, char **argv)
     auto f = std::make_unique<Fixture>();
     fixture = f.get();
 
-    benchmark::RegisterBenchmark("Project/parse", parse)->Unit(benchmark::kMillisecond);
-    // The painted runs first: a dropped repaint request is not asked for again.
-    benchmark::RegisterBenchmark("Project/load", load, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Page/click", click, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Project/loadUnpainted", load, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Page/clickUnpainted", click, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Bare/oneModel", oneModel)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Bare/parseAndCompute", parseAndCompute)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Project/load", load)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Page/firstClick", firstClick)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Page/laterClick", laterClick)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Bare/oneModel", oneModel)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double parsed = reporter.seconds["Project/parse"];
-    const double one = reporter.seconds["Bare/oneModel"];
-    const auto ratio = [&reporter](const char *text, const char *name, double bare) {
+    const auto ratio = [&reporter](const char *text, const char *name, const char *bare) {
         const double t = reporter.seconds[name];
-        if (t > 0 && bare > 0)
-            std::printf("%s = %.3f\n", text, t / bare);
+        const double b = reporter.seconds[bare];
+        if (t > 0 && b > 0)
+            std::printf("%s = %.3f\n", text, t / b);
     };
-    ratio("load / parse", "Project/load", parsed);
-    ratio("click / one model", "Page/click", one);
-    // The same without the repaint of the shown plot: the page's own part.
-    ratio("load unpainted / parse", "Project/loadUnpainted", parsed);
-    ratio("click unpainted / one model", "Page/clickUnpainted", one);
+    ratio("load / parse", "Project/load", "Bare/parseAndCompute");
+    ratio("first click / one model", "Page/firstClick", "Bare/oneModel");
+    ratio("first click / later click", "Page/firstClick", "Page/laterClick");
     benchmark::Shutdown();
     f.reset();
     return 0;

@@ -1,7 +1,8 @@
 // Response plot at 1000 × 600 with 10 vented models: a full repaint (grid, labels, curves, legend,
 // markers and read-out), a hover repaint (cached layer, cursor and read-out) and, as the floor,
-// a bare QPainter drawing the same curve points as antialiased polylines with the same pens.
-// Prints full / bare and hover / full at the end.
+// a bare QPainter drawing the same curves (every curve, then the emphasised model's again) as
+// antialiased polylines with the same pens, each on its own axis, clipped to the plot area.
+// Prints full / bare (aim 1.5 at most) and hover / full (aim 0.1 at most) at the end.
 #include "benchsupport.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -22,10 +23,13 @@ namespace {
 
 class BenchResponsePlot : public ResponsePlot {
 public:
+    using ResponsePlot::Axis;
+    using ResponsePlot::drawnCurves;
     using ResponsePlot::frequencyToX;
     using ResponsePlot::paintDirect;
     using ResponsePlot::plotData;
     using ResponsePlot::plotRect;
+    using ResponsePlot::secondaryToY;
     using ResponsePlot::valueToY;
 };
 
@@ -81,17 +85,21 @@ void setterRepaint(benchmark::State &state)
 
 void bareCurves(benchmark::State &state)
 {
-    // The plot's own curves, mapped to pixels once, drawn with the same pens.
-    const QRectF r = fixture->plot.plotRect();
+    // The plot's own curves, mapped to pixels on their own axes once, drawn with the same pens.
+    const BenchResponsePlot &plot = fixture->plot;
+    const QRectF r = plot.plotRect();
     QList<QPolygonF> lines;
     QList<QPen> pens;
     qint64 points = 0;
-    for (const auto &c : fixture->plot.plotData().curves) {
+    for (const auto &c : plot.drawnCurves()) {
         QPolygonF line;
-        for (int i = 0; i < c.values.size(); ++i)
-            if (std::isfinite(c.values[i]))
-                line.append(QPointF(r.left() + i * r.width() / (PlotFrame::curvePoints - 1),
-                                    fixture->plot.valueToY(c.values[i])));
+        for (int i = 0; i < c.values.size(); ++i) {
+            const double v = c.values[i];
+            if (std::isfinite(v))
+                line.append(
+                    QPointF(r.left() + i * r.width() / (PlotFrame::curvePoints - 1),
+                            c.axis == BenchResponsePlot::Axis::Primary ? plot.valueToY(v) : plot.secondaryToY(v)));
+        }
         points += line.size();
         lines.append(line);
         pens.append(QPen(c.color, c.width, c.style));
@@ -99,6 +107,7 @@ void bareCurves(benchmark::State &state)
     for (auto _ : state) {
         QPainter p(&fixture->image);
         p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(r);
         for (int i = 0; i < lines.size(); ++i) {
             p.setPen(pens[i]);
             p.drawPolyline(lines[i]);
@@ -133,9 +142,9 @@ int main(int argc, char **argv)
     const double hover = reporter.seconds["ResponsePlot/hoverRepaint"];
     const double bare = reporter.seconds["QPainter/bareCurves"];
     if (full > 0 && bare > 0)
-        std::printf("full / bare  = %.3f (aim <= 1.5)\n", full / bare);
+        std::printf("full / bare = %.3f\n", full / bare);
     if (full > 0 && hover > 0)
-        std::printf("hover / full = %.3f (aim <= 0.1)\n", hover / full);
+        std::printf("hover / full = %.3f\n", hover / full);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -70,6 +71,25 @@ void EnclosureWidget::updateModelControls()
         viewParamsButton->setEnabled(driverOffered);
     if (resetButton)
         resetButton->setEnabled(driverOffered);
+}
+
+void EnclosureWidget::takeDriverLimits(QList<BoxModel> &list) const
+{
+    if (!database || !database->isOpen())
+        return;
+    QHash<int, DriverRecord> read;
+    for (BoxModel &m : list) {
+        if (m.driverId < 0)
+            continue;
+        auto found = read.find(m.driverId);
+        if (found == read.end())
+            found = read.insert(m.driverId, database->getDriver(m.driverId));
+        // A deleted driver reads as an empty record: the model keeps what it has.
+        if (found->id != m.driverId)
+            continue;
+        m.xmax_mm = found->Xmax;
+        m.xlim_mm = found->Xlim;
+    }
 }
 
 void EnclosureWidget::useDriver(int id)

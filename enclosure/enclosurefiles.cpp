@@ -218,6 +218,15 @@ void EnclosureWidget::onSaveProject()
 
 void EnclosureWidget::onLoadProject()
 {
+    // The project replaces every model on the page: asked first, No unless chosen.
+    if (!models.isEmpty()) {
+        const QString text = models.size() == 1
+                                 ? QStringLiteral("Replace the 1 model on the page?")
+                                 : QStringLiteral("Replace the %1 models on the page?").arg(models.size());
+        if (plainQuestion(this, QMessageBox::Question, QStringLiteral("Load Project"), text,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Load Project"), QDir::homePath(), projectFilter);
     if (path.isEmpty())

@@ -179,6 +179,7 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 void EnclosureWidget::showProject(const QList<BoxModel> &loaded)
 {
     models = loaded;
+    takeDriverLimits(models);
     currentIndex = models.isEmpty() ? -1 : 0;
     refresh(Changed::Project);
 }

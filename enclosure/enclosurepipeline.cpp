@@ -307,6 +307,8 @@ void EnclosureWidget::computeResults(int index)
         return;
     BoxModel &m = models[index];
     applyResults(m, enclosureSpeedOfSound);
+    // Every model holds its figures, shown or not: the report and the plots need no visit.
+    computePortHarmonic(m);
     if (index != currentIndex)
         return;
     showResultTexts(m);

@@ -3,6 +3,7 @@
 #include "acoustics/portgeometry.h"
 #include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
 #include "ui/themeapp.h"
 
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +42,21 @@ QString flareSketch(int flare)
 double boxValue(const QDoubleSpinBox *box)
 {
     return box ? box->value() : 0.0;
+}
+
+// A value as its decimal box shows it: within the range, rounded to the box's decimals.
+double shownValue(ParamBox box, double value)
+{
+    const ParamRow &row = paramRow(box);
+    const double clamped = std::clamp(std::isfinite(value) ? value : 0.0, row.minimum, row.maximum);
+    return QString::number(clamped, 'f', row.decimals).toDouble();
+}
+
+// The model caches the harmonic the page shows; a port without figures keeps the last one.
+void keepHarmonic(BoxModel &m, const PortReadouts &readouts)
+{
+    if (readouts.applicable)
+        m.portHarmonic2 = readouts.harmonic2_Hz;
 }
 
 } // namespace
@@ -137,13 +154,19 @@ void EnclosureWidget::updatePortGeometry()
         mainPortSize(m, boxValue(portDiameterSpin), boxValue(portWidthSpin), boxValue(portHeightSpin));
     const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
     showPortReadouts(mainPortControls(), mainReadouts);
-    // The model caches the harmonic it shows; a port without figures keeps the last one.
-    if (mainReadouts.applicable)
-        m.portHarmonic2 = mainReadouts.harmonic2_Hz;
+    keepHarmonic(m, mainReadouts);
 
     const PortSize second =
         secondPortSize(m, boxValue(frontPortDiameterSpin), boxValue(frontPortWidthSpin), boxValue(frontPortHeightSpin));
     showPortReadouts(secondPortControls(), secondPortReadouts(m, second, c));
+}
+
+void EnclosureWidget::computePortHarmonic(BoxModel &m)
+{
+    const PortSize size = mainPortSize(m, shownValue(ParamBox::PortDiameter, m.portWidth_mm),
+                                       shownValue(ParamBox::PortWidth, m.portWidth_mm),
+                                       shownValue(ParamBox::PortHeight, m.portHeight_mm));
+    keepHarmonic(m, mainPortReadouts(m, size, enclosureSpeedOfSound));
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)

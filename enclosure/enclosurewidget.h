@@ -217,6 +217,9 @@ private:
 
     // ---- Port geometry (enclosureports.cpp) ----
     void updatePortGeometry();
+    // The main port's second pipe harmonic of any model, from the sizes its boxes would show,
+    // as updatePortGeometry finds it for the current one.
+    static void computePortHarmonic(BoxModel &m);
     void clearPortResults();
     void clearFrontPortResults();
 
@@ -356,6 +359,9 @@ private:
     // ---- Project load (enclosuremodels.cpp) ----
     // Replaces the models by a read project, computes them and shows the first one.
     void showProject(const QList<BoxModel> &loaded);
+    // The excursion limits of every model bound to a driver that the database still holds
+    // (model files do not keep them) (enclosuredriver.cpp).
+    void takeDriverLimits(QList<BoxModel> &list) const;
 
     // ---- The current model and the one refresh (enclosurepipeline.cpp) ----
     // The current model; null when currentIndex is not a position of models.

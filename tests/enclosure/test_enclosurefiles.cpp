@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "otheruser.h"
 #include "plots/plots.h"
+#include "report/reportdocument.h"
 #include "testsupport.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
@@ -78,6 +79,13 @@ ModalAnswerer::Answer fileChoice(const QString &path, QString *proposed = nullpt
 
 } // namespace
 
+// The page's friend in the tests: the models as the report is given them, and a read-out.
+class EnclosureWidgetTest {
+public:
+    static const QList<BoxModel> &models(const EnclosureWidget &page) { return page.models; }
+    static QString harmonicText(const EnclosureWidget &page) { return page.portHarmonicValue->text(); }
+};
+
 class TestEnclosureFiles : public QObject {
     Q_OBJECT
 private slots:
@@ -88,6 +96,9 @@ private slots:
     void modelSaveAndLoad();
     void projectRoundTrip();
     void loadProjectReplacesOrEmpties();
+    void loadProjectAsksFirst_data();
+    void loadProjectAsksFirst();
+    void loadedProjectHoldsItsFigures();
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
@@ -301,7 +312,7 @@ void TestEnclosureFiles::loadProjectReplacesOrEmpties()
     const QString single = path(QStringLiteral("single.orproj"));
     QCOMPARE(writeProjectFile(single, {one}), FileWriteResult::Ok);
     ModalAnswerer load;
-    load.then(fileChoice(single));
+    load.click(QStringLiteral("Yes")).then(fileChoice(single));
     RUN_WITH(load, click(loadProjectText));
     QCOMPARE(list()->count(), 1);
     QVERIFY(list()->item(0)->text().contains(QStringLiteral("Only one")));
@@ -309,7 +320,7 @@ void TestEnclosureFiles::loadProjectReplacesOrEmpties()
     const QString empty = path(QStringLiteral("empty.orproj"));
     QVERIFY(writeAll(empty, "{\"type\": \"orproj\", \"models\": []}"));
     ModalAnswerer loadEmpty;
-    loadEmpty.then(fileChoice(empty));
+    loadEmpty.click(QStringLiteral("Yes")).then(fileChoice(empty));
     RUN_WITH(loadEmpty, click(loadProjectText));
     QCOMPARE(list()->count(), 0);
     QVERIFY(statusLabel(QStringLiteral("Project loaded: empty.orproj")));
@@ -319,6 +330,184 @@ void TestEnclosureFiles::loadProjectReplacesOrEmpties()
     none.press(QMessageBox::Ok);
     RUN_WITH(none, click(saveModelText));
     QCOMPARE(none.seen[0].title, QStringLiteral("No model selected"));
+}
+
+void TestEnclosureFiles::loadProjectAsksFirst_data()
+{
+    QTest::addColumn<int>("onPage");
+    QTest::addColumn<QString>("answer"); // a button, or the key pressed in the box
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("empty page: no question") << 0 << QString() << QString() << true;
+    QTest::newRow("one model, Yes") << 1 << "Yes"
+                                    << "Replace the 1 model on the page?" << true;
+    QTest::newRow("three models, No") << 3 << "No"
+                                      << "Replace the 3 models on the page?" << false;
+    QTest::newRow("Escape is No") << 2 << "Escape"
+                                  << "Replace the 2 models on the page?" << false;
+    QTest::newRow("Enter is No") << 2 << "Enter"
+                                 << "Replace the 2 models on the page?" << false;
+}
+
+void TestEnclosureFiles::loadProjectAsksFirst()
+{
+    QFETCH(int, onPage);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, replaced);
+    for (int i = 0; i < onPage; ++i)
+        page->useDriver(i % 2 ? beta : acme);
+    QStringList before;
+    for (int i = 0; i < list()->count(); ++i)
+        before << list()->item(i)->text();
+    BoxModel a;
+    a.name = QStringLiteral("From file A");
+    a.autoName = false;
+    BoxModel b = a;
+    b.name = QStringLiteral("From file B");
+    const QString file = path(QStringLiteral("asked.orproj"));
+    QCOMPARE(writeProjectFile(file, {a, b}), FileWriteResult::Ok);
+
+    ModalAnswerer answers(page.get());
+    if (answer == QLatin1String("Escape") || answer == QLatin1String("Enter")) {
+        const Qt::Key key = answer == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return;
+        answers.then([key](QWidget *w) { QTest::keyClick(w, key); });
+    } else if (!answer.isEmpty()) {
+        answers.click(answer);
+    }
+    // The file is chosen only after the question, and only when the models may go.
+    if (replaced)
+        answers.then(fileChoice(file));
+    RUN_WITH(answers, click(loadProjectText));
+
+    if (!question.isEmpty()) {
+        const ModalAnswerer::Seen &asked = answers.seen.first();
+        QCOMPARE(asked.title, QStringLiteral("Load Project"));
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QCOMPARE(asked.textFormat, Qt::PlainText);
+        QCOMPARE(asked.buttons.size(), 2);
+        QVERIFY(asked.buttons.contains(QStringLiteral("Yes")) && asked.buttons.contains(QStringLiteral("No")));
+        QCOMPARE(asked.defaultButton, QStringLiteral("No"));
+    }
+    QCOMPARE(answers.seen.size(), int(!question.isEmpty()) + int(replaced));
+    QStringList after;
+    for (int i = 0; i < list()->count(); ++i)
+        after << list()->item(i)->text();
+    if (replaced) {
+        QCOMPARE(after.size(), 2);
+        QVERIFY(after.at(0).startsWith(a.name) && after.at(1).startsWith(b.name));
+        QVERIFY(statusLabel(QStringLiteral("Project loaded: asked.orproj")));
+    } else {
+        QCOMPARE(after, before);
+    }
+}
+
+// A project's figures do not wait for a visit: the excursion limits come from the drivers
+// still in the database, and each model's harmonic is the one its page shows when clicked.
+void TestEnclosureFiles::loadedProjectHoldsItsFigures()
+{
+    DriverRecord limits;
+    limits.make = QStringLiteral("Limits");
+    limits.model = QStringLiteral("L12");
+    limits.fs = 30;
+    limits.Re = 6;
+    limits.Qts = 0.36;
+    limits.Qes = 0.4;
+    limits.Qms = 4;
+    limits.Vas = 0.087;
+    limits.mms = 0.05;
+    limits.BL = 10;
+    limits.Sd = 0.033;
+    limits.Xmax = 6.5;
+    limits.Xlim = 11;
+    QVERIFY(db->save(limits));
+    DriverRecord gone = limits;
+    gone.id = -1;
+    gone.model = QStringLiteral("Gone");
+    QVERIFY(db->save(gone));
+    QVERIFY(db->remove(gone.id));
+
+    // Two vented boxes, one with a round port whose diameter the box shows rounded, one with a
+    // slot port; a bandpass whose port is on its front chamber; a sealed box with no port.
+    BoxModel vented;
+    vented.name = QStringLiteral("Round");
+    vented.autoName = false;
+    vented.driverId = limits.id;
+    vented.fs = 30;
+    vented.Vas_L = 87;
+    vented.Qts = 0.36;
+    vented.Qes = 0.4;
+    vented.Qms = 4;
+    vented.Re = 6;
+    vented.mms_g = 50;
+    vented.BL = 10;
+    vented.Sd_cm2 = 330;
+    vented.encType = EncVented;
+    vented.volumeL = 60;
+    vented.fb = 32;
+    vented.portShape = 0;
+    vented.portWidth_mm = 76.4;
+    BoxModel slot = vented;
+    slot.name = QStringLiteral("Slot");
+    slot.driverId = gone.id;
+    slot.portShape = 1;
+    slot.portWidth_mm = 180;
+    slot.portHeight_mm = 40;
+    slot.fb = 28;
+    BoxModel bandpass = vented;
+    bandpass.name = QStringLiteral("Bandpass");
+    bandpass.encType = EncBandpass4;
+    bandpass.volumeFront_L = 30;
+    bandpass.fbFront = 60;
+    BoxModel sealed = vented;
+    sealed.name = QStringLiteral("Sealed");
+    sealed.driverId = -1;
+    sealed.encType = EncSealed;
+    const QString file = path(QStringLiteral("figures.orproj"));
+    QCOMPARE(writeProjectFile(file, {vented, slot, bandpass, sealed}), FileWriteResult::Ok);
+
+    ModalAnswerer load(page.get());
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadProjectText));
+    const QList<BoxModel> loaded = EnclosureWidgetTest::models(*page);
+    QCOMPARE(loaded.size(), 4);
+
+    // The report's rows as they are right after the load, before any click.
+    const auto cell = [](const QList<ComparisonRow> &rows, const QString &label, const BoxModel &m) {
+        for (const ComparisonRow &row : rows) {
+            if (row.label == label)
+                return row.value(m);
+        }
+        return QStringLiteral("<no row %1>").arg(label);
+    };
+    const QList<ComparisonRow> driverRows = resultComparisonRows(1.0, false);
+    const QList<ComparisonRow> boxRows = enclosureComparisonRows();
+    QStringList harmonics;
+    for (const BoxModel &m : loaded)
+        harmonics << cell(boxRows, QStringLiteral("2nd harmonic (Hz)"), m);
+    QCOMPARE(cell(driverRows, QStringLiteral("Xmax (mm)"), loaded[0]), QStringLiteral("6.50"));
+    QCOMPARE(cell(driverRows, QStringLiteral("Xlim (mm)"), loaded[0]), QStringLiteral("11.00"));
+    QCOMPARE(cell(driverRows, QStringLiteral("Xmax (mm)"), loaded[1]), dashCell());
+    QCOMPARE(cell(driverRows, QStringLiteral("Xmax (mm)"), loaded[2]), QStringLiteral("6.50"));
+    QCOMPARE(cell(driverRows, QStringLiteral("Xmax (mm)"), loaded[3]), dashCell());
+    QCOMPARE(harmonics.at(3), dashCell());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(harmonics.at(i) != dashCell(), qPrintable(loaded.at(i).name));
+
+    // Each ported model clicked shows what the report printed, and no click changes a model.
+    for (int row : {3, 2, 1, 0}) {
+        QListWidgetItem *item = list()->item(row);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->visualItemRect(item).center());
+        QCOMPARE(list()->currentRow(), row);
+        if (row < 3)
+            QCOMPARE(EnclosureWidgetTest::harmonicText(*page), harmonics.at(row) + QStringLiteral(" Hz"));
+    }
+    const QList<BoxModel> clicked = EnclosureWidgetTest::models(*page);
+    for (int i = 0; i < loaded.size(); ++i) {
+        QCOMPARE(clicked.at(i).portHarmonic2, loaded.at(i).portHarmonic2);
+        QCOMPARE(clicked.at(i).xmax_mm, loaded.at(i).xmax_mm);
+    }
 }
 
 void TestEnclosureFiles::loadFailuresChangeNothing_data()
@@ -451,15 +640,18 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
         QVERIFY(writeAll(bad, content));
     }
     ModalAnswerer answers;
+    if (project)
+        answers.click(QStringLiteral("Yes")); // replace the two models
     answers.then(fileChoice(bad, nullptr, missing)).press(QMessageBox::Ok);
     RUN_WITH(answers, click(project ? loadProjectText : loadModelText));
-    QCOMPARE(answers.seen[1].title, QStringLiteral("Load error"));
+    const ModalAnswerer::Seen &error = answers.seen.last();
+    QCOMPARE(error.title, QStringLiteral("Load error"));
     for (const QString &part : parts) {
         const QString expected = part.contains(QLatin1String("%1")) ? part.arg(bad) : part;
-        QVERIFY2(answers.seen[1].text.contains(expected),
-                 qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(answers.seen[1].text, expected)));
+        QVERIFY2(error.text.contains(expected),
+                 qPrintable(QStringLiteral("\"%1\" lacks \"%2\"").arg(error.text, expected)));
     }
-    QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
+    QCOMPARE(error.icon, QMessageBox::Critical);
     // A refused file is left as it was.
     if (!missing && !unreadable && !content.startsWith('<'))
         QCOMPARE(readAll(bad), content);
@@ -764,6 +956,8 @@ void TestEnclosureFiles::dialogsOfferAllFiles()
     page->useDriver(acme);
     QStringList filters;
     ModalAnswerer answers;
+    if (button == loadProjectText)
+        answers.click(QStringLiteral("Yes")); // replace the model
     answers.then([&filters](QWidget *w) {
         if (auto *dialog = qobject_cast<QFileDialog *>(w))
             filters = dialog->nameFilters();
