@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+class DriverCache;
 class QLockFile;
 class QSqlQuery;
+struct sqlite3;
 
 // The SQLite store of driver records, one row per record in table "drivers",
 // on the single named connection "orvane_conn". Never shows anything: failures
@@ -57,7 +59,17 @@ public:
     QList<DriverRecord> search(const QString &text, bool *ok = nullptr) const;
     int count(bool *ok = nullptr) const;
 
+    // Goes up at every open and close and with every change this object makes to the
+    // stored drivers: what was read before a change is known to be old.
+    quint64 changeCount() const { return changes; }
+    // Every driver as last read, shared by the pages that list them.
+    DriverCache *cache() const;
+
 private:
+    friend class DriverQuery;
+    // The connection's SQLite handle when it belongs to the SQLite this program links, else null.
+    sqlite3 *sqliteHandle() const;
+    QList<DriverRecord> readRows(const QString &sql, const QString &bound, bool *ok) const;
     bool takeLock(const QString &file);
     bool checkFile(const QString &file);
     bool checkContents(const QSqlDatabase &connection);
@@ -75,4 +87,6 @@ private:
     bool readOnly = false;
     std::unique_ptr<QLockFile> lock;
     QStringList addedSideFiles;
+    quint64 changes = 0;
+    mutable std::unique_ptr<DriverCache> sharedCache;
 };
