@@ -59,9 +59,10 @@ public:
     QList<DriverRecord> search(const QString &text, bool *ok = nullptr) const;
     int count(bool *ok = nullptr) const;
 
-    // Goes up at every open and close and with every change this object makes to the
-    // stored drivers: what was read before a change is known to be old.
-    quint64 changeCount() const { return changes; }
+    // Changes at every open and close, with every change this object makes to the stored
+    // drivers and with every change another connection commits: what was read under
+    // another count is old.
+    quint64 changeCount() const;
     // Every driver as last read, shared by the pages that list them.
     DriverCache *cache() const;
 

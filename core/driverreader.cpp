@@ -280,6 +280,24 @@ QList<DriverRecord> DriverQuery::takeRecords()
 
 // ---- The reads of DriverDatabase ------------------------------------------------------
 
+quint64 DriverDatabase::changeCount() const
+{
+    // SQLite's count of the commits of other connections, seen from this one.
+    quint64 others = 0;
+    if (sqlite3 *handle = db.isOpen() ? sqliteHandle() : nullptr) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            others = quint64(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    } else if (db.isOpen()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA data_version")) && q.next())
+            others = q.value(0).toULongLong();
+    }
+    return (changes << 32) + (others & 0xffffffffu);
+}
+
 sqlite3 *DriverDatabase::sqliteHandle() const
 {
     if (!db.isOpen())
@@ -290,12 +308,15 @@ sqlite3 *DriverDatabase::sqliteHandle() const
     sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
     if (!handle)
         return nullptr;
-    // Only a handle of the SQLite library this program is linked with may be used here.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next() ||
-        q.value(0).toString() != QString::fromLatin1(sqlite3_sourceid()))
-        return nullptr;
-    return handle;
+    // Only a handle of the SQLite library this program is linked with may be used here; the
+    // driver's library is one for the whole run, so it is asked once.
+    static int sameLibrary = -1;
+    if (sameLibrary < 0) {
+        QSqlQuery q(db);
+        sameLibrary = q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
+                      q.value(0).toString() == QString::fromLatin1(sqlite3_sourceid());
+    }
+    return sameLibrary ? handle : nullptr;
 }
 
 QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const
@@ -453,10 +474,15 @@ bool DriverCache::load()
 
 void DriverCache::continueLoad()
 {
-    if (query.step(15)) {
-        timer->stop();
-        keep(query, false);
+    if (!query.step(15))
+        return;
+    // Changed while it was read: read again.
+    if (query.generation() != db->changeCount()) {
+        query.start(db, QString());
+        return;
     }
+    timer->stop();
+    keep(query, false);
 }
 
 void DriverCache::keep(DriverQuery &ended, bool notifyLater)
