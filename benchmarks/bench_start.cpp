@@ -60,8 +60,14 @@ int child(int argc, char **argv, bool bare)
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
     font.setPointSize(10);
     QApplication::setFont(font);
+    QElapsedTimer t;
+    t.start();
     MainWindow window;
+    if (qEnvironmentVariableIsSet("BENCH_START_STEPS"))
+        std::fprintf(stderr, "window built %lld ms\n", t.elapsed());
     waitShown(window);
+    if (qEnvironmentVariableIsSet("BENCH_START_STEPS"))
+        std::fprintf(stderr, "window shown %lld ms\n", t.elapsed());
     std::printf("shown\n");
     std::fflush(stdout);
     return 0;
@@ -111,12 +117,12 @@ int main(int argc, char **argv)
     const QString fullHome = dir.filePath(QStringLiteral("full"));
     QDir().mkpath(emptyHome + QStringLiteral("/Orvane"));
     QDir().mkpath(fullHome + QStringLiteral("/Orvane"));
-    {
-        DriverDatabase empty(emptyHome + QStringLiteral("/Orvane/orvane_drivers.db"));
-        DriverDatabase full(fullHome + QStringLiteral("/Orvane/orvane_drivers.db"));
-        QList<DriverRecord> records = sampleDrivers(driverCount);
-        if (!empty.open() || !full.open() || !full.insertAll(records, true)) {
-            std::fprintf(stderr, "cannot make the databases: %s\n", qPrintable(full.lastError()));
+    // One after the other: both would use the one connection name.
+    for (const QString &home : {emptyHome, fullHome}) {
+        DriverDatabase db(home + QStringLiteral("/Orvane/orvane_drivers.db"));
+        QList<DriverRecord> records = home == fullHome ? sampleDrivers(driverCount) : QList<DriverRecord>();
+        if (!db.open() || !db.insertAll(records, true)) {
+            std::fprintf(stderr, "cannot make the databases: %s\n", qPrintable(db.lastError()));
             return 1;
         }
     }
