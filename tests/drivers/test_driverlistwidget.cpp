@@ -124,6 +124,7 @@ private slots:
     void cleanup();
 
     void tableColumnsAndFormats();
+    void wideWindowStretchesTheText();
     void originColoursVisibleUnderStyleSheet();
     void countLabel_data();
     void countLabel();
@@ -1329,6 +1330,24 @@ void TestDriverListWidget::exportOpenErrors()
     QCOMPARE(answers.seen[0].text,
              QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(path, reason.arg(path)));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("readonly.csv"))), QByteArray("old\n"));
+}
+
+void TestDriverListWidget::wideWindowStretchesTheText()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.resize(1920, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    const QHeaderView *head = table->horizontalHeader();
+    // The numbers keep about the width of their header ("Vas (L)", "1.23"), so they stay
+    // beside it; the spare width goes to the model's text.
+    for (int col = 4; col < head->count(); ++col)
+        QVERIFY2(head->sectionSize(col) <= 2 * head->sectionSizeHint(col),
+                 qPrintable(QStringLiteral("column %1: %2").arg(col).arg(head->sectionSize(col))));
+    QVERIFY2(head->sectionSize(1) > table->viewport()->width() / 2, qPrintable(QString::number(head->sectionSize(1))));
 }
 
 void TestDriverListWidget::exportErrors()
