@@ -60,14 +60,8 @@ int child(int argc, char **argv, bool bare)
     font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
     font.setPointSize(10);
     QApplication::setFont(font);
-    QElapsedTimer t;
-    t.start();
     MainWindow window;
-    if (qEnvironmentVariableIsSet("BENCH_START_STEPS"))
-        std::fprintf(stderr, "window built %lld ms\n", t.elapsed());
     waitShown(window);
-    if (qEnvironmentVariableIsSet("BENCH_START_STEPS"))
-        std::fprintf(stderr, "window shown %lld ms\n", t.elapsed());
     std::printf("shown\n");
     std::fflush(stdout);
     return 0;
