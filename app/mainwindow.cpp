@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -52,13 +53,19 @@ MainWindow::~MainWindow()
 void MainWindow::buildPages()
 {
     // The stack order is part of the window: enclosure, list, detail, quick form, datasheet form.
-    stack = new QStackedWidget;
+    // Every page is built where it lives, inside the window, so the style sheet is matched
+    // once and not again when a finished page is put in its place.
+    splitter = new QSplitter(Qt::Horizontal);
+    splitter->setHandleWidth(1);
+    setCentralWidget(splitter);
+    stack = new QStackedWidget(splitter);
+    splitter->addWidget(stack);
 
-    enclosure = new EnclosureWidget(db);
+    enclosure = new EnclosureWidget(db, stack);
     stack->addWidget(enclosure);
     connect(enclosure, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
 
-    driverList = new DriverListWidget(db);
+    driverList = new DriverListWidget(db, stack);
     stack->addWidget(driverList);
     connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
@@ -67,17 +74,17 @@ void MainWindow::buildPages()
     connect(driverList, &DriverListWidget::deleteRequested, this, [this](int) { updateStatus(); });
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
-    driverDetail = new DriverDetailWidget;
+    driverDetail = new DriverDetailWidget(stack);
     stack->addWidget(driverDetail);
     connect(driverDetail, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetail, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
     connect(driverDetail, &DriverDetailWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
-    quickEntry = new QuickEntryWidget(db);
+    quickEntry = new QuickEntryWidget(db, stack);
     stack->addWidget(quickEntry);
     connect(quickEntry, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
 
-    datasheetEntry = new DatasheetEntryWidget(db);
+    datasheetEntry = new DatasheetEntryWidget(db, stack);
     stack->addWidget(datasheetEntry);
     connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
 

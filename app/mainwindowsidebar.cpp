@@ -31,7 +31,9 @@ QFrame *makeSeparator()
 
 void MainWindow::buildSidebar()
 {
-    sidebar = new QWidget;
+    // Built in the splitter the pages already live in, before the page stack.
+    sidebar = new QWidget(splitter);
+    splitter->insertWidget(0, sidebar);
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(expandedWidth);
     auto *layout = new QVBoxLayout(sidebar);
@@ -113,15 +115,10 @@ void MainWindow::buildSidebar()
     titleButton->setMinimumHeight(logo->sizeHint().height() + logoLayout->contentsMargins().top() +
                                   logoLayout->contentsMargins().bottom());
 
-    splitter = new QSplitter(Qt::Horizontal);
-    splitter->setHandleWidth(1);
-    splitter->addWidget(sidebar);
-    splitter->addWidget(stack);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
-    setCentralWidget(splitter);
 
     connect(Theme::instance(), &Theme::themeChanged, this, &MainWindow::applySidebarTheme);
 }

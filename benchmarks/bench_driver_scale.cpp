@@ -1,19 +1,24 @@
-// A database of 100,000 drivers: the driver list's refresh against the bare allDrivers()
-// read of the same file, and the program's CSV import (read, decode, parse, one
-// transaction) against the sqlite3 shell's ".import" of the same file. Prints the ratios
-// of the medians.
+// A database of 100,000 drivers: the program's read, the list's refresh, a search as typed
+// and the enclosure page's selector against the same queries read through sqlite3_step, and the program's CSV import
+// (read, decode, parse, one transaction) against the sqlite3 shell's ".import" of the same file. Prints the ratios of
+// the medians.
+#include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverlistwidget.h"
+#include "enclosure/enclosurewidget.h"
 #include "fileformats/drivercsv.h"
 #include "sampledrivers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +76,61 @@ QString shellTableSql()
     return QStringLiteral("CREATE TABLE drivers(%1)").arg(columns.join(QStringLiteral(", ")));
 }
 
+// The drivers the program's read or search would give, by the most direct means: the
+// known columns into records, value by value, through sqlite3_step.
+QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
+{
+    QStringList names;
+    for (const DriverColumn &c : driverColumns)
+        names << QString::fromLatin1(c.name);
+    QString sql = QStringLiteral("SELECT %1 FROM drivers").arg(names.join(QStringLiteral(", ")));
+    sql += text.isEmpty() ? QStringLiteral(" ORDER BY date_measured DESC, make, model")
+                          : QStringLiteral(" WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 "
+                                           "ORDER BY date_measured DESC");
+    const QByteArray sqlBytes = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    QList<DriverRecord> list;
+    if (sqlite3_prepare_v2(handle, sqlBytes.constData(), int(sqlBytes.size()), &st, nullptr) != SQLITE_OK)
+        return list;
+    const QByteArray pattern = (QLatin1Char('%') + text + QLatin1Char('%')).toUtf8();
+    if (!text.isEmpty())
+        sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+    const auto textAt = [st](int k) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, k)) : QString();
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        DriverRecord r;
+        for (int k = 0; k < int(driverColumnCount); ++k) {
+            const DriverColumn &c = driverColumns[k];
+            switch (c.kind) {
+            case DriverColumnKind::Text:
+                r.*c.text = textAt(k);
+                break;
+            case DriverColumnKind::Date:
+                r.date_measured = QDate::fromString(textAt(k), Qt::ISODate);
+                break;
+            case DriverColumnKind::Real:
+                r.*c.real = sqlite3_column_double(st, k);
+                break;
+            case DriverColumnKind::Id:
+            case DriverColumnKind::Integer:
+                r.*c.integer = sqlite3_column_int(st, k);
+                break;
+            case DriverColumnKind::Flag:
+                r.is_dvc = sqlite3_column_int(st, k) != 0;
+                break;
+            case DriverColumnKind::Mask:
+                r.*c.mask = sqlite3_column_int64(st, k);
+                break;
+            }
+        }
+        list.append(std::move(r));
+    }
+    sqlite3_finalize(st);
+    return list;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,8 +139,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString csvPath = dir.filePath(QStringLiteral("drivers100k.csv"));
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty()) {
         std::fprintf(stderr, "sqlite3 is not installed\n");
         return 1;
     }
@@ -119,8 +179,8 @@ int main(int argc, char **argv)
         const QString shellDb = dir.filePath(QStringLiteral("shell%1.db").arg(run));
         QProcess shell;
         shellSeconds.push_back(timed([&] {
-            shell.start(sqlite3, {shellDb, QStringLiteral("-cmd"), shellTableSql(),
-                                  QStringLiteral(".import --csv --skip 1 %1 drivers").arg(csvPath)});
+            shell.start(shellProgram, {shellDb, QStringLiteral("-cmd"), shellTableSql(),
+                                       QStringLiteral(".import --csv --skip 1 %1 drivers").arg(csvPath)});
             shell.waitForFinished(600000);
         }));
         if (shell.exitCode() != 0) {
@@ -130,7 +190,7 @@ int main(int argc, char **argv)
         removeDb(shellDb);
     }
 
-    // Refresh: one database of 100,000 drivers, the list page shown and idle again.
+    // The reads: one database of 100,000 drivers.
     const QString dbPath = dir.filePath(QStringLiteral("list.db"));
     DriverDatabase db(dbPath);
     QList<DriverRecord> records = markedDrivers();
@@ -139,31 +199,88 @@ int main(int argc, char **argv)
         return 1;
     }
     records.clear();
-    std::vector<double> readSeconds, refreshSeconds;
+    // The baseline: the same query's columns into the same records through sqlite3_step,
+    // on a connection of its own.
+    sqlite3 *native = nullptr;
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file natively\n");
+        return 1;
+    }
+    const QString searchText = QStringLiteral("-\"1");
+
+    std::vector<double> nativeSeconds, readSeconds, refreshSeconds, nativeSearchSeconds, searchSeconds, clearSeconds,
+        selectorSeconds;
     DriverListWidget page(&db);
-    page.resize(1200, 800);
+    page.resize(1600, 900);
     page.show();
-    QApplication::processEvents();
-    for (int run = 0; run < runs; ++run) {
-        qsizetype read = 0;
-        readSeconds.push_back(timed([&] { read = db.allDrivers().size(); }));
-        refreshSeconds.push_back(timed([&] {
-            page.refresh();
+    auto *table = page.findChild<QTableView *>(QStringLiteral("driverTable"));
+    auto *search = page.findChild<QLineEdit *>();
+    const auto waitForRows = [&](int rows) {
+        while (table->model()->rowCount() != rows)
             QApplication::processEvents();
-        }));
-        if (read != driverCount || page.findChild<QTableWidget *>()->rowCount() != driverCount) {
-            std::fprintf(stderr, "the list does not hold every driver\n");
+        page.repaint();
+    };
+    waitForRows(driverCount);
+    EnclosureWidget enclosure(&db);
+    enclosure.resize(1600, 900);
+    enclosure.show();
+    QApplication::processEvents();
+    int matches = 0;
+    for (int run = 0; run < runs; ++run) {
+        qsizetype read = 0, nativeRead = 0;
+        nativeSeconds.push_back(timed([&] { nativeRead = nativeRecords(native, QString()).size(); }));
+        readSeconds.push_back(timed([&] { read = db.allDrivers().size(); }));
+        if (read != driverCount || nativeRead != driverCount) {
+            std::fprintf(stderr, "a read does not hold every driver\n");
             return 1;
         }
+        // A driver edited: the list reads again, fills and paints.
+        DriverRecord edited = db.getDriver(run + 1);
+        edited.notes = QStringLiteral("edited %1").arg(run);
+        db.save(edited);
+        refreshSeconds.push_back(timed([&] {
+            page.refresh();
+            waitForRows(driverCount);
+        }));
+
+        nativeSearchSeconds.push_back(timed([&] { matches = int(nativeRecords(native, searchText).size()); }));
+        searchSeconds.push_back(timed([&] {
+            search->setText(searchText);
+            waitForRows(matches);
+        }));
+        clearSeconds.push_back(timed([&] {
+            search->clear();
+            waitForRows(driverCount);
+        }));
+
+        // The enclosure page shown again, nothing changed since.
+        enclosure.refreshDriverList();
+        selectorSeconds.push_back(timed([&] {
+            enclosure.hide();
+            enclosure.refreshDriverList();
+            enclosure.show();
+            QApplication::processEvents();
+        }));
     }
+    sqlite3_close(native);
 
     const double importMs = median(importSeconds) * 1e3, shellMs = median(shellSeconds) * 1e3;
-    const double readMs = median(readSeconds) * 1e3, refreshMs = median(refreshSeconds) * 1e3;
+    const double nativeMs = median(nativeSeconds) * 1e3, readMs = median(readSeconds) * 1e3;
+    const double refreshMs = median(refreshSeconds) * 1e3, nativeSearchMs = median(nativeSearchSeconds) * 1e3;
+    const double searchMs = median(searchSeconds) * 1e3, clearMs = median(clearSeconds) * 1e3;
+    const double selectorMs = median(selectorSeconds) * 1e3;
     std::printf("%d drivers, CSV file of %lld bytes, medians of %d runs\n", driverCount,
                 static_cast<long long>(QFile(csvPath).size()), runs);
-    std::printf("list refresh %.0f ms, allDrivers() read %.0f ms\n", refreshMs, readMs);
+    std::printf("native read %.1f ms, read %.1f ms, list refresh %.1f ms\n", nativeMs, readMs, refreshMs);
+    std::printf("search \"%s\" (%d matches) %.1f ms, native search %.1f ms, clearing the field %.1f ms\n",
+                qPrintable(searchText), matches, searchMs, nativeSearchMs, clearMs);
+    std::printf("enclosure page shown again %.3f ms\n", selectorMs);
     std::printf("import %.0f ms, sqlite3 .import %.0f ms\n", importMs, shellMs);
-    std::printf("list refresh / read = %.2f\n", refreshMs / readMs);
+    std::printf("read / native read = %.2f\n", readMs / nativeMs);
+    std::printf("list refresh / native read = %.2f\n", refreshMs / nativeMs);
+    std::printf("search / native search = %.2f\n", searchMs / nativeSearchMs);
+    std::printf("search cleared / native read = %.2f\n", clearMs / nativeMs);
+    std::printf("selector / native read = %.4f\n", selectorMs / nativeMs);
     std::printf("import / sqlite3 .import = %.2f\n", importMs / shellMs);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/databasecheck.h"
 #include "core/drivercolumns.h"
+#include "core/driverreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,6 +120,7 @@ DriverDatabase::~DriverDatabase()
 
 bool DriverDatabase::open()
 {
+    ++changes;
     if (db.isValid() || lock)
         close();
 
@@ -526,6 +528,7 @@ bool DriverDatabase::createSchema()
 
 void DriverDatabase::close()
 {
+    ++changes;
     if (db.isOpen())
         db.close();
     const QString name = db.connectionName();
@@ -634,9 +637,14 @@ DriverRecord DriverDatabase::fromQuery(const QSqlQuery &query, const QList<int> 
             r.*c.real = finiteOrZero(v.toDouble());
             break;
         case DriverColumnKind::Id:
-        case DriverColumnKind::Integer:
-            r.*c.integer = v.toInt();
+        case DriverColumnKind::Integer: {
+            // A value the member cannot hold is no value: the column's default.
+            bool fits = false;
+            const qlonglong n = v.toLongLong(&fits);
+            if (fits && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                r.*c.integer = int(n);
             break;
+        }
         case DriverColumnKind::Flag:
             r.is_dvc = v.toLongLong() != 0;
             break;
@@ -713,6 +721,7 @@ bool DriverDatabase::save(DriverRecord &record)
     }
     if (insert)
         record.id = int(newId);
+    ++changes;
     return true;
 }
 
@@ -748,6 +757,7 @@ bool DriverDatabase::remove(int id)
         db.rollback();
         return false;
     }
+    ++changes;
     return true;
 }
 
@@ -756,6 +766,7 @@ bool DriverDatabase::removeAll()
     if (!requireWritable())
         return false;
     QSqlQuery q(db);
+    ++changes;
     if (!q.exec(QString::fromLatin1(deleteAllSql))) {
         errorText = q.lastError().text();
         return false;
@@ -916,6 +927,7 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         ok = false;
         errorText = db.lastError().text();
     }
+    ++changes;
     if (!ok) {
         db.rollback();
         return false;
@@ -924,65 +936,6 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
     for (qsizetype i = 0; i < records.size(); ++i)
         records[i].id = newIds.at(i);
     return true;
-}
-
-DriverRecord DriverDatabase::getDriver(int id, bool *ok) const
-{
-    if (!db.isOpen()) {
-        readFailed(notOpenText, ok);
-        return DriverRecord();
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM drivers WHERE id=:id").arg(selectedColumns))) {
-        readFailed(q.lastError().text(), ok);
-        return DriverRecord();
-    }
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!q.exec()) {
-        readFailed(q.lastError().text(), ok);
-        return DriverRecord();
-    }
-    const QList<DriverRecord> rows = readAll(q, ok);
-    return rows.isEmpty() ? DriverRecord() : rows.first();
-}
-
-QList<DriverRecord> DriverDatabase::allDrivers(bool *ok) const
-{
-    if (!db.isOpen()) {
-        readFailed(notOpenText, ok);
-        return {};
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT %1 FROM drivers ORDER BY date_measured DESC, make, model").arg(selectedColumns))) {
-        readFailed(q.lastError().text(), ok);
-        return {};
-    }
-    return readAll(q, ok);
-}
-
-QList<DriverRecord> DriverDatabase::search(const QString &text, bool *ok) const
-{
-    if (!db.isOpen()) {
-        readFailed(notOpenText, ok);
-        return {};
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM drivers WHERE make LIKE :p OR model LIKE :p "
-                                  "OR measured_by LIKE :p ORDER BY date_measured DESC")
-                       .arg(selectedColumns))) {
-        readFailed(q.lastError().text(), ok);
-        return {};
-    }
-    q.bindValue(QStringLiteral(":p"), QString(QLatin1Char('%') + text + QLatin1Char('%')));
-    if (!q.exec()) {
-        readFailed(q.lastError().text(), ok);
-        return {};
-    }
-    return readAll(q, ok);
 }
 
 int DriverDatabase::count(bool *ok) const

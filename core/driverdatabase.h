@@ -11,8 +11,10 @@
 #include <memory>
 
 class FileIdentityLock;
+class DriverCache;
 class QLockFile;
 class QSqlQuery;
+struct sqlite3;
 
 // The SQLite store of driver records, one row per record in table "drivers",
 // on the single named connection "orvane_conn". Never shows anything: failures
@@ -63,7 +65,18 @@ public:
     QList<DriverRecord> search(const QString &text, bool *ok = nullptr) const;
     int count(bool *ok = nullptr) const;
 
+    // Changes at every open and close, with every change this object makes to the stored
+    // drivers and with every change another connection commits: what was read under
+    // another count is old.
+    quint64 changeCount() const;
+    // Every driver as last read, shared by the pages that list them.
+    DriverCache *cache() const;
+
 private:
+    friend class DriverQuery;
+    // The connection's SQLite handle when it belongs to the SQLite this program links, else null.
+    sqlite3 *sqliteHandle() const;
+    QList<DriverRecord> readRows(const QString &sql, const QString &bound, bool *ok) const;
     bool takeLock(const QString &file);
     bool takeIdentityLock(const QString &file);
     bool readTableOnce();
@@ -86,4 +99,6 @@ private:
     // The known columns the table has, in table order: what every read selects.
     QString selectedColumns;
     QStringList addedSideFiles;
+    quint64 changes = 0;
+    mutable std::unique_ptr<DriverCache> sharedCache;
 };

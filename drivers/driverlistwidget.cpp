@@ -2,12 +2,14 @@
 
 #include "core/driverdatabase.h"
 #include "core/textdirection.h"
+#include "core/driverreader.h"
 #include "fileformats/drivercsv.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
 #include "ui/themeapp.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -20,8 +22,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -30,9 +38,6 @@ const QStringList driverTableHeaders = {
     QStringLiteral("Measured By"), QStringLiteral("f\u209B (Hz)"), QStringLiteral("Qts"),
     QStringLiteral("Vas (L)"),     QStringLiteral("BL (Tm)"),      QStringLiteral("R\u2091 (\u03A9)"),
 };
-
-constexpr int textItemType = QTableWidgetItem::UserType + 1;
-constexpr int numberItemType = QTableWidgetItem::UserType + 2;
 
 // The value-origin brushes of the current theme mode. Cells ask for them on every paint, so
 // they are built once per mode and only looked up after that; a theme switch still
@@ -54,99 +59,188 @@ const OriginBrushes &originBrushes()
     return brushes;
 }
 
-// The table's cells keep their few values as members and answer the item roles from
-// them when asked (what was set with setData still comes first): a table of 100,000
-// drivers then holds one allocation per cell, formats only the numbers that are shown,
-// and sorts by the kept text or value without unpacking variants.
+enum class Origin { Plain, Computed, Entered };
 
-// A read-only text cell; the first column's cell also carries the driver id under
-// Qt::UserRole. Sorts by its text as QTableWidgetItem does.
-class TextItem : public QTableWidgetItem {
-public:
-    explicit TextItem(const QString &text, int itemId = -1, bool withId = false)
-        : QTableWidgetItem(textItemType), key(text), id(itemId), hasId(withId)
-    {
-        setFlags(flags() & ~Qt::ItemIsEditable);
-    }
-    // New content for a cell that stays in the table; the caller tells the model.
-    void set(const QString &text, int newId)
-    {
-        key = text;
-        id = newId;
-    }
-    QVariant data(int role) const override
-    {
-        const QVariant set = QTableWidgetItem::data(role);
-        if (set.isValid())
-            return set;
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return key;
-        if (role == Qt::UserRole && hasId)
-            return id;
-        return set;
-    }
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        if (other.type() == textItemType)
-            return key < static_cast<const TextItem &>(other).key;
-        return QTableWidgetItem::operator<(other);
-    }
-
-private:
-    QString key;
-    int id;
-    bool hasId;
-};
-
-// A read-only number cell: fixed decimals in the C locale, right-aligned, in its origin
-// colour. Sorts by its value, not by its text (25.3 before 100.0).
-class NumberItem : public QTableWidgetItem {
-public:
-    enum Origin : char { Plain, Computed, Entered };
-    NumberItem(double number, int places, Origin mark)
-        : QTableWidgetItem(numberItemType), value(number), decimals(char(places)), origin(mark)
-    {
-        setFlags(flags() & ~Qt::ItemIsEditable);
-    }
-    // New content for a cell that stays in the table; the caller tells the model.
-    void set(double newValue, Origin newOrigin)
-    {
-        value = newValue;
-        origin = newOrigin;
-    }
-    QVariant data(int role) const override
-    {
-        const QVariant set = QTableWidgetItem::data(role);
-        if (set.isValid())
-            return set;
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return QString::number(value, 'f', decimals);
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        case Qt::ForegroundRole:
-            if (origin == Computed)
-                return originBrushes().computed;
-            if (origin == Entered)
-                return originBrushes().entered;
-            return set;
-        default:
-            return set;
-        }
-    }
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        if (other.type() == numberItemType)
-            return value < static_cast<const NumberItem &>(other).value;
-        return QTableWidgetItem::operator<(other);
-    }
-
-private:
+// The number columns: value, decimals and origin of a record.
+struct NumberCell {
     double value;
-    char decimals;
+    int decimals;
     Origin origin;
 };
+
+NumberCell numberCell(const DriverRecord &r, int column)
+{
+    const auto mark = [](double value, qint64 origins, qint64 entered, DriverFieldBit bit) {
+        // Only a positive value carries its origin; computed wins over typed.
+        if (value > 0 && (origins & fieldBitMask(bit)))
+            return Origin::Computed;
+        if (value > 0 && (entered & fieldBitMask(bit)))
+            return Origin::Entered;
+        return Origin::Plain;
+    };
+    switch (column) {
+    case 4:
+        return {r.fs, 1, r.fs > 0 ? Origin::Entered : Origin::Plain};
+    case 5:
+        return {r.Qts, 3, mark(r.Qts, r.field_origins, r.user_entered_fields, FieldQts)};
+    case 6: {
+        const double litres = r.Vas * 1000.0;
+        return {litres, 2, mark(litres, r.field_origins, r.user_entered_fields, FieldVas)};
+    }
+    case 7:
+        return {r.BL, 2, mark(r.BL, r.field_origins, r.user_entered_fields, FieldBL)};
+    default:
+        return {r.Re, 2, mark(r.Re, r.field_origins, r.user_entered_fields, FieldRe)};
+    }
+}
+
+const QString *textOf(const DriverRecord &r, int column)
+{
+    switch (column) {
+    case 0:
+        return &r.make;
+    case 1:
+        return &r.model;
+    case 3:
+        return &r.measured_by;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// The rows of the driver table over the records as read (shared, not copied), in the
+// order of the sort: a cell's text is made only when the view asks for it, so filling the
+// table costs what the visible rows cost. Text columns sort by their text, the number
+// columns by their value (25.3 before 100.0), stable as a sorted table of items is.
+class DriverTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRecords(const QList<DriverRecord> &list, int column, Qt::SortOrder order)
+    {
+        beginResetModel();
+        records = list;
+        rows.resize(std::size_t(records.size()));
+        std::iota(rows.begin(), rows.end(), 0);
+        sortRows(column, order);
+        endResetModel();
+    }
+    int idAt(int row) const { return row >= 0 && row < int(rows.size()) ? records.at(rows[row]).id : -1; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(driverTableHeaders.size());
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < driverTableHeaders.size())
+            return driverTableHeaders.at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(rows.size()))
+            return {};
+        const DriverRecord &r = records.at(rows[index.row()]);
+        const int column = index.column();
+        if (column < 4) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole) {
+                if (column == 2)
+                    return r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd"))
+                                                     : QString();
+                return *textOf(r, column);
+            }
+            if (role == Qt::UserRole && column == 0)
+                return r.id;
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const NumberCell cell = numberCell(r, column);
+            return QString::number(cell.value, 'f', cell.decimals);
+        }
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ForegroundRole: {
+            const Origin origin = numberCell(r, column).origin;
+            if (origin == Origin::Computed)
+                return originBrushes().computed;
+            if (origin == Origin::Entered)
+                return originBrushes().entered;
+            return {};
+        }
+        default:
+            return {};
+        }
+    }
+    void sort(int column, Qt::SortOrder order) override
+    {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<int> oldRows = rows;
+        sortRows(column, order);
+        // Kept selections and current cells follow their rows.
+        if (!before.isEmpty()) {
+            std::vector<int> positionOf(records.size());
+            for (int i = 0; i < int(rows.size()); ++i)
+                positionOf[std::size_t(rows[i])] = i;
+            QModelIndexList after;
+            for (const QModelIndex &i : before)
+                after.append(index(positionOf[std::size_t(oldRows[std::size_t(i.row())])], i.column()));
+            changePersistentIndexList(before, after);
+        }
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+private:
+    void sortRows(int column, Qt::SortOrder order)
+    {
+        if (column < 0 || column >= columnCount())
+            return;
+        if (records.isEmpty())
+            return;
+        const auto sortBy = [&](auto key, auto less) {
+            using Key = decltype(key(records.at(0)));
+            std::vector<Key> keys;
+            keys.reserve(std::size_t(records.size()));
+            for (const DriverRecord &r : std::as_const(records))
+                keys.push_back(key(r));
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+            else
+                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(keys[b], keys[a]); });
+        };
+        const auto lessValue = [](auto a, auto b) { return a < b; };
+        if (column == 2) {
+            // As the text "yyyy-MM-dd" sorts, no date first.
+            sortBy(
+                [](const DriverRecord &r) {
+                    return r.date_measured.isValid() ? r.date_measured.toJulianDay()
+                                                     : std::numeric_limits<qint64>::min();
+                },
+                lessValue);
+        } else if (column < 4) {
+            sortBy([column](const DriverRecord &r) { return textOf(r, column); },
+                   [](const QString *a, const QString *b) { return *a < *b; });
+        } else {
+            sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; }, lessValue);
+        }
+    }
+
+    QList<DriverRecord> records;
+    std::vector<int> rows;
+};
+
+namespace {
 
 // Paints a cell's own text colour. The application style sheet gives every cell of the
 // driver table one text colour, which would hide the value-origin colours of the
@@ -195,7 +289,7 @@ QPushButton *makeButton(const QString &text, const QString &style)
 } // namespace
 
 DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *parent)
-    : QWidget(parent), database(driverDatabase)
+    : QWidget(parent), database(driverDatabase), search(std::make_unique<DriverQuery>())
 {
     auto *toolbar = new QHBoxLayout;
 
@@ -247,16 +341,21 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     toolbar->addStretch();
     toolbar->addWidget(countLabel);
 
-    table = new QTableWidget(0, driverTableHeaders.size());
-    table->setHorizontalHeaderLabels(driverTableHeaders);
+    table = new QTableView;
+    model = new DriverTableModel(table);
+    table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
     table->setSortingEnabled(true);
     table->verticalHeader()->setVisible(false);
+    // Every row one height: the view never measures rows it does not show.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The model's text takes the spare width; the numbers stay beside their headers.
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setStretchLastSection(false);
     table->setShowGrid(false);
     table->setObjectName(QStringLiteral("driverTable"));
     table->setItemDelegate(new OriginColorDelegate(table));
@@ -271,8 +370,18 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     layout->addWidget(table);
 
     connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
-    connect(table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
-    connect(table, &QTableWidget::itemSelectionChanged, this, &DriverListWidget::onSelectionChanged);
+    connect(table, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { onRowDoubleClicked(index.row(), index.column()); });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DriverListWidget::onSelectionChanged);
+    // A search runs in slices between the window's events; a newer text starts afresh.
+    searchTimer = new QTimer(this);
+    searchTimer->setInterval(0);
+    connect(searchTimer, &QTimer::timeout, this, &DriverListWidget::continueSearch);
+    connect(database->cache(), &DriverCache::updated, this, [this] {
+        if (waitingForAll)
+            showAllDrivers();
+    });
     connect(refreshButton, &QAbstractButton::clicked, this, &DriverListWidget::refresh);
     connect(useButton, &QAbstractButton::clicked, this, &DriverListWidget::onUseClicked);
     connect(editButton, &QAbstractButton::clicked, this, &DriverListWidget::onEditClicked);
@@ -283,14 +392,64 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     refresh();
 }
 
+DriverListWidget::~DriverListWidget() = default;
+
 void DriverListWidget::refresh()
 {
     const QString text = searchEdit->text().trimmed();
-    bool ok = false;
-    populateTable(text.isEmpty() ? database->allDrivers(&ok) : database->search(text, &ok));
+    searchTimer->stop();
+    search->cancel();
+    waitingForAll = false;
+    if (text.isEmpty()) {
+        // What the pages share, read only when the database changed since.
+        if (database->cache()->load())
+            showAllDrivers();
+        else
+            waitingForAll = true;
+        return;
+    }
+    search->start(database, text);
+    // A short search ends here; a long one goes on between keystrokes.
+    if (search->step(sliceMs))
+        showSearch();
+    else
+        searchTimer->start();
+}
+
+void DriverListWidget::continueSearch()
+{
+    if (!search->step(sliceMs))
+        return;
+    searchTimer->stop();
+    showSearch();
+}
+
+void DriverListWidget::showSearch()
+{
+    // The drivers changed under the search: its rows are old, so it runs again.
+    if (search->generation() != database->changeCount()) {
+        refresh();
+        return;
+    }
+    const bool ok = search->ok();
+    const QString error = search->error();
+    populateTable(search->takeRecords());
     // An empty table after a failed read must not pass for an empty database.
     if (!ok)
-        countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(database->lastError()));
+        countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(error));
+}
+
+void DriverListWidget::showAllDrivers()
+{
+    waitingForAll = false;
+    DriverCache *cache = database->cache();
+    if (!cache->isCurrent()) {
+        refresh();
+        return;
+    }
+    populateTable(cache->drivers());
+    if (!cache->ok())
+        countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(cache->error()));
 }
 
 void DriverListWidget::onSearch(const QString &)
@@ -300,56 +459,10 @@ void DriverListWidget::onSearch(const QString &)
 
 void DriverListWidget::populateTable(const QList<DriverRecord> &list)
 {
-    // Rows that the table already has keep their cells, which take the new content (one
-    // change for the whole block); further rows get new cells. Every column always holds
-    // cells of one kind, so a kept cell is of the kind its column needs.
-    const int n = int(list.size());
-    int kept = 0;
-    const auto makeTextItem = [this, &kept](int row, int col, const QString &text, int id = -1) {
-        if (row < kept)
-            static_cast<TextItem *>(table->item(row, col))->set(text, id);
-        else
-            table->setItem(row, col, new TextItem(text, id, col == 0));
-    };
-    const auto makeNumberItem = [this, &kept](int row, int col, double value, int decimals, bool computed,
-                                              bool entered) {
-        // Only a positive value carries its origin; computed wins over typed.
-        NumberItem::Origin origin = NumberItem::Plain;
-        if (value > 0 && computed)
-            origin = NumberItem::Computed;
-        else if (value > 0 && entered)
-            origin = NumberItem::Entered;
-        if (row < kept)
-            static_cast<NumberItem *>(table->item(row, col))->set(value, origin);
-        else
-            table->setItem(row, col, new NumberItem(value, decimals, origin));
-    };
-    const auto bitOf = [](qint64 mask, DriverFieldBit bit) { return (mask & fieldBitMask(bit)) != 0; };
-
-    // No repaint and no sorting while the table fills: it sorts once, at the end.
+    const QHeaderView *header = table->horizontalHeader();
     table->setUpdatesEnabled(false);
-    table->setSortingEnabled(false);
-    kept = std::min(table->rowCount(), n);
-    table->setRowCount(n);
-    for (int i = 0; i < n; ++i) {
-        const DriverRecord &r = list.at(i);
-        makeTextItem(i, 0, r.make, r.id);
-        makeTextItem(i, 1, r.model);
-        makeTextItem(i, 2,
-                     r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-        makeTextItem(i, 3, r.measured_by);
-        makeNumberItem(i, 4, r.fs, 1, false, r.fs > 0);
-        makeNumberItem(i, 5, r.Qts, 3, bitOf(r.field_origins, FieldQts), bitOf(r.user_entered_fields, FieldQts));
-        makeNumberItem(i, 6, r.Vas * 1000.0, 2, bitOf(r.field_origins, FieldVas),
-                       bitOf(r.user_entered_fields, FieldVas));
-        makeNumberItem(i, 7, r.BL, 2, bitOf(r.field_origins, FieldBL), bitOf(r.user_entered_fields, FieldBL));
-        makeNumberItem(i, 8, r.Re, 2, bitOf(r.field_origins, FieldRe), bitOf(r.user_entered_fields, FieldRe));
-    }
-    if (kept > 0) {
-        QAbstractItemModel *model = table->model();
-        emit model->dataChanged(model->index(0, 0), model->index(kept - 1, table->columnCount() - 1));
-    }
-    table->setSortingEnabled(true);
+    model->setRecords(list, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    // Measured on the rows in view.
     table->resizeColumnsToContents();
     table->setUpdatesEnabled(true);
 
@@ -363,16 +476,15 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
 
 int DriverListWidget::selectedDriverId() const
 {
-    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return -1;
-    const QTableWidgetItem *first = table->item(selected.first()->row(), 0);
-    return first ? first->data(Qt::UserRole).toInt() : -1;
+    return model->idAt(selected.first().row());
 }
 
 void DriverListWidget::onSelectionChanged()
 {
-    const bool any = !table->selectedItems().isEmpty();
+    const bool any = table->selectionModel()->hasSelection();
     useButton->setEnabled(any);
     editButton->setEnabled(any);
     deleteButton->setEnabled(any);
@@ -380,8 +492,8 @@ void DriverListWidget::onSelectionChanged()
 
 void DriverListWidget::onRowDoubleClicked(int row, int)
 {
-    if (const QTableWidgetItem *first = table->item(row, 0))
-        emit driverSelected(first->data(Qt::UserRole).toInt());
+    if (row >= 0 && row < model->rowCount())
+        emit driverSelected(model->idAt(row));
 }
 
 void DriverListWidget::onEditClicked()

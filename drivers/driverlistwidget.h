@@ -5,17 +5,23 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class DriverDatabase;
+class DriverQuery;
+class DriverTableModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class QTimer;
 
 // The driver list page: search, table of stored drivers, edit / use / delete, CSV exchange.
 class DriverListWidget : public QWidget {
     Q_OBJECT
 public:
     explicit DriverListWidget(DriverDatabase *database, QWidget *parent = nullptr);
+    ~DriverListWidget() override;
 
     // The two halves of the CSV slots after their file dialog: every message box of
     // the exchange, for a path already chosen.
@@ -40,18 +46,29 @@ private slots:
     void onUseClicked();
     void onExportCsv();
     void onImportCsv();
+    void continueSearch();
 
 private:
     void populateTable(const QList<DriverRecord> &list);
     int selectedDriverId() const;
     // True, after telling the user, when the database cannot take an import.
     bool refuseReadOnlyImport();
+    void showSearch();
+    void showAllDrivers();
+
+    // How long a slice of a search reads before the window's events come first.
+    static constexpr int sliceMs = 15;
 
     DriverDatabase *database;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
+    DriverTableModel *model = nullptr;
     QLineEdit *searchEdit = nullptr;
     QLabel *countLabel = nullptr;
     QPushButton *editButton = nullptr;
     QPushButton *deleteButton = nullptr;
     QPushButton *useButton = nullptr;
+    std::unique_ptr<DriverQuery> search;
+    QTimer *searchTimer = nullptr;
+    // The list waits for the shared read of every driver.
+    bool waitingForAll = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/driverdatabase.h"
 #include "core/textdirection.h"
+#include "core/driverreader.h"
 #include "drivers/driverdetailwidget.h"
+#include "enclosure/driverselectormodel.h"
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -37,25 +39,41 @@ bool usable(const DriverRecord &d)
 
 void EnclosureWidget::refreshDriverList()
 {
+    if (!database || !database->isOpen()) {
+        fillDriverSelector({}, 0);
+        return;
+    }
+    DriverCache *cache = database->cache();
+    // Nothing changed since the selector was filled: nothing to read or build.
+    if (selectorFilled && cache->isCurrent() && cache->generation() == selectorGeneration) {
+        updateModelControls();
+        return;
+    }
+    const QList<DriverRecord> &all = cache->drivers();
+    fillDriverSelector(all, cache->generation());
+}
+
+void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint64 generation)
+{
     const QSignalBlocker block(driverCombo);
     const int remembered = currentModel() ? currentModel()->driverId : -1;
 
-    driverCombo->clear();
+    QList<int> rows;
     driverIds.clear();
-    driverCombo->addItem(QStringLiteral("(manual entry)"));
+    driverIds.reserve(list.size() + 1);
     driverIds.append(-1);
-
-    if (database && database->isOpen()) {
-        for (const DriverRecord &d : database->allDrivers()) {
-            if (!d.hasEnclosureParams())
-                continue;
-            driverCombo->addItem(driverItemText(d));
-            driverIds.append(d.id);
-        }
+    for (int i = 0; i < int(list.size()); ++i) {
+        const DriverRecord &d = list.at(i);
+        if (!d.hasEnclosureParams())
+            continue;
+        rows.append(i);
+        driverIds.append(d.id);
     }
+    driverModel->setDrivers(list, std::move(rows));
+    selectorGeneration = generation;
+    selectorFilled = !list.isEmpty() || generation != 0;
     const int position = remembered >= 0 ? int(driverIds.indexOf(remembered)) : -1;
-    if (position > 0)
-        driverCombo->setCurrentIndex(position);
+    driverCombo->setCurrentIndex(position > 0 ? position : 0);
     updateModelControls();
 }
 

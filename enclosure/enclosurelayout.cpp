@@ -1,5 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/driverdatabase.h"
+#include "core/driverreader.h"
+
 #include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -166,7 +169,21 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *driverDatabase, QWidget *parent
     : QWidget(parent), database(driverDatabase)
 {
     buildUi();
-    refreshDriverList();
+    // The drivers the pages share: read at once when few, else between the window's events;
+    // the selector fills when they are there.
+    if (database) {
+        DriverCache *cache = database->cache();
+        connect(cache, &DriverCache::updated, this, [this, cache] {
+            if (cache->isCurrent() && (!selectorFilled || cache->generation() != selectorGeneration))
+                fillDriverSelector(cache->drivers(), cache->generation());
+        });
+        if (database->isOpen() && cache->load())
+            refreshDriverList();
+        else
+            fillDriverSelector({}, 0);
+    } else {
+        fillDriverSelector({}, 0);
+    }
     connectThemeHook();
 }
 

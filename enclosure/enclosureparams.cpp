@@ -1,5 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverselectormodel.h"
+
 #include "enclosure/enclosuresetters.h"
 #include "enclosure/enclosuretypemap.h"
 #include "theme/theme.h"
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -200,6 +203,14 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverCombo = new QComboBox;
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
+    // Rows made when shown, over the shared drivers; the selector's width never depends on
+    // measuring every entry, so a font change does not lay out 100,000 of them.
+    driverModel = new DriverSelectorModel(driverCombo);
+    driverCombo->setModel(driverModel);
+    driverCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driverCombo->setMinimumContentsLength(24);
+    if (auto *popup = qobject_cast<QListView *>(driverCombo->view()))
+        popup->setUniformItemSizes(true);
     driverColumn->addWidget(driverCombo);
 
     buttons.reset = new QPushButton(QStringLiteral("Reset"));

@@ -174,6 +174,8 @@ private:
     void connectInsertionSlider(QSlider *slider, QDoubleSpinBox *depth, QLabel *percentLabel);
     // The theme hook; made by the constructor after refreshDriverList.
     void connectThemeHook();
+    // The selector offers the usable drivers of list, read at the database's change count generation.
+    void fillDriverSelector(const QList<DriverRecord> &list, quint64 generation);
     // All four APPLIED POWER rows show perDriver; the four plots with a power get it.
     void setPerDriver(bool perDriver);
 
@@ -349,6 +351,10 @@ private:
     QAbstractButton *excursionPerDriverRadio = nullptr;
     QAbstractButton *portVelocityPerDriverRadio = nullptr;
     QList<int> driverIds;
+    // The selector's rows over the shared drivers, and the change count they were read at.
+    class DriverSelectorModel *driverModel = nullptr;
+    quint64 selectorGeneration = 0;
+    bool selectorFilled = false;
     PlotRanges appliedPlotRanges;
     QPushButton *resetButton = nullptr;
     // What updateModelControls enables with a current model (besides the two driver buttons).

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/windowfixture.h"
+#include "drivertable.h"
 
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
@@ -23,7 +24,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -111,9 +112,9 @@ void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()
     // From the list.
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
     auto *list = w->findChild<DriverListWidget *>();
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
-    QCOMPARE(table->rowCount(), 1);
-    const QRect cell = table->visualItemRect(table->item(0, 0));
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    const QRect cell = table->visualRect(cellAt(table, 0, 0).index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseClick(buttonWithText(list, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);

@@ -4,6 +4,7 @@
 #include "core/driverdatabase.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
+#include "drivertable.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
 #include "entry/quickentrywidget.h"
@@ -39,7 +40,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -593,9 +594,9 @@ void TestMainWindow::listAndDetailRoads()
     QCOMPARE(pageIndex(w), 1);
 
     auto *list = requireChild<DriverListWidget>(w);
-    auto *table = requireChild<QTableWidget>(list, "driverTable");
+    auto *table = requireChild<QTableView>(list, "driverTable");
     QVERIFY(table);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     table->selectRow(0);
     QTest::mouseClick(buttonWithText(list, QStringLiteral("Edit")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 4);
@@ -606,7 +607,7 @@ void TestMainWindow::listAndDetailRoads()
     QCOMPARE(pageIndex(w), 0);
 
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    const QRect cell = table->visualItemRect(table->item(0, 0));
+    const QRect cell = table->visualRect(cellAt(table, 0, 0).index);
     // A real double click starts with a plain click on the same cell.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -697,7 +698,7 @@ void TestMainWindow::incompleteDriverOpensForEditing()
     MainWindow *w = openWindow();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
     auto *list = w->findChild<DriverListWidget *>();
-    auto *table = list->findChild<QTableWidget *>(QStringLiteral("driverTable"));
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
     auto *datasheet = w->findChild<DatasheetEntryWidget *>();
     auto *model = datasheet->findChild<QLineEdit *>(QStringLiteral("modelEdit"));
 
@@ -708,7 +709,7 @@ void TestMainWindow::incompleteDriverOpensForEditing()
 
     model->clear();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    const QRect cell = table->visualItemRect(table->item(0, 0));
+    const QRect cell = table->visualRect(cellAt(table, 0, 0).index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(pageIndex(w), 4);
@@ -755,7 +756,7 @@ void TestMainWindow::deleteFromDetail()
         QCOMPARE(storedCount(), 1);
         QCOMPARE(storedId(QStringLiteral("W8")), -1);
         QCOMPARE(pageIndex(w), 1);
-        QCOMPARE(requireChild<QTableWidget>(w, "driverTable")->rowCount(), 1);
+        QCOMPARE(requireChild<QTableView>(w, "driverTable")->model()->rowCount(), 1);
         QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
         QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
         // The detail page was cleared: its buttons no longer ask for anything.
@@ -840,8 +841,8 @@ void TestMainWindow::listChangesUpdateCounts()
     MainWindow *w = openWindow();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
     auto *list = requireChild<DriverListWidget>(w);
-    auto *table = requireChild<QTableWidget>(list, "driverTable");
-    QCOMPARE(table->rowCount(), 2);
+    auto *table = requireChild<QTableView>(list, "driverTable");
+    QCOMPARE(table->model()->rowCount(), 2);
 
     {
         ModalAnswerer watcher(w);
@@ -851,7 +852,7 @@ void TestMainWindow::listChangesUpdateCounts()
         QCOMPARE(int(watcher.seen.size()), 1);
     }
     QCOMPARE(storedCount(), 1);
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
 
@@ -863,14 +864,14 @@ void TestMainWindow::listChangesUpdateCounts()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("make,model,re,fs,qts\nImp,A1,6,50,0.4\nImp,A2,6,60,0.4\n");
     }
-    QSignalSpy sorted(table->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy sorted(table->model(), &QAbstractItemModel::modelReset);
     ModalAnswerer answers;
     answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     list->importCsvFrom(csv);
     QVERIFY(answers.done());
     QCOMPARE(answers.unexpected, 0);
     QCOMPARE(sorted.count(), 1);
-    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 3);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 3 drivers\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (3 drivers)")));
 }
@@ -930,9 +931,9 @@ void TestMainWindow::readOnlyDatabaseChild()
         QStringLiteral("Database open read-only: %1  (1 drivers; nothing can be changed)").arg(defaultDatabasePath()));
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver, read-only\norvane_drivers.db"));
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *table = w->findChild<DriverListWidget *>()->findChild<QTableWidget *>(QStringLiteral("driverTable"));
-    QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Acme"));
+    auto *table = w->findChild<DriverListWidget *>()->findChild<QTableView *>(QStringLiteral("driverTable"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Acme"));
 }
 
 QTEST_MAIN(TestMainWindow)

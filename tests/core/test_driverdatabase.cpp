@@ -1,4 +1,5 @@
 #include "core/driverdatabase.h"
+#include "core/driverreader.h"
 #include "otheruser.h"
 #include "testsupport.h"
 
@@ -460,6 +461,10 @@ private slots:
     void insertAllReplaces();
     void insertAllRollsBack_data();
     void insertAllRollsBack();
+
+    void storedValuesOutsideTheirRange_data();
+    void storedValuesOutsideTheirRange();
+    void cacheReadsOnlyAfterAChange();
 
 private:
     QTemporaryDir tmp;
@@ -2033,6 +2038,110 @@ void TestDriverDatabase::insertAllRollsBack()
     QVERIFY(db.open());
     QCOMPARE(db.count(), 3);
     QCOMPARE(db.getDriver(3).make, QStringLiteral("Next"));
+}
+
+void TestDriverDatabase::storedValuesOutsideTheirRange_data()
+{
+    QTest::addColumn<QString>("assignment");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("voltageMode");
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<QDate>("date");
+
+    const QDate stored(2024, 3, 5);
+    // One past the largest and smallest int: the member cannot hold them.
+    QTest::newRow("voltage mode 2^31") << "voltage_mode=2147483648"
+                                       << "voltage_mode" << 0 << 1 << stored;
+    QTest::newRow("voltage mode -2^31-1") << "voltage_mode=-2147483649"
+                                          << "voltage_mode" << 0 << 1 << stored;
+    QTest::newRow("wiring 2^40") << "dvc_wiring=1099511627776"
+                                 << "dvc_wiring" << 1 << 0 << stored;
+    QTest::newRow("wiring 1.5") << "dvc_wiring=1.5"
+                                << "dvc_wiring" << 1 << 0 << stored;
+    QTest::newRow("largest int kept") << "voltage_mode=2147483647"
+                                      << "voltage_mode" << 2147483647 << 1 << stored;
+    QTest::newRow("date words") << "date_measured='not a date'"
+                                << "date_measured" << 1 << 1 << QDate();
+    QTest::newRow("date 30 February") << "date_measured='2024-02-30'"
+                                      << "date_measured" << 1 << 1 << QDate();
+    QTest::newRow("date month 13") << "date_measured='2024-13-01'"
+                                   << "date_measured" << 1 << 1 << QDate();
+}
+
+void TestDriverDatabase::storedValuesOutsideTheirRange()
+{
+    QFETCH(QString, assignment);
+    QFETCH(QString, column);
+    QFETCH(int, voltageMode);
+    QFETCH(int, wiring);
+    QFETCH(QDate, date);
+
+    const QString file = newFile();
+    int id = -1, otherId = -1;
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Acme"), QStringLiteral("W8"), QDate(2024, 3, 5));
+        a.voltage_mode = 1;
+        a.dvc_wiring = 1;
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("B1"), QDate(2023, 1, 1));
+        QVERIFY(db.save(a));
+        QVERIFY(db.save(b));
+        id = a.id;
+        otherId = b.id;
+    }
+    QVERIFY(runOnFile(file, {QStringLiteral("UPDATE drivers SET %1 WHERE id=%2").arg(assignment).arg(id)}));
+    const QString rawSql = QStringLiteral("SELECT %1 FROM drivers WHERE id=%2").arg(column).arg(id);
+    const QVariantList raw = queryFile(file, rawSql).value(0);
+
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    bool ok = false;
+    // Every read gives the same record.
+    const QList<DriverRecord> reads = {db.getDriver(id, &ok), db.allDrivers().value(0),
+                                       db.search(QStringLiteral("Acme")).value(0), db.cache()->drivers().value(0)};
+    QVERIFY(ok);
+    for (const DriverRecord &r : reads) {
+        QCOMPARE(r.id, id);
+        QCOMPARE(r.voltage_mode, voltageMode);
+        QCOMPARE(r.dvc_wiring, wiring);
+        QCOMPARE(r.date_measured, date);
+    }
+
+    // Reading and saving another driver leave the stored value as it was.
+    DriverRecord other = db.getDriver(otherId);
+    other.notes = QStringLiteral("changed");
+    QVERIFY(db.save(other));
+    db.close();
+    QCOMPARE(queryFile(file, rawSql).value(0), raw);
+}
+
+void TestDriverDatabase::cacheReadsOnlyAfterAChange()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db.save(a));
+    DriverCache *cache = db.cache();
+    QCOMPARE(cache->drivers().size(), 1);
+    const quint64 read = cache->generation();
+    // Nothing changed: the same drivers, not read again.
+    QVERIFY(cache->isCurrent());
+    QCOMPARE(cache->drivers().size(), 1);
+    QCOMPARE(cache->generation(), read);
+
+    // A save of this program, then a change another connection commits: each is seen.
+    DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("B1"));
+    QVERIFY(db.save(b));
+    QVERIFY(!cache->isCurrent());
+    QCOMPARE(cache->drivers().size(), 2);
+    QVERIFY(runOnFile(file, {QStringLiteral("DELETE FROM drivers WHERE id=%1").arg(a.id)}));
+    QVERIFY(!cache->isCurrent());
+    QCOMPARE(cache->drivers().size(), 1);
+    QCOMPARE(cache->drivers().first().id, b.id);
+    db.close();
+    QVERIFY(!cache->isCurrent());
 }
 
 int main(int argc, char **argv)

@@ -1,4 +1,5 @@
 #include "drivers/driverlistwidget.h"
+#include "drivertable.h"
 
 #include "contrast.h"
 #include "core/driverdatabase.h"
@@ -28,7 +29,7 @@
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,7 +109,7 @@ QStringList dumpTable(const QString &path)
     return out;
 }
 
-QString colorOf(const QTableWidgetItem *item)
+QString colorOf(const TableCell &item)
 {
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
 }
@@ -123,6 +124,7 @@ private slots:
     void cleanup();
 
     void tableColumnsAndFormats();
+    void wideWindowStretchesTheText();
     void originColoursVisibleUnderStyleSheet();
     void countLabel_data();
     void countLabel();
@@ -164,10 +166,7 @@ private slots:
     void buttonsReadableInBothModes();
 
 private:
-    QTableWidget *tableOf(DriverListWidget &page)
-    {
-        return page.findChild<QTableWidget *>(QStringLiteral("driverTable"));
-    }
+    QTableView *tableOf(DriverListWidget &page) { return page.findChild<QTableView *>(QStringLiteral("driverTable")); }
     int countStored() { return db->count(); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -223,30 +222,30 @@ void TestDriverListWidget::tableColumnsAndFormats()
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
+    QTableView *table = tableOf(page);
     QVERIFY(table);
-    QCOMPARE(table->columnCount(), 9);
+    QCOMPARE(table->model()->columnCount(), 9);
     QStringList headers;
     for (int i = 0; i < 9; ++i)
-        headers << table->horizontalHeaderItem(i)->text();
+        headers << table->model()->headerData(i, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Make", "Model", "Date", "Measured By", "f\u209B (Hz)", "Qts", "Vas (L)", "BL (Tm)",
                                    "R\u2091 (\u03A9)"}));
-    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 3);
 
     // Initial order: the first column descending.
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
-    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Acme"));
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(cellAt(table, 2, 0)->text(), QStringLiteral("Acme"));
 
     const auto rowText = [table](int row) {
         QStringList cells;
         for (int col = 0; col < 9; ++col)
-            cells << table->item(row, col)->text();
+            cells << cellAt(table, row, col)->text();
         return cells;
     };
     const auto rowColors = [table](int row) {
         QStringList colors;
         for (int col = 4; col < 9; ++col)
-            colors << colorOf(table->item(row, col));
+            colors << colorOf(cellAt(table, row, col));
         return colors;
     };
     QCOMPARE(rowText(2), QStringList({"Acme", "W8", "2024-03-05", "Ann", "28.4", "0.400", "45.67", "7.62", "5.60"}));
@@ -266,14 +265,14 @@ void TestDriverListWidget::tableColumnsAndFormats()
     QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
 
     for (int row = 0; row < 3; ++row) {
-        QCOMPARE(table->item(row, 0)->data(Qt::UserRole).toInt(),
-                 table->item(row, 0)->text() == QStringLiteral("Acme")   ? a.id
-                 : table->item(row, 0)->text() == QStringLiteral("Beta") ? b.id
-                                                                         : c.id);
+        QCOMPARE(cellAt(table, row, 0)->data(Qt::UserRole).toInt(),
+                 cellAt(table, row, 0)->text() == QStringLiteral("Acme")   ? a.id
+                 : cellAt(table, row, 0)->text() == QStringLiteral("Beta") ? b.id
+                                                                           : c.id);
         for (int col = 0; col < 9; ++col)
-            QVERIFY(!(table->item(row, col)->flags() & Qt::ItemIsEditable));
+            QVERIFY(!(cellAt(table, row, col)->flags() & Qt::ItemIsEditable));
     }
-    QCOMPARE(table->item(0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(cellAt(table, 0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
@@ -289,7 +288,7 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
     page.resize(1000, 300);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTableWidget *table = tableOf(page);
+    QTableView *table = tableOf(page);
     const QImage image = table->viewport()->grab().toImage();
     const auto pixelsNear = [&image](const QRect &rect, const QColor &colour) {
         int n = 0;
@@ -304,9 +303,9 @@ void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
     };
     const QColor green = Theme::instance()->enteredValue();
     const QColor blue = Theme::instance()->computedValue();
-    const QRect fsCell = table->visualItemRect(table->item(0, 4));
-    const QRect qtsCell = table->visualItemRect(table->item(0, 5));
-    const QRect reCell = table->visualItemRect(table->item(0, 8));
+    const QRect fsCell = table->visualRect(cellAt(table, 0, 4).index);
+    const QRect qtsCell = table->visualRect(cellAt(table, 0, 5).index);
+    const QRect reCell = table->visualRect(cellAt(table, 0, 8).index);
     qApp->setStyleSheet(QString());
     QVERIFY(pixelsNear(fsCell, green) > 5);
     QVERIFY(pixelsNear(qtsCell, blue) > 5);
@@ -346,20 +345,20 @@ void TestDriverListWidget::search()
     DriverRecord d = driver(QStringLiteral("Delta"), QStringLiteral("D1"));
     QVERIFY(db->save(a) && db->save(b) && db->save(c) && db->save(d));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
+    QTableView *table = tableOf(page);
     auto *edit = page.findChild<QLineEdit *>();
     QVERIFY(edit);
 
     QTest::keyClicks(edit, QStringLiteral("acme"));
-    QCOMPARE(table->rowCount(), 2); // make or measured by, case ignored
+    QCOMPARE(table->model()->rowCount(), 2); // make or measured by, case ignored
     edit->clear();
-    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->model()->rowCount(), 4);
     QTest::keyClicks(edit, QStringLiteral("   "));
-    QCOMPARE(table->rowCount(), 4); // blanks only: everything
+    QCOMPARE(table->model()->rowCount(), 4); // blanks only: everything
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("  Aco  "));
-    QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Beta"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Beta"));
     bool labelFound = false;
     for (QLabel *l : page.findChildren<QLabel *>())
         labelFound = labelFound || l->text() == QStringLiteral("1 driver");
@@ -376,15 +375,15 @@ void TestDriverListWidget::doubleClickAfterSorting()
     page.resize(1000, 400);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTableWidget *table = tableOf(page);
+    QTableView *table = tableOf(page);
 
     // Sort by fs through the header: by value, so 9.5 < 25.3 < 100.0.
     table->horizontalHeader()->setSortIndicator(4, Qt::AscendingOrder);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
-    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Acme"));
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(cellAt(table, 2, 0)->text(), QStringLiteral("Acme"));
 
     QSignalSpy selected(&page, &DriverListWidget::driverSelected);
-    const QRect cell = table->visualItemRect(table->item(2, 7));
+    const QRect cell = table->visualRect(cellAt(table, 2, 7).index);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(selected.count(), 1);
@@ -392,7 +391,7 @@ void TestDriverListWidget::doubleClickAfterSorting()
 
     // The sort choice survives a refresh.
     page.refresh();
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Gamma"));
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Gamma"));
 }
 
 void TestDriverListWidget::editAndUseButtons()
@@ -401,7 +400,7 @@ void TestDriverListWidget::editAndUseButtons()
     DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
+    QTableView *table = tableOf(page);
     QPushButton *edit = buttonWithText(&page, QStringLiteral("Edit"));
     QPushButton *use = buttonWithText(&page, QStringLiteral("Use for Enclosure"));
     QPushButton *del = buttonWithText(&page, QStringLiteral("Delete"));
@@ -410,7 +409,7 @@ void TestDriverListWidget::editAndUseButtons()
 
     QSignalSpy editSpy(&page, &DriverListWidget::editRequested);
     QSignalSpy useSpy(&page, &DriverListWidget::useRequested);
-    const int row = table->item(0, 0)->text() == QStringLiteral("Beta") ? 0 : 1;
+    const int row = cellAt(table, 0, 0)->text() == QStringLiteral("Beta") ? 0 : 1;
     table->selectRow(row);
     QVERIFY(edit->isEnabled() && use->isEnabled() && del->isEnabled());
     QTest::mouseClick(edit, Qt::LeftButton);
@@ -422,7 +421,7 @@ void TestDriverListWidget::editAndUseButtons()
 
     QTest::mouseClick(buttonWithText(&page, QStringLiteral("Refresh")), Qt::LeftButton);
     QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
-    QVERIFY(table->selectedItems().isEmpty());
+    QVERIFY(!table->selectionModel()->hasSelection());
 }
 
 void TestDriverListWidget::deleteConfirmed()
@@ -431,12 +430,12 @@ void TestDriverListWidget::deleteConfirmed()
     DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
-    const int row = table->item(0, 0)->text() == QStringLiteral("Acme") ? 0 : 1;
+    QTableView *table = tableOf(page);
+    const int row = cellAt(table, 0, 0)->text() == QStringLiteral("Acme") ? 0 : 1;
     table->selectRow(row);
 
     int rowsWhenSignalled = -1;
-    connect(&page, &DriverListWidget::deleteRequested, this, [&] { rowsWhenSignalled = table->rowCount(); });
+    connect(&page, &DriverListWidget::deleteRequested, this, [&] { rowsWhenSignalled = table->model()->rowCount(); });
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
     answers.press(QMessageBox::Yes);
@@ -450,7 +449,7 @@ void TestDriverListWidget::deleteConfirmed()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().toInt(), a.id);
     QCOMPARE(rowsWhenSignalled, 2); // signalled before the page's own refresh
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(countStored(), 1);
     QCOMPARE(db->getDriver(a.id).id, -1);
     QVERIFY(!buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
@@ -479,7 +478,7 @@ void TestDriverListWidget::deleteDeclined()
     RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(countStored(), 1);
-    QCOMPARE(tableOf(page)->rowCount(), 1);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 1);
 }
 
 void TestDriverListWidget::deleteFailureReported()
@@ -540,7 +539,7 @@ void TestDriverListWidget::deleteQuestionShowsNamesAsText()
              question.isEmpty()
                  ? QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(make, model).arg(a.id)
                  : question.arg(a.id));
-    QCOMPARE(tableOf(page)->item(0, 0)->text(), make);
+    QCOMPARE(cellAt(tableOf(page), 0, 0)->text(), make);
     QCOMPARE(countStored(), 1);
 
     // Answered Yes, the driver goes.
@@ -556,7 +555,7 @@ void TestDriverListWidget::closedDatabase()
 {
     db->close();
     DriverListWidget page(db.get());
-    QCOMPARE(tableOf(page)->rowCount(), 0);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 0);
     bool labelFound = false;
     for (QLabel *l : page.findChildren<QLabel *>())
         labelFound = labelFound || l->text() == QStringLiteral("Cannot read the drivers: Database is not open");
@@ -594,8 +593,8 @@ void TestDriverListWidget::failedReadsShown()
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
-    QCOMPARE(table->rowCount(), 1);
+    QTableView *table = tableOf(page);
+    QCOMPARE(table->model()->rowCount(), 1);
     table->selectRow(0);
 
     // The table is taken away under the open database: reads fail.
@@ -609,7 +608,7 @@ void TestDriverListWidget::failedReadsShown()
              qPrintable(deleteAnswers.seen[0].text));
 
     page.refresh();
-    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->model()->rowCount(), 0);
     QString label;
     for (QLabel *l : page.findChildren<QLabel *>()) {
         if (l->text().startsWith(QStringLiteral("Cannot read")))
@@ -640,8 +639,8 @@ void TestDriverListWidget::refreshReplacesEveryCell()
     c.measured_by = QStringLiteral("Gus");
     QVERIFY(db->save(a) && db->save(b) && db->save(c));
     DriverListWidget page(db.get());
-    QTableWidget *table = tableOf(page);
-    QCOMPARE(table->rowCount(), 3);
+    QTableView *table = tableOf(page);
+    QCOMPARE(table->model()->rowCount(), 3);
 
     // Every value, origin and id changes; one driver goes, one comes.
     a.make = QStringLiteral("Zulu");
@@ -661,10 +660,10 @@ void TestDriverListWidget::refreshReplacesEveryCell()
     const auto row = [table](int r) {
         QStringList cells;
         for (int col = 0; col < 9; ++col)
-            cells << table->item(r, col)->text();
+            cells << cellAt(table, r, col)->text();
         for (int col = 4; col < 9; ++col)
-            cells << colorOf(table->item(r, col));
-        cells << QString::number(table->item(r, 0)->data(Qt::UserRole).toInt());
+            cells << colorOf(cellAt(table, r, col));
+        cells << QString::number(cellAt(table, r, 0)->data(Qt::UserRole).toInt());
         return cells;
     };
     // The origin colours of the current mode.
@@ -672,7 +671,7 @@ void TestDriverListWidget::refreshReplacesEveryCell()
                   entered = Theme::instance()->enteredValue().name();
     const QString ida = QString::number(a.id), idc = QString::number(c.id), idd = QString::number(d.id),
                   ide = QString::number(e.id);
-    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->model()->rowCount(), 4);
     QCOMPARE(row(0), QStringList({"Zulu", "W8", "", "", "0.0", "0.500", "0.00", "0.00", "6.00", "none", computed,
                                   "none", "none", "none", ida}));
     QCOMPARE(row(1), QStringList({"Gamma", "G1", "2024-01-02", "", "30.0", "0.400", "0.00", "0.00", "4.00", entered,
@@ -683,25 +682,25 @@ void TestDriverListWidget::refreshReplacesEveryCell()
                                   "none", "none", "none", "none", idd}));
 
     // The user's sort column stays across refreshes: fs ascending, by value.
-    table->sortItems(4, Qt::AscendingOrder);
+    table->sortByColumn(4, Qt::AscendingOrder);
     e.fs = 5.0;
     QVERIFY(db->save(e));
     page.refresh();
     QStringList makes;
-    for (int r = 0; r < table->rowCount(); ++r)
-        makes << table->item(r, 0)->text();
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        makes << cellAt(table, r, 0)->text();
     QCOMPARE(makes, QStringList({"Zulu", "Echo", "Gamma", "Delta"}));
 
     // Narrowed to one row and widened again.
     QTest::keyClicks(page.findChild<QLineEdit *>(), QStringLiteral("Gam"));
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(row(0).last(), idc);
     page.findChild<QLineEdit *>()->clear();
-    QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->item(3, 0)->text(), QStringLiteral("Delta"));
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(cellAt(table, 3, 0)->text(), QStringLiteral("Delta"));
     for (int r = 0; r < 4; ++r) {
         for (int col = 0; col < 9; ++col)
-            QVERIFY(!(table->item(r, col)->flags() & Qt::ItemIsEditable));
+            QVERIFY(!(cellAt(table, r, col)->flags() & Qt::ItemIsEditable));
     }
 }
 
@@ -833,7 +832,7 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().toInt(), -1);
     QCOMPARE(boxesWhenSignalled, 2); // before the final box
-    QCOMPARE(tableOf(page)->rowCount(), 3);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 3);
 
     // Ids 1 to 3 in file order; every carried field back; the others at their defaults.
     QCOMPARE(countStored(), 3);
@@ -888,7 +887,7 @@ void TestDriverListWidget::importAdds()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(countStored(), 2);
     QCOMPARE(db->getDriver(a.id).make, QStringLiteral("Acme"));
-    QCOMPARE(tableOf(page)->rowCount(), 2);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 2);
 
     // The same file again: stored twice, with new ids.
     ModalAnswerer again;
@@ -967,7 +966,7 @@ void TestDriverListWidget::failedImportLeavesDatabaseAsItWas()
     QVERIFY2(last.text.contains(QStringLiteral("refused by the test")), qPrintable(last.text));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(dumpTable(dbPath), stored);
-    QCOMPARE(tableOf(page)->rowCount(), 3);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 3);
 }
 
 void TestDriverListWidget::hostileFiles_data()
@@ -1062,7 +1061,8 @@ void TestDriverListWidget::tenMegabyteFile()
     RUN_WITH(answers, page.importCsvFrom(path));
     QCOMPARE(answers.seen.last().title, QStringLiteral("Import complete"));
     QCOMPARE(countStored(), lines);
-    QCOMPARE(tableOf(page)->rowCount(), lines);
+    // The list fills between the window's events.
+    QTRY_COMPARE(tableOf(page)->model()->rowCount(), lines);
 }
 
 void TestDriverListWidget::longImportShowsProgress()
@@ -1339,6 +1339,24 @@ void TestDriverListWidget::exportOpenErrors()
     QCOMPARE(answers.seen[0].text,
              QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(path, reason.arg(path)));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("readonly.csv"))), QByteArray("old\n"));
+}
+
+void TestDriverListWidget::wideWindowStretchesTheText()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.resize(1920, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    const QHeaderView *head = table->horizontalHeader();
+    // The numbers keep about the width of their header ("Vas (L)", "1.23"), so they stay
+    // beside it; the spare width goes to the model's text.
+    for (int col = 4; col < head->count(); ++col)
+        QVERIFY2(head->sectionSize(col) <= 2 * head->sectionSizeHint(col),
+                 qPrintable(QStringLiteral("column %1: %2").arg(col).arg(head->sectionSize(col))));
+    QVERIFY2(head->sectionSize(1) > table->viewport()->width() / 2, qPrintable(QString::number(head->sectionSize(1))));
 }
 
 void TestDriverListWidget::exportErrors()

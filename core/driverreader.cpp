@@ -1,0 +1,499 @@
+#include "core/driverreader.h"
+
+#include "core/drivercolumns.h"
+#include "core/driverdatabase.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString notOpenText = QStringLiteral("Database is not open");
+
+// The orders of the two listings; the search is ordered by date alone.
+const char *const allOrder = " ORDER BY date_measured DESC, make, model";
+const char *const searchWhere =
+    " WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 ORDER BY date_measured DESC";
+const char *const idWhere = " WHERE id=?1";
+
+double finiteOrZero(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// "yyyy-MM-dd" read directly; a text that is not a date reads as no date.
+QDate dateFromText(const char *text, int bytes)
+{
+    if (bytes == 10 && text[4] == '-' && text[7] == '-') {
+        int v[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < lengths[k]; ++i) {
+                const char c = text[starts[k] + i];
+                if (c < '0' || c > '9')
+                    return QDate();
+                v[k] = v[k] * 10 + (c - '0');
+            }
+        }
+        return QDate(v[0], v[1], v[2]);
+    }
+    return QDate::fromString(QString::fromUtf8(text, bytes), Qt::ISODate);
+}
+
+// The columns of the drivers table the program knows, in table order, by the
+// connection's own view of the table; a column an older file lacks is left out.
+QList<const DriverColumn *> presentColumns(sqlite3 *handle)
+{
+    QList<const DriverColumn *> list;
+    sqlite3_stmt *info = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT name FROM pragma_table_info('drivers')", -1, &info, nullptr) != SQLITE_OK)
+        return list;
+    QStringList names;
+    while (sqlite3_step(info) == SQLITE_ROW)
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0))).toLower());
+    sqlite3_finalize(info);
+    for (const DriverColumn &c : driverColumns) {
+        if (names.isEmpty() || names.contains(QString::fromLatin1(c.name).toLower()))
+            list.append(&c);
+    }
+    // No table: the query names every column and fails with SQLite's reason.
+    return list;
+}
+
+QString selectList(const QList<const DriverColumn *> &columns)
+{
+    QStringList names;
+    for (const DriverColumn *c : columns)
+        names.append(QString::fromLatin1(c->name));
+    return QStringLiteral("SELECT %1 FROM drivers").arg(names.join(QStringLiteral(", ")));
+}
+
+QList<const DriverColumn *> allColumns()
+{
+    QList<const DriverColumn *> list;
+    for (const DriverColumn &c : driverColumns)
+        list.append(&c);
+    return list;
+}
+
+// A stored integer the member cannot hold reads as the column's default, as does one that
+// is no whole number.
+void readInteger(sqlite3_stmt *st, int at, int DriverRecord::*member, DriverRecord &r)
+{
+    qint64 n = 0;
+    switch (sqlite3_column_type(st, at)) {
+    case SQLITE_INTEGER:
+        n = sqlite3_column_int64(st, at);
+        break;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, at);
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::trunc(d))
+            return;
+        n = qint64(d);
+        break;
+    }
+    case SQLITE_NULL:
+        n = 0;
+        break;
+    default:
+        n = sqlite3_column_int64(st, at);
+        break;
+    }
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        r.*member = int(n);
+}
+
+} // namespace
+
+// A prepared statement of the connection, with the columns it selects.
+class DriverSelect {
+public:
+    DriverSelect(sqlite3 *db, const QByteArray &sql, const QString &bound, QString &error) : handle(db)
+    {
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            stmt = nullptr;
+            return;
+        }
+        if (!bound.isNull()) {
+            boundText = bound.toUtf8();
+            sqlite3_bind_text(stmt, 1, boundText.constData(), int(boundText.size()), SQLITE_STATIC);
+        }
+    }
+    ~DriverSelect() { sqlite3_finalize(stmt); }
+    DriverSelect(const DriverSelect &) = delete;
+    DriverSelect &operator=(const DriverSelect &) = delete;
+
+    void bindId(int id) { sqlite3_bind_int(stmt, 1, id); }
+
+    bool isValid() const { return stmt != nullptr; }
+
+    // One row: SQLITE_ROW with r filled, SQLITE_DONE, or an error code.
+    int next(const QList<const DriverColumn *> &columns, DriverRecord &r)
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW)
+            return rc;
+        for (int k = 0; k < int(columns.size()); ++k) {
+            const DriverColumn &c = *columns.at(k);
+            switch (c.kind) {
+            case DriverColumnKind::Text: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, k));
+                r.*c.text = text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, k)) : QString();
+                break;
+            }
+            case DriverColumnKind::Date: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, k));
+                r.date_measured = text ? dateFromText(text, sqlite3_column_bytes(stmt, k)) : QDate();
+                break;
+            }
+            case DriverColumnKind::Real:
+                // Rows of files from before the series resistor was stored keep the standard 50 Ω.
+                if (c.real == &DriverRecord::r_series && sqlite3_column_type(stmt, k) == SQLITE_NULL)
+                    r.r_series = 50.0;
+                else
+                    r.*c.real = finiteOrZero(sqlite3_column_double(stmt, k));
+                break;
+            case DriverColumnKind::Id:
+            case DriverColumnKind::Integer:
+                readInteger(stmt, k, c.integer, r);
+                break;
+            case DriverColumnKind::Flag:
+                r.is_dvc = sqlite3_column_int64(stmt, k) != 0;
+                break;
+            case DriverColumnKind::Mask:
+                r.*c.mask = sqlite3_column_int64(stmt, k);
+                break;
+            }
+        }
+        return rc;
+    }
+
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(handle)); }
+
+    QList<const DriverColumn *> selected;
+
+private:
+    sqlite3 *handle;
+    sqlite3_stmt *stmt = nullptr;
+    QByteArray boundText;
+};
+
+DriverQuery::DriverQuery() = default;
+DriverQuery::~DriverQuery() = default;
+
+void DriverQuery::start(const DriverDatabase *database, const QString &text)
+{
+    cancel();
+    db = database;
+    rows.clear();
+    errorText.clear();
+    succeeded = false;
+    startedAt = db ? db->changeCount() : 0;
+    if (!db || !db->isOpen()) {
+        errorText = notOpenText;
+        db = nullptr;
+        return;
+    }
+    const QString bound = text.isEmpty() ? QString() : QLatin1Char('%') + text + QLatin1Char('%');
+    const char *tail = text.isEmpty() ? allOrder : searchWhere;
+    sqlite3 *handle = db->sqliteHandle();
+    if (!handle) {
+        // Without the handle, through the SQL layer in one go.
+        const QString sql =
+            selectList(allColumns()) + QString::fromLatin1(tail).replace(QStringLiteral("?1"), QStringLiteral(":p"));
+        rows = db->readRows(sql, bound, &succeeded);
+        if (!succeeded)
+            errorText = db->lastError();
+        db = nullptr;
+        return;
+    }
+    const QList<const DriverColumn *> columns = presentColumns(handle);
+    statement =
+        std::make_unique<DriverSelect>(handle, (selectList(columns) + QLatin1String(tail)).toUtf8(), bound, errorText);
+    statement->selected = columns;
+    if (!statement->isValid()) {
+        statement.reset();
+        db = nullptr;
+    }
+}
+
+void DriverQuery::cancel()
+{
+    statement.reset();
+    db = nullptr;
+}
+
+bool DriverQuery::isActive() const
+{
+    return statement != nullptr;
+}
+
+bool DriverQuery::step(int budgetMs)
+{
+    if (!statement)
+        return true;
+    // Closed or changed since the start: these rows are no longer the database's.
+    if (db->changeCount() != startedAt) {
+        statement.reset();
+        db = nullptr;
+        rows.clear();
+        errorText = QStringLiteral("The drivers changed while they were read.");
+        return true;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 1;; ++n) {
+        DriverRecord r;
+        const int rc = statement->next(statement->selected, r);
+        if (rc == SQLITE_ROW) {
+            rows.append(std::move(r));
+            if (budgetMs > 0 && n % 512 == 0 && timer.elapsed() >= budgetMs)
+                return false;
+            continue;
+        }
+        succeeded = rc == SQLITE_DONE;
+        if (!succeeded) {
+            errorText = statement->error();
+            rows.clear();
+        }
+        statement.reset();
+        db = nullptr;
+        return true;
+    }
+}
+
+QList<DriverRecord> DriverQuery::takeRecords()
+{
+    return std::exchange(rows, {});
+}
+
+// ---- The reads of DriverDatabase ------------------------------------------------------
+
+quint64 DriverDatabase::changeCount() const
+{
+    // SQLite's count of the commits of other connections, seen from this one.
+    quint64 others = 0;
+    if (sqlite3 *handle = db.isOpen() ? sqliteHandle() : nullptr) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            others = quint64(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    } else if (db.isOpen()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA data_version")) && q.next())
+            others = q.value(0).toULongLong();
+    }
+    return (changes << 32) + (others & 0xffffffffu);
+}
+
+sqlite3 *DriverDatabase::sqliteHandle() const
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
+    if (!handle)
+        return nullptr;
+    // Only a handle of the SQLite library this program is linked with may be used here; the
+    // driver's library is one for the whole run, so it is asked once.
+    static int sameLibrary = -1;
+    if (sameLibrary < 0) {
+        QSqlQuery q(db);
+        sameLibrary = q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
+                      q.value(0).toString() == QString::fromLatin1(sqlite3_sourceid());
+    }
+    return sameLibrary ? handle : nullptr;
+}
+
+QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        readFailed(q.lastError().text(), ok);
+        return {};
+    }
+    if (!bound.isNull())
+        q.bindValue(QStringLiteral(":p"), bound);
+    if (!q.exec()) {
+        readFailed(q.lastError().text(), ok);
+        return {};
+    }
+    return readAll(q, ok);
+}
+
+namespace {
+
+QList<DriverRecord> runQuery(const DriverDatabase *database, const QString &text, bool *ok, QString &error)
+{
+    DriverQuery query;
+    query.start(database, text);
+    query.step(0);
+    if (ok)
+        *ok = query.ok();
+    error = query.error();
+    return query.takeRecords();
+}
+
+} // namespace
+
+QList<DriverRecord> DriverDatabase::allDrivers(bool *ok) const
+{
+    QString error;
+    bool read = false;
+    QList<DriverRecord> list = runQuery(this, QString(), &read, error);
+    if (!read)
+        errorText = error;
+    if (ok)
+        *ok = read;
+    return list;
+}
+
+QList<DriverRecord> DriverDatabase::search(const QString &text, bool *ok) const
+{
+    QString error;
+    bool read = false;
+    // An empty text matches every driver, in the search's order.
+    QList<DriverRecord> list = runQuery(this, text.isEmpty() ? QStringLiteral("%") : text, &read, error);
+    if (!read)
+        errorText = error;
+    if (ok)
+        *ok = read;
+    return list;
+}
+
+DriverRecord DriverDatabase::getDriver(int id, bool *ok) const
+{
+    if (!db.isOpen()) {
+        readFailed(notOpenText, ok);
+        return DriverRecord();
+    }
+    sqlite3 *handle = sqliteHandle();
+    if (!handle) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(selectList(allColumns()) + QStringLiteral(" WHERE id=:id"))) {
+            readFailed(q.lastError().text(), ok);
+            return DriverRecord();
+        }
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!q.exec()) {
+            readFailed(q.lastError().text(), ok);
+            return DriverRecord();
+        }
+        const QList<DriverRecord> rows = readAll(q, ok);
+        return rows.isEmpty() ? DriverRecord() : rows.first();
+    }
+    const QList<const DriverColumn *> columns = presentColumns(handle);
+    QString error;
+    DriverSelect st(handle, (selectList(columns) + QLatin1String(idWhere)).toUtf8(), QString(), error);
+    if (!st.isValid()) {
+        readFailed(error, ok);
+        return DriverRecord();
+    }
+    st.bindId(id);
+    DriverRecord r;
+    const int rc = st.next(columns, r);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        readFailed(st.error(), ok);
+        return DriverRecord();
+    }
+    if (ok)
+        *ok = true;
+    return rc == SQLITE_ROW ? r : DriverRecord();
+}
+
+DriverCache *DriverDatabase::cache() const
+{
+    if (!sharedCache)
+        sharedCache = std::make_unique<DriverCache>(this);
+    return sharedCache.get();
+}
+
+// ---- DriverCache -------------------------------------------------------------------------
+
+DriverCache::DriverCache(const DriverDatabase *database) : db(database), timer(new QTimer(this))
+{
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, &DriverCache::continueLoad);
+}
+
+DriverCache::~DriverCache() = default;
+
+bool DriverCache::isCurrent() const
+{
+    return hasRead && heldFor == db->changeCount();
+}
+
+bool DriverCache::isLoading() const
+{
+    return query.isActive();
+}
+
+const QList<DriverRecord> &DriverCache::drivers()
+{
+    if (isCurrent())
+        return held;
+    if (!query.isActive() || query.generation() != db->changeCount())
+        query.start(db, QString());
+    query.step(0);
+    timer->stop();
+    keep(query, true);
+    return held;
+}
+
+bool DriverCache::load()
+{
+    if (isCurrent())
+        return true;
+    if (query.isActive() && query.generation() == db->changeCount())
+        return false;
+    query.start(db, QString());
+    // A small database is read at once; a large one goes on between the window's events.
+    if (query.step(15)) {
+        keep(query, false);
+        return isCurrent();
+    }
+    timer->start();
+    return false;
+}
+
+void DriverCache::continueLoad()
+{
+    if (!query.step(15))
+        return;
+    // Changed while it was read: read again.
+    if (query.generation() != db->changeCount()) {
+        query.start(db, QString());
+        return;
+    }
+    timer->stop();
+    keep(query, false);
+}
+
+void DriverCache::keep(DriverQuery &ended, bool notifyLater)
+{
+    readOk = ended.ok();
+    readError = ended.error();
+    held = ended.takeRecords();
+    heldFor = ended.generation();
+    hasRead = true;
+    if (notifyLater)
+        QMetaObject::invokeMethod(this, &DriverCache::updated, Qt::QueuedConnection);
+    else
+        emit updated();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/driverrecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DriverDatabase;
+class DriverSelect;
+class QTimer;
+
+// One query of driver rows on the database's own connection, read a slice at a time, so a
+// long read can run between the events of the window. Starting it again, or deleting it,
+// drops what an earlier start had not read yet.
+class DriverQuery {
+public:
+    DriverQuery();
+    ~DriverQuery();
+    DriverQuery(const DriverQuery &) = delete;
+    DriverQuery &operator=(const DriverQuery &) = delete;
+
+    // Every driver (an empty text), or those whose make, model or measured-by holds text.
+    void start(const DriverDatabase *database, const QString &text);
+    void cancel();
+    // Reads for about budgetMs milliseconds (0: to the end); true once the query has ended.
+    bool step(int budgetMs);
+    bool isActive() const;
+
+    // Once ended: whether it succeeded, its reason if not, the rows, and the database's
+    // change count the rows belong to.
+    bool ok() const { return succeeded; }
+    QString error() const { return errorText; }
+    QList<DriverRecord> takeRecords();
+    quint64 generation() const { return startedAt; }
+
+private:
+    std::unique_ptr<DriverSelect> statement;
+    const DriverDatabase *db = nullptr;
+    QList<DriverRecord> rows;
+    QString errorText;
+    quint64 startedAt = 0;
+    bool succeeded = false;
+};
+
+// Every stored driver as last read, shared by the pages that list them: read again only
+// when the database has changed since. A read can run in slices on the event loop.
+class DriverCache : public QObject {
+    Q_OBJECT
+public:
+    explicit DriverCache(const DriverDatabase *database);
+    ~DriverCache() override;
+
+    // Holds the drivers of the database as it is now.
+    bool isCurrent() const;
+    // The database's change count the held drivers belong to.
+    quint64 generation() const { return heldFor; }
+    // The drivers, read now when not current (a running slice read is finished first).
+    const QList<DriverRecord> &drivers();
+    // The last read's success and reason.
+    bool ok() const { return readOk; }
+    QString error() const { return readError; }
+    // Starts reading when not current: a first slice at once, the rest on the event loop.
+    // True when the drivers are current on return.
+    bool load();
+    bool isLoading() const;
+
+signals:
+    // New drivers are held.
+    void updated();
+
+private:
+    void continueLoad();
+    void keep(DriverQuery &query, bool notifyLater);
+
+    const DriverDatabase *db;
+    DriverQuery query;
+    QTimer *timer;
+    QList<DriverRecord> held;
+    quint64 heldFor = 0;
+    bool hasRead = false;
+    bool readOk = true;
+    QString readError;
+};
