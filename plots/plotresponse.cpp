@@ -295,6 +295,7 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
                 box.moveTop(legend.bottom() + dy);
             }
         }
+        p.setPen(textInk(base));
         p.drawText(box, align | Qt::AlignVCenter, text);
     };
 
@@ -330,9 +331,11 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
                 box.moveRight(std::max(legend.left() - 4, r.left() + 42));
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         };
-        level(ref + 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("+3 dB"), true);
-        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), theme.plotAxisText, QStringLiteral("ref"), true);
-        level(ref - 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("\u22123 dB"), false);
+        // The labels in opaque inks that read on the plot; the lines stay faint.
+        const QColor ink = textInk(base);
+        level(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
+        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);
+        level(ref - 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("\u22123 dB"), false);
     }
     p.restore();
 }
