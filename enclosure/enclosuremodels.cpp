@@ -33,7 +33,12 @@ void EnclosureWidget::refreshModelList()
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel &m = models.at(i);
         auto *item = new QListWidgetItem(modelItemText(m));
-        item->setIcon(QIcon(makeSwatchPixmap(m.visible ? m.color : hiddenSwatchColor(m.color), 14)));
+        // The same pixmap for the selected row: the style would tint it with the selection colour,
+        // and the swatch would no longer match its curves.
+        const QPixmap swatch = makeSwatchPixmap(m.visible ? m.color : hiddenSwatchColor(m.color), 14);
+        QIcon icon(swatch);
+        icon.addPixmap(swatch, QIcon::Selected);
+        item->setIcon(icon);
         item->setData(Qt::UserRole, i);
         item->setForeground(m.visible ? theme->textPrimary() : theme->textDisabled());
         QFont font = item->font();

@@ -36,11 +36,11 @@ namespace {
 const char *const hintButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }QPushButton:pressed{ "
-    "background:#4a1a2e; }QPushButton:disabled{  background:%offFace%; color:%offText%; font-weight:normal;}";
+    "background:#4a1a2e; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
 const char *const splButtonStyle =
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#1a6080; color:white;  "
     "border:none; border-radius:3px;}QPushButton:hover  { background:#2a80a0; }QPushButton:pressed{ "
-    "background:#0a4060; }QPushButton:disabled{  background:%offFace%; color:%offText%; font-weight:normal;}";
+    "background:#0a4060; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
 const char *const radioStyle = "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
                                "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
 
@@ -341,7 +341,7 @@ QHBoxLayout *DatasheetEntryWidget::buildButtonRow()
         "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton->hide();
     auto *clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
-    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}");
+    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text%;border-radius:4px;padding:8px 16px;}");
     row->addWidget(checkButton);
     row->addWidget(saveButton);
     row->addWidget(saveAsNewButton);

@@ -283,7 +283,7 @@ QHBoxLayout *QuickEntryWidget::buildButtonRow()
                                     "padding:8px 24px;font-weight:bold;}");
     auto *clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
-    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}");
+    setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text%;border-radius:4px;padding:8px 16px;}");
     row->addWidget(calculateButton);
     row->addWidget(clearButton);
     row->addStretch();

@@ -217,6 +217,11 @@ PlotColors PlotFrame::colors() const
     return {t->pageBg(), t->plotBg(), t->grid(), t->plotText(), t->plotAxisText(), t->plotAxis(), t->error()};
 }
 
+QColor PlotFrame::textInk(const QColor &c) const
+{
+    return inkWithContrast(c, colors().plotBg, plotTextContrast);
+}
+
 void PlotFrame::setPower(double watts)
 {
     power = watts;
@@ -462,7 +467,7 @@ void PlotFrame::paintBase(QPainter &p) const
         big.setPointSize(12);
         big.setItalic(true);
         p.setFont(big);
-        p.setPen(theme.plotAxis);
+        p.setPen(textInk(theme.plotAxisText));
         p.drawText(r, Qt::AlignCenter, emptyMessage());
     }
     p.restore();
@@ -616,7 +621,7 @@ void PlotFrame::drawLegend(QPainter &p) const
             font.setPointSize(8);
             font.setBold(h);
             p.setFont(font);
-            p.setPen(h || paper ? theme.plotText : theme.plotAxisText);
+            p.setPen(textInk(h || paper ? theme.plotText : theme.plotAxisText));
             // Kept inside the plot: elided at the text width or the plot's right edge.
             const int room = std::max(0, std::min(w, int(r.right()) - 4 - (lx + 24)));
             p.drawText(QRect(lx + 24, ly, room, 14), Qt::AlignLeft | Qt::AlignVCenter,
@@ -627,7 +632,7 @@ void PlotFrame::drawLegend(QPainter &p) const
             p.drawLine(QPointF(lx + 24, ly + 5), QPointF(lx + 8, ly + 5));
             font.setPointSize(7);
             p.setFont(font);
-            p.setPen(h || paper ? theme.plotAxisText : theme.plotAxis);
+            p.setPen(textInk(theme.plotAxisText));
             p.drawText(QRect(lx + 28, ly, 140, 12), Qt::AlignLeft | Qt::AlignVCenter, item.text);
         }
     }
@@ -636,7 +641,7 @@ void PlotFrame::drawLegend(QPainter &p) const
         font.setPointSize(8);
         font.setItalic(true);
         p.setFont(font);
-        p.setPen(theme.plotAxisText);
+        p.setPen(textInk(theme.plotAxisText));
         p.drawText(QRect(placement.moreAt.x() + 24, placement.moreAt.y(), w, 14), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("+ %1 more").arg(placement.more));
     }

@@ -270,19 +270,31 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     p.setBrush(Qt::NoBrush);
     // A marker's text stands right of its line; where the legend or the plot's edge is in the
     // way, left of it, or else below the legend.
+    // The lines of the markers drawn, so that no label is put across another marker's line.
+    const double tuning = m.isVented() ? m.fb : m.fc;
+    QList<double> lines;
+    for (double f : {tuning, m.f3, m.isVented() ? m.portHarmonic2 : 0.0})
+        if (inBand(f))
+            lines.append(frequencyToX(f));
+    // Lines stop short of the legend.
+    const QRectF keepClear = legend.isEmpty() ? QRectF() : legend.adjusted(-4, -3, 4, 3);
     auto marker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
                       double textWidth) {
         QColor c = base;
         c.setAlpha(alpha);
         const double x = frequencyToX(f);
         p.setPen(QPen(c, width, style));
-        p.drawLine(QPointF(x, r.bottom()), QPointF(x, r.top()));
+        const bool underLegend = !keepClear.isEmpty() && x >= keepClear.left() && x <= keepClear.right();
+        p.drawLine(QPointF(x, r.bottom()), QPointF(x, underLegend ? keepClear.bottom() : r.top()));
         QRectF box(x + 4, r.top() + dy, textWidth, 14);
         Qt::Alignment align = Qt::AlignLeft;
         const QFontMetricsF fm(p.font(), p.device());
         const double inked = std::min(textWidth, fm.horizontalAdvance(text) + 2);
         const auto blocked = [&](const QRectF &b) {
-            return b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
+            const bool crossed = std::any_of(lines.cbegin(), lines.cend(), [&](double lx) {
+                return std::abs(lx - x) > 0.5 && lx >= b.left() - 2 && lx <= b.left() + inked + 2;
+            });
+            return crossed || b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
         };
         if (blocked(box)) {
             const QRectF left(x - 4 - textWidth, box.top(), textWidth, 14);
@@ -297,10 +309,10 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
                 box.moveTop(legend.bottom() + dy);
             }
         }
+        p.setPen(textInk(base));
         p.drawText(box, align | Qt::AlignVCenter, text);
     };
 
-    const double tuning = m.isVented() ? m.fb : m.fc;
     if (inBand(tuning))
         marker(tuning, 180, 1.2, Qt::DashLine,
                (m.isVented() ? QStringLiteral("fb = %1 Hz") : QStringLiteral("Fc = %1 Hz")).arg(tuning, 0, 'f', 1), 4,
@@ -325,16 +337,20 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
                 return;
             const double y = valueToY(value);
             p.setPen(line);
-            p.drawLine(QPointF(r.right(), y), QPointF(r.left(), y));
+            // Through the legend's rows the line stops at its left edge.
+            const bool acrossLegend = !keepClear.isEmpty() && y >= keepClear.top() && y <= keepClear.bottom();
+            p.drawLine(QPointF(acrossLegend ? keepClear.left() : r.right(), y), QPointF(r.left(), y));
             p.setPen(textColor);
             QRectF box(r.right() - 2 - 40, above ? y - 13 : y + 2, 40, 12);
             if (box.intersects(legend))
                 box.moveRight(std::max(legend.left() - 4, r.left() + 42));
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         };
-        level(ref + 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("+3 dB"), true);
-        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), theme.plotAxisText, QStringLiteral("ref"), true);
-        level(ref - 3, QPen(c, 1, Qt::DashLine), c, QStringLiteral("\u22123 dB"), false);
+        // The labels in opaque inks that read on the plot; the lines stay faint.
+        const QColor ink = textInk(base);
+        level(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
+        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);
+        level(ref - 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("\u22123 dB"), false);
     }
     p.restore();
 }

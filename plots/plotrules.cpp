@@ -232,3 +232,17 @@ QColor colorWithContrast(const QColor &c, const QColor &background, double ratio
     }
     return out;
 }
+
+QColor inkWithContrast(const QColor &c, const QColor &background, double ratio)
+{
+    QColor out = c.isValid() ? c : QColor(Qt::black);
+    out.setAlpha(255);
+    // Against black and white a mid grey reaches at most 4.58 : 1, so the side with more room wins.
+    const bool lighten = contrastRatio(background, Qt::white) > contrastRatio(background, Qt::black);
+    int lightness = out.lightness();
+    while (contrastRatio(out, background) < ratio && lightness > 0 && lightness < 255) {
+        lightness = std::clamp(lightness + (lighten ? 4 : -4), 0, 255);
+        out = QColor::fromHsl(out.hslHue(), out.hslSaturation(), lightness);
+    }
+    return out;
+}

@@ -84,3 +84,8 @@ double contrastRatio(const QColor &a, const QColor &b);
 // c with its HSL lightness lowered step by step (hue and saturation kept) until it stands at
 // least ratio:1 against a light background; c itself when it already does. Opaque.
 QColor colorWithContrast(const QColor &c, const QColor &background, double ratio);
+// Least contrast of a text painted in a plot against the plot's background.
+inline constexpr double plotTextContrast = 4.5;
+// c, opaque, with its HSL lightness moved away from the background's (hue and saturation kept)
+// until it stands at least ratio:1 against it: darker on a light background, lighter on a dark.
+QColor inkWithContrast(const QColor &c, const QColor &background, double ratio);

@@ -149,6 +149,8 @@ protected:
     double valueToY(double value) const;
     // The colours of the screen's mode, or those for paper.
     PlotColors colors() const;
+    // A text colour from c that reads on the plot's background (plotTextContrast).
+    QColor textInk(const QColor &c) const;
     // A model-derived alpha: as given on screen, opaque on paper.
     int strength(int alpha) const;
     bool forPaper() const;

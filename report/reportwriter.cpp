@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QThread>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -105,6 +108,38 @@ QList<BoxModel> drawableModels(const QList<BoxModel> &models)
     return out;
 }
 
+// The document laid out on a PDF writer and printed, into memory. Run in a thread of its own:
+// embedding a font makes FreeType resize the font's face to its design units, and a colour
+// bitmap font (the emoji) is left at a size it cannot draw; font engines and faces are kept per
+// thread, so the screen's stay as they were.
+QByteArray printedPdf(const QString &html, const QList<QImage> &images)
+{
+    // QPdfWriter does not report a failed write of its device: print into memory, and the
+    // caller writes the bytes with every write checked.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(pageMarginMm, pageMarginMm, pageMarginMm, pageMarginMm),
+                              QPageLayout::Millimeter);
+        writer.setResolution(writerDpi);
+
+        QTextDocument document;
+        for (int i = 0; i < reportPlotKeys.size() && i < images.size(); ++i)
+            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + reportPlotKeys.at(i)),
+                                 images.at(i));
+        // Laid out on the writer itself, so point sizes hold on paper and one document pixel
+        // is one device pixel.
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(QSizeF(writer.width(), writer.height()));
+        document.setHtml(html);
+        printDocument(document, writer);
+        document.documentLayout()->setPaintDevice(nullptr);
+    }
+    return buffer.data();
+}
+
 } // namespace
 
 QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> &indices)
@@ -159,38 +194,23 @@ QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions 
     const QList<BoxModel> drawn = drawableModels(paper);
     const double power = options.appliedPower;
     const bool perDriver = options.powerPerDriver;
-    const QPixmap images[] = {
-        renderResponsePlot(drawn, power, perDriver, reportImageSize),
-        renderGroupDelayPlot(drawn, reportImageSize),
-        renderVoltagePlot(drawn, power, perDriver, reportImageSize),
-        renderExcursionPlot(drawn, power, perDriver, reportImageSize),
-        renderPortVelocityPlot(drawn, power, perDriver, reportImageSize),
+    // Widgets draw the plots here; the printing thread takes plain images. Each holds plotScale
+    // pixels per pixel of the plot's layout, so its own size is the document's size of it.
+    QList<QImage> images = {
+        renderResponsePlot(drawn, power, perDriver, reportImageSize).toImage(),
+        renderGroupDelayPlot(drawn, reportImageSize).toImage(),
+        renderVoltagePlot(drawn, power, perDriver, reportImageSize).toImage(),
+        renderExcursionPlot(drawn, power, perDriver, reportImageSize).toImage(),
+        renderPortVelocityPlot(drawn, power, perDriver, reportImageSize).toImage(),
     };
+    for (QImage &image : images)
+        image.setDevicePixelRatio(plotScale);
+    const QString html = buildReportHtml(options, paper, database);
 
-    // QPdfWriter does not report a failed write of its device: print into memory, and the
-    // caller writes the bytes with every write checked.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(pageMarginMm, pageMarginMm, pageMarginMm, pageMarginMm),
-                              QPageLayout::Millimeter);
-        writer.setResolution(writerDpi);
-
-        QTextDocument document;
-        for (int i = 0; i < reportPlotKeys.size(); ++i)
-            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + reportPlotKeys.at(i)),
-                                 images[i]);
-        // Laid out on the writer itself, so point sizes hold on paper and one document pixel
-        // is one device pixel.
-        document.documentLayout()->setPaintDevice(&writer);
-        document.setPageSize(QSizeF(writer.width(), writer.height()));
-        document.setHtml(buildReportHtml(options, paper, database));
-        printDocument(document, writer);
-        document.documentLayout()->setPaintDevice(nullptr);
-    }
-    const QByteArray pdf = buffer.data();
+    QByteArray pdf;
+    std::unique_ptr<QThread> printer(QThread::create([&] { pdf = printedPdf(html, images); }));
+    printer->start();
+    printer->wait();
     return pdf.startsWith("%PDF") ? pdf : QByteArray();
 }
 

@@ -86,6 +86,26 @@ inline double textContrast(QWidget *page, const QWidget *w, int skipLeft = 0)
     return inkContrast(img, areaIn(page, w).adjusted(skipLeft, 0, 0, 0));
 }
 
+// An area of a widget (in its coordinates) painted afresh at `ratio` device pixels per pixel,
+// with everything its ancestors paint behind it.
+inline QImage renderedArea(QWidget *w, const QRect &area, qreal ratio)
+{
+    QImage img((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::transparent);
+    w->render(&img, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return img;
+}
+
+// The contrast of the text in an area, painted at eight times its size: a stroke thinner than
+// two device pixels (a dash, a hairline of a small glyph) is anti-aliased across two rows of a
+// normal grab and never shows its full colour; at this size every stroke has whole pixels.
+inline double fineInkContrast(QWidget *w, const QRect &area)
+{
+    const QImage img = renderedArea(w, area, 8.0);
+    return inkContrast(img, img.rect());
+}
+
 // The rows of a test run in both modes: column "mode" (int), rows "dark" and "light".
 inline void addThemeModeRows()
 {

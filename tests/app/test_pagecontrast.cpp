@@ -117,7 +117,11 @@ QStringList unreadable(QWidget *window, const QString &page)
     for (const TextArea &t : textAreas(window)) {
         if (t.area.isEmpty())
             continue;
-        const double ratio = inkContrast(img, inPixels(img, t.area));
+        // Ink that reaches the ratio in the grab proves its colour; where it falls short, the
+        // finer measure tells a faint colour from a stroke too thin for the grab's pixels.
+        double ratio = inkContrast(img, inPixels(img, t.area));
+        if (ratio < 4.5)
+            ratio = fineInkContrast(window, t.area);
         if (ratio < 4.5)
             faults << QStringLiteral("%1: %2 at %3").arg(page, t.what).arg(ratio, 0, 'f', 2);
     }

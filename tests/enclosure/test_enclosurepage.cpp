@@ -99,6 +99,8 @@ private slots:
     void rename_data();
     void rename();
     void swatchStripTogglesVisibility();
+    void selectedSwatchKeepsItsColour_data();
+    void selectedSwatchKeepsItsColour();
     void dragReordersTheModels();
 
     // Driver binding
@@ -546,6 +548,42 @@ void EnclosureWidgetTest::swatchStripTogglesVisibility()
     clickRow(0, 60);
     QCOMPARE(w.currentIndex, 0);
     QVERIFY(w.models.at(0).visible);
+}
+
+void EnclosureWidgetTest::selectedSwatchKeepsItsColour_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// The selected row's swatch is painted in its model's colour, not tinted by the selection.
+void EnclosureWidgetTest::selectedSwatchKeepsItsColour()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    w.useDriver(stored.at(0).id);
+    w.useDriver(stored.at(0).id);
+    clickRow(2, 60);
+    QCOMPARE(w.modelList->currentRow(), 2);
+    QVERIFY(w.modelList->item(2)->isSelected());
+    QListWidget *list = w.modelList;
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto swatchHas = [&](int row, const QColor &colour) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        const qreal ratio = shot.devicePixelRatio();
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x < rect.left() + 30; ++x)
+                if (shot.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio))).rgb() == colour.rgb())
+                    return true;
+        return false;
+    };
+    const QList<BoxModel> models = w.models;
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY2(swatchHas(2, models.at(2).color), qPrintable(models.at(2).color.name()));
+    QVERIFY2(swatchHas(1, models.at(1).color), qPrintable(models.at(1).color.name()));
 }
 
 void EnclosureWidgetTest::dragReordersTheModels()

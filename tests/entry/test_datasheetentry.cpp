@@ -631,9 +631,10 @@ void TestDatasheetEntry::readableInBothModes_data()
     addThemeModeRows();
 }
 
-// As grabbed: an unchecked radio, a typed value, the integrity table's header and (in dark
-// mode, where it is pale) the Integrity Check button are legible; a disabled hint button
-// is no bright box on its panel and its dash stays legible.
+// As grabbed: an unchecked radio, a typed value, the integrity table's header, the "Clear"
+// button and (in dark mode, where it is pale) the Integrity Check button are legible; a
+// disabled hint button is no bright box on its panel, and its dash and the value it shows once
+// applied read at 4.5 : 1.
 void TestDatasheetEntry::readableInBothModes()
 {
     QFETCH(int, mode);
@@ -662,7 +663,20 @@ void TestDatasheetEntry::readableInBothModes()
     const QRect hintArea = areaIn(&page, hint);
     const QColor face = dominantColor(img, hintArea);
     const QColor panel = img.pixelColor(hintArea.topLeft() - QPoint(0, 8));
-    const double dash = inkContrast(img, hintArea);
+    const double dash = fineInkContrast(&page, hintArea);
+    // Applied, the hint stays disabled and shows the value it gave.
+    auto *qtsHint = page.findChild<QPushButton *>(QStringLiteral("qtsHintButton"));
+    page.findChild<QDoubleSpinBox *>(QStringLiteral("qmsSpin"))->setValue(4);
+    page.findChild<QDoubleSpinBox *>(QStringLiteral("qesSpin"))->setValue(0.4);
+    show(qtsHint);
+    QTest::mouseClick(qtsHint, Qt::LeftButton);
+    QVERIFY(!qtsHint->isEnabled());
+    QCOMPARE(qtsHint->text(), QStringLiteral("0.3636"));
+    QApplication::processEvents();
+    const double applied = fineInkContrast(&page, areaIn(&page, qtsHint).adjusted(3, 3, -3, -3));
+    auto *clear = page.findChild<QPushButton *>(QStringLiteral("clearButton"));
+    show(clear);
+    const double clearText = textContrast(&page, clear);
 
     auto *check = page.findChild<QPushButton *>(QStringLiteral("integrityCheckButton"));
     QTest::mouseClick(check, Qt::LeftButton);
@@ -686,8 +700,9 @@ void TestDatasheetEntry::readableInBothModes()
     QVERIFY2(typed >= 4.5, qPrintable(QString::number(typed)));
     QVERIFY2(header >= 4.5, qPrintable(QString::number(header)));
     QVERIFY2(contrastRatio(face, panel) < 1.5, qPrintable(face.name() + QLatin1Char(' ') + panel.name()));
-    // The light mode keeps its fixed grey dash on grey (1.9 : 1 by the colours).
-    QVERIFY2(dash >= (mode == Theme::Dark ? 3.0 : 1.7), qPrintable(QString::number(dash)));
+    QVERIFY2(dash >= 4.5, qPrintable(QString::number(dash)));
+    QVERIFY2(applied >= 4.5, qPrintable(QString::number(applied)));
+    QVERIFY2(clearText >= 4.5, qPrintable(QString::number(clearText)));
     if (mode == Theme::Dark)
         QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }

@@ -438,8 +438,8 @@ void TestQuickEntry::readableInBothModes_data()
     addThemeModeRows();
 }
 
-// The format caption, an unchecked radio's text and its circle, and the calculate button are
-// legible against what is behind them, as grabbed.
+// The format caption, an unchecked radio's text and its circle, the calculate button and the
+// "Clear" button are legible against what is behind them, as grabbed.
 void TestQuickEntry::readableInBothModes()
 {
     QFETCH(int, mode);
@@ -464,12 +464,14 @@ void TestQuickEntry::readableInBothModes()
     page.findChild<QScrollArea *>()->ensureWidgetVisible(calculate);
     QApplication::processEvents();
     const double button = textContrast(&page, calculate);
+    const double clear = textContrast(&page, page.findChild<QPushButton *>(QStringLiteral("clearButton")));
     Theme::instance()->setMode(Theme::Dark);
     qApp->setStyleSheet(QString());
     QVERIFY2(captionRatio >= 4.5, qPrintable(QString::number(captionRatio)));
     QVERIFY2(radioText >= 4.5, qPrintable(QString::number(radioText)));
     // A control's outline needs 3 : 1.
     QVERIFY2(circle >= 3.0, qPrintable(QString::number(circle)));
+    QVERIFY2(clear >= 4.5, qPrintable(QString::number(clear)));
     if (mode == Theme::Dark)
         QVERIFY2(button >= 4.5, qPrintable(QString::number(button)));
 }

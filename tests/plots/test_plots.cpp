@@ -168,6 +168,8 @@ private slots:
     void responseBandpassWithoutPeakLevel();
     void responseSealedWithoutLevel();
     void responseLegendAndHover();
+    void responseTextsRead_data();
+    void responseTextsRead();
     void groupDelayRange_data();
     void groupDelayRange();
     void voltageReadout();
@@ -317,6 +319,52 @@ void TestPlots::responseLegendAndHover()
     QCOMPARE_REL(entries[1].y, plot.valueToY(models[1].spl), 1e-9);
     QCOMPARE(entries[2].color.alpha(), 120);
     QVERIFY(!entries[2].highlighted);
+}
+
+void TestPlots::responseTextsRead_data()
+{
+    QTest::addColumn<int>("startMode");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark) << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light) << int(Theme::Light);
+    QTest::newRow("dark, then light") << int(Theme::Dark) << int(Theme::Light);
+    QTest::newRow("light, then dark") << int(Theme::Light) << int(Theme::Dark);
+}
+
+// The texts of the emphasised model (its marker labels, the level labels and the sub-legend)
+// are painted in opaque inks at 4.5 : 1 against the plot, also for a model coloured in the
+// other mode's palette and after a switch of mode while the plot is shown.
+void TestPlots::responseTextsRead()
+{
+    QFETCH(int, startMode);
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(startMode));
+    QList<BoxModel> models{computed(1, QStringLiteral("Vented"), QColor(QStringLiteral("#F59E0B"))),
+                           computed(0, QStringLiteral("Sealed"), QColor(QStringLiteral("#BE185D")))};
+    Probe<ResponsePlot> plot;
+    plot.resize(1000, 600);
+    plot.setModels(models, 0);
+    renderCached(&plot);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    const QImage img = renderCached(&plot);
+    const QColor background = Theme::instance()->plotBg();
+    const auto painted = [&img](const QColor &ink) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y).rgb() == ink.rgb())
+                    return true;
+        return false;
+    };
+    const QColor marker = inkWithContrast(models.at(0).color, background, plotTextContrast);
+    const QColor sub = inkWithContrast(Theme::instance()->plotAxisText(), background, plotTextContrast);
+    const QColor ref = sub;
+    Theme::instance()->setMode(Theme::Dark);
+    for (const QColor &ink : {marker, sub, ref}) {
+        QVERIFY2(contrastRatio(ink, background) >= 4.5, qPrintable(ink.name()));
+        QVERIFY2(painted(ink), qPrintable(ink.name()));
+    }
+    // Light mode turns the orange of the dark palette darker, the dark mode keeps it.
+    QCOMPARE(marker == models.at(0).color, mode == Theme::Dark);
 }
 
 void TestPlots::groupDelayRange_data()
@@ -724,10 +772,11 @@ void TestPlots::emptyStates()
     QVERIFY(!response.data().drawable && !delay.data().drawable && !voltage.data().drawable &&
             !excursion.data().drawable && !port.data().drawable);
 
-    // The empty message is drawn in the plot's axis colour in the middle of the rectangle.
+    // The empty message is drawn in the tick labels' colour (it reads on the plot) in the middle
+    // of the rectangle.
     response.resize(700, 400);
     const QImage img = renderCached(&response);
-    const QColor axis = Theme::instance()->plotAxis();
+    const QColor axis = Theme::instance()->plotAxisText();
     bool found = false;
     const QRect middle = response.plotRect().toRect().adjusted(100, 150, -100, -150);
     for (int y = middle.top(); y < middle.bottom() && !found; ++y)

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -72,6 +75,7 @@ private slots:
     void realReports_data();
     void realReports();
     void halfFilledModel();
+    void screenFontsKept();
 
 private:
     QTemporaryDir dir;
@@ -416,6 +420,42 @@ void TestReportWriter::halfFilledModel()
     QCOMPARE(f3.at(1), dash);
     QCOMPARE(rowOf(QStringLiteral("eta0 (%)")).value(1), QStringLiteral("0.776"));
     QCOMPARE(rowOf(QStringLiteral("Ref SPL 1W/1m (dB)")).value(1), QStringLiteral("90.92"));
+}
+
+// A report with emoji in its names leaves the screen's fonts as they were: the emoji of a
+// sidebar caption keeps its width, so the space after it stays.
+void TestReportWriter::screenFontsKept()
+{
+    const QString caption = QStringLiteral("\U0001F4E6  Enclosure Model");
+    const auto layout = [&caption](const QFont &font) {
+        QTextLayout text(caption, font);
+        text.beginLayout();
+        const QTextLine line = text.createLine();
+        text.endLayout();
+        QList<qreal> positions{line.naturalTextWidth(), QFontMetricsF(font).horizontalAdvance(caption.left(2))};
+        for (const QGlyphRun &run : text.glyphRuns())
+            for (const QPointF &at : run.positions())
+                positions.append(at.x());
+        return positions;
+    };
+    QFont bold;
+    bold.setPointSize(9);
+    bold.setBold(true);
+    const QList<QFont> fonts{QFont(), bold};
+    QList<QList<qreal>> before;
+    for (const QFont &font : fonts)
+        before.append(layout(font));
+
+    QList<BoxModel> models = reportModels(2);
+    models[0].name = QStringLiteral("\U0001F4E6 Sub \U0001F50A");
+    models[1].name = QStringLiteral("\U0001F3B5 Top");
+    PdfExportOptions options;
+    options.baseName = QStringLiteral("\U0001F4E6 Emoji");
+    QVERIFY(reportPdfBytes(models, options, nullptr).startsWith("%PDF"));
+    QVERIFY(reportPdfBytes(models, options, nullptr).startsWith("%PDF"));
+
+    for (int i = 0; i < fonts.size(); ++i)
+        QCOMPARE(layout(fonts.at(i)), before.at(i));
 }
 
 QTEST_MAIN(TestReportWriter)
