@@ -271,7 +271,7 @@ void TestReportWriter::realReports()
             pageText(pdf, 5).trimmed().startsWith(QStringLiteral("Model Comparison")));
     for (const char *s :
          {"Driver T/S", "Enclosure & Port", "Results & Output", "Parameter", "fs (Hz)", "Vas (L)", "# drivers", "Type",
-          "Volume", "f3 (Hz)", "eta0 (%)", "Ref SPL 1W/1m (dB)", "Applied power (W)", "Passband SPL (dB)", "Xmax (mm)"})
+          "Volume", "f3 (Hz)", "eta0 (%)", "Ref SPL 1W/1m (dB)", "Applied power", "Passband SPL (dB)", "Xmax (mm)"})
         QVERIFY2(rest.contains(QString::fromLatin1(s)), s);
     QVERIFY(rest.contains(QStringLiteral("M%1").arg(count)));
     QVERIFY(rest.contains(QStringLiteral("Box %1 <").arg(count)));
