@@ -6,6 +6,7 @@
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/driverselectormodel.h"
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/enclosuresetters.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -82,6 +83,9 @@ void EnclosureWidget::updateModelControls()
     const bool hasModel = currentIndex >= 0 && currentIndex < models.size();
     for (QWidget *control : std::as_const(modelControls))
         control->setEnabled(hasModel);
+    // The PORT tab's boxes write into the current model too; a model's type opens the tab.
+    if (!hasModel)
+        enableTab(paramTabs, portParamTab, false);
     // A deleted driver is no longer offered: nothing to show or reset to.
     const int id = hasModel ? models.at(currentIndex).driverId : -1;
     const bool driverOffered = id >= 0 && driverIds.contains(id);

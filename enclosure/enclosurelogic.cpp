@@ -160,9 +160,15 @@ int removeModel(QList<BoxModel> &models, int index)
 
 // ---- Port read-outs ----------------------------------------------------------------------
 
+bool portFitsInChamber(const PortGeometry &g, double chamberVolume_L)
+{
+    return g.fits() && g.airVolume_L < chamberVolume_L && g.inBoxVolume_L < chamberVolume_L;
+}
+
 namespace {
 
 const QString narrowText = QStringLiteral("<span style='color:%error%;'>Too narrow<br>for tuning</span>");
+const QString tooBigText = QStringLiteral("<span style='color:%error%;'>Does not fit<br>in the box</span>");
 
 QString squareCentimetres(double v)
 {
@@ -191,6 +197,11 @@ PortReadouts portReadouts(const PortChamber &chamber, const PortSize &size, doub
     if (!g.fits()) {
         // The end corrections outgrow the acoustic length: the port is too narrow.
         r.length = narrowText;
+        return r;
+    }
+    if (!portFitsInChamber(g, chamber.volume_L)) {
+        r.length = tooBigText;
+        r.inBoxVolume = dash;
         return r;
     }
     r.surface = squareCentimetres(g.surface_cm2);

@@ -81,8 +81,13 @@ struct PortReadouts {
     double depthLimit_mm = 0; // how far the tube may reach in: the port's length, 0 when none fits
     double depthShown_mm = 0; // the model's insertion depth within that limit
     int percent = 0;          // depthShown_mm in per cent of depthLimit_mm
-    double harmonic2_Hz = 0;  // second pipe harmonic; 0 for a port that cannot be built
+    double harmonic2_Hz = 0;  // second pipe harmonic; 0 for a port that cannot be built or fit
 };
+
+// Whether ports of geometry g can be built inside a chamber of chamberVolume_L litres (net): they
+// have a length, and neither the air in them nor the volume their tubes take from the box
+// reaches the chamber's volume. A port that does not fit shows no figure that needs its length.
+bool portFitsInChamber(const PortGeometry &g, double chamberVolume_L);
 
 // The main port of m (sizes from size, insertion depth from the model) at the speed of sound c.
 PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);

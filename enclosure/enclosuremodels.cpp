@@ -2,6 +2,7 @@
 
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
+#include "ui/plainmessagebox.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -93,6 +94,14 @@ void EnclosureWidget::onDuplicateModel()
 
 void EnclosureWidget::onRemoveModel()
 {
+    if (!currentModel())
+        return;
+    // Nothing undoes a removal: the user confirms it, and Enter or Escape keeps the model.
+    const QString question = QStringLiteral("Remove the model '%1'?").arg(currentModel()->name);
+    if (plainQuestion(this, QMessageBox::Question, QStringLiteral("Remove model"), question,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The box runs the event loop: the model is looked up again.
     if (!currentModel())
         return;
     currentIndex = removeModel(models, currentIndex);

@@ -28,6 +28,16 @@ ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
             [member, d, when](const BoxModel &m) { return !when || when(m) ? formatFixed(m.*member, d) : dashCell(); }};
 }
 
+// A driver value: d decimals when the model holds one, the dash while it is still the lowest
+// value of its box (a placeholder, not a value the user gave).
+ComparisonRow driverRow(const char *label, double BoxModel::*member, int d, double placeholder)
+{
+    return {QString::fromUtf8(label), [member, d, placeholder](const BoxModel &m) {
+                const double v = m.*member;
+                return std::isfinite(v) && v > placeholder ? formatFixed(v, d) : dashCell();
+            }};
+}
+
 // Space under the meta line (pt).
 constexpr double metaMarginBelowPt = 14;
 
@@ -79,16 +89,19 @@ QString portShapeName(int s)
 
 QList<ComparisonRow> driverComparisonRows()
 {
+    using P = DriverPlaceholders;
     return {
-        fixedRow("fs (Hz)", &BoxModel::fs, 1),
-        fixedRow("Vas (L)", &BoxModel::Vas_L, 2),
-        fixedRow("Qts", &BoxModel::Qts, 3),
-        fixedRow("Qes", &BoxModel::Qes, 3),
-        fixedRow("Qms", &BoxModel::Qms, 3),
-        fixedRow("Re (Ohm)", &BoxModel::Re, 2),
-        fixedRow("mms (g)", &BoxModel::mms_g, 2),
-        fixedRow("BL (Tm)", &BoxModel::BL, 2),
-        fixedRow("Sd (cm2)", &BoxModel::Sd_cm2, 1),
+        driverRow("fs (Hz)", &BoxModel::fs, 1, P::fs),
+        driverRow("Vas (L)", &BoxModel::Vas_L, 2, P::Vas_L),
+        driverRow("Qts", &BoxModel::Qts, 3, P::Qts),
+        driverRow("Qes", &BoxModel::Qes, 3, P::Qes),
+        driverRow("Qms", &BoxModel::Qms, 3, P::Qms),
+        driverRow("Re (Ohm)", &BoxModel::Re, 2, P::Re),
+        driverRow("mms (g)", &BoxModel::mms_g, 2, P::mms_g),
+        // The results and curves are those of the driver with this mass on its cone.
+        driverRow("Added mass (g)", &BoxModel::addedMass_g, 2, 0),
+        driverRow("BL (Tm)", &BoxModel::BL, 2, P::BL),
+        driverRow("Sd (cm2)", &BoxModel::Sd_cm2, 1, P::Sd_cm2),
         {QStringLiteral("# drivers"), [](const BoxModel &m) { return QString::number(m.numDrivers); }},
     };
 }
@@ -97,17 +110,27 @@ QList<ComparisonRow> enclosureComparisonRows()
 {
     const auto port = [](const BoxModel &m) { return m.hasPort(); };
     const auto bandpass = [](const BoxModel &m) { return m.isBandpass(); };
-    const auto sealed = [](const BoxModel &m) { return m.isSealed(); };
+    // The page shows Fc and Qtc under these names for a closed box and an infinite baffle.
+    const auto closed = [](const BoxModel &m) { return m.isSealed() || m.isInfiniteBaffle(); };
+    // The tuning of the main port, as the PORT tab shows it: a 4th-order bandpass is tuned by
+    // its front chamber (its rear chamber is sealed).
+    const auto mainTuning = [](const BoxModel &m) { return m.isBandpass4() ? m.fbFront : m.fb; };
+    const auto mainLosses = [](const BoxModel &m) { return m.isBandpass4() ? m.QLFront : m.QL; };
     return {
         {QStringLiteral("Type"), [](const BoxModel &m) { return encTypeName(m.encType).toHtmlEscaped(); }},
-        fixedRow("Volume (L)", &BoxModel::volumeL, 2),
-        fixedRow("fb (Hz)", &BoxModel::fb, 1, port),
-        fixedRow("QL", &BoxModel::QL, 2, port),
+        {QStringLiteral("Volume (L)"),
+         [](const BoxModel &m) {
+             return m.isInfiniteBaffle() ? QStringLiteral("&infin;") : formatFixed(m.volumeL, 2);
+         }},
+        {QStringLiteral("fb (Hz)"),
+         [port, mainTuning](const BoxModel &m) { return port(m) ? formatFixed(mainTuning(m), 1) : dashCell(); }},
+        {QStringLiteral("QL"),
+         [port, mainLosses](const BoxModel &m) { return port(m) ? formatFixed(mainLosses(m), 2) : dashCell(); }},
         fixedRow("Front vol (L)", &BoxModel::volumeFront_L, 2, bandpass),
         fixedRow("Front fb (Hz)", &BoxModel::fbFront, 1, bandpass),
-        pageRow("alpha", &ResultTexts::alpha, sealed),
-        pageRow("Fc (Hz)", &ResultTexts::fc, sealed),
-        pageRow("Qtc", &ResultTexts::qtc, sealed),
+        pageRow("alpha", &ResultTexts::alpha),
+        pageRow("Fc (Hz)", &ResultTexts::fc, closed),
+        pageRow("Qtc", &ResultTexts::qtc, closed),
         {QStringLiteral("Port shape"),
          [port](const BoxModel &m) { return port(m) ? portShapeName(m.portShape) : dashCell(); }},
         {QStringLiteral("Port size (mm)"),
@@ -134,7 +157,8 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
         pageRow("f3 (Hz)", &ResultTexts::f3),
         pageRow("eta0 (%)", &ResultTexts::eta0),
         pageRow("Ref SPL 1W/1m (dB)", &ResultTexts::spl),
-        {QStringLiteral("Applied power (W)"), [p](const BoxModel &) { return formatFixed(p, 2); }},
+        {powerPerDriver ? QStringLiteral("Applied power per driver (W)") : QStringLiteral("Applied power in total (W)"),
+         [p](const BoxModel &) { return formatFixed(p, 2); }},
         // The level the SPL plot draws: the reference level, for a bandpass its peak, raised
         // by the power the model gets.
         {QStringLiteral("Passband SPL (dB)"),

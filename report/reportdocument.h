@@ -40,11 +40,16 @@ QString modelTag(int i);
 QString encTypeName(int t);
 QString portShapeName(int s);
 
-// The rows of the three sections, in table order. The read-outs of the enclosure page (alpha,
-// Fc, Qtc, f3, eta0, reference SPL) are printed as the page shows them, "&mdash;" where it shows
-// "–": a bandpass model gives its passband range, no eta0 and its peak level; a model the page
-// cannot compute gives none. The passband level is the level the SPL plot draws, at the power
-// each model gets: per driver × the number of drivers when perDriver is set.
+// The rows of the three sections, in table order; each states what the enclosure page shows.
+// A driver value still at its box's lowest value (a placeholder) is "&mdash;"; the added mass
+// is listed where a model carries one. An infinite baffle's volume is "&infin;"; fb and QL are
+// the PORT tab's tuning, for a 4th-order bandpass that of its front chamber. The read-outs
+// (alpha, Fc and Qtc of a closed box or an infinite baffle, f3, eta0, reference SPL) are
+// printed as the page shows them, "&mdash;" where it shows "–": a bandpass model gives its
+// passband range, no eta0 and its peak level; a model the page cannot compute gives none. The
+// applied power is labelled per driver or in total, as the page chose; the passband level is
+// the level the SPL plot draws, at the power each model gets: per driver × the number of
+// drivers when perDriver is set.
 QList<ComparisonRow> driverComparisonRows();
 QList<ComparisonRow> enclosureComparisonRows();
 QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriver);

@@ -4,6 +4,7 @@
 
 #include "plots/plots.h"
 #include "theme/modelcolors.h"
+#include "theme/theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -155,9 +156,14 @@ QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> 
 QList<BoxModel> paperModels(const QList<BoxModel> &models)
 {
     QList<BoxModel> out = models;
+    const QList<QColor> paper = Theme::paperPalette();
     for (int i = 0; i < out.size(); ++i) {
         const QColor c = out[i].color.isValid() ? out[i].color : modelColor(i);
-        out[i].color = colorWithContrast(c, paperPlotColors().plotBg, paperCurveContrast);
+        // A palette colour prints as its paper entry; a colour the user chose is darkened.
+        const int entry = Theme::plotPaletteIndex(c);
+        out[i].color = entry >= 0 && entry < paper.size()
+                           ? paper.at(entry)
+                           : colorWithContrast(c, paperPlotColors().plotBg, paperCurveContrast);
     }
     return out;
 }

@@ -23,7 +23,8 @@ inline const QSize reportImageSize(2000, 1150);
 // Copies of the models at the indices, in index order; indices out of range are skipped.
 QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> &indices);
 
-// The models with their colours made for paper: each darkened, hue kept, until it stands at
+// The models with their colours made for paper: a palette colour (of either mode) becomes its
+// paper entry (Theme::paperPalette), any other colour is darkened, hue kept, until it stands at
 // least 3:1 against the white of the page and of the plots.
 QList<BoxModel> paperModels(const QList<BoxModel> &models);
 

@@ -291,17 +291,46 @@ QColor Theme::colour(const char *token) const
     return QColor(QString::fromLatin1(currentMode == Light ? c->light : c->dark));
 }
 
+namespace {
+
+// Curve colours, dark / light / paper. On paper each stays 3:1 against white and apart from
+// the others (at least 35 in CIELAB), where darkening the screen's colours brings the amber
+// and the orange, or the red and the orange, together.
+const char *const curvePalette[][3] = {
+    {"#F59E0B", "#B45309", "#A16207"}, {"#5EEAD4", "#0F766E", "#0F766E"}, {"#F472B6", "#BE185D", "#DB2777"},
+    {"#A3E635", "#4D7C0F", "#4D7C0F"}, {"#7DD3FC", "#0369A1", "#0369A1"}, {"#FCA5A5", "#B91C1C", "#991B1B"},
+    {"#C4B5FD", "#6D28D9", "#7C3AED"}, {"#FDBA74", "#C2410C", "#EA580C"},
+};
+
+QList<QColor> curveColors(int column)
+{
+    QList<QColor> colors;
+    for (const auto &p : curvePalette)
+        colors.append(QColor(QString::fromLatin1(p[column])));
+    return colors;
+}
+
+} // namespace
+
 QList<QColor> Theme::plotPalette() const
 {
-    // Curve colours, dark / light.
-    static const char *const palette[][2] = {
-        {"#F59E0B", "#B45309"}, {"#5EEAD4", "#0F766E"}, {"#F472B6", "#BE185D"}, {"#A3E635", "#4D7C0F"},
-        {"#7DD3FC", "#0369A1"}, {"#FCA5A5", "#B91C1C"}, {"#C4B5FD", "#6D28D9"}, {"#FDBA74", "#C2410C"},
-    };
-    QList<QColor> colors;
-    for (const auto &p : palette)
-        colors.append(QColor(QString::fromLatin1(p[currentMode == Light ? 1 : 0])));
-    return colors;
+    return curveColors(currentMode == Light ? 1 : 0);
+}
+
+QList<QColor> Theme::paperPalette()
+{
+    return curveColors(2);
+}
+
+int Theme::plotPaletteIndex(const QColor &color)
+{
+    for (int column = 0; column < 2; ++column) {
+        const QList<QColor> colors = curveColors(column);
+        const qsizetype i = colors.indexOf(color);
+        if (i >= 0)
+            return int(i);
+    }
+    return -1;
 }
 
 QString Theme::styleSheet() const

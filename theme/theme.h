@@ -56,6 +56,11 @@ public:
     QColor tooltipBg() const;
 
     QList<QColor> plotPalette() const;
+    // The palette's colours for paper, entry for entry: darker than the screen's, each at least
+    // 3:1 against white and clearly apart from the others.
+    static QList<QColor> paperPalette();
+    // Position of a colour in the palette of either mode, -1 when it is none of them.
+    static int plotPaletteIndex(const QColor &color);
 
     // One row of the colour table: the role's name, its token in style strings ("%page%"),
     // and its colour in each mode. The application style sheet and every widget style use

@@ -7,11 +7,15 @@
 #include "ui/themeapp.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 // Which controls can be used: those that act on a model only while there is one, those that
@@ -25,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void withoutAModelOnlyTheSelectorActs();
+    void withoutAModelNoBoxWritesIntoAModel();
     void driverButtonsFollowTheBinding();
     void deletedDriverKeepsTheName();
     void disabledButtonsLookDisabled_data();
@@ -34,6 +39,9 @@ private:
     QPushButton *button(const QString &text) const { return buttonWithText(fixture->page.get(), text); }
     // The controls that act on the current model (the two driver buttons apart).
     QList<QWidget *> modelControls() const;
+    // Every box of the parameter table and the two insertion sliders, by name, that the user
+    // can reach now.
+    QStringList usableModelBoxes() const;
 
     std::unique_ptr<PageFixture> fixture;
 };
@@ -71,6 +79,57 @@ QList<QWidget *> EnclosureWidgetTest::modelControls() const
             w->sdSpin};
 }
 
+QStringList EnclosureWidgetTest::usableModelBoxes() const
+{
+    EnclosureWidget *w = fixture->page.get();
+    QList<QWidget *> boxes = {w->portInsertSlider, w->frontPortInsertSlider};
+    for (QObject *object : w->paramWidgets) {
+        if (auto *group = qobject_cast<QButtonGroup *>(object)) {
+            for (QAbstractButton *b : group->buttons())
+                boxes << b;
+        } else if (auto *widget = qobject_cast<QWidget *>(object)) {
+            boxes << widget;
+        }
+    }
+    QStringList usable;
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (boxes.at(i)->isEnabled())
+            usable << QStringLiteral("%1 #%2 %3")
+                          .arg(QString::fromLatin1(boxes.at(i)->metaObject()->className()))
+                          .arg(i)
+                          .arg(boxes.at(i)->objectName());
+    }
+    return usable;
+}
+
+// From the first start, not only after the last model went: with no model the PORT tab and
+// every box that would write into a model are out of reach, so nothing typed there is lost.
+void EnclosureWidgetTest::withoutAModelNoBoxWritesIntoAModel()
+{
+    fixture->store(exampleDriver());
+    EnclosureWidget *w = fixture->build();
+    QVERIFY(w);
+    QCOMPARE(w->paramWidgets.size(), std::size_t(ParamBox::Count));
+    QVERIFY(!w->paramTabs->isTabEnabled(2));
+    QCOMPARE(usableModelBoxes(), QStringList());
+    // Clicking the PORT tab keeps the first tab.
+    QTest::mouseClick(w->paramTabs->tabBar(), Qt::LeftButton, {}, w->paramTabs->tabBar()->tabRect(2).center());
+    QCOMPARE(w->paramTabs->currentIndex(), 0);
+
+    // A vented model opens them all; without it again they close as at the start.
+    QTest::mouseClick(button(QStringLiteral("+ ADD")), Qt::LeftButton);
+    chooseWithKeys(w->encTypeCombo, 1);
+    QVERIFY(w->paramTabs->isTabEnabled(2));
+    QVERIFY(usableModelBoxes().size() > 20);
+    {
+        ModalAnswerer answer(w);
+        answer.press(QMessageBox::Yes);
+        RUN_WITH(answer, QTest::mouseClick(button(QStringLiteral("− REMOVE")), Qt::LeftButton));
+    }
+    QVERIFY(!w->paramTabs->isTabEnabled(2));
+    QCOMPARE(usableModelBoxes(), QStringList());
+}
+
 void EnclosureWidgetTest::withoutAModelOnlyTheSelectorActs()
 {
     const int id = fixture->store(exampleDriver());
@@ -92,7 +151,11 @@ void EnclosureWidgetTest::withoutAModelOnlyTheSelectorActs()
         QVERIFY(control->isEnabled());
     chooseWithKeys(w->encTypeCombo, 1);
     QVERIFY(!w->b4Button->isHidden());
-    QTest::mouseClick(button(QStringLiteral("− REMOVE")), Qt::LeftButton);
+    {
+        ModalAnswerer answer(w);
+        answer.press(QMessageBox::Yes);
+        RUN_WITH(answer, QTest::mouseClick(button(QStringLiteral("− REMOVE")), Qt::LeftButton));
+    }
     QVERIFY(w->models.isEmpty());
     for (QWidget *control : modelControls())
         QVERIFY(!control->isEnabled());

@@ -94,6 +94,8 @@ private slots:
     // Model list
     void coloursFillGaps();
     void removeMakesTheNeighbourCurrent();
+    void removeAsksFirst_data();
+    void removeAsksFirst();
     void duplicate_data();
     void duplicate();
     void rename_data();
@@ -123,6 +125,8 @@ private:
         return readouts(w.alphaValue, w.fcValue, w.qtcValue, w.f3Value, w.eta0Value, w.splValue);
     }
     void clickRow(int row, int x = 80);
+    // Clicks "− REMOVE" and confirms the question with Yes.
+    void removeCurrent();
 
     QTemporaryDir dir;
     QList<DriverRecord> stored;
@@ -151,6 +155,13 @@ EnclosureWidget &EnclosureWidgetTest::page(QList<DriverRecord> drivers)
     database = openDatabase(dir, stored);
     built = showPage(database.get());
     return *built;
+}
+
+void EnclosureWidgetTest::removeCurrent()
+{
+    ModalAnswerer answer(built.get());
+    answer.press(QMessageBox::Yes);
+    RUN_WITH(answer, QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton));
 }
 
 void EnclosureWidgetTest::clickRow(int row, int x)
@@ -298,7 +309,7 @@ void EnclosureWidgetTest::removingTheOnlyModelClearsThePage()
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
     w.paramTabs->setCurrentIndex(2);
-    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    removeCurrent();
     QVERIFY(w.models.isEmpty());
     QCOMPARE(w.currentIndex, -1);
     QCOMPARE(w.modelList->count(), 0);
@@ -424,7 +435,7 @@ void EnclosureWidgetTest::coloursFillGaps()
     QCOMPARE(w.models.at(n).color, modelColor(0));
     clickRow(1);
     QCOMPARE(w.currentIndex, 1);
-    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    removeCurrent();
     QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
     QCOMPARE(w.models.last().color, modelColor(1));
     QCOMPARE(w.currentIndex, int(w.models.size()) - 1);
@@ -437,15 +448,56 @@ void EnclosureWidgetTest::removeMakesTheNeighbourCurrent()
         w.useDriver(stored.at(0).id);
     typeInto(w.boxVolumeSpin, QStringLiteral("33"));
     QCOMPARE(w.currentIndex, 2);
-    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    removeCurrent();
     QCOMPARE(w.models.size(), 2);
     QCOMPARE(w.currentIndex, 1);
     QCOMPARE(w.modelList->currentRow(), 1);
     QCOMPARE(w.boxVolumeSpin->value(), 40.0);
     clickRow(0);
-    QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
+    removeCurrent();
     QCOMPARE(w.currentIndex, 0);
     QCOMPARE(w.models.size(), 1);
+}
+
+void EnclosureWidgetTest::removeAsksFirst_data()
+{
+    QTest::addColumn<int>("key"); // the key pressed in the question, 0 for a click on Yes
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Yes removes") << 0 << true;
+    QTest::newRow("Enter keeps: No is the default") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape keeps") << int(Qt::Key_Escape) << false;
+}
+
+// Nothing undoes a removal, so the page asks as deleting a driver does; only Yes removes.
+void EnclosureWidgetTest::removeAsksFirst()
+{
+    QFETCH(int, key);
+    QFETCH(bool, removed);
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    w.useDriver(stored.at(0).id);
+    clickRow(0);
+    typeInto(w.boxVolumeSpin, QStringLiteral("33"));
+    const QString name = w.models.at(0).name;
+    ModalAnswerer answer(&w);
+    if (key == 0)
+        answer.press(QMessageBox::Yes);
+    else
+        answer.then([key](QWidget *box) { QTest::keyClick(box, Qt::Key(key)); });
+    RUN_WITH(answer, QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton));
+    QCOMPARE(answer.seen.size(), 1);
+    const ModalAnswerer::Seen &box = answer.seen.first();
+    QCOMPARE(box.title, QStringLiteral("Remove model"));
+    QCOMPARE(box.text, QStringLiteral("Remove the model '%1'?").arg(name));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QCOMPARE(box.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    QCOMPARE(box.defaultButton, QStringLiteral("No"));
+    QCOMPARE(w.models.size(), removed ? 1 : 2);
+    QCOMPARE(w.modelList->count(), removed ? 1 : 2);
+    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(w.models.at(0).name == name, !removed);
+    QCOMPARE(w.boxVolumeSpin->value(), removed ? 40.0 : 33.0);
 }
 
 void EnclosureWidgetTest::duplicate_data()

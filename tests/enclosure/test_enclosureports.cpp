@@ -23,10 +23,12 @@ namespace {
 
 const QString dash = QStringLiteral("–");
 const QString tooNarrow = QStringLiteral("<span style='color:#fca5a5;'>Too narrow<br>for tuning</span>");
+const QString doesNotFit = QStringLiteral("<span style='color:#fca5a5;'>Does not fit<br>in the box</span>");
 
 // Reads what a plot of the page computed (its protected accessors, through its own class).
 struct PlotPeek : PlotFrame {
     static bool fixed(const PlotFrame &p) { return (p.*(&PlotPeek::hasFixedRange))(); }
+    static QList<BoxModel> drawn(const PlotFrame &p) { return p.*(&PlotPeek::models); }
 };
 
 enum Setup {
@@ -35,6 +37,10 @@ enum Setup {
     TwoRectTwoWalls,
     RectExtraSurface,
     TooNarrow,
+    WideInOneLitre,
+    NarrowInOneLitre,
+    JustFits,
+    TubeFillsTheBox,
     Bandpass4Front,
     Bandpass6Rear,
     AtLowerSpeed,
@@ -143,6 +149,20 @@ void EnclosureWidgetTest::mainPort_data()
                                              << "<b>186 mm</b>" << dash << "1405.8 Hz" << 0;
     // A port that cannot be built has no harmonic either.
     QTest::newRow("too narrow") << TooNarrow << "0.8 cm²" << dash << dash << "0 L" << tooNarrow << dash << dash << 0;
+    // 1 L at 200 Hz (a port's air N·Sp·L, its tube π·N·(r + t)²·depth): Ø 400 mm needs 9124 mm
+    // holding 1146.6 L, Ø 75 mm 276 mm holding 1.220 L, neither fits; in 1.1 L Ø 75 mm holds
+    // 1.087 L and fits. In 1.2 L, inserted 150 mm with a 30 mm wall, the tube takes 2.147 L.
+    QTest::newRow("1 L, 200 Hz, 400 mm") << WideInOneLitre << "1256.6 cm²" << dash << dash << dash << doesNotFit << dash
+                                         << dash << 0;
+    QTest::newRow("1 L, 200 Hz, 75 mm") << NarrowInOneLitre << "44.2 cm²" << dash << dash << dash << doesNotFit << dash
+                                        << dash << 0;
+    QTest::newRow("1.1 L, 200 Hz, 75 mm") << JustFits << "44.2 cm²"
+                                          << "579.8 cm²"
+                                          << "1.087 L"
+                                          << "0 L"
+                                          << "<b>246 mm</b>" << dash << "1143.0 Hz" << 0;
+    QTest::newRow("tube wall fills the box")
+        << TubeFillsTheBox << "44.2 cm²" << dash << dash << dash << doesNotFit << dash << dash << 69;
     QTest::newRow("bandpass 4 front chamber") << Bandpass4Front << "44.2 cm²"
                                               << "87.3 cm²"
                                               << "0.164 L"
@@ -192,6 +212,21 @@ void EnclosureWidgetTest::mainPort()
     case TooNarrow:
         typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
         break;
+    case WideInOneLitre:
+    case NarrowInOneLitre:
+    case JustFits:
+    case TubeFillsTheBox:
+        typeAndLeave(w.boxVolumeSpin, setup == JustFits          ? QStringLiteral("1.1")
+                                      : setup == TubeFillsTheBox ? QStringLiteral("1.2")
+                                                                 : QStringLiteral("1"));
+        typeAndLeave(w.portFbSpin, QStringLiteral("200"));
+        if (setup == WideInOneLitre)
+            typeAndLeave(w.portDiameterSpin, QStringLiteral("400"));
+        if (setup == TubeFillsTheBox) {
+            typeAndLeave(w.portWallThickSpin, QStringLiteral("30"));
+            typeAndLeave(w.portInsertDepthSpin, QStringLiteral("150"));
+        }
+        break;
     case Bandpass4Front: // front chamber 40 L at 60 Hz
         chooseWithKeys(w.encTypeCombo, 2);
         typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
@@ -218,10 +253,13 @@ void EnclosureWidgetTest::mainPort()
     // The model keeps the harmonic the read-out shows (0 for none).
     QCOMPARE(model().portHarmonic2 > 0 ? QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz") : dash,
              harmonic);
+    // The plots draw no harmonic the read-out does not show.
+    QCOMPARE(PlotPeek::drawn(*w.responsePlot).size(), 1);
+    QCOMPARE(PlotPeek::drawn(*w.responsePlot).at(0).portHarmonic2, model().portHarmonic2);
     // The insertion limit is the length, in whole millimetres as the box shows.
     if (length == tooNarrow)
         QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
-    else
+    else if (length != doesNotFit)
         QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.portInsertDepthSpin->maximum()), length);
 }
 

@@ -145,9 +145,10 @@ void EnclosureWidgetTest::modelFileValuesIntoRange_data()
                                 << "8" << true;
     QTest::newRow("narrow port") << "portWidth_mm" << 2.0 << ParamBox::PortDiameter << 10.0 << "Port size (mm)"
                                  << "D 10.0" << true;
-    // A Vas brought up to its box's lowest value is a placeholder, not a given value: no curve.
+    // A Vas brought up to its box's lowest value is a placeholder, not a given value: no curve,
+    // and the report prints none.
     QTest::newRow("negative Vas") << "Vas_L" << -5.0 << ParamBox::Vas << 0.01 << "Vas (L)"
-                                  << "0.01" << false;
+                                  << "&mdash;" << false;
     QTest::newRow("huge fs") << "fs" << 1e308 << ParamBox::Fs << 2000.0 << "fs (Hz)"
                              << "2000.0" << true;
 }

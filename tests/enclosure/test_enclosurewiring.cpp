@@ -249,28 +249,27 @@ void EnclosureWidgetTest::lossesBelowOneForBandpass()
 
 void EnclosureWidgetTest::sliderAndDepthWithoutAModel()
 {
+    // With no model the PORT tab is closed: its slider and depth box take no keys.
     EnclosureWidget &w = pageWithModel(-1);
     QSlider *slider = w.portInsertSlider;
     QDoubleSpinBox *depth = w.portInsertDepthSpin;
     depth->setMaximum(120);
+    QVERIFY(!slider->isEnabled() && !depth->isEnabled());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(slider, Qt::Key_PageUp);
-    QCOMPARE(slider->value(), 50);
-    QCOMPARE(depth->value(), 60.0);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("50%"));
     typeInto(depth, QStringLiteral("30"));
-    QCOMPARE(slider->value(), 25);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("25%"));
-    depth->setMaximum(0);
     QCOMPARE(slider->value(), 0);
+    QCOMPARE(depth->value(), 0.0);
     QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
-
-    w.frontPortInsertDepthSpin->setMaximum(200);
     QTest::keyClick(w.frontPortInsertSlider, Qt::Key_End);
-    QCOMPARE(w.frontPortInsertDepthSpin->value(), 200.0);
-    QCOMPARE(w.frontPortInsertPercentLabel->text(), QStringLiteral("100%"));
-    typeInto(w.frontPortInsertDepthSpin, QStringLiteral("50"));
-    QCOMPARE(w.frontPortInsertSlider->value(), 25);
+    QCOMPARE(w.frontPortInsertDepthSpin->value(), 0.0);
+
+    // A model with a port opens them, and they keep in step.
+    w.useDriver(stored.at(0).id);
+    chooseItem(w.encTypeCombo, 1);
+    QVERIFY(slider->isEnabled() && depth->isEnabled());
+    typeInto(depth, QStringLiteral("30"));
+    QCOMPARE(slider->value(), portInsertPercent(30, w.mainInsertLimit_mm));
 }
 
 void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()

@@ -140,14 +140,18 @@ void TestReportDocument::rows_data()
     QTest::newRow("sealed: type") << twoSealed << 1.0 << false << "Type" << QStringList{"Sealed", "Sealed"};
     QTest::newRow("mixed: fb") << ventedAndSealed << 1.0 << false << "fb (Hz)" << QStringList{"32.3", dash};
     QTest::newRow("mixed: QL") << ventedAndSealed << 1.0 << false << "QL" << QStringList{"7.00", dash};
-    QTest::newRow("mixed: alpha") << ventedAndSealed << 1.0 << false << "alpha" << QStringList{dash, "1.234"};
+    QTest::newRow("mixed: alpha") << ventedAndSealed << 1.0 << false << "alpha" << QStringList{"1.234", "1.234"};
+    QTest::newRow("mixed: Fc of the sealed one")
+        << ventedAndSealed << 1.0 << false << "Fc (Hz)" << QStringList{dash, "55.55"};
     QTest::newRow("mixed: round port") << ventedAndSealed << 1.0 << false << "Port size (mm)"
                                        << QStringList{"D 75.0", dash};
     QTest::newRow("mixed: round has no walls") << ventedAndSealed << 1.0 << false << "Shared walls" << absent;
     QTest::newRow("ib: fb absent") << ib << 1.0 << false << "fb (Hz)" << absent;
     QTest::newRow("ib: alpha absent") << ib << 1.0 << false << "alpha" << absent;
     QTest::newRow("ib: ports absent") << ib << 1.0 << false << "# ports" << absent;
-    QTest::newRow("ib: volume") << ib << 1.0 << false << "Volume (L)" << QStringList{"40.00"};
+    QTest::newRow("ib: volume") << ib << 1.0 << false << "Volume (L)" << QStringList{"&infin;"};
+    QTest::newRow("ib: Fc") << ib << 1.0 << false << "Fc (Hz)" << QStringList{"55.55"};
+    QTest::newRow("ib: Qtc") << ib << 1.0 << false << "Qtc" << QStringList{"0.707"};
     QTest::newRow("ib: type") << ib << 1.0 << false << "Type" << QStringList{"Infinite Baffle"};
     QTest::newRow("rect port") << QList<BoxModel>{rect, round} << 1.0 << false << "Port size (mm)"
                                << QStringList{"100.0 x 50.0", "D 75.0"};
@@ -180,14 +184,18 @@ void TestReportDocument::rows_data()
     QTest::newRow("eta0 percent") << ib << 1.0 << false << "eta0 (%)" << QStringList{"0.400"};
     QTest::newRow("ref SPL") << ib << 1.0 << false << "Ref SPL 1W/1m (dB)" << QStringList{"88.26"};
     // Passband level = spl + 10·log10(P); 10·log10(100) = 20, 10·log10(400) = 26.0206.
-    QTest::newRow("power 0: row 28") << ib << 0.0 << false << "Applied power (W)" << QStringList{"0.00"};
+    QTest::newRow("power 0: row 28") << ib << 0.0 << false << "Applied power in total (W)" << QStringList{"0.00"};
     QTest::newRow("power 0: spl - 60") << ib << 0.0 << false << "Passband SPL (dB)" << QStringList{"28.3"};
     QTest::newRow("100 W total") << QList<BoxModel>{array, model(0)} << 100.0 << false << "Passband SPL (dB)"
                                  << QStringList{"108.3", "108.3"};
     QTest::newRow("100 W per driver") << QList<BoxModel>{array, model(0)} << 100.0 << true << "Passband SPL (dB)"
                                       << QStringList{"114.3", "108.3"};
     QTest::newRow("per driver: row 28 as given")
-        << QList<BoxModel>{array} << 100.0 << true << "Applied power (W)" << QStringList{"100.00"};
+        << QList<BoxModel>{array} << 100.0 << true << "Applied power per driver (W)" << QStringList{"100.00"};
+    QTest::newRow("per driver: no total row")
+        << QList<BoxModel>{array} << 100.0 << true << "Applied power in total (W)" << absent;
+    QTest::newRow("total: no per-driver row")
+        << QList<BoxModel>{array} << 100.0 << false << "Applied power per driver (W)" << absent;
     QTest::newRow("Xmax") << QList<BoxModel>{array, model(0)} << 1.0 << false << "Xmax (mm)"
                           << QStringList{"6.50", dash};
     QTest::newRow("Xmax absent") << ib << 1.0 << false << "Xmax (mm)" << absent;
@@ -231,6 +239,52 @@ void TestReportDocument::rows_data()
                                          << QStringList{dash, "1.234"};
     QTest::newRow("uncomputable: eta0") << QList<BoxModel>{stale} << 1.0 << false << "eta0 (%)" << absent;
     QTest::newRow("Xlim absent") << ib << 1.0 << false << "Xlim (mm)" << absent;
+
+    // Driver values still at their boxes' lowest values were never given.
+    BoxModel half = model(0);
+    half.Qms = 0.01;
+    half.Re = 0.01;
+    half.mms_g = 0.01;
+    half.BL = 0.01;
+    half.Sd_cm2 = 0.1;
+    QTest::newRow("placeholder Qms") << QList<BoxModel>{half, model(0)} << 1.0 << false << "Qms"
+                                     << QStringList{dash, "4.000"};
+    QTest::newRow("placeholder Re") << QList<BoxModel>{half, model(0)} << 1.0 << false << "Re (Ohm)"
+                                    << QStringList{dash, "6.00"};
+    QTest::newRow("placeholder mms") << QList<BoxModel>{half, model(0)} << 1.0 << false << "mms (g)"
+                                     << QStringList{dash, "30.00"};
+    QTest::newRow("placeholder BL") << QList<BoxModel>{half, model(0)} << 1.0 << false << "BL (Tm)"
+                                    << QStringList{dash, "7.00"};
+    QTest::newRow("placeholder Sd") << QList<BoxModel>{half, model(0)} << 1.0 << false << "Sd (cm2)"
+                                    << QStringList{dash, "200.0"};
+    QTest::newRow("placeholders only") << QList<BoxModel>{half} << 1.0 << false << "Qms" << absent;
+    QTest::newRow("given just above") << QList<BoxModel>{[] {
+        BoxModel m = model(0);
+        m.Qms = 0.02;
+        return m;
+    }()} << 1.0 << false << "Qms" << QStringList{"0.020"};
+
+    // The added mass is listed where a model carries one.
+    BoxModel loaded = model(1);
+    loaded.addedMass_g = 100;
+    QTest::newRow("added mass") << QList<BoxModel>{loaded, model(0)} << 1.0 << false << "Added mass (g)"
+                                << QStringList{"100.00", dash};
+    QTest::newRow("no added mass") << twoSealed << 1.0 << false << "Added mass (g)" << absent;
+
+    // A 4th-order bandpass is tuned by its front chamber; its rear chamber is sealed.
+    BoxModel front = model(3);
+    front.fb = 35;
+    front.QL = 7;
+    front.volumeFront_L = 40;
+    front.fbFront = 60;
+    front.QLFront = 5;
+    BoxModel sixth = front;
+    sixth.encType = 4;
+    QTest::newRow("bandpass 4: fb of the front")
+        << QList<BoxModel>{front, sixth} << 1.0 << false << "fb (Hz)" << QStringList{"60.0", "35.0"};
+    QTest::newRow("bandpass 4: QL of the front")
+        << QList<BoxModel>{front, sixth} << 1.0 << false << "QL" << QStringList{"5.00", "7.00"};
+    QTest::newRow("bandpass: no Fc") << QList<BoxModel>{front, sixth} << 1.0 << false << "Fc (Hz)" << absent;
 }
 
 void TestReportDocument::rows()
@@ -255,6 +309,7 @@ void TestReportDocument::everyRowOnce()
     BoxModel a = model(0);
     a.xmax_mm = 5;
     a.xlim_mm = 9;
+    a.addedMass_g = 10;
     BoxModel b = model(4);
     b.portShape = 1;
     b.portHarmonic2 = 700;
@@ -266,6 +321,7 @@ void TestReportDocument::everyRowOnce()
                                 "Qms",
                                 "Re (Ohm)",
                                 "mms (g)",
+                                "Added mass (g)",
                                 "BL (Tm)",
                                 "Sd (cm2)",
                                 "# drivers",
@@ -286,11 +342,11 @@ void TestReportDocument::everyRowOnce()
                                 "f3 (Hz)",
                                 "eta0 (%)",
                                 "Ref SPL 1W/1m (dB)",
-                                "Applied power (W)",
+                                "Applied power in total (W)",
                                 "Passband SPL (dB)",
                                 "Xmax (mm)",
                                 "Xlim (mm)"};
-    QCOMPARE(labels.size(), 31);
+    QCOMPARE(labels.size(), 32);
     qsizetype last = -1;
     for (const QString &l : labels) {
         const qsizetype at = html.indexOf(QStringLiteral("<tr><td>") + l + QStringLiteral("</td>"));
@@ -298,14 +354,14 @@ void TestReportDocument::everyRowOnce()
         QCOMPARE(html.count(QStringLiteral("<tr><td>") + l + QStringLiteral("</td>")), 1);
         last = at;
     }
-    QCOMPARE(html.count(QStringLiteral("<tr><td>")), 31);
+    QCOMPARE(html.count(QStringLiteral("<tr><td>")), 32);
 
-    // A model without data keeps its stored values (rows 1 to 12) and the applied power; the
-    // page shows no results for it, so the result rows go (a sealed one's alpha, Fc and Qtc too).
+    // A model without data: no driver value was given and the page shows no results for it,
+    // so only the driver count, type, volume and applied power are left.
     BoxModel bare;
     bare.encType = 2;
-    QCOMPARE(tables({bare}).count(QStringLiteral("<tr><td>")), 13);
-    QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 13);
+    QCOMPARE(tables({bare}).count(QStringLiteral("<tr><td>")), 4);
+    QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 4);
 }
 
 void TestReportDocument::sectionLayout()
@@ -396,7 +452,8 @@ void TestReportDocument::document()
                            QStringLiteral(" &middot; 3 model(s): A&lt;B, 100%1 %2 done, (unnamed)</div>")),
              qPrintable(html));
     // Power of the options reaches the tables.
-    QCOMPARE(rowCells(html, QStringLiteral("Applied power (W)")).value(), (QStringList{"50.00", "50.00", "50.00"}));
+    QCOMPARE(rowCells(html, QStringLiteral("Applied power in total (W)")).value(),
+             (QStringList{"50.00", "50.00", "50.00"}));
     // The names appear only escaped (meta line and both legends).
     QCOMPARE(html.count(QStringLiteral("A&lt;B")), 3);
     QVERIFY(!html.contains(QStringLiteral("A<B")));

@@ -17,6 +17,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 // The word boxes of a page in points, in reading order.
@@ -72,6 +75,8 @@ private slots:
     void imagesForPaper_data();
     void imagesForPaper();
     void paperColours();
+    void paletteApartOnPaper_data();
+    void paletteApartOnPaper();
     void realReports_data();
     void realReports();
     void halfFilledModel();
@@ -205,6 +210,51 @@ void TestReportWriter::paperColours()
     QVERIFY(contrastRatio(paper[2].color, Qt::white) >= 3.0);
 }
 
+void TestReportWriter::paletteApartOnPaper_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("models made in dark mode") << int(Theme::Dark);
+    QTest::newRow("models made in light mode") << int(Theme::Light);
+}
+
+// The eight palette colours stay told apart on paper. Distance in CIELAB (D65, CIE 1976 ΔE);
+// darkened to 3:1 the dark palette's amber and orange came to #CF8207 and #E67402, 17 apart.
+void TestReportWriter::paletteApartOnPaper()
+{
+    QFETCH(int, mode);
+    const auto lab = [](const QColor &c) {
+        const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double r = lin(c.redF()), g = lin(c.greenF()), b = lin(c.blueF());
+        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                               (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+        double f[3];
+        for (int i = 0; i < 3; ++i)
+            f[i] = xyz[i] > std::pow(6.0 / 29, 3) ? std::cbrt(xyz[i]) : xyz[i] / (3 * std::pow(6.0 / 29, 2)) + 4.0 / 29;
+        return std::array<double, 3>{116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+    };
+    const auto distance = [&](const QColor &a, const QColor &b) {
+        const auto p = lab(a), q = lab(b);
+        return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+    };
+    QCOMPARE(distance(QColor(QStringLiteral("#CF8207")), QColor(QStringLiteral("#E67402"))) < 20, true);
+
+    Theme::instance()->setMode(Theme::Mode(mode));
+    QList<BoxModel> models(modelColorCount());
+    for (int i = 0; i < models.size(); ++i)
+        models[i].color = modelColor(i);
+    Theme::instance()->setMode(Theme::Dark);
+    QCOMPARE(models.size(), 8);
+    const QList<BoxModel> paper = paperModels(models);
+    for (int i = 0; i < paper.size(); ++i) {
+        QVERIFY2(contrastRatio(paper[i].color, Qt::white) >= 3.0, qPrintable(paper[i].color.name()));
+        for (int j = i + 1; j < paper.size(); ++j)
+            QVERIFY2(distance(paper[i].color, paper[j].color) >= 30,
+                     qPrintable(QStringLiteral("%1 %2: %3")
+                                    .arg(paper[i].color.name(), paper[j].color.name())
+                                    .arg(distance(paper[i].color, paper[j].color))));
+    }
+}
+
 void TestReportWriter::realReports_data()
 {
     QTest::addColumn<int>("count");
@@ -276,7 +326,7 @@ void TestReportWriter::realReports()
             pageText(pdf, 5).trimmed().startsWith(QStringLiteral("Model Comparison")));
     for (const char *s :
          {"Driver T/S", "Enclosure & Port", "Results & Output", "Parameter", "fs (Hz)", "Vas (L)", "# drivers", "Type",
-          "Volume", "f3 (Hz)", "eta0 (%)", "Ref SPL 1W/1m (dB)", "Applied power (W)", "Passband SPL (dB)", "Xmax (mm)"})
+          "Volume", "f3 (Hz)", "eta0 (%)", "Ref SPL 1W/1m (dB)", "Applied power", "Passband SPL (dB)", "Xmax (mm)"})
         QVERIFY2(rest.contains(QString::fromLatin1(s)), s);
     QVERIFY(rest.contains(QStringLiteral("M%1").arg(count)));
     QVERIFY(rest.contains(QStringLiteral("Box %1 <").arg(count)));
