@@ -788,6 +788,28 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
 bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExisting,
                                const std::function<bool(qsizetype written)> &progress)
 {
+    QList<int> newIds;
+    newIds.reserve(records.size());
+    if (!insertRows(
+            records.size(), [&records](qsizetype i, DriverRecord &r) { r = records.at(i); }, replaceExisting, progress,
+            &newIds))
+        return false;
+    // Ids are handed out only once the rows are really stored.
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].id = newIds.at(i);
+    return true;
+}
+
+bool DriverDatabase::insertEach(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress)
+{
+    return insertRows(count, recordAt, replaceExisting, progress, nullptr);
+}
+
+bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress,
+                                QList<int> *newIds)
+{
     if (!requireWritable())
         return false;
     if (!db.transaction()) {
@@ -795,14 +817,15 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         return false;
     }
 
-    QList<int> newIds;
-    newIds.reserve(records.size());
+    qsizetype written = 0;
     bool ok = true;
     const auto keepId = [&](qlonglong id) {
         if (!idFitsInt(id, errorText))
             return false;
-        newIds.append(int(id));
-        if (progress && newIds.size() % 4096 == 0 && !progress(newIds.size())) {
+        if (newIds)
+            newIds->append(int(id));
+        ++written;
+        if (progress && written % 4096 == 0 && !progress(written)) {
             errorText = QStringLiteral("Cancelled.");
             return false;
         }
@@ -817,22 +840,25 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
             else
                 errorText = q.lastError().text();
         }
+        DriverRecord record;
         sqlite3 *handle = ok ? nativeHandle(db) : nullptr;
         if (handle) {
             NativeInsert insert(handle);
             ok = insert.isValid();
             if (!ok)
                 errorText = insert.error();
-            for (qsizetype i = 0; ok && i < records.size(); ++i) {
-                const qint64 id = insert.insert(records.at(i));
+            for (qsizetype i = 0; ok && i < count; ++i) {
+                recordAt(i, record);
+                const qint64 id = insert.insert(record);
                 ok = id > 0 && keepId(id);
                 if (id <= 0)
                     errorText = insert.error();
             }
         } else if (ok) {
             ok = q.prepare(driverInsertSql());
-            for (qsizetype i = 0; ok && i < records.size(); ++i) {
-                bindRecord(q, records.at(i));
+            for (qsizetype i = 0; ok && i < count; ++i) {
+                recordAt(i, record);
+                bindRecord(q, record);
                 ok = q.exec() && q.numRowsAffected() == 1 && keepId(q.lastInsertId().toLongLong());
             }
             if (!ok && q.lastError().isValid())
@@ -849,9 +875,6 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         db.rollback();
         return false;
     }
-    // Ids are handed out only once the rows are really stored.
-    for (qsizetype i = 0; i < records.size(); ++i)
-        records[i].id = newIds.at(i);
     return true;
 }
 

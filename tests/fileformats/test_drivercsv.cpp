@@ -1,6 +1,7 @@
 #include "fileformats/drivercsv.h"
 
 #include "fileformats/csvfixtures.h"
+#include "otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,9 @@ private slots:
     void parseVeryLongField();
     void parseQuotesInsideFields();
     void parseCrOnlyLineEnds();
+    void readFileLimits_data();
     void readFileLimits();
+    void unreadableFileNamesReason();
     void parseTenMegabytes();
     void shortLines_data();
     void shortLines();
@@ -480,48 +483,96 @@ void TestDriverCsv::parseCrOnlyLineEnds()
     QCOMPARE(result.records.at(1).Qts, 0.5);
 }
 
-void TestDriverCsv::readFileLimits()
+void TestDriverCsv::readFileLimits_data()
 {
-    QTemporaryDir dir;
-    const QString regular = dir.filePath(QStringLiteral("in.csv"));
-    QVERIFY(writeFile(regular, "make,model\nA,B\n"));
-    QByteArray bytes = "unchanged";
-    QCOMPARE(readDriverCsvFile(regular, &bytes), QString());
-    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
-
-    const QString link = dir.filePath(QStringLiteral("link.csv"));
-    QVERIFY(QFile::link(regular, link));
-    QCOMPARE(readDriverCsvFile(link, &bytes), QString());
-    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
-
-    bytes = "unchanged";
-    QCOMPARE(readDriverCsvFile(dir.filePath(QStringLiteral("missing.csv")), &bytes),
-             QStringLiteral("Cannot open file for reading."));
-    QCOMPARE(readDriverCsvFile(dir.path(), &bytes),
-             QStringLiteral("This is not a regular file and cannot be imported:\n") + dir.path());
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // %1: the path
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<int>("longLine");
+    QTest::newRow("regular file") << "regular" << QString() << 1 << 0;
+    QTest::newRow("symbolic link to one") << "link" << QString() << 1 << 0;
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file for reading.\n\n%1\n\n" +
+                                    QString::fromLocal8Bit(std::strerror(ENOENT))
+                             << 0 << 0;
+    QTest::newRow("folder") << "folder"
+                            << "This is not a regular file and cannot be imported:\n%1" << 0 << 0;
 #ifdef Q_OS_UNIX
     // A pipe without a writer: opening it would wait for ever.
-    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(readDriverCsvFile(fifo, &bytes),
-             QStringLiteral("This is not a regular file and cannot be imported:\n") + fifo);
+    QTest::newRow("pipe") << "pipe"
+                          << "This is not a regular file and cannot be imported:\n%1" << 0 << 0;
 #endif
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    // Sparse: a header, then zero bytes up to exactly the cap; read (its second line is too
+    // long), while one byte more is refused before anything is read.
+    QTest::newRow("at the byte cap") << "at cap" << QString() << 0 << 2;
+    QTest::newRow("one byte above the cap") << "above cap"
+                                            << "The file is larger than 512 MB and cannot be imported:\n%1" << 0 << 0;
+#ifdef Q_OS_LINUX
+    // A regular file whose read fails: the memory of this process at address 0.
+    QTest::newRow("read failure") << "read failure"
+                                  << "Cannot read file.\n\n%1\n\n" + QString::fromLocal8Bit(std::strerror(EIO)) << 0
+                                  << 0;
+#endif
+}
 
-    // Sparse files: exactly the limit is read, one byte more is refused before reading.
-    const QString atLimit = dir.filePath(QStringLiteral("at-limit.csv"));
-    {
-        QFile f(atLimit);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(maxCsvFileBytes));
+void TestDriverCsv::readFileLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QFETCH(int, drivers);
+    QFETCH(int, longLine);
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(regular, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+    QString path = dir.filePath(QStringLiteral("other.csv"));
+    if (kind == QLatin1String("regular")) {
+        path = regular;
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(regular, path));
+    } else if (kind == QLatin1String("folder")) {
+        path = dir.path();
+    } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else if (kind == QLatin1String("at cap") || kind == QLatin1String("above cap")) {
+        QVERIFY(writeFile(path, "make,model,re,fs,qts\n"));
+        QVERIFY(QFile(path).resize(maxCsvFileBytes + (kind == QLatin1String("above cap") ? 1 : 0)));
+    } else if (kind == QLatin1String("read failure")) {
+        path = QStringLiteral("/proc/self/mem");
     }
-    QCOMPARE(readDriverCsvFile(atLimit, &bytes), QString());
-    QCOMPARE(bytes.size(), maxCsvFileBytes);
-    bytes = "unchanged";
-    QVERIFY(QFile(atLimit).resize(maxCsvFileBytes + 1));
-    QCOMPARE(readDriverCsvFile(atLimit, &bytes),
-             QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + atLimit);
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, refusal.isEmpty() ? QString() : refusal.arg(path));
+    QCOMPARE(result.records.size(), drivers);
+    QCOMPARE(result.longLine, longLine);
+}
+
+void TestDriverCsv::unreadableFileNamesReason()
+{
+    // A file without read permission, read by a user whom permissions bind.
+    OtherUserChild child;
+    if (!child.whyNot().isEmpty())
+        QSKIP(qPrintable(child.whyNot()));
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ExeGroup |
+                                                  QFile::ReadGroup));
+    if (!OtherUserChild::reachableByAll(dir.path()))
+        QSKIP("other users cannot enter the temporary folder");
+    const QString path = dir.filePath(QStringLiteral("secret.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_READ_CSV"), path);
+    child.start(process, {}, env);
+    QVERIFY(process.waitForFinished(60000));
+    if (child.asOtherUser() && process.exitCode() == 90)
+        QSKIP("cannot run as user 65534 here");
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("Cannot open file for reading.\n\n%1\n\n%2\n")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
 }
 
 void TestDriverCsv::parseTenMegabytes()
@@ -546,9 +597,9 @@ void TestDriverCsv::shortLines_data()
     QTest::addColumn<qsizetype>("kept");
     QTest::addColumn<bool>("tooMany");
     const QByteArray head = "make,model,re,fs,qts\n";
-    // A file at the size limit of 2-byte lines: 33 million lines that keep nothing, and
-    // 33 million that would each keep a driver.
-    const qsizetype fill = (maxCsvFileBytes - head.size()) / 2;
+    // 64 MB of 2-byte lines: 33 million lines that keep nothing, and 33 million that would
+    // each keep a driver.
+    const qsizetype fill = (64 * 1024 * 1024 - head.size()) / 2;
     QTest::newRow("64 MB of dropped lines") << QByteArray(",\n") << fill << qsizetype(0) << false;
     QTest::newRow("64 MB of drivers") << QByteArray("a\n") << fill << qsizetype(0) << true;
     QTest::newRow("as many drivers as one import takes")
@@ -576,9 +627,8 @@ void TestDriverCsv::shortLines()
             left -= n;
         }
     }
-    QByteArray bytes;
-    QCOMPARE(readDriverCsvFile(path, &bytes), QString());
-    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, QString());
     QCOMPARE(result.missingColumn, QString());
     QCOMPARE(result.tooManyDrivers, tooMany);
     QCOMPARE(result.records.size(), kept);
@@ -706,6 +756,12 @@ void TestDriverCsv::writeFailureLeavesOldFile()
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet("ORVANE_READ_CSV")) {
+        // The child of unreadableFileNamesReason: the refusal of the file, as the import shows it.
+        const DriverCsvParseResult result = readDriverCsv(qEnvironmentVariable("ORVANE_READ_CSV"));
+        std::printf("%s\n", result.fileError.toUtf8().constData());
+        return 0;
+    }
 #ifdef Q_OS_UNIX
     if (qEnvironmentVariableIsSet("ORVANE_LIMITED_WRITE"))
         return limitedWriteChild(qEnvironmentVariable("ORVANE_LIMITED_WRITE"));
