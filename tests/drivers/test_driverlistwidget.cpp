@@ -750,6 +750,9 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     b.date_measured = QDate(2025, 11, 30);
     DriverRecord c = driver(QStringLiteral("Undated"), QStringLiteral(""), 40.0);
     c.date_measured = QDate();
+    // Texts a spreadsheet would run as formulas.
+    c.measured_by = QStringLiteral("=HYPERLINK(\"http://x\")");
+    c.notes = QStringLiteral("'-3 dB");
     QVERIFY(db->save(a) && db->save(b) && db->save(c));
     const QList<DriverRecord> before = db->allDrivers();
 

@@ -104,6 +104,11 @@ private slots:
     void shortLines();
     void progressAndCancel();
     void roundTripThroughFile();
+    void formulaGuard_data();
+    void formulaGuard();
+    void pieceBoundaries_data();
+    void pieceBoundaries();
+    void unclosedQuoteBeforeLongRest();
     void writeReplacesOnlyWhenComplete();
     void writeOpenFailure();
     void writeFailureLeavesOldFile();
@@ -691,6 +696,128 @@ void TestDriverCsv::roundTripThroughFile()
         QCOMPARE(a.*m, e.*m); // all values have at most 6 significant digits
     QCOMPARE(result.records.at(1).date_measured, importDay);
     QCOMPARE(result.records.at(1).Re, 0.333333);
+}
+
+void TestDriverCsv::formulaGuard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field"); // as the file holds it
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x\")"
+                            << "'=HYPERLINK(\"http://x\")";
+    QTest::newRow("plus") << "+cmd|'/c calc'!A1"
+                          << "'+cmd|'/c calc'!A1";
+    QTest::newRow("minus") << "-3 dB"
+                           << "'-3 dB";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tW8"
+                         << "'\tW8";
+    QTest::newRow("carriage return") << "\rW8"
+                                     << "'\rW8";
+    QTest::newRow("line feed") << "\nW8"
+                               << "'\nW8";
+    QTest::newRow("apostrophe before a formula") << "'=1+1"
+                                                 << "''=1+1";
+    QTest::newRow("two apostrophes before a formula") << "''-1"
+                                                      << "'''-1";
+    QTest::newRow("apostrophe before text") << "'quoted"
+                                            << "'quoted";
+    QTest::newRow("only apostrophes") << "''"
+                                      << "''";
+    QTest::newRow("formula character later") << "W8=A+B"
+                                             << "W8=A+B";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDriverCsv::formulaGuard()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(csvSafeText(text), field);
+    QCOMPARE(csvFieldText(field).toString(), text);
+
+    // Export, then import: every text field comes back as it was, but for the file's own rules
+    // (line ends read as LF, a double quote in the notes written as an apostrophe).
+    DriverRecord r = fullRecord();
+    r.make = r.model = r.measured_by = r.notes = text + QStringLiteral("x");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("guard.csv"));
+    QCOMPARE(writeDriverCsv(path, {r}), CsvWriteResult::Ok);
+    const QByteArray quotedField =
+        "\"" + QString(field + QStringLiteral("x")).replace(u'"', QStringLiteral("\"\"")).toUtf8() + "\"";
+    QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n12," + quotedField + "," + quotedField),
+             readFile(path).constData());
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.records.size(), 1);
+    const DriverRecord back = result.records.first();
+    const QString expected = QString(text + QStringLiteral("x")).replace(u'\r', u'\n');
+    QCOMPARE(back.make, expected);
+    QCOMPARE(back.model, expected);
+    QCOMPARE(back.measured_by, expected);
+    QCOMPARE(back.notes, QString(expected).replace(u'"', u'\''));
+}
+
+void TestDriverCsv::pieceBoundaries_data()
+{
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("utf16");
+    for (int shift = 0; shift < 4; ++shift)
+        QTest::addRow("UTF-8, shifted by %d", shift) << shift << false;
+    QTest::newRow("UTF-16 with a byte-order mark") << 0 << true;
+}
+
+// A file of several pieces whose lines each hold a CR LF, a doubled quote, a character of
+// two bytes and one of four: wherever a piece ends, every driver reads as written.
+void TestDriverCsv::pieceBoundaries()
+{
+    QFETCH(int, shift);
+    QFETCH(bool, utf16);
+    QString text = QStringLiteral("make,model,re,fs,qts,notes,pad%1\r\n").arg(QString(shift, QLatin1Char('p')));
+    constexpr int lines = 60000;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("\"Ma\"\"ker %1\",Ω%1,6,%2,0.4,\"one\r\ntwo 🎵\"\r\n").arg(i).arg(i % 97 + 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pieces.csv"));
+    QByteArray bytes;
+    if (utf16) {
+        bytes = QByteArray("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    } else {
+        bytes = text.toUtf8();
+    }
+    QVERIFY(bytes.size() > 2 * 1024 * 1024);
+    QVERIFY(writeFile(path, bytes));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, QString());
+    QCOMPARE(result.records.size(), lines);
+    int wrong = 0;
+    for (int i = 0; i < lines; ++i) {
+        const DriverRecord r = result.records.at(i);
+        wrong += r.make != QStringLiteral("Ma\"ker %1").arg(i) || r.model != QStringLiteral("Ω%1").arg(i) ||
+                 r.fs != i % 97 + 1 || r.notes != QStringLiteral("one\ntwo 🎵");
+    }
+    QCOMPARE(wrong, 0);
+}
+
+void TestDriverCsv::unclosedQuoteBeforeLongRest()
+{
+    // A quote that never closes, with more than a line's cap of text after it: its record ends
+    // with its line and every later line is read, from a text and from a file alike.
+    QString text = QStringLiteral("make,model,re,fs,qts\n\"Acme,W8,6,30,0.4\n");
+    constexpr int lines = 80000;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("Beta,B%1,4,50,0.5\n").arg(i);
+    QVERIFY(text.size() > maxCsvLineChars);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unclosed.csv"));
+    QVERIFY(writeFile(path, text.toUtf8()));
+    for (const DriverCsvParseResult &result : {parseDriverCsv(text, importDay), readDriverCsv(path, importDay)}) {
+        QCOMPARE(result.longLine, 0);
+        QCOMPARE(result.records.size(), lines + 1);
+        QCOMPARE(result.records.first().make, QStringLiteral("Acme,W8,6,30,0.4"));
+        QCOMPARE(result.records.last().model, QStringLiteral("B%1").arg(lines - 1));
+    }
 }
 
 void TestDriverCsv::writeReplacesOnlyWhenComplete()
