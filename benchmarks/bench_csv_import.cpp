@@ -165,17 +165,31 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// Peak memory of reading the sample file above what the process held before, in bytes.
-double keptLinesReadPeak()
+// The child run of keptLinesReadPeak: a fresh process, so that no memory freed earlier can
+// be used again; prints the resident memory before reading the file and the peak after it.
+int readPeakChild(const QString &path)
 {
-    if (!resetPeak())
-        return -1;
     const long before = statusKb("VmRSS:");
-    const DriverCsvParseResult parsed = readDriverCsv(csvPath);
+    if (!resetPeak())
+        return 1;
+    const DriverCsvParseResult parsed = readDriverCsv(path);
     const long peak = statusKb("VmHWM:");
     if (parsed.records.size() != driverCount || before < 0 || peak < 0)
+        return 1;
+    std::printf("%ld %ld\n", before, peak);
+    return 0;
+}
+
+// Peak memory of reading the sample file, every line kept, above what the process held
+// before, in bytes.
+double keptLinesReadPeak()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-peak"), csvPath});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return -1;
-    return double(peak - before) * 1024.0;
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    return kb.size() == 2 ? double(kb[1].toLong() - kb[0].toLong()) * 1024.0 : -1;
 }
 
 double median(std::vector<double> v)
@@ -190,6 +204,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--read-peak") == 0)
+        return readPeakChild(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     workDir = &dir;

@@ -144,6 +144,19 @@ void splitFields(QStringView line, QList<CsvField> &fields)
         const qsizetype start = i;
         while (i < n && isBlank(line[i]))
             ++i;
+        if (i == start && i < n && line[i] == u'"') {
+            // The common quoted field, with no doubled quote and nothing after its closing
+            // quote, is a view as well.
+            const qsizetype q = line.indexOf(u'"', i + 1);
+            if (q > i && (q + 1 == n || line[q + 1] == u',')) {
+                fields.append(CsvField{line.sliced(i + 1, q - i - 1), QString(), false});
+                i = q + 1;
+                if (i >= n)
+                    return;
+                ++i; // past the comma
+                continue;
+            }
+        }
         if (i < n && line[i] == u'"') {
             // A quote that opens the field: up to the closing quote, a doubled quote is one
             // quote and commas and line ends are text; what follows up to the comma is text.
@@ -209,11 +222,17 @@ public:
             pending.clear();
             recStart = scanPos = 0;
         } else if (recStart > 0) {
-            pending.remove(0, recStart);
+            // The unread rest moves to the front of the same buffer, which is then reused.
+            const qsizetype rest = pending.size() - recStart;
+            QChar *d = pending.data();
+            std::memmove(d, d + recStart, size_t(rest) * sizeof(QChar));
+            pending.truncate(rest);
             base += recStart;
             scanPos -= recStart;
             recStart = 0;
         }
+        if (pending.capacity() < pending.size() + piece.size())
+            pending.reserve(2 * (pending.size() + piece.size()));
         appendWithLineFeeds(piece);
         stopped = !scan(false);
         return !stopped;
@@ -733,7 +752,7 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
         refused.fileError = csvFileRefusal(opened, path, reason);
         return refused;
     }
-    constexpr qint64 chunkBytes = 1024 * 1024;
+    constexpr qint64 chunkBytes = 256 * 1024;
     QByteArray bytes(chunkBytes, Qt::Uninitialized);
     qint64 done = 0;
     QString failure;
