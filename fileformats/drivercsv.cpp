@@ -218,8 +218,9 @@ public:
         if (stopped)
             return false;
         if (overflow) {
-            base += pending.size();
-            pending.clear();
+            // Only what is not scanned yet stays: a quote at the end of the last piece.
+            pending.remove(0, scanPos);
+            base += scanPos;
             recStart = scanPos = 0;
         } else if (recStart > 0) {
             // The unread rest moves to the front of the same buffer, which is then reused.
