@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -723,15 +725,17 @@ public:
     {
         const QString dateText = r.date_measured.toString(Qt::ISODate);
         const QList<WrittenColumn> &columns = writtenColumns();
+        if (utf8.size() != size_t(columns.size()))
+            utf8.resize(size_t(columns.size()));
         for (qsizetype k = 0; k < columns.size(); ++k) {
             const DriverColumn &c = *columns.at(k).column;
             const int at = indices.at(k);
             switch (c.kind) {
             case DriverColumnKind::Text:
-                bindText(at, r.*c.text);
+                bindText(at, r.*c.text, utf8[size_t(k)]);
                 break;
             case DriverColumnKind::Date:
-                bindText(at, dateText);
+                bindText(at, dateText, utf8[size_t(k)]);
                 break;
             case DriverColumnKind::Real:
                 sqlite3_bind_double(stmt, at, finiteOrZero(r.*c.real));
@@ -754,14 +758,22 @@ public:
     }
 
 private:
-    // The text stays alive until the step: bound without a copy. A null string is NULL.
-    void bindText(int index, const QString &text)
+    // Bound as UTF-8, the database's encoding, from a buffer of the column's own that lives
+    // until the step and is reused row after row, so SQLite has nothing to convert.
+    // A null string is NULL.
+    void bindText(int index, const QString &text, QByteArray &buffer)
     {
-        if (text.isNull())
+        if (text.isNull()) {
             sqlite3_bind_null(stmt, index);
-        else
-            sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+            return;
+        }
+        buffer.resize(encoder.requiredSpace(text.size()));
+        char *end = encoder.appendToBuffer(buffer.data(), text);
+        sqlite3_bind_text(stmt, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
     }
+
+    QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<QByteArray> utf8;
 
     sqlite3 *handle;
     sqlite3_stmt *stmt = nullptr;

@@ -23,8 +23,9 @@ extern const QStringList requiredCsvColumns;
 
 // The header names joined by commas.
 QString driverCsvHeaderLine();
-// One driver as a CSV line (no line end): texts quoted, notes with apostrophes for
-// double quotes, the date as yyyy-MM-dd, numbers with 6 significant digits.
+// One driver as a CSV line (no line end): texts quoted and kept from being read as formulas
+// (csvSafeText), notes with apostrophes for double quotes, the date as yyyy-MM-dd, numbers
+// with 6 significant digits.
 QString driverCsvLine(const DriverRecord &record);
 // A number as the file writes it: 6 significant digits, '.' as separator, %g style. A value
 // that is not a finite number is written as 0, not given.
