@@ -1,8 +1,8 @@
-// Import of a 10,000-driver CSV file: the program's import (read, decode, parse, one
-// transaction with one prepared INSERT) against the sqlite3 shell's ".import" of the
-// same file into a table of the file's 36 columns. Prints the ratio of the medians.
-// Then the peak memory of parsing a file of 2-byte lines that keep no driver, against the
-// file's size: the parse should hold what it keeps, not something per line.
+// Import of a 10,000-driver CSV file: the program's import (read, parse, one transaction
+// with one prepared INSERT) against the sqlite3 shell's ".import" of the same file into a
+// table of the file's 36 columns. Prints the ratio of the medians. Then the peak memory of
+// reading that file, whose lines are all kept, above what the process held before, against
+// the file's size.
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
 #include "sampledrivers.h"
@@ -86,10 +86,11 @@ void BM_OrvaneImport(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        QFile file(csvPath);
-        file.open(QIODevice::ReadOnly);
-        DriverCsvParseResult parsed = parseDriverCsv(decodeCsvBytes(file.readAll()));
-        const bool ok = parsed.records.size() == driverCount && db->insertAll(parsed.records, true);
+        const DriverCsvParseResult parsed = readDriverCsv(csvPath);
+        const bool ok =
+            parsed.records.size() == driverCount &&
+            db->insertEach(
+                parsed.records.size(), [&parsed](qsizetype i, DriverRecord &r) { parsed.records.read(i, r); }, true);
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.PauseTiming();
         if (!ok || db->count() != driverCount) {
@@ -164,31 +165,31 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// Peak memory of the parse above the decoded text, for a file of 2-byte lines, in bytes.
-double shortLinesParsePeak(const QString &path, qint64 *fileBytes)
+// The child run of keptLinesReadPeak: a fresh process, so that no memory freed earlier can
+// be used again; prints the resident memory before reading the file and the peak after it.
+int readPeakChild(const QString &path)
 {
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return -1;
-        f.write("make,model,re,fs,qts\n");
-        const QByteArray block = QByteArray(",\n").repeated(1 << 20);
-        for (int i = 0; i < 8; ++i)
-            f.write(block);
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    *fileBytes = f.size();
-    const QString text = decodeCsvBytes(f.readAll());
-    if (!resetPeak())
-        return -1;
     const long before = statusKb("VmRSS:");
-    const DriverCsvParseResult parsed = parseDriverCsv(text);
+    if (!resetPeak())
+        return 1;
+    const DriverCsvParseResult parsed = readDriverCsv(path);
     const long peak = statusKb("VmHWM:");
-    if (!parsed.records.isEmpty() || before < 0 || peak < 0)
+    if (parsed.records.size() != driverCount || before < 0 || peak < 0)
+        return 1;
+    std::printf("%ld %ld\n", before, peak);
+    return 0;
+}
+
+// Peak memory of reading the sample file, every line kept, above what the process held
+// before, in bytes.
+double keptLinesReadPeak()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-peak"), csvPath});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return -1;
-    return double(peak - before) * 1024.0;
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    return kb.size() == 2 ? double(kb[1].toLong() - kb[0].toLong()) * 1024.0 : -1;
 }
 
 double median(std::vector<double> v)
@@ -203,6 +204,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--read-peak") == 0)
+        return readPeakChild(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     workDir = &dir;
@@ -225,12 +228,12 @@ int main(int argc, char **argv)
             "ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
             ours / shell, shell > start ? ours / (shell - start) : 0.0);
     }
-    qint64 fileBytes = 0;
-    const double peak = shortLinesParsePeak(dir.filePath(QStringLiteral("short-lines.csv")), &fileBytes);
+    const qint64 fileBytes = QFile(csvPath).size();
+    const double peak = keptLinesReadPeak();
     if (peak >= 0) {
-        std::printf("\nparse of %lld bytes of 2-byte lines: peak %.1f MB above the decoded text\n",
+        std::printf("\nreading %lld bytes, every line kept: peak %.1f MB above the memory before\n",
                     static_cast<long long>(fileBytes), peak / 1e6);
-        std::printf("parse peak memory / file bytes = %.2f\n", peak / double(fileBytes));
+        std::printf("read peak memory / file bytes = %.2f\n", peak / double(fileBytes));
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 // A database of 100,000 drivers: the program's read, the list's refresh, a search as typed
-// and the enclosure page's selector against the same queries read through sqlite3_step, and the program's CSV import
-// (read, decode, parse, one transaction) against the sqlite3 shell's ".import" of the same file. Prints the ratios of
-// the medians.
+// and the enclosure page's selector against the same queries read through sqlite3_step. The
+// program's CSV import (read, parse, one transaction) of exports of 100,000 and 1,000,000
+// drivers against the sqlite3 shell's ".import" of the same file, and the peak memory of
+// importing the larger one, measured in a child process, against its size. Prints the ratios
+// of the medians.
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "drivers/driverlistwidget.h"
@@ -131,49 +133,47 @@ QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
     return list;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The import: the program's steps from the chosen file to the committed rows.
+bool importFile(const QString &csvPath, DriverDatabase &db, int expected)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString csvPath = dir.filePath(QStringLiteral("drivers100k.csv"));
-    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shellProgram.isEmpty()) {
-        std::fprintf(stderr, "sqlite3 is not installed\n");
-        return 1;
-    }
-    if (writeDriverCsv(csvPath, markedDrivers()) != CsvWriteResult::Ok) {
-        std::fprintf(stderr, "cannot write the sample file\n");
-        return 1;
-    }
+    const DriverCsvParseResult parsed = readDriverCsv(csvPath);
+    return parsed.fileError.isEmpty() && parsed.records.size() == expected &&
+           db.insertEach(
+               parsed.records.size(), [&parsed](qsizetype i, DriverRecord &r) { parsed.records.read(i, r); }, true);
+}
 
-    // Import: the program's steps from the chosen file to the committed rows.
+struct ImportRatio {
+    int drivers = 0;
+    qint64 fileBytes = 0;
+    double importMs = 0;
+    double shellMs = 0;
+};
+
+// An export of count drivers, imported by the program and by the sqlite3 shell, in turns.
+bool timeImports(const QTemporaryDir &dir, const QString &shellProgram, int count, ImportRatio &ratio)
+{
+    const QString csvPath = dir.filePath(QStringLiteral("drivers%1.csv").arg(count));
+    if (writeDriverCsv(csvPath, sampleDrivers(count)) != CsvWriteResult::Ok) {
+        std::fprintf(stderr, "cannot write the sample file\n");
+        return false;
+    }
+    const int rounds = count > driverCount ? 3 : runs;
     std::vector<double> importSeconds, shellSeconds;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < rounds; ++run) {
         const QString dbPath = dir.filePath(QStringLiteral("import%1.db").arg(run));
-        DriverDatabase db(dbPath);
-        if (!db.open()) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(db.lastError()));
-            return 1;
+        {
+            DriverDatabase db(dbPath);
+            if (!db.open()) {
+                std::fprintf(stderr, "cannot open %s\n", qPrintable(db.lastError()));
+                return false;
+            }
+            bool ok = false;
+            importSeconds.push_back(timed([&] { ok = importFile(csvPath, db, count); }));
+            if (!ok || db.count() != count) {
+                std::fprintf(stderr, "import failed: %s\n", qPrintable(db.lastError()));
+                return false;
+            }
         }
-        bool ok = false;
-        importSeconds.push_back(timed([&] {
-            QByteArray bytes;
-            if (!readDriverCsvFile(csvPath, &bytes).isEmpty())
-                return;
-            QString text = decodeCsvBytes(bytes);
-            bytes.clear();
-            DriverCsvParseResult parsed = parseDriverCsv(text);
-            text.clear();
-            ok = parsed.records.size() == driverCount && db.insertAll(parsed.records, true);
-        }));
-        if (!ok || db.count() != driverCount) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(db.lastError()));
-            return 1;
-        }
-        db.close();
         removeDb(dbPath);
 
         const QString shellDb = dir.filePath(QStringLiteral("shell%1.db").arg(run));
@@ -185,10 +185,77 @@ int main(int argc, char **argv)
         }));
         if (shell.exitCode() != 0) {
             std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
-            return 1;
+            return false;
         }
         removeDb(shellDb);
     }
+    ratio = {count, QFile(csvPath).size(), median(importSeconds) * 1e3, median(shellSeconds) * 1e3};
+    return true;
+}
+
+// Resident memory in kB from /proc/self/status ("VmHWM" the peak); -1 where there is none.
+long statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The child run of importPeakKb: imports the file into a new database and prints its own peak.
+int importPeakChild(const QString &csvPath, const QString &dbPath)
+{
+    DriverDatabase db(dbPath);
+    if (!db.open() || !importFile(csvPath, db, 1000000))
+        return 1;
+    db.close();
+    std::printf("%ld\n", statusKb("VmHWM:"));
+    return 0;
+}
+
+// Peak resident memory in kB of a fresh process that imports the file, start-up included.
+long importPeakKb(const QString &csvPath, const QTemporaryDir &dir)
+{
+    const QString dbPath = dir.filePath(QStringLiteral("peak.db"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--import-peak"), csvPath, dbPath});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the import child failed\n");
+        return -1;
+    }
+    removeDb(dbPath);
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--import-peak") == 0) {
+        QCoreApplication app(argc, argv);
+        return importPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty()) {
+        std::fprintf(stderr, "sqlite3 is not installed\n");
+        return 1;
+    }
+    std::vector<ImportRatio> imports;
+    for (int count : {driverCount, 1000000}) {
+        ImportRatio ratio;
+        if (!timeImports(dir, shellProgram, count, ratio))
+            return 1;
+        imports.push_back(ratio);
+    }
+    const long peakKb = importPeakKb(dir.filePath(QStringLiteral("drivers1000000.csv")), dir);
+    const qint64 peakFileBytes = QFile(dir.filePath(QStringLiteral("drivers1000000.csv"))).size();
 
     // The reads: one database of 100,000 drivers.
     const QString dbPath = dir.filePath(QStringLiteral("list.db"));
@@ -264,23 +331,29 @@ int main(int argc, char **argv)
     }
     sqlite3_close(native);
 
-    const double importMs = median(importSeconds) * 1e3, shellMs = median(shellSeconds) * 1e3;
     const double nativeMs = median(nativeSeconds) * 1e3, readMs = median(readSeconds) * 1e3;
     const double refreshMs = median(refreshSeconds) * 1e3, nativeSearchMs = median(nativeSearchSeconds) * 1e3;
     const double searchMs = median(searchSeconds) * 1e3, clearMs = median(clearSeconds) * 1e3;
     const double selectorMs = median(selectorSeconds) * 1e3;
-    std::printf("%d drivers, CSV file of %lld bytes, medians of %d runs\n", driverCount,
-                static_cast<long long>(QFile(csvPath).size()), runs);
+    std::printf("%d drivers, medians of %d runs\n", driverCount, runs);
     std::printf("native read %.1f ms, read %.1f ms, list refresh %.1f ms\n", nativeMs, readMs, refreshMs);
     std::printf("search \"%s\" (%d matches) %.1f ms, native search %.1f ms, clearing the field %.1f ms\n",
                 qPrintable(searchText), matches, searchMs, nativeSearchMs, clearMs);
     std::printf("enclosure page shown again %.3f ms\n", selectorMs);
-    std::printf("import %.0f ms, sqlite3 .import %.0f ms\n", importMs, shellMs);
     std::printf("read / native read = %.2f\n", readMs / nativeMs);
     std::printf("list refresh / native read = %.2f\n", refreshMs / nativeMs);
     std::printf("search / native search = %.2f\n", searchMs / nativeSearchMs);
     std::printf("search cleared / native read = %.2f\n", clearMs / nativeMs);
     std::printf("selector / native read = %.4f\n", selectorMs / nativeMs);
-    std::printf("import / sqlite3 .import = %.2f\n", importMs / shellMs);
+    for (const ImportRatio &r : imports) {
+        std::printf("import of %d drivers (%lld bytes): %.0f ms, sqlite3 .import %.0f ms\n", r.drivers,
+                    static_cast<long long>(r.fileBytes), r.importMs, r.shellMs);
+        std::printf("import / sqlite3 .import at %d = %.2f\n", r.drivers, r.importMs / r.shellMs);
+    }
+    if (peakKb > 0) {
+        std::printf("import of %lld bytes: peak resident memory %.0f MB\n", static_cast<long long>(peakFileBytes),
+                    peakKb / 1024.0);
+        std::printf("import peak / file bytes = %.2f\n", peakKb * 1024.0 / double(peakFileBytes));
+    }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -805,15 +807,17 @@ public:
     {
         const QString dateText = r.date_measured.toString(Qt::ISODate);
         const QList<WrittenColumn> &columns = writtenColumns();
+        if (utf8.size() != size_t(columns.size()))
+            utf8.resize(size_t(columns.size()));
         for (qsizetype k = 0; k < columns.size(); ++k) {
             const DriverColumn &c = *columns.at(k).column;
             const int at = indices.at(k);
             switch (c.kind) {
             case DriverColumnKind::Text:
-                bindText(at, r.*c.text);
+                bindText(at, r.*c.text, utf8[size_t(k)]);
                 break;
             case DriverColumnKind::Date:
-                bindText(at, dateText);
+                bindText(at, dateText, utf8[size_t(k)]);
                 break;
             case DriverColumnKind::Real:
                 sqlite3_bind_double(stmt, at, finiteOrZero(r.*c.real));
@@ -836,14 +840,22 @@ public:
     }
 
 private:
-    // The text stays alive until the step: bound without a copy. A null string is NULL.
-    void bindText(int index, const QString &text)
+    // Bound as UTF-8, the database's encoding, from a buffer of the column's own that lives
+    // until the step and is reused row after row, so SQLite has nothing to convert.
+    // A null string is NULL.
+    void bindText(int index, const QString &text, QByteArray &buffer)
     {
-        if (text.isNull())
+        if (text.isNull()) {
             sqlite3_bind_null(stmt, index);
-        else
-            sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+            return;
+        }
+        buffer.resize(encoder.requiredSpace(text.size()));
+        char *end = encoder.appendToBuffer(buffer.data(), text);
+        sqlite3_bind_text(stmt, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
     }
+
+    QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<QByteArray> utf8;
 
     sqlite3 *handle;
     sqlite3_stmt *stmt = nullptr;
@@ -870,6 +882,28 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
 bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExisting,
                                const std::function<bool(qsizetype written)> &progress)
 {
+    QList<int> newIds;
+    newIds.reserve(records.size());
+    if (!insertRows(
+            records.size(), [&records](qsizetype i, DriverRecord &r) { r = records.at(i); }, replaceExisting, progress,
+            &newIds))
+        return false;
+    // Ids are handed out only once the rows are really stored.
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i].id = newIds.at(i);
+    return true;
+}
+
+bool DriverDatabase::insertEach(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress)
+{
+    return insertRows(count, recordAt, replaceExisting, progress, nullptr);
+}
+
+bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress,
+                                QList<int> *newIds)
+{
     if (!requireWritable())
         return false;
     if (!db.transaction()) {
@@ -877,14 +911,15 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         return false;
     }
 
-    QList<int> newIds;
-    newIds.reserve(records.size());
+    qsizetype written = 0;
     bool ok = true;
     const auto keepId = [&](qlonglong id) {
         if (!idFitsInt(id, errorText))
             return false;
-        newIds.append(int(id));
-        if (progress && newIds.size() % 4096 == 0 && !progress(newIds.size())) {
+        if (newIds)
+            newIds->append(int(id));
+        ++written;
+        if (progress && written % 4096 == 0 && !progress(written)) {
             errorText = QStringLiteral("Cancelled.");
             return false;
         }
@@ -899,22 +934,25 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
             else
                 errorText = q.lastError().text();
         }
+        DriverRecord record;
         sqlite3 *handle = ok ? nativeHandle(db) : nullptr;
         if (handle) {
             NativeInsert insert(handle);
             ok = insert.isValid();
             if (!ok)
                 errorText = insert.error();
-            for (qsizetype i = 0; ok && i < records.size(); ++i) {
-                const qint64 id = insert.insert(records.at(i));
+            for (qsizetype i = 0; ok && i < count; ++i) {
+                recordAt(i, record);
+                const qint64 id = insert.insert(record);
                 ok = id > 0 && keepId(id);
                 if (id <= 0)
                     errorText = insert.error();
             }
         } else if (ok) {
             ok = q.prepare(driverInsertSql());
-            for (qsizetype i = 0; ok && i < records.size(); ++i) {
-                bindRecord(q, records.at(i));
+            for (qsizetype i = 0; ok && i < count; ++i) {
+                recordAt(i, record);
+                bindRecord(q, record);
                 ok = q.exec() && q.numRowsAffected() == 1 && keepId(q.lastInsertId().toLongLong());
             }
             if (!ok && q.lastError().isValid())
@@ -932,9 +970,6 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
         db.rollback();
         return false;
     }
-    // Ids are handed out only once the rows are really stored.
-    for (qsizetype i = 0; i < records.size(); ++i)
-        records[i].id = newIds.at(i);
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
     // false stops and rolls back.
     bool insertAll(QList<DriverRecord> &records, bool replaceExisting,
                    const std::function<bool(qsizetype written)> &progress = {});
+    // insertAll for count records that recordAt writes, one at a time, into the record it is
+    // given (the same record each time, so it may reuse its texts); the new ids are not kept.
+    bool insertEach(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress = {});
 
     // The reads: an empty answer is also a valid one, so ok (when given) tells whether the
     // query succeeded; on failure lastError() has the reason.
@@ -86,6 +90,8 @@ private:
     bool createSchema();
     bool requireWritable();
     bool readFailed(const QString &error, bool *ok) const;
+    bool insertRows(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
+                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress, QList<int> *newIds);
     QList<DriverRecord> readAll(QSqlQuery &query, bool *ok) const;
     static void bindRecord(QSqlQuery &query, const DriverRecord &record);
     static DriverRecord fromQuery(const QSqlQuery &query, const QList<int> &columns);

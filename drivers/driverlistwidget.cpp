@@ -1,8 +1,9 @@
 #include "drivers/driverlistwidget.h"
 
 #include "core/driverdatabase.h"
-#include "core/textdirection.h"
 #include "core/driverreader.h"
+#include "core/textdirection.h"
+#include "drivers/driverimport.h"
 #include "fileformats/drivercsv.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -567,20 +567,10 @@ void DriverListWidget::exportCsvTo(const QString &path)
                     QStringLiteral("Exported %1 driver%2 to:\n%3").arg(QString::number(n), plural(n), path));
 }
 
-bool DriverListWidget::refuseReadOnlyImport()
-{
-    if (!database->isReadOnly())
-        return false;
-    plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                    QStringLiteral("The driver database is open read-only, so nothing can be imported into it:\n%1")
-                        .arg(database->path()));
-    return true;
-}
-
 void DriverListWidget::onImportCsv()
 {
     // Said before a file is chosen, not after the user has picked how to import.
-    if (refuseReadOnlyImport())
+    if (refuseReadOnlyImport(this, database))
         return;
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import CSV"), QDir::homePath(),
                                                       QStringLiteral("CSV files (*.csv)"));
@@ -591,136 +581,8 @@ void DriverListWidget::onImportCsv()
 
 void DriverListWidget::importCsvFrom(const QString &path)
 {
-    if (refuseReadOnlyImport())
-        return;
-    QByteArray bytes;
-    const QString readError = readDriverCsvFile(path, &bytes);
-    if (!readError.isEmpty()) {
-        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"), readError);
-        return;
-    }
-    QString text = decodeCsvBytes(bytes);
-    bytes.clear();
-
-    // A long import shows its progress; while the box is up the window keeps painting and
-    // Cancel stops the import with nothing written. The bar runs over reading, then saving.
-    constexpr int steps = 1000;
-    QProgressDialog progress(QStringLiteral("Reading the drivers\u2026"), QStringLiteral("Cancel"), 0, steps, this);
-    progress.setWindowTitle(QStringLiteral("Import CSV"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(250);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    const auto readProgress = [&progress](qsizetype done, qsizetype total) {
-        progress.setValue(total > 0 ? int(steps / 2 * double(done) / double(total)) : 0);
-        return !progress.wasCanceled();
-    };
-    DriverCsvParseResult parsed = parseDriverCsv(text, QDate::currentDate(), readProgress);
-    text.clear();
-    progress.hide();
-    progress.reset();
-    if (parsed.cancelled)
-        return;
-    if (parsed.longLine > 0) {
-        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                        QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
-                            .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars)));
-        return;
-    }
-    if (!parsed.missingColumn.isEmpty()) {
-        plainMessageBox(
-            this, QMessageBox::Critical, QStringLiteral("Import error"),
-            QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
-                .arg(parsed.missingColumn));
-        return;
-    }
-    if (parsed.tooManyDrivers) {
-        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                        QStringLiteral("The file holds more than %1 drivers, more than one import may bring; "
-                                       "nothing was imported.")
-                            .arg(QString::number(maxCsvDrivers)));
-        return;
-    }
-    if (parsed.records.isEmpty()) {
-        plainMessageBox(this, QMessageBox::Warning, QStringLiteral("Import"),
-                        QStringLiteral("No valid driver rows found in the file."));
-        return;
-    }
-
-    const qsizetype n = parsed.records.size();
-    bool counted = false;
-    const int c = database->count(&counted);
-    if (!counted) {
-        plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                        QStringLiteral("Cannot read the database; nothing was imported:\n") + database->lastError());
-        return;
-    }
-    // Values that were no finite number, read as not given.
-    const qsizetype bad = parsed.notFiniteValues;
-    const QString notFiniteNote =
-        bad > 0 ? QStringLiteral("%1 value%2 in the file %3 not a finite number and %4 read as not given (0).")
-                      .arg(QString::number(bad), plural(bad), bad == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                           bad == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-                : QString();
-    QMessageBox choice(this);
-    choice.setWindowTitle(QStringLiteral("Import CSV"));
-    choice.setTextFormat(Qt::RichText);
-    choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
-                       .arg(QString::number(n), plural(n)));
-    QString informative =
-        QStringLiteral("The database currently has <b>%1 driver%2</b>.").arg(QString::number(c), plural(c));
-    if (!notFiniteNote.isEmpty())
-        informative += QStringLiteral("<br><br>") + notFiniteNote;
-    choice.setInformativeText(informative);
-    QPushButton *addButton = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
-    QPushButton *overwriteButton = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
-    choice.addButton(QMessageBox::Cancel);
-    choice.setDefaultButton(addButton);
-    choice.exec();
-
-    const QAbstractButton *clicked = choice.clickedButton();
-    const bool overwrite = clicked == overwriteButton;
-    if (!overwrite && clicked != addButton)
-        return;
-    if (overwrite) {
-        const QString warning = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace them "
-                                               "with the %3 imported driver%4.\n\nThis cannot be undone. Proceed?")
-                                    .arg(QString::number(c), plural(c), QString::number(n), plural(n));
-        if (plainQuestion(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), warning,
-                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
-            return;
-    }
-
-    // One transaction: on any failure, or Cancel, nothing is written and an overwrite keeps
-    // the old drivers.
-    progress.setLabelText(QStringLiteral("Saving %1 driver%2\u2026").arg(QString::number(n), plural(n)));
-    // Its own start: the box shows only if saving itself takes long.
-    progress.setRange(steps / 2, steps);
-    progress.setValue(steps / 2);
-    bool cancelled = false;
-    const auto saveProgress = [&](qsizetype written) {
-        progress.setValue(steps / 2 + int(steps / 2 * double(written) / double(n)));
-        cancelled = progress.wasCanceled();
-        return !cancelled;
-    };
-    const bool saved = database->insertAll(parsed.records, overwrite, saveProgress);
-    progress.hide();
-    if (!saved) {
-        if (!cancelled)
-            plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Import error"),
-                            QStringLiteral("The drivers could not be saved; the database was left as it was:\n") +
-                                database->lastError());
-        return;
-    }
-
-    refresh();
-    emit deleteRequested(-1);
-    QMessageBox done(QMessageBox::Information, QStringLiteral("Import complete"),
-                     QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(n), plural(n)),
-                     QMessageBox::Ok, this);
-    done.setTextFormat(Qt::RichText);
-    if (!notFiniteNote.isEmpty())
-        done.setInformativeText(notFiniteNote);
-    done.exec();
+    importDriverCsv(this, database, path, [this] {
+        refresh();
+        emit deleteRequested(-1);
+    });
 }

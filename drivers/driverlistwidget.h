@@ -51,8 +51,6 @@ private slots:
 private:
     void populateTable(const QList<DriverRecord> &list);
     int selectedDriverId() const;
-    // True, after telling the user, when the database cannot take an import.
-    bool refuseReadOnlyImport();
     void showSearch();
     void showAllDrivers();
 

@@ -1,6 +1,7 @@
 #include "fileformats/drivercsv.h"
 
 #include "core/drivercolumns.h"
+#include "fileformats/csvimporttexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -46,7 +49,7 @@ const std::array<NumberColumn, driverCsvRealCount> numberColumns = [] {
 
 QString quotedText(const QString &text)
 {
-    QString out = text;
+    QString out = csvSafeText(text);
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
@@ -55,16 +58,43 @@ QString quotedNotes(const QString &notes)
 {
     QString out = notes;
     out.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return QLatin1Char('"') + csvSafeText(out) + QLatin1Char('"');
 }
 
-// Never a null string: the database refuses NULL for make and model.
-QString nonNull(const QString &s)
+// Begins, after any apostrophes, with a character that makes a spreadsheet read the cell as
+// a formula (or with a line end, which the file reads as LF whether it was CR or LF).
+bool startsLikeFormula(QStringView text)
 {
-    return s.isNull() ? QStringLiteral("") : s;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    if (i == text.size())
+        return false;
+    switch (text[i].unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
+
+QString csvSafeText(const QString &text)
+{
+    return startsLikeFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+QStringView csvFieldText(QStringView field)
+{
+    return field.startsWith(u'\'') && startsLikeFormula(field) ? field.sliced(1) : field;
+}
 
 QString driverCsvHeaderLine()
 {
@@ -114,6 +144,19 @@ void splitFields(QStringView line, QList<CsvField> &fields)
         const qsizetype start = i;
         while (i < n && isBlank(line[i]))
             ++i;
+        if (i == start && i < n && line[i] == u'"') {
+            // The common quoted field, with no doubled quote and nothing after its closing
+            // quote, is a view as well.
+            const qsizetype q = line.indexOf(u'"', i + 1);
+            if (q > i && (q + 1 == n || line[q + 1] == u',')) {
+                fields.append(CsvField{line.sliced(i + 1, q - i - 1), QString(), false});
+                i = q + 1;
+                if (i >= n)
+                    return;
+                ++i; // past the comma
+                continue;
+            }
+        }
         if (i < n && line[i] == u'"') {
             // A quote that opens the field: up to the closing quote, a doubled quote is one
             // quote and commas and line ends are text; what follows up to the comma is text.
@@ -154,102 +197,222 @@ void splitFields(QStringView line, QList<CsvField> &fields)
     }
 }
 
-// The records of splitCsvRecords one by one, as views into text (already with LF line
-// ends), so that no list of every line is ever built.
-class RecordReader {
+// The records of a text that comes piece by piece, by the rules of splitCsvRecords: line ends
+// become LF, and each record is handed to the sink as soon as it is complete, as a view that
+// lives until the sink returns. Only the record being read is held. A record longer than
+// maxChars stops the reading (tooLongLine); a quote still open after maxChars is followed
+// without holding its text, and if it never closes, the text must be read again with that
+// quote known (restartAt), because its record then ends at the end of its own line.
+class RecordStream {
 public:
-    explicit RecordReader(QStringView source) : text(source) {}
+    using Sink = std::function<bool(QStringView record, qint64 lineNumber)>;
 
-    // The next record and the number of the physical line it starts on; false at the end.
-    bool next(QStringView &record, qsizetype &lineNumber)
+    RecordStream(Sink recordSink, qsizetype maxRecordChars, qint64 quoteNeverClosing = -1)
+        : sink(std::move(recordSink)), maxChars(maxRecordChars), neverClosing(quoteNeverClosing)
     {
-        const qsizetype n = text.size();
-        if (start >= n)
+    }
+
+    // False once reading stops: the sink said so or a record is too long.
+    bool feed(QStringView piece)
+    {
+        if (stopped)
             return false;
-        enum { FieldStart, Unquoted, Quoted } state = FieldStart;
-        qsizetype openQuote = -1;
-        qsizetype end = n;
-        for (qsizetype i = start; i < n; ++i) {
-            const QChar c = text[i];
+        if (overflow) {
+            // Only what is not scanned yet stays: a quote at the end of the last piece.
+            pending.remove(0, scanPos);
+            base += scanPos;
+            recStart = scanPos = 0;
+        } else if (recStart > 0) {
+            // The unread rest moves to the front of the same buffer, which is then reused.
+            const qsizetype rest = pending.size() - recStart;
+            QChar *d = pending.data();
+            std::memmove(d, d + recStart, size_t(rest) * sizeof(QChar));
+            pending.truncate(rest);
+            base += recStart;
+            scanPos -= recStart;
+            recStart = 0;
+        }
+        if (pending.capacity() < pending.size() + piece.size())
+            pending.reserve(2 * (pending.size() + piece.size()));
+        appendWithLineFeeds(piece);
+        stopped = !scan(false);
+        return !stopped;
+    }
+
+    // The end of the text. False when reading stopped, or must start again (restartAt).
+    bool finish()
+    {
+        if (stopped)
+            return false;
+        stopped = true;
+        if (overflow) {
+            if (!scan(true))
+                return false;
+            if (state == Quoted && neverClosing < 0) {
+                restartAt = openQuote;
+                return false;
+            }
+            tooLongLine = overflowLine;
+            return false;
+        }
+        if (!scan(true))
+            return false;
+        while (recStart < pending.size()) {
             if (state == Quoted) {
-                if (c == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"')
-                        ++i;
-                    else
-                        state = Unquoted;
-                }
-            } else if (c == u'\n') {
-                end = i;
-                break;
-            } else if (c == u',') {
-                state = FieldStart;
-            } else if (state == FieldStart && c == u'"') {
-                state = Quoted;
-                openQuote = i;
-            } else if (state == FieldStart && !isBlank(c)) {
-                state = Unquoted;
+                // A quote that never closes: its record ends at the end of the line where it
+                // opened, and reading goes on after it.
+                const qsizetype lf = pending.indexOf(u'\n', qsizetype(openQuote - base));
+                if (lf < 0)
+                    return emitRecord(pending.size());
+                if (!emitRecord(lf))
+                    return false;
+                if (!scan(true))
+                    return false;
+            } else {
+                return emitRecord(pending.size());
             }
         }
-        // The text ends inside a quote that was never closed: its record ends at the end of
-        // the line where that quote opened, and reading resumes on the next line. Quotes that
-        // open fields later close within their own run, so this rescan happens once at most.
-        if (end == n && state == Quoted) {
-            const qsizetype lineEnd = text.indexOf(u'\n', openQuote);
-            if (lineEnd >= 0)
-                end = lineEnd;
-        }
-        lines += text.sliced(counted, start - counted).count(u'\n');
-        counted = start;
-        lineNumber = lines + 1;
-        record = text.sliced(start, end - start);
-        start = end < n ? end + 1 : n;
         return true;
     }
 
-    // Characters read so far.
-    qsizetype position() const { return start; }
+    qint64 tooLongLine = 0;
+    qint64 restartAt = -1;
 
 private:
-    QStringView text;
-    qsizetype start = 0;
-    qsizetype counted = 0; // line ends before this position are in lines
-    qsizetype lines = 0;
-};
+    enum State { FieldStart, Unquoted, Quoted, ToLineEnd };
 
-// Line ends as LF: CR LF and a lone CR each end a line, also inside quoted fields.
-QString withLineFeeds(const QString &text)
-{
-    const qsizetype first = text.indexOf(u'\r');
-    if (first < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    out.append(QStringView(text).first(first));
-    const qsizetype n = text.size();
-    for (qsizetype i = first; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r') {
-            out.append(c);
-        } else {
-            out.append(u'\n');
-            if (i + 1 < n && text[i + 1] == u'\n')
-                ++i;
+    void appendWithLineFeeds(QStringView piece)
+    {
+        qsizetype i = 0;
+        const qsizetype n = piece.size();
+        if (lastWasCr && n > 0 && piece[0] == u'\n')
+            i = 1;
+        if (n > 0)
+            lastWasCr = false;
+        while (i < n) {
+            const qsizetype cr = piece.indexOf(u'\r', i);
+            if (cr < 0) {
+                pending.append(piece.sliced(i));
+                return;
+            }
+            pending.append(piece.sliced(i, cr - i));
+            pending.append(u'\n');
+            if (cr + 1 == n)
+                lastWasCr = true;
+            i = (cr + 1 < n && piece[cr + 1] == u'\n') ? cr + 2 : cr + 1;
         }
     }
-    return out;
-}
+
+    bool emitRecord(qsizetype end)
+    {
+        const QStringView record = QStringView(pending).sliced(recStart, end - recStart);
+        const qint64 line = lines + 1;
+        if (record.size() > maxChars) {
+            tooLongLine = line;
+            return false;
+        }
+        lines += record.count(u'\n') + 1;
+        recStart = end + 1;
+        scanPos = recStart;
+        state = FieldStart;
+        return sink(record, line);
+    }
+
+    bool scan(bool atEnd)
+    {
+        const qsizetype n = pending.size();
+        qsizetype i = scanPos;
+        while (i < n) {
+            if (state == Quoted) {
+                const qsizetype q = pending.indexOf(u'"', i);
+                if (q < 0) {
+                    i = n;
+                    break;
+                }
+                if (q + 1 == n && !atEnd) {
+                    i = q; // the next piece tells whether the quote is doubled
+                    break;
+                }
+                if (q + 1 < n && pending[q + 1] == u'"') {
+                    i = q + 2;
+                    continue;
+                }
+                state = Unquoted;
+                i = q + 1;
+                if (overflow) {
+                    tooLongLine = overflowLine;
+                    return false;
+                }
+                continue;
+            }
+            if (state == ToLineEnd) {
+                const qsizetype lf = pending.indexOf(u'\n', i);
+                if (lf < 0) {
+                    i = n;
+                    break;
+                }
+                if (!emitRecord(lf))
+                    return false;
+                i = recStart;
+                continue;
+            }
+            const QChar c = pending[i];
+            if (c == u'\n') {
+                if (!emitRecord(i))
+                    return false;
+                i = recStart;
+                continue;
+            }
+            if (c == u',') {
+                state = FieldStart;
+            } else if (state == FieldStart && c == u'"') {
+                openQuote = base + i;
+                state = openQuote == neverClosing ? ToLineEnd : Quoted;
+            } else if (state == FieldStart && !isBlank(c)) {
+                state = Unquoted;
+            }
+            ++i;
+        }
+        scanPos = i;
+        if (!overflow && n - recStart > maxChars) {
+            if (state != Quoted) {
+                tooLongLine = lines + 1;
+                return false;
+            }
+            // Too long if the quote ever closes; followed without its text.
+            overflow = true;
+            overflowLine = lines + 1;
+        }
+        return true;
+    }
+
+    Sink sink;
+    qsizetype maxChars;
+    qint64 neverClosing;
+    QString pending;
+    qint64 base = 0; // position of pending[0] in the whole text
+    qsizetype recStart = 0;
+    qsizetype scanPos = 0;
+    qint64 lines = 0; // line ends before the current record
+    qint64 openQuote = -1;
+    qint64 overflowLine = 0;
+    State state = FieldStart;
+    bool lastWasCr = false;
+    bool overflow = false;
+    bool stopped = false;
+};
 
 // A date written "yyyy-MM-dd"; other forms give an invalid date. The common exact form
 // is read directly, as the format parser costs more than the rest of a row.
-QDate readDate(const QString &text)
+QDate readDate(QStringView text)
 {
     const auto digit = [&text](int i) { return text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; };
     if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digit(0) && digit(1) && digit(2) && digit(3) &&
         digit(5) && digit(6) && digit(8) && digit(9)) {
-        const auto number = [&text](int from, int len) { return QStringView(text).sliced(from, len).toInt(); };
+        const auto number = [&text](int from, int len) { return text.sliced(from, len).toInt(); };
         return QDate(number(0, 4), number(5, 2), number(8, 2));
     }
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
 }
 
 // A number in the C locale, the whole text or nothing: 0 for anything else. "inf", "nan"
@@ -306,15 +469,22 @@ QStringList splitCsvLine(const QString &line)
     return out;
 }
 
-QStringList splitCsvRecords(const QString &input)
+QStringList splitCsvRecords(const QString &text)
 {
-    const QString text = withLineFeeds(input);
-    RecordReader reader(text);
     QStringList out;
-    QStringView record;
-    qsizetype lineNumber = 0;
-    while (reader.next(record, lineNumber))
-        out.append(record.toString());
+    qint64 neverClosing = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        out.clear();
+        RecordStream stream(
+            [&out](QStringView record, qint64) {
+                out.append(record.toString());
+                return true;
+            },
+            std::numeric_limits<qsizetype>::max(), neverClosing);
+        if (stream.feed(text) && stream.finish())
+            break;
+        neverClosing = stream.restartAt;
+    }
     return out;
 }
 
@@ -325,146 +495,317 @@ QString decodeCsvBytes(const QByteArray &data)
     return decoder.decode(data);
 }
 
-DriverCsvParseResult parseDriverCsv(const QString &input, const QDate &today, const CsvProgress &progress)
+// CsvDriverList: per driver the 30 numbers, the date as a Julian day, the lengths of the four
+// texts and their UTF-16 code units, padded to 8 bytes.
+namespace {
+
+constexpr qsizetype packedBlockBytes = 4 * 1024 * 1024;
+constexpr qsizetype packedHeadBytes =
+    qsizetype(driverCsvRealCount * sizeof(double) + sizeof(qint64) + 4 * sizeof(qint32));
+
+} // namespace
+
+char *CsvDriverList::reserveBytes(qsizetype bytes, Where &where)
 {
-    DriverCsvParseResult result;
-    const QString text = withLineFeeds(input);
-    RecordReader reader(text);
-    QStringView line;
-    qsizetype lineNumber = 0;
-    // A line that is too long refuses the file, wherever it stands.
-    const auto tooLong = [&] {
-        if (line.size() <= maxCsvLineChars)
-            return false;
-        result.longLine = int(lineNumber);
-        result.records = {};
-        result.notFiniteValues = 0;
-        return true;
-    };
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < bytes) {
+        blocks.emplace_back();
+        blocks.back().reserve(std::max(packedBlockBytes, bytes));
+    }
+    QByteArray &block = blocks.back();
+    where = {quint32(blocks.size() - 1), quint32(block.size())};
+    block.resize(block.size() + bytes);
+    return block.data() + where.offset;
+}
 
-    QHash<QString, int> columns;
-    const bool hasHeader = reader.next(line, lineNumber);
-    if (hasHeader && tooLong())
-        return result;
-    const QStringList header = splitCsvLine(hasHeader ? line.toString() : QString());
-    for (int i = 0; i < header.size(); ++i)
-        columns.insert(header.at(i).trimmed().toLower(), i);
+void CsvDriverList::appendFields(QStringView make, QStringView model, QStringView measuredBy, QStringView notes,
+                                 const QDate &date, const double *numbers)
+{
+    const QStringView texts[4] = {make, model, measuredBy, notes};
+    qsizetype textBytes = 0;
+    for (QStringView t : texts)
+        textBytes += t.size() * qsizetype(sizeof(QChar));
+    const qsizetype bytes = (packedHeadBytes + textBytes + 7) & ~qsizetype(7);
+    Where where{};
+    char *p = reserveBytes(bytes, where);
+    std::memcpy(p, numbers, driverCsvRealCount * sizeof(double));
+    p += driverCsvRealCount * sizeof(double);
+    const qint64 day = date.toJulianDay();
+    std::memcpy(p, &day, sizeof day);
+    p += sizeof day;
+    for (QStringView t : texts) {
+        const qint32 n = qint32(t.size());
+        std::memcpy(p, &n, sizeof n);
+        p += sizeof n;
+    }
+    for (QStringView t : texts) {
+        std::memcpy(p, t.data(), t.size() * sizeof(QChar));
+        p += t.size() * sizeof(QChar);
+    }
+    index.push_back(where);
+}
 
-    for (const QString &key : requiredCsvColumns) {
-        if (!columns.contains(key)) {
-            result.missingColumn = key;
-            return result;
-        }
+void CsvDriverList::append(const DriverRecord &r)
+{
+    double numbers[driverCsvRealCount];
+    for (size_t k = 0; k < numberColumns.size(); ++k)
+        numbers[k] = r.*numberColumns[k].member;
+    appendFields(r.make, r.model, r.measured_by, r.notes, r.date_measured, numbers);
+}
+
+void CsvDriverList::read(qsizetype i, DriverRecord &r) const
+{
+    const Where where = index[size_t(i)];
+    const char *p = blocks[where.block].constData() + where.offset;
+    for (size_t k = 0; k < numberColumns.size(); ++k) {
+        std::memcpy(&(r.*numberColumns[k].member), p, sizeof(double));
+        p += sizeof(double);
+    }
+    qint64 day = 0;
+    std::memcpy(&day, p, sizeof day);
+    p += sizeof day;
+    r.date_measured = QDate::fromJulianDay(day);
+    qint32 lengths[4];
+    std::memcpy(lengths, p, sizeof lengths);
+    p += sizeof lengths;
+    QString *texts[4] = {&r.make, &r.model, &r.measured_by, &r.notes};
+    for (int t = 0; t < 4; ++t) {
+        texts[t]->resize(lengths[t]);
+        // Never a null string: the database refuses NULL for make and model.
+        if (texts[t]->isNull())
+            *texts[t] = QStringLiteral("");
+        std::memcpy(texts[t]->data(), p, size_t(lengths[t]) * sizeof(QChar));
+        p += size_t(lengths[t]) * sizeof(QChar);
+    }
+}
+
+DriverRecord CsvDriverList::at(qsizetype i) const
+{
+    DriverRecord r;
+    read(i, r);
+    return r;
+}
+
+void CsvDriverList::clear()
+{
+    std::vector<QByteArray>().swap(blocks);
+    std::vector<Where>().swap(index);
+}
+
+namespace {
+
+// The header and the driver lines of a file, record by record, into a parse result.
+class DriverLines {
+public:
+    DriverLines(DriverCsvParseResult &parseResult, const QDate &importDay, const CsvProgress &progressTo,
+                const qint64 &doneSoFar, qint64 totalToRead)
+        : result(parseResult), today(importDay), progress(progressTo), done(doneSoFar), total(totalToRead)
+    {
     }
 
-    const auto columnOf = [&columns](const QString &key) { return columns.value(key, -1); };
-    const int makeCol = columnOf(QStringLiteral("make"));
-    const int modelCol = columnOf(QStringLiteral("model"));
-    const int byCol = columnOf(QStringLiteral("measured_by"));
-    const int notesCol = columnOf(QStringLiteral("notes"));
-    const int dateCol = columnOf(QStringLiteral("date"));
-    int numberCols[std::size(numberColumns)];
-    for (size_t k = 0; k < std::size(numberColumns); ++k)
-        numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
-
-    // Records are kept as they come, in blocks that never move; nothing is reserved for lines
-    // that may be dropped. The list is filled once their number is known.
-    constexpr qsizetype chunkSize = 4096;
-    std::vector<QList<DriverRecord>> kept;
-    qsizetype keptCount = 0;
-    QList<CsvField> fields;
-    constexpr int progressEvery = 4096;
-    int sinceProgress = 0;
-    while (reader.next(line, lineNumber)) {
-        if (tooLong())
-            return result;
+    // False to stop reading: the header lacks a column, too many drivers, or Cancel.
+    bool take(QStringView line)
+    {
+        if (!headerRead)
+            return readHeader(line);
         if (progress && ++sinceProgress == progressEvery) {
             sinceProgress = 0;
-            if (!progress(reader.position(), text.size())) {
+            if (!progress(done, total)) {
                 result.cancelled = true;
-                result.notFiniteValues = 0;
-                return result;
+                return false;
             }
         }
         line = line.trimmed();
         if (line.isEmpty())
-            continue;
+            return true;
         splitFields(line, fields);
-        const auto csvText = [&fields](int col) {
-            return (col >= 0 && col < fields.size()) ? nonNull(fields.at(col).text().trimmed().toString())
-                                                     : QStringLiteral("");
+        const auto csvText = [this](int col) {
+            return (col >= 0 && col < fields.size()) ? fields.at(col).text().trimmed() : QStringView();
         };
-        const auto csvNumber = [&fields, &result](int col) {
-            if (col < 0 || col >= fields.size())
-                return 0.0;
-            bool notFinite = false;
-            const double v = readNumber(fields.at(col).text().trimmed(), notFinite);
-            result.notFiniteValues += notFinite ? 1 : 0;
-            return v;
-        };
-
-        DriverRecord r;
-        r.make = csvText(makeCol);
-        r.model = csvText(modelCol);
-        if (r.make.isEmpty() && r.model.isEmpty())
-            continue;
-        if (keptCount == maxCsvDrivers) {
+        const QStringView make = csvFieldText(csvText(makeCol));
+        const QStringView model = csvFieldText(csvText(modelCol));
+        if (make.isEmpty() && model.isEmpty())
+            return true;
+        if (result.records.size() == maxCsvDrivers) {
             result.tooManyDrivers = true;
-            result.notFiniteValues = 0;
+            return false;
+        }
+        double numbers[driverCsvRealCount];
+        for (size_t k = 0; k < numberColumns.size(); ++k) {
+            const int col = numberCols[k];
+            bool notFinite = false;
+            numbers[k] =
+                (col >= 0 && col < fields.size()) ? readNumber(fields.at(col).text().trimmed(), notFinite) : 0.0;
+            result.notFiniteValues += notFinite ? 1 : 0;
+        }
+        const QStringView date = csvText(dateCol);
+        result.records.appendFields(make, model, csvFieldText(csvText(byCol)), csvFieldText(csvText(notesCol)),
+                                    date.isEmpty() ? today : readDate(date), numbers);
+        return true;
+    }
+
+    // The end of the text: a text without any line has an empty header.
+    bool finish()
+    {
+        if (!headerRead && !readHeader(QStringView()))
+            return false;
+        if (progress)
+            progress(total, total);
+        return true;
+    }
+
+private:
+    bool readHeader(QStringView line)
+    {
+        headerRead = true;
+        QHash<QString, int> columns;
+        const QStringList header = splitCsvLine(line.toString());
+        for (int i = 0; i < header.size(); ++i)
+            columns.insert(header.at(i).trimmed().toLower(), i);
+        for (const QString &key : requiredCsvColumns) {
+            if (!columns.contains(key)) {
+                result.missingColumn = key;
+                return false;
+            }
+        }
+        const auto columnOf = [&columns](const QString &key) { return columns.value(key, -1); };
+        makeCol = columnOf(QStringLiteral("make"));
+        modelCol = columnOf(QStringLiteral("model"));
+        byCol = columnOf(QStringLiteral("measured_by"));
+        notesCol = columnOf(QStringLiteral("notes"));
+        dateCol = columnOf(QStringLiteral("date"));
+        for (size_t k = 0; k < numberColumns.size(); ++k)
+            numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
+        return true;
+    }
+
+    static constexpr int progressEvery = 4096;
+    DriverCsvParseResult &result;
+    QDate today;
+    const CsvProgress &progress;
+    const qint64 &done;
+    qint64 total;
+    bool headerRead = false;
+    int sinceProgress = 0;
+    int makeCol = -1, modelCol = -1, byCol = -1, notesCol = -1, dateCol = -1;
+    int numberCols[driverCsvRealCount] = {};
+    QList<CsvField> fields;
+};
+
+// Reads drivers from a text that feed gives piece by piece (it returns false when the source
+// fails); done and total measure the source for the progress. A quote that never closes after
+// a record grew long makes a second reading, with that quote known.
+DriverCsvParseResult parseStream(const std::function<bool(RecordStream &)> &feed, const QDate &today,
+                                 const CsvProgress &progress, const qint64 &done, qint64 total)
+{
+    qint64 neverClosing = -1;
+    for (int pass = 0;; ++pass) {
+        DriverCsvParseResult result;
+        DriverLines lines(result, today, progress, done, total);
+        RecordStream stream([&lines](QStringView record, qint64) { return lines.take(record); }, maxCsvLineChars,
+                            neverClosing);
+        if (!feed(stream))
             return result;
+        const bool complete = stream.finish();
+        if (!complete && stream.restartAt >= 0 && pass == 0) {
+            neverClosing = stream.restartAt;
+            continue;
         }
-        r.measured_by = csvText(byCol);
-        r.notes = csvText(notesCol);
-        const QString date = csvText(dateCol);
-        r.date_measured = date.isEmpty() ? today : readDate(date);
-        for (size_t k = 0; k < std::size(numberColumns); ++k)
-            r.*numberColumns[k].member = csvNumber(numberCols[k]);
-        if (kept.empty() || kept.back().size() == chunkSize) {
-            kept.emplace_back();
-            kept.back().reserve(chunkSize);
-        }
-        kept.back().append(std::move(r));
-        ++keptCount;
+        if (complete && lines.finish())
+            return result;
+        // Stopped: nothing is kept.
+        result.records.clear();
+        result.notFiniteValues = 0;
+        if (stream.tooLongLine > 0 && !result.cancelled && !result.tooManyDrivers && result.missingColumn.isEmpty())
+            result.longLine = int(std::min<qint64>(stream.tooLongLine, std::numeric_limits<int>::max()));
+        return result;
     }
-    if (kept.size() == 1) {
-        result.records = std::move(kept.front());
-    } else {
-        result.records.reserve(keptCount);
-        for (QList<DriverRecord> &chunk : kept) {
-            for (DriverRecord &r : chunk)
-                result.records.append(std::move(r));
-            chunk = {};
-        }
-    }
-    if (progress)
-        progress(text.size(), text.size());
-    return result;
 }
 
-QString readDriverCsvFile(const QString &path, QByteArray *bytes)
+} // namespace
+
+DriverCsvParseResult parseDriverCsv(const QString &text, const QDate &today, const CsvProgress &progress)
 {
-    // Only a regular file is read: a device or a pipe may never end, and opening a pipe
-    // would wait for a writer.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("This is not a regular file and cannot be imported:\n%1").arg(path);
-    const auto tooLarge = [&path] {
-        return QStringLiteral("The file is larger than %1 MB and cannot be imported:\n%2")
-            .arg(QString::number(maxCsvFileBytes / (1024 * 1024)), path);
-    };
-    if (info.size() > maxCsvFileBytes)
-        return tooLarge();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open file for reading.");
-    // The size may have changed since it was looked at: never read past the limit.
-    QByteArray data = file.read(maxCsvFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot read the file:\n%1").arg(file.errorString());
-    if (data.size() > maxCsvFileBytes)
-        return tooLarge();
-    *bytes = std::move(data);
-    return QString();
+    // Fed in pieces, as a file is, so that progress runs and the same rules apply.
+    constexpr qsizetype piece = 256 * 1024;
+    qint64 done = 0;
+    return parseStream(
+        [&](RecordStream &stream) {
+            for (done = 0; done < text.size();) {
+                const qsizetype n = std::min<qsizetype>(piece, text.size() - done);
+                const QStringView part = QStringView(text).sliced(done, n);
+                done += n;
+                if (!stream.feed(part))
+                    return true; // the stream knows why it stopped
+            }
+            return true;
+        },
+        today, progress, done, text.size());
+}
+
+DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, const CsvProgress &progress)
+{
+    DriverCsvParseResult refused;
+    QFile file;
+    QString reason;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, maxCsvFileBytes, file, &size, &reason);
+    if (opened != FileReadResult::Ok) {
+        refused.fileError = csvFileRefusal(opened, path, reason);
+        return refused;
+    }
+    constexpr qint64 chunkBytes = 256 * 1024;
+    QByteArray bytes(chunkBytes, Qt::Uninitialized);
+    qint64 done = 0;
+    QString failure;
+    DriverCsvParseResult result = parseStream(
+        [&](RecordStream &stream) {
+            if (!file.seek(0)) {
+                failure = csvFileRefusal(FileReadResult::OpenFailed, path, file.errorString(), CsvFileStep::Read);
+                return false;
+            }
+            std::optional<QStringDecoder> decoder;
+            QString text;
+            for (done = 0;;) {
+                const qint64 n = file.read(bytes.data(), chunkBytes);
+                if (n < 0) {
+                    failure = csvFileRefusal(FileReadResult::OpenFailed, path, file.errorString(), CsvFileStep::Read);
+                    return false;
+                }
+                if (n == 0)
+                    break;
+                done += n;
+                // The size may have changed since it was looked at: never read past the limit.
+                if (done > maxCsvFileBytes) {
+                    failure = csvFileRefusal(FileReadResult::TooLarge, path, QString());
+                    return false;
+                }
+                const QByteArrayView chunk(bytes.constData(), n);
+                if (!decoder) {
+                    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(chunk);
+                    decoder.emplace(bom.value_or(QStringConverter::Utf8));
+                }
+                text.resize(decoder->requiredSpace(n));
+                QChar *end = decoder->appendToBuffer(text.data(), chunk);
+                text.truncate(end - text.constData());
+                if (!stream.feed(text))
+                    return true;
+            }
+            if (decoder) {
+                // A sequence cut off at the end of the file still reads as a replacement.
+                text.resize(decoder->requiredSpace(0) + 4);
+                QChar *end = decoder->appendToBuffer(text.data(), QByteArrayView());
+                text.truncate(end - text.constData());
+                if (!text.isEmpty() && !stream.feed(text))
+                    return true;
+            }
+            return true;
+        },
+        today, progress, done, size);
+    if (!failure.isEmpty()) {
+        refused.fileError = failure;
+        return refused;
+    }
+    return result;
 }
 
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText)

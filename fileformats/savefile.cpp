@@ -68,6 +68,46 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray 
     return FileReadResult::Ok;
 }
 
+FileReadResult openRegularFile(const QString &path, qint64 maxBytes, QFile &file, qint64 *size, QString *errorText)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return FileReadResult::NotRegular;
+    if (info.size() > maxBytes)
+        return FileReadResult::TooLarge;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errorText)
+            *errorText = systemError(errno);
+        return FileReadResult::OpenFailed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileReadResult::NotRegular;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return FileReadResult::TooLarge;
+    }
+    *size = st.st_size;
+    const bool opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!opened)
+        ::close(fd);
+#else
+    file.setFileName(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    *size = file.size();
+#endif
+    if (!opened) {
+        if (errorText)
+            *errorText = file.errorString();
+        return FileReadResult::OpenFailed;
+    }
+    return FileReadResult::Ok;
+}
+
 FileWriteResult writeFileChunks(const QString &path, const std::function<QByteArray()> &nextChunk,
                                 QIODevice::OpenMode extraMode, QString *errorText)
 {

@@ -18,6 +18,14 @@ enum class FileReadResult { Ok, OpenFailed, NotRegular, TooLarge };
 // maxBytes. errorText gets the system's reason when the file cannot be opened or read.
 FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *errorText = nullptr);
 
+class QFile;
+
+// Opens path for reading into file, without reading, when it is a regular file of at most
+// maxBytes, by the same checks as readRegularFile; size gets its size. errorText gets the
+// system's reason when it cannot be opened. The caller reads it and must still stop at maxBytes.
+FileReadResult openRegularFile(const QString &path, qint64 maxBytes, QFile &file, qint64 *size,
+                               QString *errorText = nullptr);
+
 enum class FileWriteResult { Ok, OpenFailed, WriteFailed };
 
 // Writes to path through QSaveFile: the file at path is replaced only when every byte was

@@ -6,7 +6,8 @@ Usage: check_driver_csv.py FILE.csv EXPECTED.json
 EXPECTED.json is a list of drivers in file order, each an object keyed by the
 header names, with the stored values (numbers at full precision, texts as stored,
 date as yyyy-MM-dd or empty). Each number must be written as C's %.6g writes it,
-each text must read back as stored (notes with double quotes as apostrophes).
+each text must read back as stored (notes with double quotes as apostrophes, and
+one apostrophe before a text that begins like a spreadsheet formula).
 Exits 0 when the file matches, 1 with a message otherwise.
 """
 import csv
@@ -17,6 +18,13 @@ import sys
 HEADER = ("id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,"
           "mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes").split(",")
 TEXTS = {"make", "model", "measured_by"}
+
+
+def safe(text):
+    """The text as the export writes it: one apostrophe before a text that a spreadsheet would
+    read as a formula (after any apostrophes it already begins with)."""
+    rest = text.lstrip("'")
+    return "'" + text if rest[:1] in ("=", "+", "-", "@", "\t", "\r", "\n") and rest else text
 
 
 def fail(message):
@@ -45,9 +53,9 @@ def main():
         for name, field in zip(HEADER, row):
             value = want[name]
             if name in TEXTS:
-                ok = field == value
+                ok = field == safe(value)
             elif name == "notes":
-                ok = field == value.replace('"', "'")
+                ok = field == safe(value.replace('"', "'"))
             elif name == "date":
                 ok = field == value
             elif name == "id":

@@ -151,6 +151,8 @@ private slots:
     void hostileFiles();
     void tenMegabyteFile();
     void longImportShowsProgress();
+    void progressGoneWhenImportEnds_data();
+    void progressGoneWhenImportEnds();
     void notFiniteValuesCounted_data();
     void notFiniteValuesCounted();
     void readOnlyDatabaseRefusesImportAtOnce();
@@ -756,6 +758,9 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     b.date_measured = QDate(2025, 11, 30);
     DriverRecord c = driver(QStringLiteral("Undated"), QStringLiteral(""), 40.0);
     c.date_measured = QDate();
+    // Texts a spreadsheet would run as formulas.
+    c.measured_by = QStringLiteral("=HYPERLINK(\"http://x\")");
+    c.notes = QStringLiteral("'-3 dB");
     QVERIFY(db->save(a) && db->save(b) && db->save(c));
     const QList<DriverRecord> before = db->allDrivers();
 
@@ -1100,6 +1105,50 @@ void TestDriverListWidget::longImportShowsProgress()
     QVERIFY(page.findChildren<QProgressDialog *>().isEmpty());
 }
 
+void TestDriverListWidget::progressGoneWhenImportEnds_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<bool>("overwrite");
+    for (int n : {1, 3, 250, 2000}) {
+        QTest::addRow("%d, add", n) << n << false;
+        QTest::addRow("%d, overwrite", n) << n << true;
+    }
+}
+
+// An import too short to show its progress leaves no progress box behind that could show
+// itself later over the result; the result box takes Enter.
+void TestDriverListWidget::progressGoneWhenImportEnds()
+{
+    QFETCH(int, drivers);
+    QFETCH(bool, overwrite);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QString path = dir->filePath(QStringLiteral("small.csv"));
+    QVERIFY(writeFile(path, QByteArray("make,model,re,fs,qts\n") + QByteArray("A,B,6,30,0.4\n").repeated(drivers)));
+    DriverListWidget page(db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QStringList progressLeft;
+    bool answered = false;
+    ModalAnswerer answers;
+    answers.click(overwrite ? QStringLiteral("Overwrite database") : QStringLiteral("Add to database"));
+    if (overwrite)
+        answers.press(QMessageBox::Yes);
+    answers.then([&](QWidget *box) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<QProgressDialog *>(w))
+                progressLeft << p->labelText();
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+        answered = true;
+    });
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QVERIFY(answered);
+    QCOMPARE(answers.seen.last().title, QStringLiteral("Import complete"));
+    QCOMPARE(progressLeft, QStringList());
+    QCOMPARE(countStored(), overwrite ? drivers : drivers + 1);
+}
+
 void TestDriverListWidget::notFiniteValuesCounted_data()
 {
     QTest::addColumn<QByteArray>("rows");
@@ -1279,9 +1328,11 @@ void TestDriverListWidget::unreadableFiles()
         // Sparse: a valid header, then more bytes than an import reads.
         QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));
         QVERIFY(QFile(path).resize(maxCsvFileBytes + 1));
-        expected = QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + path;
+        expected = QStringLiteral("The file is larger than 512 MB and cannot be imported:\n") + path;
     } else {
-        expected = QStringLiteral("Cannot open file for reading.");
+        // The path and the system's reason.
+        expected = QStringLiteral("Cannot open file for reading.\n\n%1\n\n%2")
+                       .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
     DriverListWidget page(db.get());
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);

@@ -1,6 +1,7 @@
 #include "fileformats/drivercsv.h"
 
 #include "fileformats/csvfixtures.h"
+#include "otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,12 +96,19 @@ private slots:
     void parseVeryLongField();
     void parseQuotesInsideFields();
     void parseCrOnlyLineEnds();
+    void readFileLimits_data();
     void readFileLimits();
+    void unreadableFileNamesReason();
     void parseTenMegabytes();
     void shortLines_data();
     void shortLines();
     void progressAndCancel();
     void roundTripThroughFile();
+    void formulaGuard_data();
+    void formulaGuard();
+    void pieceBoundaries_data();
+    void pieceBoundaries();
+    void unclosedQuoteBeforeLongRest();
     void writeReplacesOnlyWhenComplete();
     void writeOpenFailure();
     void writeFailureLeavesOldFile();
@@ -480,48 +488,96 @@ void TestDriverCsv::parseCrOnlyLineEnds()
     QCOMPARE(result.records.at(1).Qts, 0.5);
 }
 
-void TestDriverCsv::readFileLimits()
+void TestDriverCsv::readFileLimits_data()
 {
-    QTemporaryDir dir;
-    const QString regular = dir.filePath(QStringLiteral("in.csv"));
-    QVERIFY(writeFile(regular, "make,model\nA,B\n"));
-    QByteArray bytes = "unchanged";
-    QCOMPARE(readDriverCsvFile(regular, &bytes), QString());
-    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
-
-    const QString link = dir.filePath(QStringLiteral("link.csv"));
-    QVERIFY(QFile::link(regular, link));
-    QCOMPARE(readDriverCsvFile(link, &bytes), QString());
-    QCOMPARE(bytes, QByteArray("make,model\nA,B\n"));
-
-    bytes = "unchanged";
-    QCOMPARE(readDriverCsvFile(dir.filePath(QStringLiteral("missing.csv")), &bytes),
-             QStringLiteral("Cannot open file for reading."));
-    QCOMPARE(readDriverCsvFile(dir.path(), &bytes),
-             QStringLiteral("This is not a regular file and cannot be imported:\n") + dir.path());
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // %1: the path
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<int>("longLine");
+    QTest::newRow("regular file") << "regular" << QString() << 1 << 0;
+    QTest::newRow("symbolic link to one") << "link" << QString() << 1 << 0;
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file for reading.\n\n%1\n\n" +
+                                    QString::fromLocal8Bit(std::strerror(ENOENT))
+                             << 0 << 0;
+    QTest::newRow("folder") << "folder"
+                            << "This is not a regular file and cannot be imported:\n%1" << 0 << 0;
 #ifdef Q_OS_UNIX
     // A pipe without a writer: opening it would wait for ever.
-    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(readDriverCsvFile(fifo, &bytes),
-             QStringLiteral("This is not a regular file and cannot be imported:\n") + fifo);
+    QTest::newRow("pipe") << "pipe"
+                          << "This is not a regular file and cannot be imported:\n%1" << 0 << 0;
 #endif
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    // Sparse: a header, then zero bytes up to exactly the cap; read (its second line is too
+    // long), while one byte more is refused before anything is read.
+    QTest::newRow("at the byte cap") << "at cap" << QString() << 0 << 2;
+    QTest::newRow("one byte above the cap") << "above cap"
+                                            << "The file is larger than 512 MB and cannot be imported:\n%1" << 0 << 0;
+#ifdef Q_OS_LINUX
+    // A regular file whose read fails: the memory of this process at address 0.
+    QTest::newRow("read failure") << "read failure"
+                                  << "Cannot read file.\n\n%1\n\n" + QString::fromLocal8Bit(std::strerror(EIO)) << 0
+                                  << 0;
+#endif
+}
 
-    // Sparse files: exactly the limit is read, one byte more is refused before reading.
-    const QString atLimit = dir.filePath(QStringLiteral("at-limit.csv"));
-    {
-        QFile f(atLimit);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(maxCsvFileBytes));
+void TestDriverCsv::readFileLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QFETCH(int, drivers);
+    QFETCH(int, longLine);
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(regular, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+    QString path = dir.filePath(QStringLiteral("other.csv"));
+    if (kind == QLatin1String("regular")) {
+        path = regular;
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(regular, path));
+    } else if (kind == QLatin1String("folder")) {
+        path = dir.path();
+    } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    } else if (kind == QLatin1String("at cap") || kind == QLatin1String("above cap")) {
+        QVERIFY(writeFile(path, "make,model,re,fs,qts\n"));
+        QVERIFY(QFile(path).resize(maxCsvFileBytes + (kind == QLatin1String("above cap") ? 1 : 0)));
+    } else if (kind == QLatin1String("read failure")) {
+        path = QStringLiteral("/proc/self/mem");
     }
-    QCOMPARE(readDriverCsvFile(atLimit, &bytes), QString());
-    QCOMPARE(bytes.size(), maxCsvFileBytes);
-    bytes = "unchanged";
-    QVERIFY(QFile(atLimit).resize(maxCsvFileBytes + 1));
-    QCOMPARE(readDriverCsvFile(atLimit, &bytes),
-             QStringLiteral("The file is larger than 64 MB and cannot be imported:\n") + atLimit);
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, refusal.isEmpty() ? QString() : refusal.arg(path));
+    QCOMPARE(result.records.size(), drivers);
+    QCOMPARE(result.longLine, longLine);
+}
+
+void TestDriverCsv::unreadableFileNamesReason()
+{
+    // A file without read permission, read by a user whom permissions bind.
+    OtherUserChild child;
+    if (!child.whyNot().isEmpty())
+        QSKIP(qPrintable(child.whyNot()));
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ExeGroup |
+                                                  QFile::ReadGroup));
+    if (!OtherUserChild::reachableByAll(dir.path()))
+        QSKIP("other users cannot enter the temporary folder");
+    const QString path = dir.filePath(QStringLiteral("secret.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_READ_CSV"), path);
+    child.start(process, {}, env);
+    QVERIFY(process.waitForFinished(60000));
+    if (child.asOtherUser() && process.exitCode() == 90)
+        QSKIP("cannot run as user 65534 here");
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("Cannot open file for reading.\n\n%1\n\n%2\n")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
 }
 
 void TestDriverCsv::parseTenMegabytes()
@@ -546,9 +602,9 @@ void TestDriverCsv::shortLines_data()
     QTest::addColumn<qsizetype>("kept");
     QTest::addColumn<bool>("tooMany");
     const QByteArray head = "make,model,re,fs,qts\n";
-    // A file at the size limit of 2-byte lines: 33 million lines that keep nothing, and
-    // 33 million that would each keep a driver.
-    const qsizetype fill = (maxCsvFileBytes - head.size()) / 2;
+    // 64 MB of 2-byte lines: 33 million lines that keep nothing, and 33 million that would
+    // each keep a driver.
+    const qsizetype fill = (64 * 1024 * 1024 - head.size()) / 2;
     QTest::newRow("64 MB of dropped lines") << QByteArray(",\n") << fill << qsizetype(0) << false;
     QTest::newRow("64 MB of drivers") << QByteArray("a\n") << fill << qsizetype(0) << true;
     QTest::newRow("as many drivers as one import takes")
@@ -576,9 +632,8 @@ void TestDriverCsv::shortLines()
             left -= n;
         }
     }
-    QByteArray bytes;
-    QCOMPARE(readDriverCsvFile(path, &bytes), QString());
-    const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, QString());
     QCOMPARE(result.missingColumn, QString());
     QCOMPARE(result.tooManyDrivers, tooMany);
     QCOMPARE(result.records.size(), kept);
@@ -641,6 +696,128 @@ void TestDriverCsv::roundTripThroughFile()
         QCOMPARE(a.*m, e.*m); // all values have at most 6 significant digits
     QCOMPARE(result.records.at(1).date_measured, importDay);
     QCOMPARE(result.records.at(1).Re, 0.333333);
+}
+
+void TestDriverCsv::formulaGuard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field"); // as the file holds it
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x\")"
+                            << "'=HYPERLINK(\"http://x\")";
+    QTest::newRow("plus") << "+cmd|'/c calc'!A1"
+                          << "'+cmd|'/c calc'!A1";
+    QTest::newRow("minus") << "-3 dB"
+                           << "'-3 dB";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\tW8"
+                         << "'\tW8";
+    QTest::newRow("carriage return") << "\rW8"
+                                     << "'\rW8";
+    QTest::newRow("line feed") << "\nW8"
+                               << "'\nW8";
+    QTest::newRow("apostrophe before a formula") << "'=1+1"
+                                                 << "''=1+1";
+    QTest::newRow("two apostrophes before a formula") << "''-1"
+                                                      << "'''-1";
+    QTest::newRow("apostrophe before text") << "'quoted"
+                                            << "'quoted";
+    QTest::newRow("only apostrophes") << "''"
+                                      << "''";
+    QTest::newRow("formula character later") << "W8=A+B"
+                                             << "W8=A+B";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDriverCsv::formulaGuard()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(csvSafeText(text), field);
+    QCOMPARE(csvFieldText(field).toString(), text);
+
+    // Export, then import: every text field comes back as it was, but for the file's own rules
+    // (line ends read as LF, a double quote in the notes written as an apostrophe).
+    DriverRecord r = fullRecord();
+    r.make = r.model = r.measured_by = r.notes = text + QStringLiteral("x");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("guard.csv"));
+    QCOMPARE(writeDriverCsv(path, {r}), CsvWriteResult::Ok);
+    const QByteArray quotedField =
+        "\"" + QString(field + QStringLiteral("x")).replace(u'"', QStringLiteral("\"\"")).toUtf8() + "\"";
+    QVERIFY2(readFile(path).startsWith(header.toUtf8() + "\n12," + quotedField + "," + quotedField),
+             readFile(path).constData());
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.records.size(), 1);
+    const DriverRecord back = result.records.first();
+    const QString expected = QString(text + QStringLiteral("x")).replace(u'\r', u'\n');
+    QCOMPARE(back.make, expected);
+    QCOMPARE(back.model, expected);
+    QCOMPARE(back.measured_by, expected);
+    QCOMPARE(back.notes, QString(expected).replace(u'"', u'\''));
+}
+
+void TestDriverCsv::pieceBoundaries_data()
+{
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("utf16");
+    for (int shift = 0; shift < 4; ++shift)
+        QTest::addRow("UTF-8, shifted by %d", shift) << shift << false;
+    QTest::newRow("UTF-16 with a byte-order mark") << 0 << true;
+}
+
+// A file of several pieces whose lines each hold a CR LF, a doubled quote, a character of
+// two bytes and one of four: wherever a piece ends, every driver reads as written.
+void TestDriverCsv::pieceBoundaries()
+{
+    QFETCH(int, shift);
+    QFETCH(bool, utf16);
+    QString text = QStringLiteral("make,model,re,fs,qts,notes,pad%1\r\n").arg(QString(shift, QLatin1Char('p')));
+    constexpr int lines = 60000;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("\"Ma\"\"ker %1\",Ω%1,6,%2,0.4,\"one\r\ntwo 🎵\"\r\n").arg(i).arg(i % 97 + 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pieces.csv"));
+    QByteArray bytes;
+    if (utf16) {
+        bytes = QByteArray("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    } else {
+        bytes = text.toUtf8();
+    }
+    QVERIFY(bytes.size() > 2 * 1024 * 1024);
+    QVERIFY(writeFile(path, bytes));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QCOMPARE(result.fileError, QString());
+    QCOMPARE(result.records.size(), lines);
+    int wrong = 0;
+    for (int i = 0; i < lines; ++i) {
+        const DriverRecord r = result.records.at(i);
+        wrong += r.make != QStringLiteral("Ma\"ker %1").arg(i) || r.model != QStringLiteral("Ω%1").arg(i) ||
+                 r.fs != i % 97 + 1 || r.notes != QStringLiteral("one\ntwo 🎵");
+    }
+    QCOMPARE(wrong, 0);
+}
+
+void TestDriverCsv::unclosedQuoteBeforeLongRest()
+{
+    // A quote that never closes, with more than a line's cap of text after it: its record ends
+    // with its line and every later line is read, from a text and from a file alike.
+    QString text = QStringLiteral("make,model,re,fs,qts\n\"Acme,W8,6,30,0.4\n");
+    constexpr int lines = 80000;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("Beta,B%1,4,50,0.5\n").arg(i);
+    QVERIFY(text.size() > maxCsvLineChars);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unclosed.csv"));
+    QVERIFY(writeFile(path, text.toUtf8()));
+    for (const DriverCsvParseResult &result : {parseDriverCsv(text, importDay), readDriverCsv(path, importDay)}) {
+        QCOMPARE(result.longLine, 0);
+        QCOMPARE(result.records.size(), lines + 1);
+        QCOMPARE(result.records.first().make, QStringLiteral("Acme,W8,6,30,0.4"));
+        QCOMPARE(result.records.last().model, QStringLiteral("B%1").arg(lines - 1));
+    }
 }
 
 void TestDriverCsv::writeReplacesOnlyWhenComplete()
@@ -706,6 +883,12 @@ void TestDriverCsv::writeFailureLeavesOldFile()
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet("ORVANE_READ_CSV")) {
+        // The child of unreadableFileNamesReason: the refusal of the file, as the import shows it.
+        const DriverCsvParseResult result = readDriverCsv(qEnvironmentVariable("ORVANE_READ_CSV"));
+        std::printf("%s\n", result.fileError.toUtf8().constData());
+        return 0;
+    }
 #ifdef Q_OS_UNIX
     if (qEnvironmentVariableIsSet("ORVANE_LIMITED_WRITE"))
         return limitedWriteChild(qEnvironmentVariable("ORVANE_LIMITED_WRITE"));
