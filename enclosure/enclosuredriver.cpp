@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "core/driverdatabase.h"
-#include "core/textdirection.h"
 #include "core/driverreader.h"
+#include "core/textdirection.h"
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/driverselectormodel.h"
 #include "enclosure/enclosurelogic.h"

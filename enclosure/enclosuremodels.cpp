@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/textdirection.h"
 #include "enclosure/enclosurelogic.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
@@ -97,7 +98,7 @@ void EnclosureWidget::onRemoveModel()
     if (!currentModel())
         return;
     // Nothing undoes a removal: the user confirms it, and Enter or Escape keeps the model.
-    const QString question = QStringLiteral("Remove the model '%1'?").arg(currentModel()->name);
+    const QString question = QStringLiteral("Remove the model '%1'?").arg(isolatedName(currentModel()->name));
     if (plainQuestion(this, QMessageBox::Question, QStringLiteral("Remove model"), question,
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;

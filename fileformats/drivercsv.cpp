@@ -538,6 +538,8 @@ void CsvDriverList::appendFields(QStringView make, QStringView model, QStringVie
         p += sizeof n;
     }
     for (QStringView t : texts) {
+        if (t.isEmpty())
+            continue; // an empty view may have no data pointer at all
         std::memcpy(p, t.data(), t.size() * sizeof(QChar));
         p += t.size() * sizeof(QChar);
     }
