@@ -71,21 +71,6 @@ bool isLiteralDefault(const QString &text)
     return literal.match(text).hasMatch();
 }
 
-// The SQLite handle behind a QSQLITE connection, when it belongs to the SQLite library
-// this program is linked with; otherwise null.
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
-    QSqlQuery q(db);
-    if (!handle || !q.exec(QStringLiteral("SELECT sqlite_version()")) || !q.next() ||
-        q.value(0).toString() != QString::fromLatin1(sqlite3_libversion()))
-        return nullptr;
-    return handle;
-}
-
 bool isBuiltInCollation(const QString &name)
 {
     for (const char *builtIn : {"BINARY", "NOCASE", "RTRIM"}) {
@@ -105,6 +90,27 @@ bool isKnownColumn(const QString &name)
 }
 
 } // namespace
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
+    if (!handle)
+        return nullptr;
+    // Only a handle of the SQLite library this program is linked with may be used here; the
+    // driver's library is one for the whole run, so it is asked once.
+    static int sameLibrary = -1;
+    if (sameLibrary < 0) {
+        QSqlQuery q(db);
+        sameLibrary = q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
+                      q.value(0).toString() == QString::fromLatin1(sqlite3_sourceid());
+    }
+    return sameLibrary ? handle : nullptr;
+}
 
 QString quotedName(const QString &name)
 {

@@ -8,6 +8,12 @@
 // what SQLite will apply to it at the next open, the parts of the drivers table that act on
 // their own, and a lock on the file itself.
 
+struct sqlite3;
+
+// The SQLite handle behind an open QSQLITE connection, when it belongs to the SQLite library
+// this program is linked with; otherwise null.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
 // A name from the file as it goes into a message: cut short, in quotes.
 QString quotedName(const QString &name);
 

@@ -531,6 +531,9 @@ bool DriverDatabase::createSchema()
 void DriverDatabase::close()
 {
     ++changes;
+    // SQLite keeps a connection with unfinalized statements open.
+    while (!runningQueries.isEmpty())
+        runningQueries.constFirst()->closedUnder();
     if (db.isOpen())
         db.close();
     const QString name = db.connectionName();

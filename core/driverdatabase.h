@@ -12,6 +12,7 @@
 
 class FileIdentityLock;
 class DriverCache;
+class DriverQuery;
 class QLockFile;
 class QSqlQuery;
 struct sqlite3;
@@ -107,4 +108,6 @@ private:
     QStringList addedSideFiles;
     quint64 changes = 0;
     mutable std::unique_ptr<DriverCache> sharedCache;
+    // Queries with a statement on the connection, finalized before it closes.
+    mutable QList<DriverQuery *> runningQueries;
 };

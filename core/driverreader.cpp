@@ -1,11 +1,11 @@
 #include "core/driverreader.h"
 
+#include "core/databasecheck.h"
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -190,7 +190,10 @@ private:
 };
 
 DriverQuery::DriverQuery() = default;
-DriverQuery::~DriverQuery() = default;
+DriverQuery::~DriverQuery()
+{
+    release();
+}
 
 void DriverQuery::start(const DriverDatabase *database, const QString &text)
 {
@@ -225,13 +228,30 @@ void DriverQuery::start(const DriverDatabase *database, const QString &text)
     if (!statement->isValid()) {
         statement.reset();
         db = nullptr;
+        return;
     }
+    db->runningQueries.append(this);
+}
+
+void DriverQuery::release()
+{
+    if (statement && db)
+        db->runningQueries.removeOne(this);
+    statement.reset();
+    db = nullptr;
+}
+
+void DriverQuery::closedUnder()
+{
+    release();
+    rows.clear();
+    succeeded = false;
+    errorText = notOpenText;
 }
 
 void DriverQuery::cancel()
 {
-    statement.reset();
-    db = nullptr;
+    release();
 }
 
 bool DriverQuery::isActive() const
@@ -245,8 +265,7 @@ bool DriverQuery::step(int budgetMs)
         return true;
     // Closed or changed since the start: these rows are no longer the database's.
     if (db->changeCount() != startedAt) {
-        statement.reset();
-        db = nullptr;
+        release();
         rows.clear();
         errorText = QStringLiteral("The drivers changed while they were read.");
         return true;
@@ -267,8 +286,7 @@ bool DriverQuery::step(int budgetMs)
             errorText = statement->error();
             rows.clear();
         }
-        statement.reset();
-        db = nullptr;
+        release();
         return true;
     }
 }
@@ -300,23 +318,7 @@ quint64 DriverDatabase::changeCount() const
 
 sqlite3 *DriverDatabase::sqliteHandle() const
 {
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
-    if (!handle)
-        return nullptr;
-    // Only a handle of the SQLite library this program is linked with may be used here; the
-    // driver's library is one for the whole run, so it is asked once.
-    static int sameLibrary = -1;
-    if (sameLibrary < 0) {
-        QSqlQuery q(db);
-        sameLibrary = q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
-                      q.value(0).toString() == QString::fromLatin1(sqlite3_sourceid());
-    }
-    return sameLibrary ? handle : nullptr;
+    return ::sqliteHandle(db);
 }
 
 QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const

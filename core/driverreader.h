@@ -37,6 +37,12 @@ public:
     quint64 generation() const { return startedAt; }
 
 private:
+    friend class DriverDatabase;
+    // Finalizes the statement and leaves the database's list of running queries.
+    void release();
+    // The database closes under the query: its statement goes before the connection.
+    void closedUnder();
+
     std::unique_ptr<DriverSelect> statement;
     const DriverDatabase *db = nullptr;
     QList<DriverRecord> rows;

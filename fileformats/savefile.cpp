@@ -21,53 +21,6 @@ QString systemError(int code)
 } // namespace
 #endif
 
-FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *errorText)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return FileReadResult::NotRegular;
-    if (info.size() > maxBytes)
-        return FileReadResult::TooLarge;
-    QFile file;
-#ifdef Q_OS_UNIX
-    // Opened without blocking, so a pipe put in the file's place cannot hold the open; its type
-    // is checked once more on the open descriptor.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errorText)
-            *errorText = systemError(errno);
-        return FileReadResult::OpenFailed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FileReadResult::NotRegular;
-    }
-    const bool opened = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (!opened)
-        ::close(fd);
-#else
-    file.setFileName(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-#endif
-    if (!opened) {
-        if (errorText)
-            *errorText = file.errorString();
-        return FileReadResult::OpenFailed;
-    }
-    // The size may have changed since it was looked at: never read past the limit.
-    QByteArray data = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = file.errorString();
-        return FileReadResult::OpenFailed;
-    }
-    if (data.size() > maxBytes)
-        return FileReadResult::TooLarge;
-    *bytes = std::move(data);
-    return FileReadResult::Ok;
-}
-
 FileReadResult openRegularFile(const QString &path, qint64 maxBytes, QFile &file, qint64 *size, QString *errorText)
 {
     const QFileInfo info(path);
@@ -76,6 +29,8 @@ FileReadResult openRegularFile(const QString &path, qint64 maxBytes, QFile &file
     if (info.size() > maxBytes)
         return FileReadResult::TooLarge;
 #ifdef Q_OS_UNIX
+    // Opened without blocking, so a pipe put in the file's place cannot hold the open; its type
+    // and size are checked once more on the open descriptor.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errorText)
@@ -105,6 +60,26 @@ FileReadResult openRegularFile(const QString &path, qint64 maxBytes, QFile &file
             *errorText = file.errorString();
         return FileReadResult::OpenFailed;
     }
+    return FileReadResult::Ok;
+}
+
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *errorText)
+{
+    QFile file;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, maxBytes, file, &size, errorText);
+    if (opened != FileReadResult::Ok)
+        return opened;
+    // The size may have changed since it was looked at: never read past the limit.
+    QByteArray data = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return FileReadResult::OpenFailed;
+    }
+    if (data.size() > maxBytes)
+        return FileReadResult::TooLarge;
+    *bytes = std::move(data);
     return FileReadResult::Ok;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -465,6 +466,8 @@ private slots:
     void storedValuesOutsideTheirRange_data();
     void storedValuesOutsideTheirRange();
     void cacheReadsOnlyAfterAChange();
+    void closeWithAReadInFlight_data();
+    void closeWithAReadInFlight();
 
 private:
     QTemporaryDir tmp;
@@ -2142,6 +2145,53 @@ void TestDriverDatabase::cacheReadsOnlyAfterAChange()
     QCOMPARE(cache->drivers().first().id, b.id);
     db.close();
     QVERIFY(!cache->isCurrent());
+}
+
+void TestDriverDatabase::closeWithAReadInFlight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("destroyDatabase");
+    QTest::newRow("search closed") << QStringLiteral("Acme") << false;
+    QTest::newRow("every driver closed") << QString() << false;
+    QTest::newRow("search, database destroyed") << QStringLiteral("Acme") << true;
+}
+
+// A read waiting for its next slice holds a statement on the connection; SQLite keeps a
+// connection with an unfinalized statement open (and its -wal on disk), so the close has to
+// finalize it first, and the query must not reach the database afterwards.
+void TestDriverDatabase::closeWithAReadInFlight()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, destroyDatabase);
+    const QString file = newFile();
+    auto db = std::make_unique<DriverDatabase>(file);
+    QVERIFY(db->open());
+    QList<DriverRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records.append(named(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i)));
+    QVERIFY(db->insertAll(records, false));
+    QVERIFY(QFileInfo::exists(file + QStringLiteral("-wal")));
+
+    // Started, no slice read yet: its statement is prepared on the connection.
+    DriverQuery query;
+    query.start(db.get(), text);
+    QVERIFY(query.isActive());
+
+    if (destroyDatabase)
+        db.reset();
+    else
+        db->close();
+    QVERIFY(!query.isActive());
+    // The last connection closed: SQLite checkpointed and removed the log.
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    QVERIFY(query.step(0));
+    QVERIFY(!query.ok());
+    QVERIFY(query.takeRecords().isEmpty());
+
+    // The file is whole and opens again with every driver.
+    DriverDatabase again(file);
+    QVERIFY(again.open());
+    QCOMPARE(again.count(), 3000);
 }
 
 int main(int argc, char **argv)
