@@ -398,252 +398,246 @@ QWidget *EnclosureWidget::buildChambersPage()
 // ---- PORT --------------------------------------------------------------------------------
 
 // What makes the main port and the second (front) port of a 6th-order bandpass differ: their
-// boxes, captions and the widgets they are kept in. A null member is a control the port lacks;
-// ParamBox::Count is a box it lacks. Both ports are built from this by buildPortRow.
-struct EnclosureWidget::PortSpec {
-    ParamBox fb, ql, count, shape, diameter, depth, width, height, walls, bracing;
-    ParamBox flare;     // Count: no flare
-    ParamBox wallThick; // Count: no wall thickness
-    const char *fbCaption;
-    const char *qlCaption;
-    bool countBeforeShape;   // the form's order: # Ports above Shape, or below it
-    const char *diameterTip; // null: no tip
-    const char *wallsTip;    // null: no tip
-    QLabel *EnclosureWidget::*fbCaptionLabel;
-    QLabel *EnclosureWidget::*qlCaptionLabel;
-    QDoubleSpinBox *EnclosureWidget::*fbSpin;
-    QDoubleSpinBox *EnclosureWidget::*qlSpin;
-    QSpinBox *EnclosureWidget::*countSpin;
-    QComboBox *EnclosureWidget::*shapeCombo;
-    QComboBox *EnclosureWidget::*flareCombo;
-    QWidget *EnclosureWidget::*roundGroup;
-    QDoubleSpinBox *EnclosureWidget::*diameterSpin;
-    QDoubleSpinBox *EnclosureWidget::*wallThickSpin;
-    QDoubleSpinBox *EnclosureWidget::*depthSpin;
-    QSlider *EnclosureWidget::*slider;
-    QLabel *EnclosureWidget::*percent;
-    QWidget *EnclosureWidget::*rectGroup;
-    QDoubleSpinBox *EnclosureWidget::*widthSpin;
-    QDoubleSpinBox *EnclosureWidget::*heightSpin;
-    QComboBox *EnclosureWidget::*wallsCombo;
-    QLabel *EnclosureWidget::*flareDiagram;
-    QDoubleSpinBox *EnclosureWidget::*bracingSpin;
-    QLabel *EnclosureWidget::*area;
-    QLabel *EnclosureWidget::*surface;
-    QLabel *EnclosureWidget::*airVolume;
-    QLabel *EnclosureWidget::*inBoxVolume;
-    QLabel *EnclosureWidget::*length;
-    QLabel *EnclosureWidget::*lengthEach;
-    QLabel *EnclosureWidget::*harmonic;
+// boxes, captions, tips and the optional controls. Built with named setters: a box left at
+// ParamBox::Count and a read-out not asked for is a control the port lacks. buildPortRow makes
+// the widgets into the port's controls.
+struct EnclosureWidget::PortDescription {
+    using W = EnclosureWidget;
 
-    static const PortSpec mainPort;
-    static const PortSpec secondPort;
+    PortControls W::*controls = nullptr;
+    ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
+    const char *fbCaption = "", *qlCaption = "";
+    QDoubleSpinBox *W::*fbSpin = nullptr;
+    QDoubleSpinBox *W::*qlSpin = nullptr;
+    QLabel *W::*fbCaptionLabel = nullptr; // null: the caption is not kept
+    QLabel *W::*qlCaptionLabel = nullptr;
+    ParamBox count = ParamBox::Count;
+    bool countBeforeShape = false; // the form's order: # Ports above Shape, or below it
+    ParamBox shape = ParamBox::Count;
+    ParamBox flare = ParamBox::Count;
+    ParamBox diameter = ParamBox::Count, wallThickness = ParamBox::Count, depth = ParamBox::Count;
+    const char *diameterTip = nullptr;
+    ParamBox width = ParamBox::Count, height = ParamBox::Count, walls = ParamBox::Count;
+    const char *wallsTip = nullptr;
+    ParamBox bracing = ParamBox::Count;
+    bool fullReadouts = false; // air volume, length per port and second harmonic
+
+    explicit PortDescription(PortControls W::*port) : controls(port) {}
+    PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
+    {
+        fb = box;
+        fbSpin = spin;
+        fbCaption = caption;
+        return *this;
+    }
+    PortDescription &losses(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
+    {
+        ql = box;
+        qlSpin = spin;
+        qlCaption = caption;
+        return *this;
+    }
+    // The page keeps the two captions: the enclosure type renames them.
+    PortDescription &keepsCaptions(QLabel *W::*fbLabel, QLabel *W::*qlLabel)
+    {
+        fbCaptionLabel = fbLabel;
+        qlCaptionLabel = qlLabel;
+        return *this;
+    }
+    PortDescription &portCount(ParamBox box, bool aboveShape)
+    {
+        count = box;
+        countBeforeShape = aboveShape;
+        return *this;
+    }
+    PortDescription &portShape(ParamBox box)
+    {
+        shape = box;
+        return *this;
+    }
+    // The flare choice, with its sketch in the shape column.
+    PortDescription &portFlare(ParamBox box)
+    {
+        flare = box;
+        return *this;
+    }
+    PortDescription &round(ParamBox diameterBox, ParamBox depthBox)
+    {
+        diameter = diameterBox;
+        depth = depthBox;
+        return *this;
+    }
+    PortDescription &tubeWall(ParamBox box)
+    {
+        wallThickness = box;
+        return *this;
+    }
+    PortDescription &rectangular(ParamBox widthBox, ParamBox heightBox, ParamBox wallsChoice)
+    {
+        width = widthBox;
+        height = heightBox;
+        walls = wallsChoice;
+        return *this;
+    }
+    PortDescription &tips(const char *diameterText, const char *wallsText)
+    {
+        diameterTip = diameterText;
+        wallsTip = wallsText;
+        return *this;
+    }
+    PortDescription &bracingArea(ParamBox box)
+    {
+        bracing = box;
+        return *this;
+    }
+    PortDescription &allReadouts()
+    {
+        fullReadouts = true;
+        return *this;
+    }
+
+    static const PortDescription &forMainPort();
+    static const PortDescription &forSecondPort();
 };
 
 using EW = EnclosureWidget;
 
-const EW::PortSpec EW::PortSpec::mainPort{ParamBox::PortFb,
-                                          ParamBox::PortQl,
-                                          ParamBox::NumPorts,
-                                          ParamBox::PortShape,
-                                          ParamBox::PortDiameter,
-                                          ParamBox::PortInsertDepth,
-                                          ParamBox::PortWidth,
-                                          ParamBox::PortHeight,
-                                          ParamBox::PortWalls,
-                                          ParamBox::PortBracingArea,
-                                          ParamBox::PortFlare,
-                                          ParamBox::PortWallThick,
-                                          "fb:",
-                                          "QL:",
-                                          true,
-                                          "Inner (bore) diameter of the port tube",
-                                          "Number of enclosure walls the inner end of the port shares.\n"
-                                          "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De",
-                                          &EW::portFbCaption,
-                                          &EW::portQlCaption,
-                                          &EW::portFbSpin,
-                                          &EW::portQlSpin,
-                                          &EW::numPortsSpin,
-                                          &EW::portShapeCombo,
-                                          &EW::portFlareCombo,
-                                          &EW::roundPortGroup,
-                                          &EW::portDiameterSpin,
-                                          &EW::portWallThickSpin,
-                                          &EW::portInsertDepthSpin,
-                                          &EW::portInsertSlider,
-                                          &EW::portInsertPercentLabel,
-                                          &EW::rectPortGroup,
-                                          &EW::portWidthSpin,
-                                          &EW::portHeightSpin,
-                                          &EW::portWallsCombo,
-                                          &EW::flareDiagramLabel,
-                                          &EW::portBracingAreaSpin,
-                                          &EW::portAreaValue,
-                                          &EW::portSurfaceValue,
-                                          &EW::portAirVolumeValue,
-                                          &EW::portInBoxVolumeValue,
-                                          &EW::portLengthValue,
-                                          &EW::portLengthEachValue,
-                                          &EW::portHarmonicValue};
+const EW::PortDescription &EW::PortDescription::forMainPort()
+{
+    static const EW::PortDescription port =
+        EW::PortDescription(&EW::mainPort)
+            .tuning(ParamBox::PortFb, &EW::portFbSpin, "fb:")
+            .losses(ParamBox::PortQl, &EW::portQlSpin, "QL:")
+            .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
+            .portCount(ParamBox::NumPorts, true)
+            .portShape(ParamBox::PortShape)
+            .portFlare(ParamBox::PortFlare)
+            .round(ParamBox::PortDiameter, ParamBox::PortInsertDepth)
+            .tubeWall(ParamBox::PortWallThick)
+            .rectangular(ParamBox::PortWidth, ParamBox::PortHeight, ParamBox::PortWalls)
+            .tips("Inner (bore) diameter of the port tube",
+                  "Number of enclosure walls the inner end of the port shares.\n"
+                  "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De")
+            .bracingArea(ParamBox::PortBracingArea)
+            .allReadouts();
+    return port;
+}
 
-const EW::PortSpec EW::PortSpec::secondPort{ParamBox::FrontPortFb,
-                                            ParamBox::FrontPortQl,
-                                            ParamBox::NumFrontPorts,
-                                            ParamBox::FrontPortShape,
-                                            ParamBox::FrontPortDiameter,
-                                            ParamBox::FrontPortInsertDepth,
-                                            ParamBox::FrontPortWidth,
-                                            ParamBox::FrontPortHeight,
-                                            ParamBox::FrontPortWalls,
-                                            ParamBox::FrontPortBracingArea,
-                                            ParamBox::Count,
-                                            ParamBox::Count,
-                                            "Front fb:",
-                                            "Front QL:",
-                                            false,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            &EW::frontPortFbSpin,
-                                            &EW::frontPortQlSpin,
-                                            &EW::numFrontPortsSpin,
-                                            &EW::frontPortShapeCombo,
-                                            nullptr,
-                                            &EW::frontRoundPortGroup,
-                                            &EW::frontPortDiameterSpin,
-                                            nullptr,
-                                            &EW::frontPortInsertDepthSpin,
-                                            &EW::frontPortInsertSlider,
-                                            &EW::frontPortInsertPercentLabel,
-                                            &EW::frontRectPortGroup,
-                                            &EW::frontPortWidthSpin,
-                                            &EW::frontPortHeightSpin,
-                                            &EW::frontPortWallsCombo,
-                                            nullptr,
-                                            &EW::frontPortBracingAreaSpin,
-                                            &EW::frontPortAreaValue,
-                                            &EW::frontPortSurfaceValue,
-                                            nullptr,
-                                            &EW::frontPortInBoxVolumeValue,
-                                            &EW::frontPortLengthValue,
-                                            nullptr,
-                                            nullptr};
+const EW::PortDescription &EW::PortDescription::forSecondPort()
+{
+    static const EW::PortDescription port =
+        EW::PortDescription(&EW::secondPort)
+            .tuning(ParamBox::FrontPortFb, &EW::frontPortFbSpin, "Front fb:")
+            .losses(ParamBox::FrontPortQl, &EW::frontPortQlSpin, "Front QL:")
+            .portCount(ParamBox::NumFrontPorts, false)
+            .portShape(ParamBox::FrontPortShape)
+            .round(ParamBox::FrontPortDiameter, ParamBox::FrontPortInsertDepth)
+            .rectangular(ParamBox::FrontPortWidth, ParamBox::FrontPortHeight, ParamBox::FrontPortWalls)
+            .bracingArea(ParamBox::FrontPortBracingArea);
+    return port;
+}
 
 // One port's row: the form column (tuning, losses, count, shape, flare), the shape column
 // (round or rectangular controls, flare sketch, bracing) and the read-outs.
-QHBoxLayout *EnclosureWidget::buildPortRow(const PortSpec &port)
+QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 {
+    PortControls &port = this->*description.controls;
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
-    QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(port.fbCaption));
-    if (port.fbCaptionLabel)
-        this->*port.fbCaptionLabel = fbCaption;
-    this->*port.fbSpin = makeParamSpin(port.fb);
-    form->addRow(fbCaption, this->*port.fbSpin);
-    QLabel *qlCaption = makeCaptionLabel(QString::fromUtf8(port.qlCaption));
-    if (port.qlCaptionLabel)
-        this->*port.qlCaptionLabel = qlCaption;
-    this->*port.qlSpin = makeParamSpin(port.ql);
-    form->addRow(qlCaption, this->*port.qlSpin);
+    QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(description.fbCaption));
+    if (description.fbCaptionLabel)
+        this->*description.fbCaptionLabel = fbCaption;
+    this->*description.fbSpin = makeParamSpin(description.fb);
+    form->addRow(fbCaption, this->*description.fbSpin);
+    QLabel *qlCaption = makeCaptionLabel(QString::fromUtf8(description.qlCaption));
+    if (description.qlCaptionLabel)
+        this->*description.qlCaptionLabel = qlCaption;
+    this->*description.qlSpin = makeParamSpin(description.ql);
+    form->addRow(qlCaption, this->*description.qlSpin);
     const auto addCountRow = [&] {
-        this->*port.countSpin = makeParamCount(port.count);
-        form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), this->*port.countSpin);
+        port.count = makeParamCount(description.count);
+        form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), port.count);
     };
-    if (port.countBeforeShape)
+    if (description.countBeforeShape)
         addCountRow();
-    QComboBox *shape = makeCombo(portShapeItems());
-    this->*port.shapeCombo = shape;
-    keepParamWidget(port.shape, shape);
-    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(shape));
-    if (!port.countBeforeShape)
+    port.shape = makeCombo(portShapeItems());
+    keepParamWidget(description.shape, port.shape);
+    form->addRow(makeCaptionLabel(QStringLiteral("Shape:")), leftAligned(port.shape));
+    if (!description.countBeforeShape)
         addCountRow();
-    if (port.flareCombo) {
-        QComboBox *flare = makeCombo(
+    if (description.flare != ParamBox::Count) {
+        port.flare = makeCombo(
             {QStringLiteral("Straight"), QStringLiteral("One end flared"), QStringLiteral("Both ends flared")});
-        this->*port.flareCombo = flare;
-        keepParamWidget(port.flare, flare);
-        flare->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
-                                         "midpoint of the flare radius on each flared end."));
-        form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(flare));
+        keepParamWidget(description.flare, port.flare);
+        port.flare->setToolTip(QStringLiteral("Flared ends reduce turbulence. Length is measured from the\n"
+                                              "midpoint of the flare radius on each flared end."));
+        form->addRow(makeCaptionLabel(QStringLiteral("Flare:")), leftAligned(port.flare));
     }
 
     QWidget *shapeColumn = nullptr;
     QVBoxLayout *shapeLayout = makeShapeColumn(shapeColumn);
 
-    auto *roundGroup = new QWidget;
-    this->*port.roundGroup = roundGroup;
-    QFormLayout *round = makeForm(roundGroup, 2);
-    QDoubleSpinBox *diameter = makeParamSpin(port.diameter);
-    this->*port.diameterSpin = diameter;
-    if (port.diameterTip)
-        diameter->setToolTip(QString::fromUtf8(port.diameterTip));
-    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), diameter);
-    if (port.wallThickSpin) {
-        this->*port.wallThickSpin =
-            withTip(makeParamSpin(port.wallThick), QStringLiteral("Wall thickness of the port tube"));
-        round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), this->*port.wallThickSpin);
+    port.roundGroup = new QWidget;
+    QFormLayout *round = makeForm(port.roundGroup, 2);
+    port.diameter = makeParamSpin(description.diameter);
+    if (description.diameterTip)
+        port.diameter->setToolTip(QString::fromUtf8(description.diameterTip));
+    round->addRow(makeCaptionLabel(QStringLiteral("Inner Ø:")), port.diameter);
+    if (description.wallThickness != ParamBox::Count) {
+        port.wallThickness =
+            withTip(makeParamSpin(description.wallThickness), QStringLiteral("Wall thickness of the port tube"));
+        round->addRow(makeCaptionLabel(QStringLiteral("Wall thickness:")), port.wallThickness);
     }
-    this->*port.depthSpin = withTip(makeParamSpin(port.depth), insertDepthTip);
-    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), this->*port.depthSpin);
-    this->*port.slider = makeInsertSlider();
-    this->*port.percent = makePercentLabel();
-    round->addRow(makeCaptionLabel(QString()), sliderRow(this->*port.slider, this->*port.percent));
-    shapeLayout->addWidget(roundGroup);
+    port.depth = withTip(makeParamSpin(description.depth), insertDepthTip);
+    round->addRow(makeCaptionLabel(QStringLiteral("Extends into box:")), port.depth);
+    port.slider = makeInsertSlider();
+    port.percent = makePercentLabel();
+    round->addRow(makeCaptionLabel(QString()), sliderRow(port.slider, port.percent));
+    shapeLayout->addWidget(port.roundGroup);
 
-    auto *rectGroup = new QWidget;
-    this->*port.rectGroup = rectGroup;
-    QFormLayout *rect = makeForm(rectGroup, 2);
-    this->*port.widthSpin = makeParamSpin(port.width);
-    this->*port.heightSpin = makeParamSpin(port.height);
-    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")),
-                 widthHeightRow(this->*port.widthSpin, this->*port.heightSpin));
-    QComboBox *walls = makeCombo(portWallItems());
-    this->*port.wallsCombo = walls;
-    keepParamWidget(port.walls, walls);
-    if (port.wallsTip)
-        walls->setToolTip(QString::fromUtf8(port.wallsTip));
-    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(walls));
-    rectGroup->hide();
-    shapeLayout->addWidget(rectGroup);
+    port.rectGroup = new QWidget;
+    QFormLayout *rect = makeForm(port.rectGroup, 2);
+    port.width = makeParamSpin(description.width);
+    port.height = makeParamSpin(description.height);
+    rect->addRow(makeCaptionLabel(QStringLiteral("W × H:")), widthHeightRow(port.width, port.height));
+    port.walls = makeCombo(portWallItems());
+    keepParamWidget(description.walls, port.walls);
+    if (description.wallsTip)
+        port.walls->setToolTip(QString::fromUtf8(description.wallsTip));
+    rect->addRow(makeCaptionLabel(QStringLiteral("Port walls:")), leftAligned(port.walls));
+    port.rectGroup->hide();
+    shapeLayout->addWidget(port.rectGroup);
 
-    if (port.flareDiagram) {
-        QLabel *sketch =
+    if (port.flare) {
+        port.flareDiagram =
             makeStyledLabel(QString(), "color:%text2%; background:%input%;font-family:'IBM Plex Mono',monospace; "
                                        "font-size:8pt;padding:6px 8px; border-left:2px solid %accent%;");
-        this->*port.flareDiagram = sketch;
-        sketch->setFont(fixedPitchFont(8));
-        sketch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        sketch->hide();
-        shapeLayout->addWidget(sketch);
+        port.flareDiagram->setFont(fixedPitchFont(8));
+        port.flareDiagram->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        port.flareDiagram->hide();
+        shapeLayout->addWidget(port.flareDiagram);
     }
 
-    this->*port.bracingSpin = asBracingBox(makeParamSpin(port.bracing));
-    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), this->*port.bracingSpin);
+    port.bracing = asBracingBox(makeParamSpin(description.bracing));
+    addBracingRow(shapeLayout, makeCaptionLabel(QStringLiteral("Bracing surf. area:")), port.bracing);
 
     QGridLayout *grid = makePortResultsGrid();
     int row = 0;
-    const auto addResult = [&](const QString &caption, QLabel *EnclosureWidget::*value) {
-        if (value)
-            addPortResultRow(grid, row, caption, this->*value);
-    };
-    addResult(QStringLiteral("Port area (each):"), port.area);
-    addResult(QStringLiteral("Inner surface area:"), port.surface);
-    addResult(QStringLiteral("Port vol. (air):"), port.airVolume);
-    addResult(QStringLiteral("Vol. in box:"), port.inBoxVolume);
-    addResult(QStringLiteral("Port length:"), port.length);
-    setThemedStyle(this->*port.length, portLengthStyle);
-    addResult(QStringLiteral("(per port):"), port.lengthEach);
-    if (port.lengthEach)
-        setThemedStyle(this->*port.lengthEach,
-                       "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
-    addResult(QStringLiteral("2nd harmonic:"), port.harmonic);
-    if (port.harmonic)
-        (this->*port.harmonic)
-            ->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
-                                        "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
-                                        "Above this frequency the port may produce pipe coloration."));
+    addPortResultRow(grid, row, QStringLiteral("Port area (each):"), port.area);
+    addPortResultRow(grid, row, QStringLiteral("Inner surface area:"), port.surface);
+    if (description.fullReadouts)
+        addPortResultRow(grid, row, QStringLiteral("Port vol. (air):"), port.airVolume);
+    addPortResultRow(grid, row, QStringLiteral("Vol. in box:"), port.inBoxVolume);
+    addPortResultRow(grid, row, QStringLiteral("Port length:"), port.length);
+    setThemedStyle(port.length, portLengthStyle);
+    if (description.fullReadouts) {
+        addPortResultRow(grid, row, QStringLiteral("(per port):"), port.lengthEach);
+        setThemedStyle(port.lengthEach, "color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;");
+        addPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), port.harmonic);
+        port.harmonic->setToolTip(QStringLiteral("2nd pipe harmonic of the port tube (open–open resonance):\n"
+                                                 "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
+                                                 "Above this frequency the port may produce pipe coloration."));
+    }
     return makePortRow(formColumn, shapeColumn, grid);
 }
 
@@ -659,7 +653,7 @@ QWidget *EnclosureWidget::buildPortPage()
                                    "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
-    layout->addLayout(buildPortRow(PortSpec::mainPort));
+    layout->addLayout(buildPortRow(PortDescription::forMainPort()));
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
@@ -676,7 +670,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
         makeStyledLabel(QStringLiteral("FRONT PORT"),
                         "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%sky%; "
                         "letter-spacing:2px;border-top:1px solid %border%; padding:4px 0 2px 0;"));
-    layout->addLayout(buildPortRow(PortSpec::secondPort));
+    layout->addLayout(buildPortRow(PortDescription::forSecondPort()));
 
     frontPortSection->hide();
     return frontPortSection;

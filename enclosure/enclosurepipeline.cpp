@@ -100,9 +100,9 @@ void EnclosureWidget::onParamChanged()
     copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
     // A depth box that still shows what the page gave it (the depth within the insertion
     // limit) was not edited: the model keeps the user's depth.
-    if (portInsertDepthSpin && portInsertDepthSpin->value() == mainInsertShown_mm)
+    if (mainPort.depth && mainPort.depth->value() == mainPort.depthShown_mm)
         model.portInsertDepth_mm = depth;
-    if (frontPortInsertDepthSpin && frontPortInsertDepthSpin->value() == frontInsertShown_mm)
+    if (secondPort.depth && secondPort.depth->value() == secondPort.depthShown_mm)
         model.portFrontInsertDepth_mm = frontDepth;
     showAddedMassHint(model);
     refresh(Changed::CurrentValues);
@@ -214,11 +214,11 @@ void EnclosureWidget::loadModelToUi(int index)
         if (!row.guardOnly && row.box != ParamBox::AddedMass)
             writeParam(row.box, v, true);
     });
-    setShown(frontRoundPortGroup, m.portFrontShape == 0);
-    setShown(frontRectPortGroup, m.portFrontShape == 1);
-    setShown(roundPortGroup, m.portShape == 0);
-    setShown(rectPortGroup, m.portShape == 1);
-    setShown(portInBoxVolumeValue, m.portShape == 0);
+    setShown(secondPort.roundGroup, m.portFrontShape == 0);
+    setShown(secondPort.rectGroup, m.portFrontShape == 1);
+    setShown(mainPort.roundGroup, m.portShape == 0);
+    setShown(mainPort.rectGroup, m.portShape == 1);
+    setShown(mainPort.inBoxVolume, m.portShape == 0);
 
     applyTypeTabs(m);
     applyResultRows(m);
@@ -263,20 +263,20 @@ void EnclosureWidget::clearUi()
     setShown(qtcValue, true);
     setText(voiceCoilLabel, QStringLiteral("Voice coil: \u2013"));
 
-    for (QLabel *value : {portLengthValue, portHarmonicValue, portAreaValue, portSurfaceValue, portAirVolumeValue,
-                          portInBoxVolumeValue})
+    for (QLabel *value : {mainPort.length, mainPort.harmonic, mainPort.area, mainPort.surface, mainPort.airVolume,
+                          mainPort.inBoxVolume})
         setText(value, dash);
-    setText(portLengthEachValue, QString());
+    setText(mainPort.lengthEach, QString());
 
-    if (portInsertSlider) {
-        const QSignalBlocker block(portInsertSlider);
-        portInsertSlider->setValue(0);
+    if (mainPort.slider) {
+        const QSignalBlocker block(mainPort.slider);
+        mainPort.slider->setValue(0);
     }
-    setText(portInsertPercentLabel, QStringLiteral("0%"));
-    setShown(flareDiagramLabel, false);
+    setText(mainPort.percent, QStringLiteral("0%"));
+    setShown(mainPort.flareDiagram, false);
 
-    setText(frontPortLengthValue, dash);
-    setText(frontPortAreaValue, dash);
+    setText(secondPort.length, dash);
+    setText(secondPort.area, dash);
     setText(boxVolumeCaption, QStringLiteral("BOX VOL"));
 
     setText(portFbCaption, QStringLiteral("fb:"));

@@ -61,74 +61,47 @@ void keepHarmonic(BoxModel &m, const PortReadouts &readouts)
 
 } // namespace
 
-EnclosureWidget::PortControls EnclosureWidget::mainPortControls()
+void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r)
 {
-    return PortControls{portInsertDepthSpin, portInsertSlider,   portInsertPercentLabel, portAreaValue,
-                        portSurfaceValue,    portAirVolumeValue, portInBoxVolumeValue,   portLengthValue,
-                        portLengthEachValue, portHarmonicValue,  &mainInsertLimit_mm,    &mainInsertShown_mm};
-}
-
-EnclosureWidget::PortControls EnclosureWidget::secondPortControls()
-{
-    return PortControls{frontPortInsertDepthSpin,
-                        frontPortInsertSlider,
-                        frontPortInsertPercentLabel,
-                        frontPortAreaValue,
-                        frontPortSurfaceValue,
-                        nullptr,
-                        frontPortInBoxVolumeValue,
-                        frontPortLengthValue,
-                        nullptr,
-                        nullptr,
-                        &frontInsertLimit_mm,
-                        &frontInsertShown_mm};
-}
-
-void EnclosureWidget::showPortReadouts(const PortControls &c, const PortReadouts &r)
-{
-    for (QLabel *label : {c.area, c.surface, c.airVolume, c.inBoxVolume, c.length, c.lengthEach})
+    for (QLabel *label : {port.area, port.surface, port.airVolume, port.inBoxVolume, port.length, port.lengthEach})
         setText(label, dash);
-    if (c.depth && c.depthShown_mm)
-        *c.depthShown_mm = c.depth->value();
+    if (port.depth)
+        port.depthShown_mm = port.depth->value();
     if (!r.applicable)
         return;
-    setText(c.area, r.area);
-    setText(c.surface, r.surface);
-    setText(c.airVolume, r.airVolume);
-    setText(c.inBoxVolume, r.inBoxVolume);
-    setShown(c.inBoxVolume, r.inBoxShown);
+    setText(port.area, r.area);
+    setText(port.surface, r.surface);
+    setText(port.airVolume, r.airVolume);
+    setText(port.inBoxVolume, r.inBoxVolume);
+    setShown(port.inBoxVolume, r.inBoxShown);
     // The narrow-port warning carries the theme's error colour.
-    setThemedText(c.length, r.length);
-    setText(c.lengthEach, r.lengthEach);
-    setText(c.harmonic, r.harmonic);
+    setThemedText(port.length, r.length);
+    setText(port.lengthEach, r.lengthEach);
+    setText(port.harmonic, r.harmonic);
 
     // The box shows the model's depth within the limit; the model keeps its own depth.
-    if (c.depthLimit_mm)
-        *c.depthLimit_mm = r.depthLimit_mm;
-    if (c.depth) {
-        const QSignalBlocker blocker(c.depth);
-        c.depth->setMaximum(r.depthLimit_mm);
-        c.depth->setValue(r.depthShown_mm);
-        if (c.depthShown_mm)
-            *c.depthShown_mm = c.depth->value();
+    port.depthLimit_mm = r.depthLimit_mm;
+    if (port.depth) {
+        const QSignalBlocker blocker(port.depth);
+        port.depth->setMaximum(r.depthLimit_mm);
+        port.depth->setValue(r.depthShown_mm);
+        port.depthShown_mm = port.depth->value();
     }
-    if (c.slider) {
-        const QSignalBlocker blocker(c.slider);
-        c.slider->setValue(r.percent);
+    if (port.slider) {
+        const QSignalBlocker blocker(port.slider);
+        port.slider->setValue(r.percent);
     }
-    setText(c.percent, QStringLiteral("%1%").arg(r.percent));
+    setText(port.percent, QStringLiteral("%1%").arg(r.percent));
 }
 
-double EnclosureWidget::insertLimit(const QDoubleSpinBox *depthBox) const
+double EnclosureWidget::insertLimit(const PortControls &port)
 {
-    if (!depthBox)
+    if (!port.depth)
         return 0;
-    const double limit = depthBox == portInsertDepthSpin        ? mainInsertLimit_mm
-                         : depthBox == frontPortInsertDepthSpin ? frontInsertLimit_mm
-                                                                : depthBox->maximum();
     // The box rounds its maximum to its decimals; a maximum set otherwise is its own limit.
-    const double scale = std::pow(10.0, depthBox->decimals());
-    return std::round(limit * scale) / scale == depthBox->maximum() ? limit : depthBox->maximum();
+    const double scale = std::pow(10.0, port.depth->decimals());
+    return std::round(port.depthLimit_mm * scale) / scale == port.depth->maximum() ? port.depthLimit_mm
+                                                                                   : port.depth->maximum();
 }
 
 void EnclosureWidget::updatePortGeometry()
@@ -140,25 +113,25 @@ void EnclosureWidget::updatePortGeometry()
     }
     BoxModel &m = *current;
 
-    if (flareDiagramLabel) {
+    if (mainPort.flareDiagram) {
         if (m.portFlare == 0) {
-            flareDiagramLabel->hide();
+            mainPort.flareDiagram->hide();
         } else {
-            flareDiagramLabel->setText(flareSketch(m.portFlare));
-            flareDiagramLabel->show();
+            mainPort.flareDiagram->setText(flareSketch(m.portFlare));
+            mainPort.flareDiagram->show();
         }
     }
 
     const double c = enclosureSpeedOfSound;
     const PortSize main =
-        mainPortSize(m, boxValue(portDiameterSpin), boxValue(portWidthSpin), boxValue(portHeightSpin));
+        mainPortSize(m, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
     const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
-    showPortReadouts(mainPortControls(), mainReadouts);
+    showPortReadouts(mainPort, mainReadouts);
     keepHarmonic(m, mainReadouts);
 
     const PortSize second =
-        secondPortSize(m, boxValue(frontPortDiameterSpin), boxValue(frontPortWidthSpin), boxValue(frontPortHeightSpin));
-    showPortReadouts(secondPortControls(), secondPortReadouts(m, second, c));
+        secondPortSize(m, boxValue(secondPort.diameter), boxValue(secondPort.width), boxValue(secondPort.height));
+    showPortReadouts(secondPort, secondPortReadouts(m, second, c));
 }
 
 void EnclosureWidget::computePortHarmonic(BoxModel &m)
@@ -171,25 +144,25 @@ void EnclosureWidget::computePortHarmonic(BoxModel &m)
 
 void EnclosureWidget::onPortShapeChanged(int index)
 {
-    if (roundPortGroup)
-        roundPortGroup->setVisible(index == 0);
-    if (rectPortGroup)
-        rectPortGroup->setVisible(index == 1);
+    if (mainPort.roundGroup)
+        mainPort.roundGroup->setVisible(index == 0);
+    if (mainPort.rectGroup)
+        mainPort.rectGroup->setVisible(index == 1);
     if (BoxModel *m = currentModel())
         m->portShape = index;
     updatePortGeometry();
-    if (portInBoxVolumeValue)
-        portInBoxVolumeValue->setVisible(index == 0);
+    if (mainPort.inBoxVolume)
+        mainPort.inBoxVolume->setVisible(index == 0);
     // The new shape's size goes into the model, and the list, results and plots follow.
     onParamChanged();
 }
 
 void EnclosureWidget::clearPortResults()
 {
-    showPortReadouts(mainPortControls(), PortReadouts());
+    showPortReadouts(mainPort, PortReadouts());
 }
 
 void EnclosureWidget::clearFrontPortResults()
 {
-    showPortReadouts(secondPortControls(), PortReadouts());
+    showPortReadouts(secondPort, PortReadouts());
 }

@@ -125,9 +125,11 @@ private:
     QWidget *buildChambersPage();
     QWidget *buildPortPage();
     QWidget *buildFrontPortSection();
-    // The main port and the second (front) port: what differs between them, and their one builder.
-    struct PortSpec;
-    QHBoxLayout *buildPortRow(const PortSpec &port);
+    // What differs between the main port and the second (front) port, and their one builder,
+    // which fills the port's controls.
+    struct PortControls;
+    struct PortDescription;
+    QHBoxLayout *buildPortRow(const PortDescription &description);
     // A port's row: form column | shape column | read-outs, each pair split by a rule.
     static QHBoxLayout *makePortRow(QWidget *formColumn, QWidget *shapeColumn, QGridLayout *results);
 
@@ -171,7 +173,7 @@ private:
     // A tuning or loss box's copy into the other boxes that show the same member.
     void connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source);
     // Slider to depth, then depth to slider.
-    void connectInsertionSlider(QSlider *slider, QDoubleSpinBox *depth, QLabel *percentLabel);
+    void connectInsertionSlider(PortControls &port);
     // The theme hook; made by the constructor after refreshDriverList.
     void connectThemeHook();
     // The selector offers the usable drivers of list, read at the database's change count generation.
@@ -261,48 +263,10 @@ private:
     QWidget *portPage = nullptr;
     QDoubleSpinBox *portFbSpin = nullptr;
     QDoubleSpinBox *portQlSpin = nullptr;
-    QComboBox *portShapeCombo = nullptr;
-    QWidget *roundPortGroup = nullptr;
-    QWidget *rectPortGroup = nullptr;
-    QDoubleSpinBox *portDiameterSpin = nullptr;
-    QDoubleSpinBox *portWallThickSpin = nullptr;
-    QDoubleSpinBox *portInsertDepthSpin = nullptr;
-    QSlider *portInsertSlider = nullptr;
-    QLabel *portInsertPercentLabel = nullptr;
-    QDoubleSpinBox *portBracingAreaSpin = nullptr;
-    QDoubleSpinBox *portWidthSpin = nullptr;
-    QDoubleSpinBox *portHeightSpin = nullptr;
-    QComboBox *portWallsCombo = nullptr;
-    QSpinBox *numPortsSpin = nullptr;
-    QComboBox *portFlareCombo = nullptr;
-    QLabel *flareDiagramLabel = nullptr;
     QLabel *portFbCaption = nullptr;
     QLabel *portQlCaption = nullptr;
     QLabel *portSectionHeader = nullptr;
     QWidget *frontPortSection = nullptr;
-    QComboBox *frontPortShapeCombo = nullptr;
-    QWidget *frontRoundPortGroup = nullptr;
-    QDoubleSpinBox *frontPortDiameterSpin = nullptr;
-    QWidget *frontRectPortGroup = nullptr;
-    QDoubleSpinBox *frontPortWidthSpin = nullptr;
-    QDoubleSpinBox *frontPortHeightSpin = nullptr;
-    QComboBox *frontPortWallsCombo = nullptr;
-    QSpinBox *numFrontPortsSpin = nullptr;
-    QDoubleSpinBox *frontPortInsertDepthSpin = nullptr;
-    QSlider *frontPortInsertSlider = nullptr;
-    QLabel *frontPortInsertPercentLabel = nullptr;
-    QDoubleSpinBox *frontPortBracingAreaSpin = nullptr;
-    QLabel *frontPortAreaValue = nullptr;
-    QLabel *frontPortSurfaceValue = nullptr;
-    QLabel *frontPortInBoxVolumeValue = nullptr;
-    QLabel *frontPortLengthValue = nullptr;
-    QLabel *portAreaValue = nullptr;
-    QLabel *portSurfaceValue = nullptr;
-    QLabel *portAirVolumeValue = nullptr;
-    QLabel *portInBoxVolumeValue = nullptr;
-    QLabel *portLengthValue = nullptr;
-    QLabel *portLengthEachValue = nullptr;
-    QLabel *portHarmonicValue = nullptr;
     QLabel *rearFbCaption = nullptr;
     QDoubleSpinBox *rearFbSpin = nullptr;
     QLabel *rearQlCaption = nullptr;
@@ -392,12 +356,25 @@ private:
     void refresh(Changed what);
 
     // ---- Port controls (enclosureports.cpp) ----
-    // The depth box, slider and read-outs of one port; the second port has no air-volume,
-    // per-port and harmonic read-outs (null).
+    // The widgets of one port and what the page last gave its depth box. A null widget is a
+    // control the port lacks: the second port has no flare, wall thickness, air-volume,
+    // per-port and harmonic read-outs.
     struct PortControls {
+        QSpinBox *count = nullptr;
+        QComboBox *shape = nullptr;
+        QComboBox *flare = nullptr;
+        QWidget *roundGroup = nullptr;
+        QDoubleSpinBox *diameter = nullptr;
+        QDoubleSpinBox *wallThickness = nullptr;
         QDoubleSpinBox *depth = nullptr;
         QSlider *slider = nullptr;
         QLabel *percent = nullptr;
+        QWidget *rectGroup = nullptr;
+        QDoubleSpinBox *width = nullptr;
+        QDoubleSpinBox *height = nullptr;
+        QComboBox *walls = nullptr;
+        QLabel *flareDiagram = nullptr;
+        QDoubleSpinBox *bracing = nullptr;
         QLabel *area = nullptr;
         QLabel *surface = nullptr;
         QLabel *airVolume = nullptr;
@@ -405,20 +382,17 @@ private:
         QLabel *length = nullptr;
         QLabel *lengthEach = nullptr;
         QLabel *harmonic = nullptr;
-        double *depthLimit_mm = nullptr; // the page's copy of the insertion limit
-        double *depthShown_mm = nullptr; // the depth the box was last given by the page
+        double depthLimit_mm = 0; // the insertion limit, not rounded to the box's decimals
+        double depthShown_mm = 0; // the depth the box was last given by the page
     };
-    PortControls mainPortControls();
-    PortControls secondPortControls();
     // Shows one port's read-outs; a port without figures keeps its depth box and harmonic.
-    static void showPortReadouts(const PortControls &controls, const PortReadouts &readouts);
-    // The insertion limit of a depth box, not rounded to the box's decimals (0 for other boxes).
-    double insertLimit(const QDoubleSpinBox *depthBox) const;
+    static void showPortReadouts(PortControls &port, const PortReadouts &readouts);
+    // The insertion limit of a port's depth box, not rounded to the box's decimals.
+    static double insertLimit(const PortControls &port);
 
-    double mainInsertLimit_mm = 0;
-    double frontInsertLimit_mm = 0;
-    double mainInsertShown_mm = 0;
-    double frontInsertShown_mm = 0;
+    // The main port, and the second (front) port of a 6th-order bandpass.
+    PortControls mainPort;
+    PortControls secondPort;
 
     friend class EnclosureWidgetTest;
 };

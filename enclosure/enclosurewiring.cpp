@@ -178,14 +178,14 @@ void EnclosureWidget::connectMainPort()
     connectTuningMirror(&EnclosureWidget::portFbSpin);
     connectTuningMirror(&EnclosureWidget::portQlSpin);
     for (QDoubleSpinBox *box :
-         {portDiameterSpin, portWallThickSpin, portInsertDepthSpin, portWidthSpin, portHeightSpin, portBracingAreaSpin})
+         {mainPort.diameter, mainPort.wallThickness, mainPort.depth, mainPort.width, mainPort.height, mainPort.bracing})
         connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    connectInsertionSlider(portInsertSlider, portInsertDepthSpin, portInsertPercentLabel);
+    connectInsertionSlider(mainPort);
 
-    connect(portShapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
-    connect(portWallsCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
-    connect(portFlareCombo, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
-    connect(numPortsSpin, intChanged, this, [this] { onParamChanged(); });
+    connect(mainPort.shape, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
+    connect(mainPort.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
+    connect(mainPort.flare, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
+    connect(mainPort.count, intChanged, this, [this] { onParamChanged(); });
 }
 
 // The second port of the 6th-order bandpass.
@@ -193,22 +193,22 @@ void EnclosureWidget::connectSecondPort()
 {
     connectTuningMirror(&EnclosureWidget::frontPortFbSpin);
     connectTuningMirror(&EnclosureWidget::frontPortQlSpin);
-    for (QDoubleSpinBox *box : {frontPortDiameterSpin, frontPortWidthSpin, frontPortHeightSpin,
-                                frontPortBracingAreaSpin, frontPortInsertDepthSpin})
+    for (QDoubleSpinBox *box :
+         {secondPort.diameter, secondPort.width, secondPort.height, secondPort.bracing, secondPort.depth})
         connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    connectInsertionSlider(frontPortInsertSlider, frontPortInsertDepthSpin, frontPortInsertPercentLabel);
+    connectInsertionSlider(secondPort);
 
-    connect(frontPortShapeCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (frontRoundPortGroup)
-            frontRoundPortGroup->setVisible(i == 0);
-        if (frontRectPortGroup)
-            frontRectPortGroup->setVisible(i == 1);
+    connect(secondPort.shape, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (secondPort.roundGroup)
+            secondPort.roundGroup->setVisible(i == 0);
+        if (secondPort.rectGroup)
+            secondPort.rectGroup->setVisible(i == 1);
         if (BoxModel *m = currentModel())
             m->portFrontShape = i;
         onParamChanged();
     });
-    connect(frontPortWallsCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
-    connect(numFrontPortsSpin, intChanged, this, [this] { onParamChanged(); });
+    connect(secondPort.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
+    connect(secondPort.count, intChanged, this, [this] { onParamChanged(); });
 }
 
 // Selection, drops and swatch clicks, and the plot colour of a right click.
@@ -302,23 +302,23 @@ void EnclosureWidget::connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*sour
 // The slider sets the depth in percent of the box's maximum (the computed port length); the
 // depth moves the slider. The depth side reads the box itself: the recompute connected before
 // it may have lowered its maximum and clamped the value.
-void EnclosureWidget::connectInsertionSlider(QSlider *slider, QDoubleSpinBox *depth, QLabel *percentLabel)
+void EnclosureWidget::connectInsertionSlider(PortControls &port)
 {
-    connect(slider, &QSlider::valueChanged, this, [this, depth, percentLabel](int p) {
-        if (!depth)
+    connect(port.slider, &QSlider::valueChanged, this, [this, &port](int p) {
+        if (!port.depth)
             return;
-        setBoxQuietly(depth, depthFromPercent(p, insertLimit(depth)));
-        setText(percentLabel, QStringLiteral("%1%").arg(p));
+        setBoxQuietly(port.depth, depthFromPercent(p, insertLimit(port)));
+        setText(port.percent, QStringLiteral("%1%").arg(p));
         onParamChanged();
     });
-    connect(depth, doubleChanged, this, [this, slider, depth, percentLabel](double) {
-        if (!slider || !depth)
+    connect(port.depth, doubleChanged, this, [&port](double) {
+        if (!port.slider || !port.depth)
             return;
-        const int p = portInsertPercent(depth->value(), insertLimit(depth));
+        const int p = portInsertPercent(port.depth->value(), insertLimit(port));
         {
-            const QSignalBlocker block(slider);
-            slider->setValue(p);
+            const QSignalBlocker block(port.slider);
+            port.slider->setValue(p);
         }
-        setText(percentLabel, QStringLiteral("%1%").arg(p));
+        setText(port.percent, QStringLiteral("%1%").arg(p));
     });
 }

@@ -82,7 +82,7 @@ QList<QWidget *> EnclosureWidgetTest::modelControls() const
 QStringList EnclosureWidgetTest::usableModelBoxes() const
 {
     EnclosureWidget *w = fixture->page.get();
-    QList<QWidget *> boxes = {w->portInsertSlider, w->frontPortInsertSlider};
+    QList<QWidget *> boxes = {w->mainPort.slider, w->secondPort.slider};
     for (QObject *object : w->paramWidgets) {
         if (auto *group = qobject_cast<QButtonGroup *>(object)) {
             for (QAbstractButton *b : group->buttons())

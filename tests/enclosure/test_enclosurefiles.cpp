@@ -83,7 +83,7 @@ ModalAnswerer::Answer fileChoice(const QString &path, QString *proposed = nullpt
 class EnclosureWidgetTest {
 public:
     static const QList<BoxModel> &models(const EnclosureWidget &page) { return page.models; }
-    static QString harmonicText(const EnclosureWidget &page) { return page.portHarmonicValue->text(); }
+    static QString harmonicText(const EnclosureWidget &page) { return page.mainPort.harmonic->text(); }
 };
 
 class TestEnclosureFiles : public QObject {

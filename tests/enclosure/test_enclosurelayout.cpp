@@ -122,19 +122,19 @@ QDoubleSpinBox *EnclosureWidgetTest::doubleBox(const QString &name)
         {"frontQlSpin", w.frontQlSpin},
         {"portFbSpin", w.portFbSpin},
         {"portQlSpin", w.portQlSpin},
-        {"portDiameterSpin", w.portDiameterSpin},
-        {"portWallThickSpin", w.portWallThickSpin},
-        {"portInsertDepthSpin", w.portInsertDepthSpin},
-        {"portWidthSpin", w.portWidthSpin},
-        {"portHeightSpin", w.portHeightSpin},
-        {"portBracingAreaSpin", w.portBracingAreaSpin},
+        {"mainPort.diameter", w.mainPort.diameter},
+        {"mainPort.wallThickness", w.mainPort.wallThickness},
+        {"mainPort.depth", w.mainPort.depth},
+        {"mainPort.width", w.mainPort.width},
+        {"mainPort.height", w.mainPort.height},
+        {"mainPort.bracing", w.mainPort.bracing},
         {"frontPortFbSpin", w.frontPortFbSpin},
         {"frontPortQlSpin", w.frontPortQlSpin},
-        {"frontPortDiameterSpin", w.frontPortDiameterSpin},
-        {"frontPortInsertDepthSpin", w.frontPortInsertDepthSpin},
-        {"frontPortWidthSpin", w.frontPortWidthSpin},
-        {"frontPortHeightSpin", w.frontPortHeightSpin},
-        {"frontPortBracingAreaSpin", w.frontPortBracingAreaSpin},
+        {"secondPort.diameter", w.secondPort.diameter},
+        {"secondPort.depth", w.secondPort.depth},
+        {"secondPort.width", w.secondPort.width},
+        {"secondPort.height", w.secondPort.height},
+        {"secondPort.bracing", w.secondPort.bracing},
         {"splPowerSpin", w.splPowerSpin},
         {"voltagePowerSpin", w.voltagePowerSpin},
         {"excursionPowerSpin", w.excursionPowerSpin},
@@ -148,8 +148,8 @@ QSpinBox *EnclosureWidgetTest::countBox(const QString &name)
     EnclosureWidget &w = page();
     const QHash<QString, QSpinBox *> boxes = {
         {"numDriversSpin", w.numDriversSpin},
-        {"numPortsSpin", w.numPortsSpin},
-        {"numFrontPortsSpin", w.numFrontPortsSpin},
+        {"mainPort.count", w.mainPort.count},
+        {"secondPort.count", w.secondPort.count},
     };
     return boxes.value(name);
 }
@@ -158,12 +158,9 @@ QComboBox *EnclosureWidgetTest::combo(const QString &name)
 {
     EnclosureWidget &w = page();
     const QHash<QString, QComboBox *> combos = {
-        {"encTypeCombo", w.encTypeCombo},
-        {"portShapeCombo", w.portShapeCombo},
-        {"portFlareCombo", w.portFlareCombo},
-        {"portWallsCombo", w.portWallsCombo},
-        {"frontPortShapeCombo", w.frontPortShapeCombo},
-        {"frontPortWallsCombo", w.frontPortWallsCombo},
+        {"encTypeCombo", w.encTypeCombo},         {"mainPort.shape", w.mainPort.shape},
+        {"mainPort.flare", w.mainPort.flare},     {"mainPort.walls", w.mainPort.walls},
+        {"secondPort.shape", w.secondPort.shape}, {"secondPort.walls", w.secondPort.walls},
     };
     return combos.value(name);
 }
@@ -198,13 +195,13 @@ QWidget *EnclosureWidgetTest::widget(const QString &name)
         {"portSectionHeader", w.portSectionHeader},
         {"portFbCaption", w.portFbCaption},
         {"portFbSpin", w.portFbSpin},
-        {"roundPortGroup", w.roundPortGroup},
-        {"rectPortGroup", w.rectPortGroup},
-        {"flareDiagramLabel", w.flareDiagramLabel},
-        {"portInBoxVolumeValue", w.portInBoxVolumeValue},
+        {"mainPort.roundGroup", w.mainPort.roundGroup},
+        {"mainPort.rectGroup", w.mainPort.rectGroup},
+        {"mainPort.flareDiagram", w.mainPort.flareDiagram},
+        {"mainPort.inBoxVolume", w.mainPort.inBoxVolume},
         {"frontPortSection", w.frontPortSection},
-        {"frontRoundPortGroup", w.frontRoundPortGroup},
-        {"frontRectPortGroup", w.frontRectPortGroup},
+        {"secondPort.roundGroup", w.secondPort.roundGroup},
+        {"secondPort.rectGroup", w.secondPort.rectGroup},
         {"qtcCaption", w.qtcCaption},
         {"qtcValue", w.qtcValue},
         {"voiceCoilLabel", w.voiceCoilLabel},
@@ -279,37 +276,38 @@ void EnclosureWidgetTest::doubleBoxes_data()
                              << "";
     QTest::newRow("port QL") << "portQlSpin" << Wheel << 0.5 << 50.0 << 1 << 0.1 << "" << 7.0 << "7.0"
                              << "";
-    QTest::newRow("port diameter") << "portDiameterSpin" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
+    QTest::newRow("port diameter") << "mainPort.diameter" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
                                    << "75 mm"
                                    << "Inner (bore) diameter of the port tube";
-    QTest::newRow("port wall") << "portWallThickSpin" << Wheel << 0.5 << 50.0 << 1 << 1.0 << " mm" << 3.0 << "3.0 mm"
+    QTest::newRow("port wall") << "mainPort.wallThickness" << Wheel << 0.5 << 50.0 << 1 << 1.0 << " mm" << 3.0
+                               << "3.0 mm"
                                << "Wall thickness of the port tube";
-    QTest::newRow("port depth") << "portInsertDepthSpin" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0
-                                << "0 mm" << depthTip;
-    QTest::newRow("port width") << "portWidthSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0 << "100 mm"
+    QTest::newRow("port depth") << "mainPort.depth" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0 << "0 mm"
+                                << depthTip;
+    QTest::newRow("port width") << "mainPort.width" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0 << "100 mm"
                                 << "";
-    QTest::newRow("port height") << "portHeightSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0 << "50 mm"
+    QTest::newRow("port height") << "mainPort.height" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0 << "50 mm"
                                  << "";
-    QTest::newRow("port bracing") << "portBracingAreaSpin" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²" << 0.0
+    QTest::newRow("port bracing") << "mainPort.bracing" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²" << 0.0
                                   << "–" << bracingTip;
 
     QTest::newRow("second fb") << "frontPortFbSpin" << Wheel << 1.0 << 500.0 << 1 << 1.0 << " Hz" << 60.0 << "60.0 Hz"
                                << "";
     QTest::newRow("second QL") << "frontPortQlSpin" << Wheel << 0.5 << 50.0 << 1 << 0.1 << "" << 7.0 << "7.0"
                                << "";
-    QTest::newRow("second diameter") << "frontPortDiameterSpin" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
+    QTest::newRow("second diameter") << "secondPort.diameter" << Wheel << 10.0 << 400.0 << 0 << 5.0 << " mm" << 75.0
                                      << "75 mm"
                                      << "";
-    QTest::newRow("second depth") << "frontPortInsertDepthSpin" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0
+    QTest::newRow("second depth") << "secondPort.depth" << NoScroll << 0.0 << 1000.0 << 0 << 5.0 << " mm" << 0.0
                                   << "0 mm" << depthTip;
-    QTest::newRow("second width") << "frontPortWidthSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0
+    QTest::newRow("second width") << "secondPort.width" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 100.0
                                   << "100 mm"
                                   << "";
-    QTest::newRow("second height") << "frontPortHeightSpin" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0
+    QTest::newRow("second height") << "secondPort.height" << Wheel << 10.0 << 1000.0 << 0 << 1.0 << " mm" << 50.0
                                    << "50 mm"
                                    << "";
-    QTest::newRow("second bracing") << "frontPortBracingAreaSpin" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²"
-                                    << 0.0 << "–" << bracingTip;
+    QTest::newRow("second bracing") << "secondPort.bracing" << NoScroll << 0.0 << 10000.0 << 1 << 10.0 << " cm²" << 0.0
+                                    << "–" << bracingTip;
 
     for (const char *power : {"splPowerSpin", "voltagePowerSpin", "excursionPowerSpin", "portVelocityPowerSpin"})
         QTest::newRow(power) << power << NoScroll << 0.1 << 10000.0 << 1 << 1.0 << " W" << 100.0 << "100.0 W"
@@ -343,8 +341,8 @@ void EnclosureWidgetTest::countBoxes_data()
     QTest::addColumn<int>("maximum");
 
     QTest::newRow("drivers") << "numDriversSpin" << NoScroll << 16;
-    QTest::newRow("ports") << "numPortsSpin" << Wheel << 8;
-    QTest::newRow("second ports") << "numFrontPortsSpin" << Wheel << 8;
+    QTest::newRow("ports") << "mainPort.count" << Wheel << 8;
+    QTest::newRow("second ports") << "secondPort.count" << Wheel << 8;
 }
 
 void EnclosureWidgetTest::countBoxes()
@@ -372,15 +370,32 @@ void EnclosureWidgetTest::visibilityWhenBuilt_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("hidden");
 
-    const char *hidden[] = {
-        "addedMassHint",     "b4Button",           "closedQtcHint",       "ventFbCaption",     "ventFbSpin",
-        "ventQlCaption",     "ventQlSpin",         "rearFbCaption",       "rearFbSpin",        "rearQlCaption",
-        "rearQlSpin",        "frontVolumeCaption", "frontVolumeSpin",     "frontFbCaption",    "frontFbSpin",
-        "frontQlCaption",    "frontQlSpin",        "infiniteBaffleLabel", "portSectionHeader", "rectPortGroup",
-        "flareDiagramLabel", "frontPortSection",   "frontRectPortGroup"};
-    const char *shown[] = {"besselButton",        "butterworthButton",    "encTypeCombo", "boxVolumeCaption",
-                           "boxVolumeSpin",       "portFbCaption",        "portFbSpin",   "roundPortGroup",
-                           "frontRoundPortGroup", "portInBoxVolumeValue", "qtcCaption",   "qtcValue",
+    const char *hidden[] = {"addedMassHint",
+                            "b4Button",
+                            "closedQtcHint",
+                            "ventFbCaption",
+                            "ventFbSpin",
+                            "ventQlCaption",
+                            "ventQlSpin",
+                            "rearFbCaption",
+                            "rearFbSpin",
+                            "rearQlCaption",
+                            "rearQlSpin",
+                            "frontVolumeCaption",
+                            "frontVolumeSpin",
+                            "frontFbCaption",
+                            "frontFbSpin",
+                            "frontQlCaption",
+                            "frontQlSpin",
+                            "infiniteBaffleLabel",
+                            "portSectionHeader",
+                            "mainPort.rectGroup",
+                            "mainPort.flareDiagram",
+                            "frontPortSection",
+                            "secondPort.rectGroup"};
+    const char *shown[] = {"besselButton",          "butterworthButton",    "encTypeCombo", "boxVolumeCaption",
+                           "boxVolumeSpin",         "portFbCaption",        "portFbSpin",   "mainPort.roundGroup",
+                           "secondPort.roundGroup", "mainPort.inBoxVolume", "qtcCaption",   "qtcValue",
                            "voiceCoilLabel"};
     for (const char *name : hidden)
         QTest::newRow(name) << name << true;
@@ -410,15 +425,15 @@ void EnclosureWidgetTest::choices_data()
                           << QStringList{"Sealed", "Vented (Ported)", "Bandpass 4th-order", "Bandpass 6th-order",
                                          "Infinite Baffle"}
                           << "";
-    QTest::newRow("shape") << "portShapeCombo" << QStringList{"Round", "Rectangular"} << "";
-    QTest::newRow("flare") << "portFlareCombo" << QStringList{"Straight", "One end flared", "Both ends flared"}
+    QTest::newRow("shape") << "mainPort.shape" << QStringList{"Round", "Rectangular"} << "";
+    QTest::newRow("flare") << "mainPort.flare" << QStringList{"Straight", "One end flared", "Both ends flared"}
                            << "Flared ends reduce turbulence. Length is measured from the\n"
                               "midpoint of the flare radius on each flared end.";
-    QTest::newRow("walls") << "portWallsCombo" << walls
+    QTest::newRow("walls") << "mainPort.walls" << walls
                            << "Number of enclosure walls the inner end of the port shares.\n"
                               "End corrections: 0→0.732·De, 1→0.8216·De, 2→0.8730·De, 3→0.8860·De";
-    QTest::newRow("second shape") << "frontPortShapeCombo" << QStringList{"Round", "Rectangular"} << "";
-    QTest::newRow("second walls") << "frontPortWallsCombo" << walls << "";
+    QTest::newRow("second shape") << "secondPort.shape" << QStringList{"Round", "Rectangular"} << "";
+    QTest::newRow("second walls") << "secondPort.walls" << walls << "";
 }
 
 void EnclosureWidgetTest::choices()
@@ -524,10 +539,10 @@ void EnclosureWidgetTest::parameterTabs()
     QVERIFY(tabs->widget(1)->isAncestorOf(w.boxVolumeSpin));
     QVERIFY(tabs->widget(1)->isAncestorOf(w.splValue));
     QVERIFY(w.portPage->isAncestorOf(w.frontPortSection));
-    QVERIFY(w.frontPortSection->isAncestorOf(w.frontPortBracingAreaSpin));
-    QVERIFY(w.roundPortGroup->isAncestorOf(w.portInsertSlider));
-    QVERIFY(w.rectPortGroup->isAncestorOf(w.portWallsCombo));
-    QVERIFY(w.frontRectPortGroup->isAncestorOf(w.frontPortHeightSpin));
+    QVERIFY(w.frontPortSection->isAncestorOf(w.secondPort.bracing));
+    QVERIFY(w.mainPort.roundGroup->isAncestorOf(w.mainPort.slider));
+    QVERIFY(w.mainPort.rectGroup->isAncestorOf(w.mainPort.walls));
+    QVERIFY(w.secondPort.rectGroup->isAncestorOf(w.secondPort.height));
 
     // The two T/S forms: fₛ to Qes, then Qms to Sᵈ, captions as the form's labels.
     const QList<QPair<QDoubleSpinBox *, QString>> captions = {
@@ -547,8 +562,8 @@ void EnclosureWidgetTest::parameterTabs()
     QCOMPARE(forms[0]->rowCount() + forms[1]->rowCount(), 9);
 
     // Insertion sliders start at 0 of 0..100 with "0%" beside them.
-    for (auto [slider, percent] : {std::pair{w.portInsertSlider, w.portInsertPercentLabel},
-                                   std::pair{w.frontPortInsertSlider, w.frontPortInsertPercentLabel}}) {
+    for (auto [slider, percent] :
+         {std::pair{w.mainPort.slider, w.mainPort.percent}, std::pair{w.secondPort.slider, w.secondPort.percent}}) {
         QCOMPARE(slider->orientation(), Qt::Horizontal);
         QCOMPARE(slider->minimum(), 0);
         QCOMPARE(slider->maximum(), 100);
@@ -565,8 +580,8 @@ void EnclosureWidgetTest::parameterTabs()
     QCOMPARE(w.frontFbCaption->text(), QStringLiteral("FRONT fb"));
     QCOMPARE(w.portFbCaption->text(), QStringLiteral("fb:"));
     QCOMPARE(w.portQlCaption->text(), QStringLiteral("QL:"));
-    QVERIFY(w.flareDiagramLabel->styleSheet().contains("font-family:'IBM Plex Mono',monospace"));
-    QCOMPARE(w.flareDiagramLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QVERIFY(w.mainPort.flareDiagram->styleSheet().contains("font-family:'IBM Plex Mono',monospace"));
+    QCOMPARE(w.mainPort.flareDiagram->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
 void EnclosureWidgetTest::leftPanel()
@@ -722,14 +737,14 @@ void EnclosureWidgetTest::resultGrids()
         }
         return pairs;
     };
-    QCOMPARE(portRows(w.portAreaValue),
+    QCOMPARE(portRows(w.mainPort.area),
              (QStringList{"Port area (each):=–", "Inner surface area:=–", "Port vol. (air):=–", "Vol. in box:=–",
                           "Port length:=–", "(per port):=–", "2nd harmonic:=–"}));
-    QCOMPARE(portRows(w.frontPortAreaValue),
+    QCOMPARE(portRows(w.secondPort.area),
              (QStringList{"Port area (each):=–", "Inner surface area:=–", "Vol. in box:=–", "Port length:=–"}));
-    QVERIFY(w.portHarmonicValue->toolTip().startsWith("2nd pipe harmonic of the port tube (open–open resonance):\n"));
-    QVERIFY(w.portLengthValue->styleSheet().contains("font-size:11pt"));
-    QCOMPARE(w.frontPortLengthValue->styleSheet(), w.portLengthValue->styleSheet());
+    QVERIFY(w.mainPort.harmonic->toolTip().startsWith("2nd pipe harmonic of the port tube (open–open resonance):\n"));
+    QVERIFY(w.mainPort.length->styleSheet().contains("font-size:11pt"));
+    QCOMPARE(w.secondPort.length->styleSheet(), w.mainPort.length->styleSheet());
 }
 
 // Every style string went through the theme: no colour token is left, and the tokens took
@@ -752,7 +767,7 @@ void EnclosureWidgetTest::stylesAreResolved()
         QVERIFY(styled > 40);
         QVERIFY(w.fileStatusLabel->styleSheet().contains(hexColor(Theme::instance()->error()), Qt::CaseInsensitive));
         QVERIFY(
-            w.portLengthValue->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
+            w.mainPort.length->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
     }
     Theme::instance()->setMode(Theme::Dark);
 }
@@ -996,9 +1011,9 @@ void EnclosureWidgetTest::grabPages()
             if (tab == 2) {
                 w.portSectionHeader->show();
                 w.frontPortSection->show();
-                w.flareDiagramLabel->setText("  ←───── L ─────→\n ╯────────────────┐\n│                   │\n"
-                                             " ╲────────────────┘\n ↑ from ½ flare");
-                w.flareDiagramLabel->show();
+                w.mainPort.flareDiagram->setText("  ←───── L ─────→\n ╯────────────────┐\n│                   │\n"
+                                                 " ╲────────────────┘\n ↑ from ½ flare");
+                w.mainPort.flareDiagram->show();
             }
             QWidget *content = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget())->widget();
             QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());

@@ -250,7 +250,7 @@ void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
     w.useDriver(stored.at(0).id);
     chooseItem(w.encTypeCombo, 1); // vented: the PORT tab takes input
     QCOMPARE(w.models.at(0).encType, 1);
-    typeInto(w.portDiameterSpin, QStringLiteral("90"));
+    typeInto(w.mainPort.diameter, QStringLiteral("90"));
     QCOMPARE(w.models.at(0).portWidth_mm, 90.0);
 
     // A second model with rectangular ports on both sides, made as a file would give it.
@@ -274,23 +274,23 @@ void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
 
     clickRow(1);
     QCOMPARE(w.currentIndex, 1);
-    QCOMPARE(w.portDiameterSpin->value(), 90.0); // keeps its previous value
-    QCOMPARE(w.portWidthSpin->value(), 140.0);
-    QCOMPARE(w.portHeightSpin->value(), 45.0);
-    QVERIFY(!w.rectPortGroup->isHidden());
-    QVERIFY(w.roundPortGroup->isHidden());
-    QCOMPARE(w.frontPortWidthSpin->value(), 120.0);
-    QCOMPARE(w.frontPortDiameterSpin->value(), 120.0); // the hidden diameter box takes the width
+    QCOMPARE(w.mainPort.diameter->value(), 90.0); // keeps its previous value
+    QCOMPARE(w.mainPort.width->value(), 140.0);
+    QCOMPARE(w.mainPort.height->value(), 45.0);
+    QVERIFY(!w.mainPort.rectGroup->isHidden());
+    QVERIFY(w.mainPort.roundGroup->isHidden());
+    QCOMPARE(w.secondPort.width->value(), 120.0);
+    QCOMPARE(w.secondPort.diameter->value(), 120.0); // the hidden diameter box takes the width
     QVERIFY(w.separateRadio->isChecked());
     QCOMPARE(w.numDriversSpin->value(), 3);
-    QCOMPARE(w.portWallsCombo->currentIndex(), 3);
-    QCOMPARE(w.portShapeCombo->currentIndex(), 1);
+    QCOMPARE(w.mainPort.walls->currentIndex(), 3);
+    QCOMPARE(w.mainPort.shape->currentIndex(), 1);
     QCOMPARE(w.encTypeCombo->currentIndex(), 3);
     QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: DVC \u2013 Series"));
     QCOMPARE(w.driverCombo->currentIndex(), 1);
 
     clickRow(0);
-    QCOMPARE(w.portDiameterSpin->value(), 90.0);
+    QCOMPARE(w.mainPort.diameter->value(), 90.0);
     QVERIFY(w.seriesRadio->isChecked());
     QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: SVC"));
     // Loading recomputes nothing and copies nothing back.
@@ -318,9 +318,9 @@ void EnclosureWidgetTest::removingTheOnlyModelClearsThePage()
     QCOMPARE(w.portFbSpin->value(), 35.0);
     QCOMPARE(w.ventFbSpin->value(), 35.0);
     QCOMPARE(w.frontPortFbSpin->value(), 60.0);
-    QCOMPARE(w.portWallThickSpin->value(), 3.0);
-    QCOMPARE(w.portInsertSlider->value(), 0);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
+    QCOMPARE(w.mainPort.wallThickness->value(), 3.0);
+    QCOMPARE(w.mainPort.slider->value(), 0);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("0%"));
     QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
     QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: \u2013"));
     QCOMPARE(w.driverCombo->currentIndex(), 0);

@@ -198,19 +198,19 @@ void EnclosureWidgetTest::mainPort()
     case RoundFlush:
         break;
     case RoundInserted:
-        typeAndLeave(w.portInsertDepthSpin, QStringLiteral("50"));
+        typeAndLeave(w.mainPort.depth, QStringLiteral("50"));
         break;
     case TwoRectTwoWalls:
-        chooseWithKeys(w.portShapeCombo, 1);
-        chooseWithKeys(w.portWallsCombo, 2);
-        typeAndLeave(w.numPortsSpin, QStringLiteral("2"));
+        chooseWithKeys(w.mainPort.shape, 1);
+        chooseWithKeys(w.mainPort.walls, 2);
+        typeAndLeave(w.mainPort.count, QStringLiteral("2"));
         break;
     case RectExtraSurface:
-        chooseWithKeys(w.portShapeCombo, 1);
-        typeAndLeave(w.portBracingAreaSpin, QStringLiteral("25"));
+        chooseWithKeys(w.mainPort.shape, 1);
+        typeAndLeave(w.mainPort.bracing, QStringLiteral("25"));
         break;
     case TooNarrow:
-        typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
+        typeAndLeave(w.mainPort.diameter, QStringLiteral("10"));
         break;
     case WideInOneLitre:
     case NarrowInOneLitre:
@@ -221,10 +221,10 @@ void EnclosureWidgetTest::mainPort()
                                                                  : QStringLiteral("1"));
         typeAndLeave(w.portFbSpin, QStringLiteral("200"));
         if (setup == WideInOneLitre)
-            typeAndLeave(w.portDiameterSpin, QStringLiteral("400"));
+            typeAndLeave(w.mainPort.diameter, QStringLiteral("400"));
         if (setup == TubeFillsTheBox) {
-            typeAndLeave(w.portWallThickSpin, QStringLiteral("30"));
-            typeAndLeave(w.portInsertDepthSpin, QStringLiteral("150"));
+            typeAndLeave(w.mainPort.wallThickness, QStringLiteral("30"));
+            typeAndLeave(w.mainPort.depth, QStringLiteral("150"));
         }
         break;
     case Bandpass4Front: // front chamber 40 L at 60 Hz
@@ -240,16 +240,16 @@ void EnclosureWidgetTest::mainPort()
         break;
     }
 
-    QCOMPARE(w.portAreaValue->text(), area);
-    QCOMPARE(w.portSurfaceValue->text(), surface);
-    QCOMPARE(w.portAirVolumeValue->text(), air);
-    QCOMPARE(!w.portInBoxVolumeValue->isHidden(), !inBox.isEmpty());
-    QCOMPARE(w.portInBoxVolumeValue->text(), inBox.isEmpty() ? dash : inBox);
-    QCOMPARE(w.portLengthValue->text(), length);
-    QCOMPARE(w.portLengthEachValue->text(), each);
-    QCOMPARE(w.portHarmonicValue->text(), harmonic);
-    QCOMPARE(w.portInsertSlider->value(), percent);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(percent));
+    QCOMPARE(w.mainPort.area->text(), area);
+    QCOMPARE(w.mainPort.surface->text(), surface);
+    QCOMPARE(w.mainPort.airVolume->text(), air);
+    QCOMPARE(!w.mainPort.inBoxVolume->isHidden(), !inBox.isEmpty());
+    QCOMPARE(w.mainPort.inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(w.mainPort.length->text(), length);
+    QCOMPARE(w.mainPort.lengthEach->text(), each);
+    QCOMPARE(w.mainPort.harmonic->text(), harmonic);
+    QCOMPARE(w.mainPort.slider->value(), percent);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("%1%").arg(percent));
     // The model keeps the harmonic the read-out shows (0 for none).
     QCOMPARE(model().portHarmonic2 > 0 ? QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz") : dash,
              harmonic);
@@ -258,9 +258,9 @@ void EnclosureWidgetTest::mainPort()
     QCOMPARE(PlotPeek::drawn(*w.responsePlot).at(0).portHarmonic2, model().portHarmonic2);
     // The insertion limit is the length, in whole millimetres as the box shows.
     if (length == tooNarrow)
-        QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
+        QCOMPARE(w.mainPort.depth->maximum(), 0.0);
     else if (length != doesNotFit)
-        QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.portInsertDepthSpin->maximum()), length);
+        QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.mainPort.depth->maximum()), length);
 }
 
 void EnclosureWidgetTest::noPortShowsDashes_data()
@@ -274,52 +274,52 @@ void EnclosureWidgetTest::noPortShowsDashes()
 {
     QFETCH(int, position);
     QVERIFY(ventedPage());
-    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
     chooseWithKeys(page->encTypeCombo, position);
-    for (QLabel *l : {page->portLengthValue, page->portLengthEachValue, page->portAreaValue, page->portSurfaceValue,
-                      page->portAirVolumeValue, page->portInBoxVolumeValue})
+    for (QLabel *l : {page->mainPort.length, page->mainPort.lengthEach, page->mainPort.area, page->mainPort.surface,
+                      page->mainPort.airVolume, page->mainPort.inBoxVolume})
         QCOMPARE(l->text(), dash);
     // The second harmonic is left as it was.
-    QCOMPARE(page->portHarmonicValue->text(), QStringLiteral("1591.1 Hz"));
+    QCOMPARE(page->mainPort.harmonic->text(), QStringLiteral("1591.1 Hz"));
     // Back to vented computes it all again.
     chooseWithKeys(page->encTypeCombo, 1);
-    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
 void EnclosureWidgetTest::insertionFollowsTheLength()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    typeAndLeave(w.portInsertDepthSpin, QStringLiteral("100"));
+    typeAndLeave(w.mainPort.depth, QStringLiteral("100"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
 
     // A higher tuning shortens the port below the depth: the box and slider show the depth
     // brought down to the length, the model keeps the user's depth.
     typeAndLeave(w.portFbSpin, QStringLiteral("60"));
-    QVERIFY(w.portInsertDepthSpin->maximum() < 100);
-    QVERIFY(w.portInsertDepthSpin->maximum() > 0);
-    QCOMPARE(w.portInsertDepthSpin->value(), w.portInsertDepthSpin->maximum());
+    QVERIFY(w.mainPort.depth->maximum() < 100);
+    QVERIFY(w.mainPort.depth->maximum() > 0);
+    QCOMPARE(w.mainPort.depth->value(), w.mainPort.depth->maximum());
     QCOMPARE(model().portInsertDepth_mm, 100.0);
-    QCOMPARE(w.portInsertSlider->value(), 100);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
+    QCOMPARE(w.mainPort.slider->value(), 100);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("100%"));
 
     // An edit of another box leaves the depth to the user.
     typeAndLeave(w.portQlSpin, QStringLiteral("10"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
     // Back at 35 Hz the port is long again and the box shows the user's depth.
     typeAndLeave(w.portFbSpin, QStringLiteral("35"));
-    QCOMPARE(w.portInsertDepthSpin->value(), 100.0);
+    QCOMPARE(w.mainPort.depth->value(), 100.0);
 
     // A port that cannot be made: no insertion at all while it stays so.
-    typeAndLeave(w.portDiameterSpin, QStringLiteral("10"));
-    QCOMPARE(w.portLengthValue->text(), tooNarrow);
-    QCOMPARE(w.portInsertDepthSpin->maximum(), 0.0);
-    QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
+    typeAndLeave(w.mainPort.diameter, QStringLiteral("10"));
+    QCOMPARE(w.mainPort.length->text(), tooNarrow);
+    QCOMPARE(w.mainPort.depth->maximum(), 0.0);
+    QCOMPARE(w.mainPort.depth->value(), 0.0);
     QCOMPARE(model().portInsertDepth_mm, 100.0);
-    QCOMPARE(w.portInsertSlider->value(), 0);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
-    for (const QString &text : {w.portAreaValue->text(), w.portSurfaceValue->text(), w.portAirVolumeValue->text(),
-                                w.portInBoxVolumeValue->text(), w.portHarmonicValue->text()})
+    QCOMPARE(w.mainPort.slider->value(), 0);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("0%"));
+    for (const QString &text : {w.mainPort.area->text(), w.mainPort.surface->text(), w.mainPort.airVolume->text(),
+                                w.mainPort.inBoxVolume->text(), w.mainPort.harmonic->text()})
         QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) &&
                      !text.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
                  qPrintable(text));
@@ -329,27 +329,27 @@ void EnclosureWidgetTest::diameterTypedKeyByKeyKeepsTheDepth()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    typeAndLeave(w.portInsertDepthSpin, QStringLiteral("50"));
+    typeAndLeave(w.mainPort.depth, QStringLiteral("50"));
     QCOMPARE(model().portInsertDepth_mm, 50.0);
 
     // "1" is below the box's 10 mm; at "10" the port is too narrow for 35 Hz for a moment.
-    typeOver(w.portDiameterSpin, QStringLiteral("10"));
+    typeOver(w.mainPort.diameter, QStringLiteral("10"));
     QCOMPARE(model().portWidth_mm, 10.0);
-    QCOMPARE(w.portLengthValue->text(), tooNarrow);
-    QCOMPARE(w.portInsertDepthSpin->value(), 0.0);
-    QCOMPARE(w.portInsertSlider->value(), 0);
+    QCOMPARE(w.mainPort.length->text(), tooNarrow);
+    QCOMPARE(w.mainPort.depth->value(), 0.0);
+    QCOMPARE(w.mainPort.slider->value(), 0);
     QCOMPARE(model().portInsertDepth_mm, 50.0);
 
     // At "100" the port is 309.7 mm long (reference script): the depth is back, 50 / 309.7 = 16 %.
-    QTest::keyClicks(w.portDiameterSpin, QStringLiteral("0"));
-    QTest::keyClick(w.portDiameterSpin, Qt::Key_Tab);
+    QTest::keyClicks(w.mainPort.diameter, QStringLiteral("0"));
+    QTest::keyClick(w.mainPort.diameter, Qt::Key_Tab);
     QCOMPARE(model().portWidth_mm, 100.0);
     QCOMPARE(model().portInsertDepth_mm, 50.0);
-    QCOMPARE(w.portInsertDepthSpin->value(), 50.0);
-    QCOMPARE(w.portInsertSlider->value(), 16);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("16%"));
-    QCOMPARE(w.portLengthValue->text(), QStringLiteral("<b>310 mm</b>"));
-    QCOMPARE(w.portInBoxVolumeValue->text(), QStringLiteral("0.441 L"));
+    QCOMPARE(w.mainPort.depth->value(), 50.0);
+    QCOMPARE(w.mainPort.slider->value(), 16);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("16%"));
+    QCOMPARE(w.mainPort.length->text(), QStringLiteral("<b>310 mm</b>"));
+    QCOMPARE(w.mainPort.inBoxVolume->text(), QStringLiteral("0.441 L"));
 }
 
 void EnclosureWidgetTest::flareSketch_data()
@@ -375,15 +375,15 @@ void EnclosureWidgetTest::flareSketch()
     QFETCH(QStringList, lines);
 
     QVERIFY(ventedPage());
-    chooseWithKeys(page->portFlareCombo, 2);
-    chooseWithKeys(page->portFlareCombo, flare);
+    chooseWithKeys(page->mainPort.flare, 2);
+    chooseWithKeys(page->mainPort.flare, flare);
     QCOMPARE(model().portFlare, flare);
-    QCOMPARE(!page->flareDiagramLabel->isHidden(), !lines.isEmpty());
+    QCOMPARE(!page->mainPort.flareDiagram->isHidden(), !lines.isEmpty());
     if (!lines.isEmpty())
-        QCOMPARE(page->flareDiagramLabel->text().split(QLatin1Char('\n')), lines);
-    QVERIFY(page->flareDiagramLabel->font().family().contains(QStringLiteral("Mono"), Qt::CaseInsensitive));
+        QCOMPARE(page->mainPort.flareDiagram->text().split(QLatin1Char('\n')), lines);
+    QVERIFY(page->mainPort.flareDiagram->font().family().contains(QStringLiteral("Mono"), Qt::CaseInsensitive));
     // The flare changes no figure.
-    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
 void EnclosureWidgetTest::shapeSwitchReachesTheModel()
@@ -391,22 +391,22 @@ void EnclosureWidgetTest::shapeSwitchReachesTheModel()
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
     const QString itemBefore = w.modelList->item(0)->text();
-    chooseWithKeys(w.portShapeCombo, 1);
+    chooseWithKeys(w.mainPort.shape, 1);
     // The rectangular size is in the model at once (a save now stores 100 × 50).
     QCOMPARE(model().portShape, 1);
     QCOMPARE(model().portWidth_mm, 100.0);
     QCOMPARE(model().portHeight_mm, 50.0);
-    QVERIFY(w.roundPortGroup->isHidden());
-    QVERIFY(!w.rectPortGroup->isHidden());
-    QVERIFY(w.portInBoxVolumeValue->isHidden());
-    QCOMPARE(w.portAreaValue->text(), QStringLiteral("50.0 cm²"));
+    QVERIFY(w.mainPort.roundGroup->isHidden());
+    QVERIFY(!w.mainPort.rectGroup->isHidden());
+    QVERIFY(w.mainPort.inBoxVolume->isHidden());
+    QCOMPARE(w.mainPort.area->text(), QStringLiteral("50.0 cm²"));
 
-    chooseWithKeys(w.portShapeCombo, 0);
+    chooseWithKeys(w.mainPort.shape, 0);
     QCOMPARE(model().portShape, 0);
     QCOMPARE(model().portWidth_mm, 75.0);
-    QVERIFY(!w.roundPortGroup->isHidden());
-    QVERIFY(w.rectPortGroup->isHidden());
-    QVERIFY(!w.portInBoxVolumeValue->isHidden());
+    QVERIFY(!w.mainPort.roundGroup->isHidden());
+    QVERIFY(w.mainPort.rectGroup->isHidden());
+    QVERIFY(!w.mainPort.inBoxVolume->isHidden());
     QCOMPARE(w.modelList->item(0)->text(), itemBefore);
 }
 
@@ -448,34 +448,32 @@ void EnclosureWidgetTest::secondPort()
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
     // Outside a 6th-order bandpass the second port shows nothing.
-    for (QLabel *l :
-         {w.frontPortAreaValue, w.frontPortSurfaceValue, w.frontPortInBoxVolumeValue, w.frontPortLengthValue})
+    for (QLabel *l : {w.secondPort.area, w.secondPort.surface, w.secondPort.inBoxVolume, w.secondPort.length})
         QCOMPARE(l->text(), dash);
 
     chooseWithKeys(w.encTypeCombo, 3);
     typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
     if (variant == 1)
-        typeAndLeave(w.frontPortInsertDepthSpin, QStringLiteral("20"));
+        typeAndLeave(w.secondPort.depth, QStringLiteral("20"));
     if (variant == 2)
-        chooseWithKeys(w.frontPortShapeCombo, 1);
+        chooseWithKeys(w.secondPort.shape, 1);
     if (variant == 3)
-        typeAndLeave(w.frontPortDiameterSpin, QStringLiteral("10"));
+        typeAndLeave(w.secondPort.diameter, QStringLiteral("10"));
 
-    QCOMPARE(w.frontPortAreaValue->text(), area);
-    QCOMPARE(w.frontPortSurfaceValue->text(), surface);
-    QCOMPARE(!w.frontPortInBoxVolumeValue->isHidden(), !inBox.isEmpty());
-    QCOMPARE(w.frontPortInBoxVolumeValue->text(), inBox.isEmpty() ? dash : inBox);
-    QCOMPARE(w.frontPortLengthValue->text(), length);
-    QCOMPARE(w.frontPortInsertSlider->value(), percent);
-    QCOMPARE(w.frontPortInsertPercentLabel->text(), QStringLiteral("%1%").arg(percent));
-    QCOMPARE(model().portFrontInsertDepth_mm, w.frontPortInsertDepthSpin->value());
+    QCOMPARE(w.secondPort.area->text(), area);
+    QCOMPARE(w.secondPort.surface->text(), surface);
+    QCOMPARE(!w.secondPort.inBoxVolume->isHidden(), !inBox.isEmpty());
+    QCOMPARE(w.secondPort.inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(w.secondPort.length->text(), length);
+    QCOMPARE(w.secondPort.slider->value(), percent);
+    QCOMPARE(w.secondPort.percent->text(), QStringLiteral("%1%").arg(percent));
+    QCOMPARE(model().portFrontInsertDepth_mm, w.secondPort.depth->value());
     // The main port stays the rear chamber's: 50 L at 35 Hz.
-    QCOMPARE(w.portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(w.mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
 
     // Leaving the 6th order clears the second port's read-outs.
     chooseWithKeys(w.encTypeCombo, 1);
-    for (QLabel *l :
-         {w.frontPortAreaValue, w.frontPortSurfaceValue, w.frontPortInBoxVolumeValue, w.frontPortLengthValue})
+    for (QLabel *l : {w.secondPort.area, w.secondPort.surface, w.secondPort.inBoxVolume, w.secondPort.length})
         QCOMPARE(l->text(), dash);
 }
 
@@ -493,7 +491,7 @@ void EnclosureWidgetTest::speedOfSound()
     QCOMPARE_REL(page->models[0].eta0, 0.00325699, 1e-5);
     QCOMPARE_REL(page->models[1].eta0, 0.00325699, 1e-5);
     QCOMPARE(page->eta0Value->text(), QStringLiteral("0.326"));
-    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>146 mm</b>"));
+    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>146 mm</b>"));
 }
 
 void EnclosureWidgetTest::badSpeedOfSoundIgnored_data()
@@ -512,7 +510,7 @@ void EnclosureWidgetTest::badSpeedOfSoundIgnored()
     page->setSpeedOfSound(c);
     QCOMPARE(enclosureSpeedOfSound, 344.0);
     QCOMPARE(page->eta0Value->text(), QStringLiteral("0.291"));
-    QCOMPARE(page->portLengthValue->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
 void EnclosureWidgetTest::plotRanges()

@@ -167,9 +167,9 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
     QVERIFY(!w.updating);
 
     const bool port = w.paramTabs->isTabEnabled(2);
-    const bool round = w.portShapeCombo->currentIndex() == 0;
+    const bool round = w.mainPort.shape->currentIndex() == 0;
     const bool perDriver = w.splPerDriverRadio->isChecked();
-    const QString harmonic = w.portHarmonicValue->text();
+    const QString harmonic = w.mainPort.harmonic->text();
     using Cell = std::function<QString()>;
     const QList<std::pair<QString, Cell>> page_ = {
         {"fs (Hz)", [&] { return driverBox(w.fsSpin, 1); }},
@@ -205,16 +205,16 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
              const QRegularExpressionMatch match = listed.match(w.modelList->currentItem()->text());
              return match.hasMatch() && match.captured(1) != dashText() ? match.captured(1) : dash;
          }},
-        {"Port shape", [&] { return port ? w.portShapeCombo->currentText() : dash; }},
+        {"Port shape", [&] { return port ? w.mainPort.shape->currentText() : dash; }},
         {"Port size (mm)",
          [&] {
              if (!port)
                  return dash;
-             return round ? QStringLiteral("D ") + box(w.portDiameterSpin, 1)
-                          : box(w.portWidthSpin, 1) + QStringLiteral(" x ") + box(w.portHeightSpin, 1);
+             return round ? QStringLiteral("D ") + box(w.mainPort.diameter, 1)
+                          : box(w.mainPort.width, 1) + QStringLiteral(" x ") + box(w.mainPort.height, 1);
          }},
-        {"Shared walls", [&] { return port && !round ? QString::number(w.portWallsCombo->currentIndex()) : dash; }},
-        {"# ports", [&] { return port ? box(w.numPortsSpin, 0) : dash; }},
+        {"Shared walls", [&] { return port && !round ? QString::number(w.mainPort.walls->currentIndex()) : dash; }},
+        {"# ports", [&] { return port ? box(w.mainPort.count, 0) : dash; }},
         {"2nd harmonic (Hz)",
          [&] { return port && harmonic.endsWith(QStringLiteral(" Hz")) ? harmonic.chopped(3) : dash; }},
         {"f3 (Hz)", [&] { return readout(w.f3Value); }},

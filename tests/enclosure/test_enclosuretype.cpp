@@ -437,8 +437,8 @@ void EnclosureWidgetTest::b4Alignment()
     QCOMPARE(page->ventFbSpin->value(), 28.7);
     QCOMPARE(page->fcValue->text(), QStringLiteral("28.74"));
     // The port and the name belong to the new box at once.
-    QCOMPARE(page->portLengthValue->text(), length);
-    QCOMPARE(page->portHarmonicValue->text(), harmonic);
+    QCOMPARE(page->mainPort.length->text(), length);
+    QCOMPARE(page->mainPort.harmonic->text(), harmonic);
     QVERIFY(model().name.endsWith(QStringLiteral(" / %1 L / vented").arg(volume, 0, 'f', 0)));
     QVERIFY(page->modelList->item(0)->text().contains(QStringLiteral("fb=28.7")));
 }

@@ -251,8 +251,8 @@ void EnclosureWidgetTest::sliderAndDepthWithoutAModel()
 {
     // With no model the PORT tab is closed: its slider and depth box take no keys.
     EnclosureWidget &w = pageWithModel(-1);
-    QSlider *slider = w.portInsertSlider;
-    QDoubleSpinBox *depth = w.portInsertDepthSpin;
+    QSlider *slider = w.mainPort.slider;
+    QDoubleSpinBox *depth = w.mainPort.depth;
     depth->setMaximum(120);
     QVERIFY(!slider->isEnabled() && !depth->isEnabled());
     for (int i = 0; i < 5; ++i)
@@ -260,29 +260,29 @@ void EnclosureWidgetTest::sliderAndDepthWithoutAModel()
     typeInto(depth, QStringLiteral("30"));
     QCOMPARE(slider->value(), 0);
     QCOMPARE(depth->value(), 0.0);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("0%"));
-    QTest::keyClick(w.frontPortInsertSlider, Qt::Key_End);
-    QCOMPARE(w.frontPortInsertDepthSpin->value(), 0.0);
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("0%"));
+    QTest::keyClick(w.secondPort.slider, Qt::Key_End);
+    QCOMPARE(w.secondPort.depth->value(), 0.0);
 
     // A model with a port opens them, and they keep in step.
     w.useDriver(stored.at(0).id);
     chooseItem(w.encTypeCombo, 1);
     QVERIFY(slider->isEnabled() && depth->isEnabled());
     typeInto(depth, QStringLiteral("30"));
-    QCOMPARE(slider->value(), portInsertPercent(30, w.mainInsertLimit_mm));
+    QCOMPARE(slider->value(), portInsertPercent(30, w.mainPort.depthLimit_mm));
 }
 
 void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()
 {
     EnclosureWidget &w = pageWithModel(ventedItem);
     w.paramTabs->setCurrentIndex(2);
-    QSlider *slider = w.portInsertSlider;
-    QDoubleSpinBox *depth = w.portInsertDepthSpin;
+    QSlider *slider = w.mainPort.slider;
+    QDoubleSpinBox *depth = w.mainPort.depth;
     const double length = depth->maximum();
     QVERIFY(length > 0 && length < 1000);
     QTest::keyClick(slider, Qt::Key_End);
     QCOMPARE(slider->value(), 100);
-    QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("100%"));
+    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("100%"));
     // The model keeps the depth the slider gave; the deeper tube shortens the port, and the box
     // shows the depth within that length.
     QCOMPARE(w.models.at(0).portInsertDepth_mm, length);
@@ -292,7 +292,7 @@ void EnclosureWidgetTest::sliderAndDepthFollowTheComputedLength()
         const int expected = portInsertPercent(depth->value(), depth->maximum());
         QVERIFY(expected >= 0 && expected <= 100);
         QCOMPARE(slider->value(), expected);
-        QCOMPARE(w.portInsertPercentLabel->text(), QStringLiteral("%1%").arg(expected));
+        QCOMPARE(w.mainPort.percent->text(), QStringLiteral("%1%").arg(expected));
         QCOMPARE(w.models.at(0).portInsertDepth_mm, typed.toDouble());
     }
 }
@@ -302,17 +302,17 @@ void EnclosureWidgetTest::secondPortShapeSwitch()
     EnclosureWidget &w = pageWithModel(bandpass6Item);
     w.paramTabs->setCurrentIndex(2);
     QVERIFY(!w.frontPortSection->isHidden());
-    chooseItem(w.frontPortShapeCombo, 1);
-    QVERIFY(!w.frontRectPortGroup->isHidden());
-    QVERIFY(w.frontRoundPortGroup->isHidden());
+    chooseItem(w.secondPort.shape, 1);
+    QVERIFY(!w.secondPort.rectGroup->isHidden());
+    QVERIFY(w.secondPort.roundGroup->isHidden());
     QCOMPARE(w.models.at(0).portFrontShape, 1);
-    typeInto(w.frontPortWidthSpin, QStringLiteral("150"));
+    typeInto(w.secondPort.width, QStringLiteral("150"));
     QCOMPARE(w.models.at(0).portFrontWidth_mm, 150.0);
-    chooseItem(w.frontPortShapeCombo, 0);
-    QVERIFY(w.frontRectPortGroup->isHidden());
-    QVERIFY(!w.frontRoundPortGroup->isHidden());
+    chooseItem(w.secondPort.shape, 0);
+    QVERIFY(w.secondPort.rectGroup->isHidden());
+    QVERIFY(!w.secondPort.roundGroup->isHidden());
     QCOMPARE(w.models.at(0).portFrontShape, 0);
-    QCOMPARE(w.models.at(0).portFrontWidth_mm, w.frontPortDiameterSpin->value());
+    QCOMPARE(w.models.at(0).portFrontWidth_mm, w.secondPort.diameter->value());
 }
 
 void EnclosureWidgetTest::colourChooser()
