@@ -53,6 +53,80 @@ void importError(QWidget *parent, const QString &text)
     plainMessageBox(parent, QMessageBox::Critical, QStringLiteral("Import error"), text);
 }
 
+// False, after telling the user, when the file read is refused or holds no driver.
+bool acceptRead(QWidget *parent, const DriverCsvParseResult &parsed)
+{
+    const QString refusal = csvImportRefusal(parsed);
+    if (!refusal.isEmpty()) {
+        importError(parent, refusal);
+        return false;
+    }
+    if (parsed.records.isEmpty()) {
+        plainMessageBox(parent, QMessageBox::Warning, QStringLiteral("Import"),
+                        QStringLiteral("No valid driver rows found in the file."));
+        return false;
+    }
+    return true;
+}
+
+enum class ImportChoice { Cancel, Add, Overwrite };
+
+// Adds to the stored drivers or replaces them; a replacement is confirmed once more.
+ImportChoice askImportChoice(QWidget *parent, qsizetype inFile, qsizetype stored, const QString &notFiniteNote)
+{
+    QMessageBox choice(parent);
+    choice.setWindowTitle(QStringLiteral("Import CSV"));
+    choice.setTextFormat(Qt::RichText);
+    choice.setText(csvFoundQuestion(inFile));
+    choice.setInformativeText(csvDatabaseHolds(stored, notFiniteNote));
+    QPushButton *addButton = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
+    QPushButton *overwriteButton = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
+    choice.addButton(QMessageBox::Cancel);
+    choice.setDefaultButton(addButton);
+    choice.exec();
+
+    const QAbstractButton *clicked = choice.clickedButton();
+    if (clicked == addButton)
+        return ImportChoice::Add;
+    if (clicked != overwriteButton)
+        return ImportChoice::Cancel;
+    if (plainQuestion(parent, QMessageBox::Warning, QStringLiteral("Confirm overwrite"),
+                      csvOverwriteQuestion(stored, inFile), QMessageBox::Yes | QMessageBox::Cancel,
+                      QMessageBox::Cancel) != QMessageBox::Yes)
+        return ImportChoice::Cancel;
+    return ImportChoice::Overwrite;
+}
+
+// One transaction over the saving half of the bar: on any failure, or Cancel, nothing is
+// written and an overwrite keeps the old drivers. False when nothing was written.
+bool saveDrivers(QWidget *parent, DriverDatabase *database, const DriverCsvParseResult &parsed, bool overwrite,
+                 ImportProgress &progress)
+{
+    const qsizetype n = parsed.records.size();
+    progress.begin(csvSavingLabel(n), ImportProgress::steps / 2);
+    bool cancelled = false;
+    const bool saved = database->insertEach(
+        n, [&parsed](qsizetype i, DriverRecord &r) { parsed.records.read(i, r); }, overwrite,
+        [&](qsizetype done) {
+            cancelled = !progress.set(0.5 + 0.5 * double(done) / double(n));
+            return !cancelled;
+        });
+    progress.end();
+    if (!saved && !cancelled)
+        importError(parent, csvSaveFailure(database->lastError()));
+    return saved;
+}
+
+void showImported(QWidget *parent, qsizetype saved, const QString &notFiniteNote)
+{
+    QMessageBox done(QMessageBox::Information, QStringLiteral("Import complete"), csvImportedText(saved),
+                     QMessageBox::Ok, parent);
+    done.setTextFormat(Qt::RichText);
+    if (!notFiniteNote.isEmpty())
+        done.setInformativeText(notFiniteNote);
+    done.exec();
+}
+
 } // namespace
 
 bool refuseReadOnlyImport(QWidget *parent, DriverDatabase *database)
@@ -76,72 +150,21 @@ void importDriverCsv(QWidget *parent, DriverDatabase *database, const QString &p
         return progress.set(total > 0 ? 0.5 * double(done) / double(total) : 0.0);
     });
     progress.end();
-    if (parsed.cancelled)
+    if (parsed.cancelled || !acceptRead(parent, parsed))
         return;
-    const QString refusal = csvImportRefusal(parsed);
-    if (!refusal.isEmpty()) {
-        importError(parent, refusal);
-        return;
-    }
-    if (parsed.records.isEmpty()) {
-        plainMessageBox(parent, QMessageBox::Warning, QStringLiteral("Import"),
-                        QStringLiteral("No valid driver rows found in the file."));
-        return;
-    }
 
-    const qsizetype n = parsed.records.size();
     bool counted = false;
-    const int c = database->count(&counted);
+    const int stored = database->count(&counted);
     if (!counted) {
-        importError(parent,
-                    QStringLiteral("Cannot read the database; nothing was imported:\n") + database->lastError());
+        importError(parent, csvCountFailure(database->lastError()));
         return;
     }
     const QString notFiniteNote = csvNotFiniteNote(parsed.notFiniteValues);
-    QMessageBox choice(parent);
-    choice.setWindowTitle(QStringLiteral("Import CSV"));
-    choice.setTextFormat(Qt::RichText);
-    choice.setText(csvFoundQuestion(n));
-    choice.setInformativeText(csvDatabaseHolds(c, notFiniteNote));
-    QPushButton *addButton = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
-    QPushButton *overwriteButton = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
-    choice.addButton(QMessageBox::Cancel);
-    choice.setDefaultButton(addButton);
-    choice.exec();
-
-    const QAbstractButton *clicked = choice.clickedButton();
-    const bool overwrite = clicked == overwriteButton;
-    if (!overwrite && clicked != addButton)
+    const ImportChoice choice = askImportChoice(parent, parsed.records.size(), stored, notFiniteNote);
+    if (choice == ImportChoice::Cancel ||
+        !saveDrivers(parent, database, parsed, choice == ImportChoice::Overwrite, progress))
         return;
-    if (overwrite &&
-        plainQuestion(parent, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), csvOverwriteQuestion(c, n),
-                      QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
-        return;
-
-    // One transaction: on any failure, or Cancel, nothing is written and an overwrite keeps
-    // the old drivers.
-    progress.begin(QStringLiteral("Saving %1 driver%2\u2026").arg(QString::number(n), csvPlural(n)),
-                   ImportProgress::steps / 2);
-    bool cancelled = false;
-    const bool saved = database->insertEach(
-        n, [&parsed](qsizetype i, DriverRecord &r) { parsed.records.read(i, r); }, overwrite,
-        [&](qsizetype done) {
-            cancelled = !progress.set(0.5 + 0.5 * double(done) / double(n));
-            return !cancelled;
-        });
-    progress.end();
-    if (!saved) {
-        if (!cancelled)
-            importError(parent, QStringLiteral("The drivers could not be saved; the database was left as it was:\n") +
-                                    database->lastError());
-        return;
-    }
 
     written();
-    QMessageBox done(QMessageBox::Information, QStringLiteral("Import complete"), csvImportedText(n), QMessageBox::Ok,
-                     parent);
-    done.setTextFormat(Qt::RichText);
-    if (!notFiniteNote.isEmpty())
-        done.setInformativeText(notFiniteNote);
-    done.exec();
+    showImported(parent, parsed.records.size(), notFiniteNote);
 }

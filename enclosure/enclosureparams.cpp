@@ -199,7 +199,25 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverColumn->addWidget(makeStyledLabel(QStringLiteral("DRIVER"),
                                             "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; "
                                             "color:%accent%; letter-spacing:1.5px;"));
+    driverColumn->addWidget(buildDriverSelector());
+    addDriverButtons(driverColumn, buttons);
+    driverColumn->addLayout(buildWiringRow());
+    voiceCoilLabel =
+        makeStyledLabel(QStringLiteral("SVC"),
+                        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
+    driverColumn->addWidget(voiceCoilLabel);
+    addAddedMassRows(driverColumn);
+    addAlignmentRows(driverColumn);
+    driverColumn->addStretch();
+    layout->addLayout(driverColumn);
 
+    addDriverParamForms(layout);
+    layout->addStretch();
+    return page;
+}
+
+QComboBox *EnclosureWidget::buildDriverSelector()
+{
     driverCombo = new QComboBox;
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
@@ -211,8 +229,11 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     driverCombo->setMinimumContentsLength(24);
     if (auto *popup = qobject_cast<QListView *>(driverCombo->view()))
         popup->setUniformItemSizes(true);
-    driverColumn->addWidget(driverCombo);
+    return driverCombo;
+}
 
+void EnclosureWidget::addDriverButtons(QVBoxLayout *driverColumn, FrameButtons &buttons)
+{
     buttons.reset = new QPushButton(QStringLiteral("Reset"));
     setThemedStyle(buttons.reset,
                    "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;border-radius:0px;"
@@ -233,7 +254,10 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
                    "border-color:%border%;}");
     viewParamsButton->setEnabled(false);
     driverButtons->addWidget(viewParamsButton, 1);
+}
 
+QHBoxLayout *EnclosureWidget::buildWiringRow()
+{
     auto *wiringRow = new QHBoxLayout;
     wiringRow->setSpacing(4);
     wiringRow->addWidget(makeCaptionLabel(QStringLiteral("# Drivers:")));
@@ -255,13 +279,11 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     }
     seriesRadio->setChecked(true);
     wiringRow->addStretch();
-    driverColumn->addLayout(wiringRow);
+    return wiringRow;
+}
 
-    voiceCoilLabel =
-        makeStyledLabel(QStringLiteral("SVC"),
-                        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
-    driverColumn->addWidget(voiceCoilLabel);
-
+void EnclosureWidget::addAddedMassRows(QVBoxLayout *driverColumn)
+{
     auto *massRow = new QHBoxLayout;
     massRow->setSpacing(4);
     QLabel *massCaption = makeCaptionLabel(QStringLiteral("Added m:"));
@@ -278,7 +300,10 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     addedMassHint = makeStyledLabel(QString(), hintStyle);
     addedMassHint->hide();
     driverColumn->addWidget(addedMassHint);
+}
 
+void EnclosureWidget::addAlignmentRows(QVBoxLayout *driverColumn)
+{
     besselButton = makeAlignButton(QStringLiteral("Bessel"));
     butterworthButton = makeAlignButton(QStringLiteral("Butterworth"));
     b4Button = makeAlignButton(QStringLiteral("B4 vented"));
@@ -300,10 +325,11 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
         hint->setSizePolicy(policy);
     }
     driverColumn->addWidget(closedQtcHint);
-    driverColumn->addStretch();
-    layout->addLayout(driverColumn);
+}
 
-    // No defaults: each box starts at its minimum until a model is loaded.
+// No defaults: each box starts at its minimum until a model is loaded.
+void EnclosureWidget::addDriverParamForms(QHBoxLayout *layout)
+{
     QFormLayout *first = makeForm(nullptr, 3);
     addSpinRow(first, QStringLiteral("fₛ:"), fsSpin, ParamBox::Fs);
     addSpinRow(first, QStringLiteral("Vas:"), vasSpin, ParamBox::Vas);
@@ -319,9 +345,6 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     addSpinRow(second, QStringLiteral("Sᵈ:"), sdSpin, ParamBox::Sd);
     layout->addLayout(second);
     lockDriverParams();
-
-    layout->addStretch();
-    return page;
 }
 
 // ---- CHAMBERS ----------------------------------------------------------------------------

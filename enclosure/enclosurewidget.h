@@ -31,6 +31,7 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 class ResponsePlot;
 class GroupDelayPlot;
 class VoltagePlot;
@@ -122,6 +123,13 @@ private:
     QWidget *buildLeftPanel(FrameButtons &buttons);
     QWidget *buildPowerPage(QWidget *plot, QDoubleSpinBox *&powerSpin, QAbstractButton *&perDriverRadio);
     QWidget *buildDriverPage(FrameButtons &buttons);
+    // The DRIVER tab's sections: its column top to bottom, then the two forms of T/S boxes.
+    QComboBox *buildDriverSelector();
+    void addDriverButtons(QVBoxLayout *driverColumn, FrameButtons &buttons);
+    QHBoxLayout *buildWiringRow();
+    void addAddedMassRows(QVBoxLayout *driverColumn);
+    void addAlignmentRows(QVBoxLayout *driverColumn);
+    void addDriverParamForms(QHBoxLayout *layout);
     QWidget *buildChambersPage();
     QWidget *buildPortPage();
     QWidget *buildFrontPortSection();

@@ -12,6 +12,7 @@
 class NoScrollSpinBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -158,6 +159,7 @@ public:
     bool validatePage() override;
 
 private:
+    void addParameterRows(QGridLayout *grid);
     void showResults(const DriverRecord &rec);
 
     QTextEdit *notesEdit = nullptr;

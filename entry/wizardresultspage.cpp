@@ -19,6 +19,39 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// The panel colour, not a fixed white: the values and captions take the theme's text colours,
+// which would vanish on white in the dark mode.
+const char *const groupStyle =
+    "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:5px;margin-top:16px;"
+    "padding:12px 6px 6px 6px;background:%panel%;}"
+    "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}";
+
+QGroupBox *makeGroup(const QString &title)
+{
+    auto *group = new QGroupBox(title);
+    setThemedStyle(group, groupStyle);
+    return group;
+}
+
+// The page's content in a frameless scroll area that fills the page.
+void fillWithScroll(QWizardPage *page, QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll);
+}
+
+} // namespace
+
 ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
 {
     setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
@@ -30,18 +63,27 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     notesEdit = makeNotesEdit(QStringLiteral("Measurement notes, setup details, condition of driver…"), 64);
     notesEdit->setObjectName(QStringLiteral("notesEdit"));
 
-    // The panel colour, not a fixed white: the values and captions take the theme's text
-    // colours, which would vanish on white in the dark mode.
-    const char *const groupStyle =
-        "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:5px;margin-top:16px;"
-        "padding:12px 6px 6px 6px;background:%panel%;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;color:%accent%;}";
-    auto *parametersGroup = new QGroupBox(QStringLiteral("Calculated Parameters"));
-    setThemedStyle(parametersGroup, groupStyle);
-    auto *notesGroup = new QGroupBox(QStringLiteral("Notes"));
-    setThemedStyle(notesGroup, groupStyle);
+    auto *parametersGroup = makeGroup(QStringLiteral("Calculated Parameters"));
+    auto *notesGroup = makeGroup(QStringLiteral("Notes"));
+    addParameterRows(new QGridLayout(parametersGroup));
 
-    auto *grid = new QGridLayout(parametersGroup);
+    auto *notesLayout = new QVBoxLayout(notesGroup);
+    notesLayout->setContentsMargins(4, 2, 4, 4);
+    notesLayout->addWidget(notesEdit);
+
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 4, 4);
+    contentLayout->setSpacing(6);
+    contentLayout->addWidget(parametersGroup);
+    contentLayout->addWidget(notesGroup);
+    contentLayout->addStretch();
+    fillWithScroll(this, content);
+}
+
+// The computed parameters, one row per quantity, and the resonance check below them.
+void ResultsPage::addParameterRows(QGridLayout *grid)
+{
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
@@ -56,10 +98,12 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     const struct {
         QLabel **value;
         double R::*quantity;
+        const char *objectName;
     } rows[] = {
-        {&reLabel, &R::Re},   {&fsLabel, &R::fs},   {&qmsLabel, &R::Qms}, {&qesLabel, &R::Qes},
-        {&qtsLabel, &R::Qts}, {&mmsLabel, &R::mms}, {&cmsLabel, &R::Cms}, {&rmsLabel, &R::Rms},
-        {&blLabel, &R::BL},   {&sdLabel, &R::Sd},   {&vasLabel, &R::Vas}, {&leLabel, &R::Le},
+        {&reLabel, &R::Re, "reLabel"},    {&fsLabel, &R::fs, "fsLabel"},    {&qmsLabel, &R::Qms, "qmsLabel"},
+        {&qesLabel, &R::Qes, "qesLabel"}, {&qtsLabel, &R::Qts, "qtsLabel"}, {&mmsLabel, &R::mms, "mmsLabel"},
+        {&cmsLabel, &R::Cms, "cmsLabel"}, {&rmsLabel, &R::Rms, "rmsLabel"}, {&blLabel, &R::BL, "blLabel"},
+        {&sdLabel, &R::Sd, "sdLabel"},    {&vasLabel, &R::Vas, "vasLabel"}, {&leLabel, &R::Le, "leLabel"},
     };
     ParameterRowLook look;
     look.symbolMinimumWidth = 40;
@@ -70,6 +114,7 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
         const DriverQuantity &q = driverQuantity(r.quantity);
         *r.value = addParameterRow(grid, row, quantitySymbol(q), quantityCaption(q, DriverCaptionStyle::Compact),
                                    quantityUnitCaption(q, DriverCaptionStyle::Compact), look);
+        (*r.value)->setObjectName(QLatin1String(r.objectName));
     }
 
     grid->addWidget(
@@ -78,43 +123,8 @@ ResultsPage::ResultsPage(QWidget *parent) : QWizardPage(parent)
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
     verifyLabel = new QLabel;
     verifyLabel->setTextFormat(Qt::RichText);
-    grid->addWidget(verifyLabel, row, 2, 1, 2);
-    reLabel->setObjectName(QStringLiteral("reLabel"));
-    fsLabel->setObjectName(QStringLiteral("fsLabel"));
-    qmsLabel->setObjectName(QStringLiteral("qmsLabel"));
-    qesLabel->setObjectName(QStringLiteral("qesLabel"));
-    qtsLabel->setObjectName(QStringLiteral("qtsLabel"));
-    mmsLabel->setObjectName(QStringLiteral("mmsLabel"));
-    cmsLabel->setObjectName(QStringLiteral("cmsLabel"));
-    rmsLabel->setObjectName(QStringLiteral("rmsLabel"));
-    blLabel->setObjectName(QStringLiteral("blLabel"));
-    sdLabel->setObjectName(QStringLiteral("sdLabel"));
-    vasLabel->setObjectName(QStringLiteral("vasLabel"));
-    leLabel->setObjectName(QStringLiteral("leLabel"));
     verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
-
-    auto *notesLayout = new QVBoxLayout(notesGroup);
-    notesLayout->setContentsMargins(4, 2, 4, 4);
-    notesLayout->addWidget(notesEdit);
-
-    auto *content = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 4, 4);
-    contentLayout->setSpacing(6);
-    contentLayout->addWidget(parametersGroup);
-    contentLayout->addWidget(notesGroup);
-    contentLayout->addStretch();
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    scroll->setWidget(content);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(scroll);
+    grid->addWidget(verifyLabel, row, 2, 1, 2);
 }
 
 ResultsPage::~ResultsPage() = default;

@@ -77,6 +77,21 @@ QString csvOverwriteQuestion(qsizetype stored, qsizetype inFile)
         .arg(QString::number(stored), csvPlural(stored), QString::number(inFile), csvPlural(inFile));
 }
 
+QString csvSavingLabel(qsizetype inFile)
+{
+    return QStringLiteral("Saving %1 driver%2\u2026").arg(QString::number(inFile), csvPlural(inFile));
+}
+
+QString csvCountFailure(const QString &reason)
+{
+    return QStringLiteral("Cannot read the database; nothing was imported:\n") + reason;
+}
+
+QString csvSaveFailure(const QString &reason)
+{
+    return QStringLiteral("The drivers could not be saved; the database was left as it was:\n") + reason;
+}
+
 QString csvImportedText(qsizetype saved)
 {
     return QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(saved), csvPlural(saved));

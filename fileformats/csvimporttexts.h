@@ -27,6 +27,12 @@ QString csvFoundQuestion(qsizetype inFile);
 QString csvDatabaseHolds(qsizetype stored, const QString &notFiniteNote);
 // The confirmation an overwrite asks for.
 QString csvOverwriteQuestion(qsizetype stored, qsizetype inFile);
+// The label of the progress box while the drivers are written.
+QString csvSavingLabel(qsizetype inFile);
+// Why nothing was imported: the stored drivers could not be counted, or the write failed (the
+// database's own reason after the sentence).
+QString csvCountFailure(const QString &reason);
+QString csvSaveFailure(const QString &reason);
 // The result (rich text).
 QString csvImportedText(qsizetype saved);
 // The refusal of an import into a database that is open read-only.

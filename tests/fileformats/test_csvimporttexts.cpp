@@ -17,6 +17,8 @@ private slots:
     void importRefusal();
     void questions_data();
     void questions();
+    void failures_data();
+    void failures();
 };
 
 void TestCsvImportTexts::fileRefusal_data()
@@ -87,7 +89,7 @@ void TestCsvImportTexts::questions_data()
     QTest::addColumn<qsizetype>("inFile");
     QTest::addColumn<qsizetype>("stored");
     QTest::addColumn<qsizetype>("notFinite");
-    QTest::addColumn<QStringList>("texts"); // found, database, overwrite, imported
+    QTest::addColumn<QStringList>("texts"); // found, database, overwrite, saving, imported
     QTest::newRow("one of each")
         << qsizetype(1) << qsizetype(1) << qsizetype(1)
         << QStringList{"Found <b>1 driver</b> in the file.<br><br>How should they be imported?",
@@ -95,14 +97,14 @@ void TestCsvImportTexts::questions_data()
                        "number and is read as not given (0).",
                        "This will permanently delete all 1 existing driver and replace them with the 1 imported "
                        "driver.\n\nThis cannot be undone. Proceed?",
-                       "Imported <b>1 driver</b> successfully."};
+                       "Saving 1 driver…", "Imported <b>1 driver</b> successfully."};
     QTest::newRow("many, none empty")
         << qsizetype(1000000) << qsizetype(0) << qsizetype(0)
         << QStringList{"Found <b>1000000 drivers</b> in the file.<br><br>How should they be imported?",
                        "The database currently has <b>0 drivers</b>.",
                        "This will permanently delete all 0 existing drivers and replace them with the 1000000 "
                        "imported drivers.\n\nThis cannot be undone. Proceed?",
-                       "Imported <b>1000000 drivers</b> successfully."};
+                       "Saving 1000000 drivers…", "Imported <b>1000000 drivers</b> successfully."};
     QTest::newRow("several values not finite")
         << qsizetype(2) << qsizetype(3) << qsizetype(3)
         << QStringList{"Found <b>2 drivers</b> in the file.<br><br>How should they be imported?",
@@ -110,7 +112,7 @@ void TestCsvImportTexts::questions_data()
                        "number and are read as not given (0).",
                        "This will permanently delete all 3 existing drivers and replace them with the 2 imported "
                        "drivers.\n\nThis cannot be undone. Proceed?",
-                       "Imported <b>2 drivers</b> successfully."};
+                       "Saving 2 drivers…", "Imported <b>2 drivers</b> successfully."};
 }
 
 void TestCsvImportTexts::questions()
@@ -120,11 +122,34 @@ void TestCsvImportTexts::questions()
     QFETCH(qsizetype, notFinite);
     QFETCH(QStringList, texts);
     QCOMPARE(QStringList({csvFoundQuestion(inFile), csvDatabaseHolds(stored, csvNotFiniteNote(notFinite)),
-                          csvOverwriteQuestion(stored, inFile), csvImportedText(inFile)}),
+                          csvOverwriteQuestion(stored, inFile), csvSavingLabel(inFile), csvImportedText(inFile)}),
              texts);
     QCOMPARE(csvNotFiniteNote(0), QString());
     QCOMPARE(csvReadOnlyRefusal(QStringLiteral("/x/d.db")),
              QStringLiteral("The driver database is open read-only, so nothing can be imported into it:\n/x/d.db"));
+}
+
+void TestCsvImportTexts::failures_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("countFailure");
+    QTest::addColumn<QString>("saveFailure");
+    // The database's reason is passed on as it is, also when it looks like markup.
+    QTest::newRow("closed") << "Database is not open"
+                            << "Cannot read the database; nothing was imported:\nDatabase is not open"
+                            << "The drivers could not be saved; the database was left as it was:\nDatabase is not open";
+    QTest::newRow("markup") << "disk <b>full</b>"
+                            << "Cannot read the database; nothing was imported:\ndisk <b>full</b>"
+                            << "The drivers could not be saved; the database was left as it was:\ndisk <b>full</b>";
+}
+
+void TestCsvImportTexts::failures()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, countFailure);
+    QFETCH(QString, saveFailure);
+    QCOMPARE(csvCountFailure(reason), countFailure);
+    QCOMPARE(csvSaveFailure(reason), saveFailure);
 }
 
 QTEST_GUILESS_MAIN(TestCsvImportTexts)
