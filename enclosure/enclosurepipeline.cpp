@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "acoustics/enctypelayout.h"
 #include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
@@ -207,7 +208,8 @@ void EnclosureWidget::loadModelToUi(int index)
         const QSignalBlocker block(encTypeCombo);
         encTypeCombo->setCurrentIndex(comboIndexForEncType(m.encType));
     }
-    applyTypeRows(m);
+    const EncTypeLayout &layout = encTypeLayout(m.encType);
+    applyTypeRows(layout);
 
     // Tunings, losses, both ports, driver count and wiring, every one quietly.
     forEachLoadedParam(m, [this](const ParamRow &row, double v) {
@@ -220,8 +222,8 @@ void EnclosureWidget::loadModelToUi(int index)
     setShown(mainPort.rectGroup, m.portShape == 1);
     setShown(mainPort.inBoxVolume, m.portShape == 0);
 
-    applyTypeTabs(m);
-    applyResultRows(m);
+    applyTypeTabs(layout);
+    applyResultRows(layout);
     updatePortGeometry();
 
     {
@@ -251,16 +253,10 @@ void EnclosureWidget::clearUi()
         const QSignalBlocker block(encTypeCombo);
         encTypeCombo->setCurrentIndex(0);
     }
-    setShown(boxVolumeCaption, true);
-    setShown(boxVolumeSpin, true);
-
-    enableTab(paramTabs, portParamTab, false);
-    enableTab(plotTabs, portVelocityPlotTab, false);
-
-    setText(fcCaption, QStringLiteral("Fc:"));
-    setText(qtcCaption, QStringLiteral("Qtc:"));
-    setShown(qtcCaption, true);
-    setShown(qtcValue, true);
+    // The layout of the type the selector now shows.
+    applyTypeRows(noModelLayout);
+    applyTypeTabs(noModelLayout);
+    applyResultRows(noModelLayout);
     setText(voiceCoilLabel, QStringLiteral("Voice coil: \u2013"));
 
     for (QLabel *value : {mainPort.length, mainPort.harmonic, mainPort.area, mainPort.surface, mainPort.airVolume,
@@ -277,14 +273,6 @@ void EnclosureWidget::clearUi()
 
     setText(secondPort.length, dash);
     setText(secondPort.area, dash);
-    setText(boxVolumeCaption, QStringLiteral("BOX VOL"));
-
-    setText(portFbCaption, QStringLiteral("fb:"));
-    setText(portQlCaption, QStringLiteral("QL:"));
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             portSectionHeader, frontPortSection, portFbCaption, portFbSpin, portQlCaption, portQlSpin, ventFbCaption,
-             ventFbSpin, ventQlCaption, ventQlSpin, rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin})
-        setShown(w, false);
 
     for (QLabel *value : {alphaValue, fcValue, qtcValue, f3Value, eta0Value, splValue})
         setText(value, dash);
@@ -292,9 +280,7 @@ void EnclosureWidget::clearUi()
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(0);
     }
-    // The DRIVER column as built: the closed-box buttons, no vented button, no hint.
-    setShown({besselButton, butterworthButton}, true);
-    setShown({b4Button, closedQtcHint}, false);
+    setShown(closedQtcHint, false);
     updateModelControls();
     updating = false;
 }

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/alignments.h"
+#include "acoustics/enctypelayout.h"
 #include "core/numeric.h"
 #include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
@@ -36,72 +37,43 @@ QString missingDriverValue(const BoxModel &m, bool needsFs)
 
 } // namespace
 
-void EnclosureWidget::applyTypeRows(const BoxModel &m)
+void EnclosureWidget::applyTypeRows(const EncTypeLayout &layout)
 {
-    const bool ib = m.isInfiniteBaffle();
-    const bool bp4 = m.isBandpass4();
-    const bool bp6 = m.isBandpass6();
-    const bool bandpass = m.isBandpass();
-    const bool port = m.hasPort();
-    const bool vented = m.isVented();
+    const auto caption = [](QLabel *label, const char *text) {
+        if (text)
+            setText(label, QString::fromUtf8(text));
+    };
+    setShown({boxVolumeCaption, boxVolumeSpin}, layout.boxVolume);
+    caption(boxVolumeCaption, layout.boxVolumeCaption);
+    setShown({frontVolumeCaption, frontVolumeSpin, frontFbCaption, frontFbSpin, frontQlCaption, frontQlSpin},
+             layout.frontChamber);
+    caption(frontVolumeCaption, layout.frontVolumeCaption);
+    setShown({infiniteBaffleLabel}, layout.infiniteBaffle);
+    setShown({rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin}, layout.rearTuning);
+    setShown({ventFbCaption, ventFbSpin, ventQlCaption, ventQlSpin}, layout.ventTuning);
 
-    setShown({boxVolumeCaption, boxVolumeSpin}, !ib);
-    setText(boxVolumeCaption, bp4   ? QStringLiteral("REAR (sealed)")
-                              : bp6 ? QStringLiteral("REAR")
-                                    : QStringLiteral("BOX VOL"));
+    setShown({portFbCaption, portFbSpin, portQlCaption, portQlSpin}, layout.portTab);
+    caption(portFbCaption, layout.portFbCaption);
+    caption(portQlCaption, layout.portQlCaption);
+    setShown({portSectionHeader}, layout.portHeader);
+    caption(portSectionHeader, layout.portHeaderText);
+    setShown({frontPortSection}, layout.secondPort);
 
-    setShown({frontVolumeCaption, frontVolumeSpin, frontFbCaption, frontFbSpin, frontQlCaption, frontQlSpin}, bandpass);
-    if (bp6)
-        setText(frontVolumeCaption, QStringLiteral("FRONT VOL"));
-    else if (bp4)
-        setText(frontVolumeCaption, QStringLiteral("FRONT VOL (ported)"));
-    setText(frontFbCaption, QStringLiteral("FRONT fb"));
-    setText(frontQlCaption, QStringLiteral("FRONT QL"));
-
-    setShown({infiniteBaffleLabel}, ib);
-    setShown({rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin}, bp6);
-
-    setShown({portFbCaption, portFbSpin, portQlCaption, portQlSpin}, port);
-    if (bp4) {
-        setText(portFbCaption, QStringLiteral("Front fb:"));
-        setText(portQlCaption, QStringLiteral("Front QL:"));
-    } else if (bp6) {
-        setText(portFbCaption, QStringLiteral("Rear fb:"));
-        setText(portQlCaption, QStringLiteral("Rear QL:"));
-    } else if (vented) {
-        setText(portFbCaption, QStringLiteral("fb:"));
-        setText(portQlCaption, QStringLiteral("QL:"));
-    }
-
-    setShown({ventFbCaption, ventFbSpin, ventQlCaption, ventQlSpin}, vented);
-
-    setShown({portSectionHeader}, bandpass);
-    if (bp4)
-        setText(portSectionHeader, QStringLiteral("FRONT PORT"));
-    else if (bp6)
-        setText(portSectionHeader, QStringLiteral("REAR PORT"));
-    setShown({frontPortSection}, bp6);
-
-    setShown({besselButton, butterworthButton}, m.isSealed());
-    setShown({b4Button}, vented);
+    setShown({besselButton, butterworthButton}, layout.closedAlignments);
+    setShown({b4Button}, layout.ventedAlignment);
 }
 
-void EnclosureWidget::applyTypeTabs(const BoxModel &m)
+void EnclosureWidget::applyTypeTabs(const EncTypeLayout &layout)
 {
-    enableTab(paramTabs, portParamTab, m.hasPort());
-    enableTab(plotTabs, portVelocityPlotTab, m.hasPort());
+    enableTab(paramTabs, portParamTab, layout.portTab);
+    enableTab(plotTabs, portVelocityPlotTab, layout.portTab);
 }
 
-void EnclosureWidget::applyResultRows(const BoxModel &m)
+void EnclosureWidget::applyResultRows(const EncTypeLayout &layout)
 {
-    const bool bandpass = m.isBandpass();
-    setText(fcCaption, bandpass       ? QStringLiteral("fb_f:")
-                       : m.isVented() ? QStringLiteral("fb:")
-                                      : QStringLiteral("Fc:"));
-    setText(qtcCaption, bandpass       ? QStringLiteral("Ripple:")
-                        : m.isVented() ? QStringLiteral("\u2013:")
-                                       : QStringLiteral("Qtc:"));
-    setShown({qtcCaption, qtcValue}, m.isSealed() || bandpass);
+    setText(fcCaption, QString::fromUtf8(layout.fcCaption));
+    setText(qtcCaption, QString::fromUtf8(layout.qtcCaption));
+    setShown({qtcCaption, qtcValue}, layout.qtcRow);
 }
 
 void EnclosureWidget::onEncTypeChanged(int index)
@@ -111,8 +83,9 @@ void EnclosureWidget::onEncTypeChanged(int index)
     BoxModel &m = models[currentIndex];
     m.encType = encTypeForComboIndex(index);
 
-    applyTypeRows(m);
-    applyTypeTabs(m);
+    const EncTypeLayout &layout = encTypeLayout(m.encType);
+    applyTypeRows(layout);
+    applyTypeTabs(layout);
 
     // The tuning and loss boxes were loaded for the old type (the PORT tab's pair shows the
     // front chamber of a 4th-order bandpass, the box otherwise); show the new type's values
@@ -128,7 +101,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     setBoxQuietly(rearFbSpin, m.fb);
     setBoxQuietly(rearQlSpin, m.QL);
 
-    applyResultRows(m);
+    applyResultRows(layout);
     refresh(Changed::CurrentValues);
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 
 class DriverDatabase;
+struct EncTypeLayout;
 enum class ParamBox;
 struct PortReadouts;
 class QAbstractButton;
@@ -216,11 +217,11 @@ private:
     void showAddedMassHint(const BoxModel &model);
 
     // ---- Type and alignments (enclosuretype.cpp) ----
-    // The type layout for the model's type, in three pieces that the loaders call in their
-    // own order: the rows (alignment buttons included), the two tabs, the two result rows.
-    void applyTypeRows(const BoxModel &model);
-    void applyTypeTabs(const BoxModel &model);
-    void applyResultRows(const BoxModel &model);
+    // A type's layout (encTypeLayouts), in three pieces that the loaders call in their own
+    // order: the rows (alignment buttons included), the two tabs, the two result rows.
+    void applyTypeRows(const EncTypeLayout &layout);
+    void applyTypeTabs(const EncTypeLayout &layout);
+    void applyResultRows(const EncTypeLayout &layout);
     void updateClosedQtcHint();
     void applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume);
     // A closed-box preset at the target Qtc; title heads the refusal.

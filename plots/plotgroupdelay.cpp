@@ -8,28 +8,36 @@ namespace {
 
 constexpr int rangeSweep = 201;
 
+// What a model's type gives the plot: whether its delay can be computed, the delay (ms), and
+// whether it is a closed box, whose delay at 0 Hz is known in closed form.
+struct TypeDelay {
+    bool computable;
+    double (*delay)(const BoxModel &m, double f);
+    bool closedBox;
+};
+
+TypeDelay typeDelay(const BoxModel &m)
+{
+    if (m.isVented())
+        return {m.canModelVented(), ventedGroupDelay, false};
+    if (m.isBandpass())
+        return {m.canModelBandpass(), bandpassGroupDelay, false};
+    return {m.canModelClosedBox(), closedBoxGroupDelay, true};
+}
+
 } // namespace
 
 GroupDelayPlot::GroupDelayPlot(QWidget *parent) : PlotFrame(1.0, 280, parent) {}
 
 bool GroupDelayPlot::hasDelay(const BoxModel &m) const
 {
-    if (m.isVented())
-        return m.canModelVented();
-    if (m.isBandpass())
-        return m.canModelBandpass();
-    return m.canModelClosedBox();
+    return typeDelay(m).computable;
 }
 
 double GroupDelayPlot::delay(const BoxModel &m, double f) const
 {
-    if (!hasDelay(m))
-        return std::nan("");
-    if (m.isVented())
-        return ventedGroupDelay(m, f);
-    if (m.isBandpass())
-        return bandpassGroupDelay(m, f);
-    return closedBoxGroupDelay(m, f);
+    const TypeDelay t = typeDelay(m);
+    return t.computable ? t.delay(m, f) : std::nan("");
 }
 
 void GroupDelayPlot::computePlot(PlotData &d) const
@@ -43,7 +51,7 @@ void GroupDelayPlot::computePlot(PlotData &d) const
         d.shown.append(idx);
         // A closed box's delay at 0 Hz, and the curve's own maximum: above Qtc 0.577 the delay
         // peaks near fc, higher than at 0 Hz.
-        if (!m.isVented() && !m.isBandpass())
+        if (typeDelay(m).closedBox)
             largest = std::max(largest, 1000 / (m.fc * 6.283185307179586 * m.qtc));
         for (int l = 0; l < rangeSweep; ++l) {
             const double t = delay(m, sweepFrequency(l, rangeSweep));

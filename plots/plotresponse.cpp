@@ -21,6 +21,40 @@ double levelDb(double base, double value, double reference)
 
 } // namespace
 
+// One curve of a model: the response it draws, its pen, its legend and read-out lines.
+struct ResponsePlot::ModelCurve {
+    double (*response)(const BoxModel &m, double f);
+    Qt::PenStyle style; // SolidLine: the model's main curve in its own pen; else a faint extra
+    const char *legend; // an extra's legend sub-line; null: none
+    const char *hover;  // the main curve: after the model's name; an extra: its line; null: none
+};
+
+// What a model draws. A level is base + 20·log10(response / reference), or for a closed box,
+// whose response is a level in dB already, base + response.
+struct ResponsePlot::ModelCurves {
+    QList<ModelCurve> curves; // the main curve first
+    bool ratio = true;
+    double base = 0;
+    double reference = 0;      // of the curves (the curve points)
+    double rangeReference = 0; // of the range sweep
+    bool drawn = false;        // has curves
+    bool ranged = false;       // widens the Y range
+    double floor = -HUGE_VAL;  // levels at or below it do not widen the range
+    bool listed = false;       // has a legend line
+    bool readOut = true;       // has read-out lines
+    // The emphasised model's tuning marker and whether its pipe harmonic is marked.
+    double tuning = 0;
+    const char *tuningText = "Fc = %1 Hz";
+    bool harmonic = false;
+
+    double level(double response, double ref) const
+    {
+        if (!ratio)
+            return base + response;
+        return response > 0 ? levelDb(base, response, ref) : std::nan("");
+    }
+};
+
 ResponsePlot::ResponsePlot(QWidget *parent) : PlotFrame(1.0, 300, parent) {}
 
 double ResponsePlot::powerDb(const BoxModel &m) const
@@ -29,26 +63,54 @@ double ResponsePlot::powerDb(const BoxModel &m) const
     return p > 0 ? 10 * std::log10(p) : 0;
 }
 
-double ResponsePlot::bandpassBase(const BoxModel &m) const
+ResponsePlot::ModelCurves ResponsePlot::modelCurves(const BoxModel &m, bool withReferences) const
 {
-    return (positive(m.bpPeak) ? m.bpPeak : defaultBandpassPeakDb) + powerDb(m);
-}
-
-double ResponsePlot::bandpassCurvePeak(const BoxModel &m) const
-{
-    double peak = 0;
-    for (int i = 0; i < curvePoints; ++i)
-        peak = std::max(peak, bandpassResponse(m, curveFrequency(i)));
-    return peak;
-}
-
-bool ResponsePlot::listed(const BoxModel &m) const
-{
-    if (m.isVented())
-        return m.canModelVented() && positive(m.spl);
-    if (m.isBandpass())
-        return m.canModelBandpass() && positive(m.bpPeak);
-    return m.canModelClosedBox();
+    ModelCurves c;
+    const double pdb = powerDb(m);
+    const auto peak = [&m](int count, double (*frequency)(int, int)) {
+        double highest = 0;
+        for (int i = 0; i < count; ++i)
+            highest = std::max(highest, bandpassResponse(m, frequency(i, count)));
+        return highest;
+    };
+    if (m.isVented()) {
+        c.curves = {{ventedResponse, Qt::SolidLine, nullptr, " (total)"},
+                    {ventedConeResponse, Qt::DashLine, "Cone", "  cone"},
+                    {ventedPortResponse, Qt::DotLine, "Port", "  port"}};
+        c.base = m.spl + pdb;
+        c.listed = m.canModelVented() && positive(m.spl);
+        if (withReferences && c.listed)
+            c.reference = c.rangeReference = ventedResponse(m, 1000);
+        c.drawn = c.ranged = c.reference > 0;
+        c.tuning = m.fb;
+        c.tuningText = "fb = %1 Hz";
+        c.harmonic = true;
+    } else if (m.isBandpass()) {
+        c.curves = {{bandpassResponse, Qt::SolidLine, nullptr, ""}};
+        if (m.isBandpass6())
+            c.curves << ModelCurve{bandpassFrontPortResponse, Qt::DotLine, nullptr, nullptr}
+                     << ModelCurve{bandpassRearPortResponse, Qt::DashLine, nullptr, nullptr};
+        c.base = (positive(m.bpPeak) ? m.bpPeak : defaultBandpassPeakDb) + pdb;
+        c.floor = -100;
+        c.listed = m.canModelBandpass() && positive(m.bpPeak);
+        if (withReferences && m.canModelBandpass()) {
+            c.reference = peak(curvePoints, [](int i, int) { return curveFrequency(i); });
+            c.rangeReference = peak(rangeSweep, sweepFrequency);
+        }
+        c.drawn = c.reference > 0;
+        c.ranged = c.rangeReference > 0;
+        c.tuning = m.fc;
+    } else {
+        c.curves = {{closedBoxLevelDb, Qt::SolidLine, nullptr, ""}};
+        c.ratio = false;
+        c.base = m.spl + pdb;
+        c.floor = -200;
+        c.drawn = c.listed = m.canModelClosedBox();
+        c.ranged = c.drawn && positive(m.spl);
+        c.readOut = positive(m.spl);
+        c.tuning = m.fc;
+    }
+    return c;
 }
 
 void ResponsePlot::computePlot(PlotData &d) const
@@ -56,63 +118,23 @@ void ResponsePlot::computePlot(PlotData &d) const
     double lowest = 1e9;
     double highest = -1e9;
     bool any = false;
-    auto widen = [&](double level) {
-        lowest = std::min(lowest, level);
-        highest = std::max(highest, level);
-    };
 
+    QList<ModelCurves> described;
     for (const BoxModel &m : models) {
-        const double pdb = powerDb(m);
-        bool found = false;
-        if (m.isVented()) {
-            if (!m.canModelVented() || !positive(m.spl))
+        described.append(modelCurves(m, true));
+        const ModelCurves &c = described.last();
+        if (!c.ranged)
+            continue;
+        for (int i = 0; i < rangeSweep; ++i) {
+            const double level = c.level(c.curves.first().response(m, sweepFrequency(i, rangeSweep)), c.rangeReference);
+            if (!std::isfinite(level))
                 continue;
-            const double ref = ventedResponse(m, 1000);
-            if (!(ref > 0))
-                continue;
-            for (int i = 0; i < rangeSweep; ++i) {
-                const double r = ventedResponse(m, sweepFrequency(i, rangeSweep));
-                if (r > 0) {
-                    const double level = levelDb(m.spl + pdb, r, ref);
-                    if (std::isfinite(level)) {
-                        widen(level);
-                        found = true;
-                    }
-                }
-            }
-        } else if (m.isBandpass()) {
-            if (!m.canModelBandpass())
-                continue;
-            double peak = 0;
-            for (int i = 0; i < rangeSweep; ++i)
-                peak = std::max(peak, bandpassResponse(m, sweepFrequency(i, rangeSweep)));
-            if (!(peak > 0))
-                continue;
-            const double base = bandpassBase(m);
-            for (int i = 0; i < rangeSweep; ++i) {
-                const double r = bandpassResponse(m, sweepFrequency(i, rangeSweep));
-                if (r > 0) {
-                    const double level = levelDb(base, r, peak);
-                    if (std::isfinite(level)) {
-                        found = true;
-                        if (level > -100)
-                            widen(level);
-                    }
-                }
-            }
-        } else {
-            if (!m.canModelClosedBox() || !positive(m.spl))
-                continue;
-            for (int i = 0; i < rangeSweep; ++i) {
-                const double level = m.spl + pdb + closedBoxLevelDb(m, sweepFrequency(i, rangeSweep));
-                if (std::isfinite(level)) {
-                    found = true;
-                    if (level > -200)
-                        widen(level);
-                }
+            any = true;
+            if (level > c.floor) {
+                lowest = std::min(lowest, level);
+                highest = std::max(highest, level);
             }
         }
-        any = any || found;
     }
 
     d.drawable = any;
@@ -125,7 +147,7 @@ void ResponsePlot::computePlot(PlotData &d) const
     d.reference.fill(0, models.size());
     for (int idx = 0; idx < models.size(); ++idx) {
         const BoxModel &m = models[idx];
-        const double pdb = powerDb(m);
+        const ModelCurves &c = described[idx];
         QList<Curve> curves;
         Curve extra;
         extra.model = idx;
@@ -136,48 +158,16 @@ void ResponsePlot::computePlot(PlotData &d) const
         extra.width = 1.2;
         extra.strongWidth = 1.8;
 
-        auto sample = [&](Curve c, double base, double reference, auto response) {
-            c.values.resize(curvePoints);
-            for (int i = 0; i < curvePoints; ++i) {
-                const double v = response(m, curveFrequency(i));
-                c.values[i] = v > 0 ? levelDb(base, v, reference) : std::nan("");
+        if (c.drawn) {
+            d.reference[idx] = c.reference;
+            for (const ModelCurve &mc : c.curves) {
+                Curve curve = mc.style == Qt::SolidLine ? mainCurve(idx) : extra;
+                curve.style = mc.style;
+                curve.values.resize(curvePoints);
+                for (int i = 0; i < curvePoints; ++i)
+                    curve.values[i] = c.level(mc.response(m, curveFrequency(i)), c.reference);
+                curves << curve;
             }
-            return c;
-        };
-
-        if (m.isVented()) {
-            const double ref = m.canModelVented() && positive(m.spl) ? ventedResponse(m, 1000) : 0;
-            if (ref > 0) {
-                d.reference[idx] = ref;
-                const double base = m.spl + pdb;
-                Curve cone = extra;
-                cone.style = Qt::DashLine;
-                Curve port = extra;
-                port.style = Qt::DotLine;
-                curves << sample(mainCurve(idx), base, ref, ventedResponse)
-                       << sample(cone, base, ref, ventedConeResponse) << sample(port, base, ref, ventedPortResponse);
-            }
-        } else if (m.isBandpass()) {
-            const double peak = m.canModelBandpass() ? bandpassCurvePeak(m) : 0;
-            if (peak > 0) {
-                d.reference[idx] = peak;
-                const double base = bandpassBase(m);
-                curves << sample(mainCurve(idx), base, peak, bandpassResponse);
-                if (m.isBandpass6()) {
-                    Curve front = extra;
-                    front.style = Qt::DotLine;
-                    Curve rear = extra;
-                    rear.style = Qt::DashLine;
-                    curves << sample(front, base, peak, bandpassFrontPortResponse)
-                           << sample(rear, base, peak, bandpassRearPortResponse);
-                }
-            }
-        } else if (m.canModelClosedBox()) {
-            Curve c = mainCurve(idx);
-            c.values.resize(curvePoints);
-            for (int i = 0; i < curvePoints; ++i)
-                c.values[i] = m.spl + pdb + closedBoxLevelDb(m, curveFrequency(i));
-            curves << c;
         }
 
         const bool drawn =
@@ -189,12 +179,11 @@ void ResponsePlot::computePlot(PlotData &d) const
         if (!drawn)
             continue;
         d.shown.append(idx);
-        if (listed(m)) {
+        if (c.listed) {
             d.legend.append({idx, m.name, false, Qt::SolidLine});
-            if (m.isVented()) {
-                d.legend.append({idx, QStringLiteral("Cone"), true, Qt::DashLine});
-                d.legend.append({idx, QStringLiteral("Port"), true, Qt::DotLine});
-            }
+            for (const ModelCurve &mc : c.curves)
+                if (mc.legend)
+                    d.legend.append({idx, QString::fromUtf8(mc.legend), true, mc.style});
         }
     }
     appendModelCurves(d, perModel);
@@ -214,37 +203,26 @@ QString ResponsePlot::emptyMessage() const
 QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
 {
     QList<HoverEntry> list;
-    auto entry = [&](const QString &label, double level, const QColor &color, bool highlightedFlag) {
-        if (std::isfinite(level))
-            list.append(
-                {color, highlightedFlag, label, valueToY(level), QStringLiteral("%1 dB").arg(level, 0, 'f', 1)});
-    };
     for (int idx : plotData().shown) {
         const BoxModel &m = models[idx];
+        const ModelCurves c = modelCurves(m, false);
+        if (!c.readOut)
+            continue;
         const bool h = isHighlighted(idx);
         const QColor color = modelPenColor(idx);
-        const double pdb = powerDb(m);
-        if (m.isVented()) {
-            const double ref = plotData().reference.value(idx);
-            const double base = m.spl + pdb;
-            const double total = ventedResponse(m, f);
-            if (total > 0)
-                entry(isolatedName(m.name) + QStringLiteral(" (total)"), levelDb(base, total, ref), color, h);
-            QColor sub = color;
-            sub.setAlpha(h ? 200 : 120);
-            const double cone = ventedConeResponse(m, f);
-            if (cone > 0)
-                entry(QStringLiteral("  cone"), levelDb(base, cone, ref), sub, false);
-            const double port = ventedPortResponse(m, f);
-            if (port > 0)
-                entry(QStringLiteral("  port"), levelDb(base, port, ref), sub, false);
-        } else if (m.isBandpass()) {
-            const double peak = plotData().reference.value(idx);
-            const double r = bandpassResponse(m, f);
-            if (peak > 0 && r > 0)
-                entry(isolatedName(m.name), levelDb(bandpassBase(m), r, peak), color, h);
-        } else if (positive(m.spl)) {
-            entry(isolatedName(m.name), m.spl + pdb + closedBoxLevelDb(m, f), color, h);
+        QColor sub = color;
+        sub.setAlpha(h ? 200 : 120);
+        const double ref = plotData().reference.value(idx);
+        for (const ModelCurve &mc : c.curves) {
+            if (!mc.hover)
+                continue;
+            const double level = c.level(mc.response(m, f), ref);
+            if (!std::isfinite(level))
+                continue;
+            const bool main = mc.style == Qt::SolidLine;
+            list.append({main ? color : sub, main && h,
+                         main ? isolatedName(m.name) + QString::fromUtf8(mc.hover) : QString::fromUtf8(mc.hover),
+                         valueToY(level), QStringLiteral("%1 dB").arg(level, 0, 'f', 1)});
         }
     }
     return list;
@@ -271,9 +249,11 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     // A marker's text stands right of its line; where the legend or the plot's edge is in the
     // way, left of it, or else below the legend.
     // The lines of the markers drawn, so that no label is put across another marker's line.
-    const double tuning = m.isVented() ? m.fb : m.fc;
+    const ModelCurves curves = modelCurves(m, false);
+    const double tuning = curves.tuning;
+    const double harmonic = curves.harmonic ? m.portHarmonic2 : 0.0;
     QList<double> lines;
-    for (double f : {tuning, m.f3, m.isVented() ? m.portHarmonic2 : 0.0})
+    for (double f : {tuning, m.f3, harmonic})
         if (inBand(f))
             lines.append(frequencyToX(f));
     // Lines stop short of the legend.
@@ -314,14 +294,11 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     };
 
     if (inBand(tuning))
-        marker(tuning, 180, 1.2, Qt::DashLine,
-               (m.isVented() ? QStringLiteral("fb = %1 Hz") : QStringLiteral("Fc = %1 Hz")).arg(tuning, 0, 'f', 1), 4,
-               100);
+        marker(tuning, 180, 1.2, Qt::DashLine, QString::fromUtf8(curves.tuningText).arg(tuning, 0, 'f', 1), 4, 100);
     if (inBand(m.f3))
         marker(m.f3, 140, 1.2, Qt::DashLine, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3, 0, 'f', 1), 20, 100);
-    if (m.isVented() && inBand(m.portHarmonic2))
-        marker(m.portHarmonic2, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(m.portHarmonic2, 0, 'f', 1),
-               36, 120);
+    if (inBand(harmonic))
+        marker(harmonic, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(harmonic, 0, 'f', 1), 36, 120);
 
     if (positive(m.spl)) {
         QFont small;

@@ -240,10 +240,13 @@ protected:
     void drawAfterLegend(QPainter &p) const override;
 
 private:
+    struct ModelCurve;
+    struct ModelCurves;
     double powerDb(const BoxModel &m) const;
-    double bandpassBase(const BoxModel &m) const;
-    double bandpassCurvePeak(const BoxModel &m) const;
-    bool listed(const BoxModel &m) const;
+    // The one description of what a model draws by its type: the curves the range, the
+    // drawing, the legend, the read-out and the markers walk. The references are computed
+    // only when asked (the read-out takes them from the plot's data).
+    ModelCurves modelCurves(const BoxModel &m, bool withReferences) const;
 };
 
 // Group delay of every model in ms.

@@ -1,5 +1,6 @@
 #include "acoustics/acousticsfixtures.h"
 #include "acoustics/boxmodel.h"
+#include "acoustics/enctypelayout.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -30,6 +31,8 @@ private slots:
     void typeTable_data();
     void typeTable();
     void typeLookupsClamp();
+    void typeLayout_data();
+    void typeLayout();
     void effectiveModelFoldsAddedMass();
     void effectiveModelWithoutMassChangesNothing_data();
     void effectiveModelWithoutMassChangesNothing();
@@ -173,6 +176,110 @@ void TestBoxModel::typeLookupsClamp()
     QCOMPARE(encTypeInfo(9).type, 4);
     QCOMPARE(encTypeAtComboPosition(-2), 0);
     QCOMPARE(encTypeAtComboPosition(7), 2);
+}
+
+void TestBoxModel::typeLayout_data()
+{
+    // The enclosure page's layout of each type as specified. Groups shown, one letter each:
+    // B box volume, V vented fb/QL, R rear fb/QL, F front chamber, I the ∞ sign, P PORT tab,
+    // H port header, S second port, C closed alignments, 4 B4 alignment, Q Qtc result row.
+    // An empty caption is one the type leaves as it was.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("boxVolume");
+    QTest::addColumn<QString>("frontVolume");
+    QTest::addColumn<QString>("portFb");
+    QTest::addColumn<QString>("portQl");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("fc");
+    QTest::addColumn<QString>("qtc");
+    QTest::newRow("sealed") << 0 << "BCQ"
+                            << "BOX VOL"
+                            << ""
+                            << "fb:"
+                            << "QL:"
+                            << ""
+                            << "Fc:"
+                            << "Qtc:";
+    QTest::newRow("vented") << 1 << "BVP4"
+                            << "BOX VOL"
+                            << ""
+                            << "fb:"
+                            << "QL:"
+                            << ""
+                            << "fb:"
+                            << "–:";
+    QTest::newRow("infinite baffle") << 2 << "I"
+                                     << "BOX VOL"
+                                     << ""
+                                     << "fb:"
+                                     << "QL:"
+                                     << ""
+                                     << "Fc:"
+                                     << "Qtc:";
+    QTest::newRow("bandpass 4") << 3 << "BFPHQ"
+                                << "REAR (sealed)"
+                                << "FRONT VOL (ported)"
+                                << "Front fb:"
+                                << "Front QL:"
+                                << "FRONT PORT"
+                                << "fb_f:"
+                                << "Ripple:";
+    QTest::newRow("bandpass 6") << 4 << "BRFPHSQ"
+                                << "REAR"
+                                << "FRONT VOL"
+                                << "Rear fb:"
+                                << "Rear QL:"
+                                << "REAR PORT"
+                                << "fb_f:"
+                                << "Ripple:";
+}
+
+void TestBoxModel::typeLayout()
+{
+    QFETCH(int, type);
+    QFETCH(QString, groups);
+    QFETCH(QString, boxVolume);
+    QFETCH(QString, frontVolume);
+    QFETCH(QString, portFb);
+    QFETCH(QString, portQl);
+    QFETCH(QString, header);
+    QFETCH(QString, fc);
+    QFETCH(QString, qtc);
+
+    const EncTypeLayout &l = encTypeLayout(type);
+    QCOMPARE(l.type, type);
+    QString got;
+    const std::pair<bool, char> shown[] = {
+        {l.boxVolume, 'B'},        {l.ventTuning, 'V'},      {l.rearTuning, 'R'}, {l.frontChamber, 'F'},
+        {l.infiniteBaffle, 'I'},   {l.portTab, 'P'},         {l.portHeader, 'H'}, {l.secondPort, 'S'},
+        {l.closedAlignments, 'C'}, {l.ventedAlignment, '4'}, {l.qtcRow, 'Q'},
+    };
+    for (const auto &[on, letter] : shown)
+        if (on)
+            got += QLatin1Char(letter);
+    QCOMPARE(got, groups);
+    const auto text = [](const char *caption) { return caption ? QString::fromUtf8(caption) : QString(); };
+    QCOMPARE(text(l.boxVolumeCaption), boxVolume);
+    QCOMPARE(text(l.frontVolumeCaption), frontVolume);
+    QCOMPARE(text(l.portFbCaption), portFb);
+    QCOMPARE(text(l.portQlCaption), portQl);
+    QCOMPARE(text(l.portHeaderText), header);
+    QCOMPARE(text(l.fcCaption), fc);
+    QCOMPARE(text(l.qtcCaption), qtc);
+
+    // The layout agrees with the model's own type tests.
+    BoxModel m;
+    m.encType = type;
+    QCOMPARE(l.portTab, m.hasPort());
+    QCOMPARE(l.closedAlignments, m.isSealed());
+    QCOMPARE(l.ventedAlignment, m.isVented());
+    QCOMPARE(l.frontChamber, m.isBandpass());
+
+    // The page without a model shows what its selector then reads: the sealed layout.
+    QCOMPARE(&noModelLayout, &encTypeLayout(EncSealed));
+    QCOMPARE(encTypeLayout(-3).type, 0);
+    QCOMPARE(encTypeLayout(12).type, 4);
 }
 
 void TestBoxModel::effectiveModelFoldsAddedMass()
