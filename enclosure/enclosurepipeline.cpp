@@ -3,7 +3,6 @@
 #include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
-#include "enclosure/enclosuretypemap.h"
 #include "plots/plots.h"
 
 #include <QAbstractButton>
@@ -205,7 +204,7 @@ void EnclosureWidget::loadModelToUi(int index)
 
     {
         const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(comboIndexForEncType(m.encType));
+        encTypeCombo->setCurrentIndex(encTypeInfo(m.encType).comboPosition);
     }
     applyTypeRows(m);
 

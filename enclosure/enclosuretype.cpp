@@ -4,7 +4,6 @@
 #include "core/numeric.h"
 #include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
-#include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"
 
 #include <QDoubleSpinBox>
@@ -109,7 +108,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     if (updating || !currentModel())
         return;
     BoxModel &m = models[currentIndex];
-    m.encType = encTypeForComboIndex(index);
+    m.encType = encTypeAtComboPosition(index);
 
     applyTypeRows(m);
     applyTypeTabs(m);
