@@ -9,7 +9,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double twoPi = 2 * pi;
 constexpr double fourPi = 4 * pi;
 constexpr double twoPiSquared = twoPi * twoPi;
 // Sound pressure level (dB) at 1 m in half space for 1 W of acoustic power:
@@ -17,7 +16,6 @@ constexpr double twoPiSquared = twoPi * twoPi;
 constexpr double halfSpaceSplOneWatt = 112.02;
 // Floor of the efficiency under the logarithm, so that 0 gives a finite level.
 constexpr double smallestEfficiency = 1e-30;
-constexpr double sqrt2 = 1.4142135623730951;
 constexpr double log10Of500 = 2.6989700043360187;
 
 constexpr int wiringParallel = 1;

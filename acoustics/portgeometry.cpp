@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double twoPi = 2 * pi;
-
 int portCount(int n)
 {
     return std::max(1, n);

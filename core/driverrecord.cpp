@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double twoPi = 2 * pi;
 // Added to the voice-coil inductance read from f3, in henry (25 µH).
 constexpr double inductanceOffset = 25e-6;
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 
-// Numbers as every layer uses them: π, the test for a value that can stand for a physical
+// Numbers as every layer uses them: π, 2π and √2, the test for a value that can stand for a physical
 // size, and the text of a read-out.
 
 inline constexpr double pi = 3.14159265358979323846;
+inline constexpr double twoPi = 2 * pi;
+inline constexpr double sqrt2 = 1.41421356237309504880;
 
 // Finite and above 0: a size, a frequency or a Q that the formulas can use.
 inline bool positive(double x)
@@ -26,4 +28,10 @@ inline QString formatFixed(double value, int decimals)
 inline QString dashText()
 {
     return QStringLiteral("\u2013");
+}
+
+// The one form of a date in the program, on screen, in files and in the report: "2026-03-31".
+inline QString dateFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
 }

@@ -2,6 +2,7 @@
 
 #include "core/driverdatabase.h"
 #include "core/driverreader.h"
+#include "core/numeric.h"
 #include "core/textdirection.h"
 #include "drivers/driverimport.h"
 #include "fileformats/drivercsv.h"
@@ -154,8 +155,7 @@ public:
         if (column < 4) {
             if (role == Qt::DisplayRole || role == Qt::EditRole) {
                 if (column == 2)
-                    return r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd"))
-                                                     : QString();
+                    return r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString();
                 return *textOf(r, column);
             }
             if (role == Qt::UserRole && column == 0)

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace {
@@ -119,7 +120,9 @@ public:
     void setText(const QString &text)
     {
         full = text;
-        label->setToolTip(text);
+        // As rich text made from the plain text: Qt would otherwise guess, and show markup in
+        // a loaded name as markup.
+        label->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
         fit();
     }
 
@@ -191,7 +194,10 @@ void EnclosureWidget::onLoadModel()
     bringIntoBoxRanges(model);
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
-    models.append(model);
+    // The file holds no excursion limits: a driver still in the database gives them.
+    QList<BoxModel> loaded{model};
+    takeDriverLimits(loaded);
+    models.append(loaded.first());
     currentIndex = int(models.size()) - 1;
     refresh(Changed::LoadedModel);
     showSuccess(fileStatusLabel, QStringLiteral("Loaded: ") + isolatedName(model.name));

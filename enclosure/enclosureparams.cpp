@@ -3,7 +3,6 @@
 #include "enclosure/driverselectormodel.h"
 
 #include "enclosure/enclosuresetters.h"
-#include "enclosure/enclosuretypemap.h"
 #include "theme/theme.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
@@ -360,7 +359,7 @@ QWidget *EnclosureWidget::buildChambersPage()
     QFormLayout *form = makeForm(nullptr, 3);
     encTypeCombo = new QComboBox;
     for (int position = 0; position < encTypeCount; ++position)
-        encTypeCombo->addItem(QString::fromUtf8(encTypeInfo(encTypeForComboIndex(position)).comboText));
+        encTypeCombo->addItem(QString::fromUtf8(encTypeInfo(encTypeAtComboPosition(position)).comboText));
     form->addRow(makeCaptionLabel(QStringLiteral("Type:")), encTypeCombo);
 
     struct ChamberRow {

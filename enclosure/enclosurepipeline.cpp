@@ -4,7 +4,6 @@
 #include "core/numeric.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
-#include "enclosure/enclosuretypemap.h"
 #include "plots/plots.h"
 
 #include <QAbstractButton>
@@ -206,7 +205,7 @@ void EnclosureWidget::loadModelToUi(int index)
 
     {
         const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(comboIndexForEncType(m.encType));
+        encTypeCombo->setCurrentIndex(encTypeInfo(m.encType).comboPosition);
     }
     const EncTypeLayout &layout = encTypeLayout(m.encType);
     applyTypeRows(layout);

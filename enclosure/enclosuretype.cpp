@@ -5,7 +5,6 @@
 #include "core/numeric.h"
 #include "enclosure/enclosureparamtable.h"
 #include "enclosure/enclosuresetters.h"
-#include "enclosure/enclosuretypemap.h"
 #include "ui/formwidgets.h"
 
 #include <QDoubleSpinBox>
@@ -81,7 +80,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     if (updating || !currentModel())
         return;
     BoxModel &m = models[currentIndex];
-    m.encType = encTypeForComboIndex(index);
+    m.encType = encTypeAtComboPosition(index);
 
     const EncTypeLayout &layout = encTypeLayout(m.encType);
     applyTypeRows(layout);

@@ -34,15 +34,15 @@
 namespace {
 
 const char *const hintButtonStyle =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
-    "border:none; border-radius:3px;}QPushButton:hover  { background:#8b3a50; }QPushButton:pressed{ "
-    "background:#4a1a2e; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:%hintFace%; color:%faceText%;  "
+    "border:none; border-radius:3px;}QPushButton:hover  { background:%hintHov%; }QPushButton:pressed{ "
+    "background:%hintPr%; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
 const char *const splButtonStyle =
-    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#1a6080; color:white;  "
-    "border:none; border-radius:3px;}QPushButton:hover  { background:#2a80a0; }QPushButton:pressed{ "
-    "background:#0a4060; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
+    "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:%splFace%; color:%faceText%;  "
+    "border:none; border-radius:3px;}QPushButton:hover  { background:%splHov%; }QPushButton:pressed{ "
+    "background:%splPr%; }QPushButton:disabled{  background:%offFace%; color:%faint%; font-weight:normal;}";
 const char *const radioStyle = "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
-                               "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+                               "QRadioButton:checked { background:%hintFace%; color:%faceText%; font-weight:bold; }";
 
 QPushButton *makeHintButton(const char *style)
 {
@@ -337,8 +337,8 @@ QHBoxLayout *DatasheetEntryWidget::buildButtonRow()
     setThemedStyle(saveButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;"
                                "padding:8px 24px;font-weight:bold;}");
     saveAsNewButton = named(new QPushButton(QStringLiteral("  Save as New  ")), "saveAsNewButton");
-    saveAsNewButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    setThemedStyle(saveAsNewButton, "QPushButton{background:%saveAsNew%;color:%faceText%;border-radius:4px;"
+                                    "padding:8px 24px;font-weight:bold;}");
     saveAsNewButton->hide();
     auto *clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
     setThemedStyle(clearButton, "QPushButton{background:%border%;color:%text%;border-radius:4px;padding:8px 16px;}");

@@ -29,6 +29,20 @@ QFont fontOfSize(double points)
     return f;
 }
 
+// The diagram's colours: a sketch on paper that stays light in both modes, one colour per
+// reading (red resonance, orange side frequencies, green minimum, teal f3).
+namespace ink {
+const char *const resonance = "#c0392b";
+const char *const sides = "#e67e22";
+const char *const minimum = "#27ae60";
+const char *const f3 = "#16a085";
+const char *const curve = "#8b3a50";
+const char *const axes = "#333333";
+const char *const titles = "#555555";
+const char *const margin = "#fafafa";
+const char *const plot = "#ffffff";
+} // namespace ink
+
 // Where the readings sit in plot coordinates (u 0..1 left to right, v 0..1 top to bottom,
 // a high impedance has a small v).
 struct LevelMark {
@@ -36,16 +50,17 @@ struct LevelMark {
     const char *color;
     const char *text;
 };
-const LevelMark levelMarks[] = {{0.02, "#c0392b", "Zmax"}, {0.40, "#e67e22", "Z₁=Z₂"}, {0.93, "#27ae60", "Zmin"}};
+const LevelMark levelMarks[] = {
+    {0.02, ink::resonance, "Zmax"}, {0.40, ink::sides, "Z₁=Z₂"}, {0.93, ink::minimum, "Zmin"}};
 struct FrequencyMark {
     double u, v;
     const char *color;
     const char *text;
 };
-const FrequencyMark frequencyMarks[] = {{0.295, 0.40, "#e67e22", "f₁"},
-                                        {0.36, 0.02, "#c0392b", "fₛ"},
-                                        {0.425, 0.40, "#e67e22", "f₂"},
-                                        {0.80, 0.88, "#16a085", "f₃"}};
+const FrequencyMark frequencyMarks[] = {{0.295, 0.40, ink::sides, "f₁"},
+                                        {0.36, 0.02, ink::resonance, "fₛ"},
+                                        {0.425, 0.40, ink::sides, "f₂"},
+                                        {0.80, 0.88, ink::f3, "f₃"}};
 
 const QString yTitle = QStringLiteral("Impedance (Ω)");
 const QString xTitle = QStringLiteral("Frequency (Hz)");
@@ -110,13 +125,13 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
         return QPointF(plot.left() + u * plot.width(), plot.top() + v * plot.height());
     };
 
-    p.fillRect(rect(), QColor("#fafafa"));
-    p.fillRect(plot, Qt::white);
+    p.fillRect(rect(), QColor(ink::margin));
+    p.fillRect(plot, QColor(ink::plot));
 
     const QPointF bottomLeft(qRound(plot.left()), qRound(plot.bottom()));
     const QPointF topLeft(qRound(plot.left()), qRound(plot.top()));
     const QPointF bottomRight(qRound(plot.right()), qRound(plot.bottom()));
-    p.setPen(QPen(QBrush(QColor("#333")), 1.8));
+    p.setPen(QPen(QBrush(QColor(ink::axes)), 1.8));
     p.drawLine(bottomLeft, topLeft);
     p.drawLine(bottomLeft, bottomRight);
 
@@ -134,17 +149,16 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     QPainterPath curve(mapToPlot(0, 0.80));
     for (const Segment &s : segments)
         curve.cubicTo(mapToPlot(s.c1u, s.c1v), mapToPlot(s.c2u, s.c2v), mapToPlot(s.u, s.v));
-    p.setPen(QPen(QBrush(QColor("#8b3a50")), 2.5));
+    p.setPen(QPen(QBrush(QColor(ink::curve)), 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(curve);
 
-    // Dashed levels across the plot and dashed drops to the frequency axis, one colour per
-    // reading: red resonance, orange side frequencies, green minimum, teal f3.
+    // Dashed levels across the plot and dashed drops to the frequency axis.
     for (const LevelMark &m : levelMarks) {
         p.setPen(QPen(QBrush(QColor(m.color)), 1.2, Qt::DashLine));
         p.drawLine(mapToPlot(0, m.v), mapToPlot(1, m.v));
     }
-    const QColor plus3dB("#16a085");
+    const QColor plus3dB(ink::f3);
     p.setPen(QPen(QBrush(plus3dB), 1, Qt::DotLine));
     p.drawLine(mapToPlot(0.80, 0.88), mapToPlot(1, 0.88));
     for (const FrequencyMark &m : frequencyMarks) {
@@ -155,7 +169,7 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     // The texts, each where labels() says it lies.
     const QList<Label> texts = labels();
     p.setFont(fontOfSize(8));
-    p.setPen(QColor("#555"));
+    p.setPen(QColor(ink::titles));
     const Label &title = texts.first();
     p.save();
     p.translate(title.rect.left(), title.rect.bottom());
@@ -171,7 +185,7 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
         p.setPen(QColor(m.color));
         p.drawText(texts[i++].rect, Qt::AlignCenter, QString::fromUtf8(m.text));
     }
-    p.setPen(QColor("#555"));
+    p.setPen(QColor(ink::titles));
     p.drawText(texts[i++].rect, Qt::AlignCenter, xTitle);
     p.setFont(fontOfSize(7));
     p.setPen(plus3dB);
@@ -183,8 +197,8 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
         p.drawEllipse(mapToPlot(u, v), 4, 4);
         p.setBrush(Qt::NoBrush);
     };
-    drawMarkerDot(0.36, 0.02, QColor("#c0392b"));
-    drawMarkerDot(0.295, 0.40, QColor("#e67e22"));
-    drawMarkerDot(0.425, 0.40, QColor("#e67e22"));
+    drawMarkerDot(0.36, 0.02, QColor(ink::resonance));
+    drawMarkerDot(0.295, 0.40, QColor(ink::sides));
+    drawMarkerDot(0.425, 0.40, QColor(ink::sides));
     drawMarkerDot(0.80, 0.88, plus3dB);
 }

@@ -1,15 +1,9 @@
 #include "entry/measurementmath.h"
 
 #include "core/driverrecord.h"
+#include "core/numeric.h"
 
 #include <cmath>
-
-namespace {
-
-// √2: the impedance ratio of a 3 dB rise, where f3 is read above the minimum.
-constexpr double sqrt2 = 1.4142135623730951;
-
-} // namespace
 
 double impedanceFromVoltage(double vApplied, double rSeries, double vDriver)
 {
@@ -45,6 +39,7 @@ F3Target f3Target(double vApplied, double rSeries, double vZmin)
         return t;
     t.ok = true;
     t.zmin = impedanceFromVoltage(vApplied, rSeries, vZmin);
+    // √2: the impedance ratio of a 3 dB rise, where f3 is read above the minimum.
     t.zf3 = sqrt2 * t.zmin;
     t.voltage = driverVoltage(vApplied, rSeries, t.zf3);
     return t;

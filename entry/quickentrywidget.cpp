@@ -26,10 +26,12 @@
 
 namespace {
 
-const char *const formatRadioStyle = "QRadioButton { color:%strong%; padding:4px 8px; border-radius:4px; }"
-                                     "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
-const char *const coilRadioStyle = "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
-                                   "QRadioButton:checked { background:#6b2a40; color:white; font-weight:bold; }";
+const char *const formatRadioStyle =
+    "QRadioButton { color:%strong%; padding:4px 8px; border-radius:4px; }"
+    "QRadioButton:checked { background:%hintFace%; color:%faceText%; font-weight:bold; }";
+const char *const coilRadioStyle =
+    "QRadioButton { color:%strong%; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton:checked { background:%hintFace%; color:%faceText%; font-weight:bold; }";
 
 // Symbol, description and value of the results grid in the form's text colours.
 ParameterRowLook parameterRowLook()

@@ -1,6 +1,7 @@
 #include "fileformats/drivercsv.h"
 
 #include "core/drivercolumns.h"
+#include "core/numeric.h"
 #include "fileformats/csvimporttexts.h"
 
 #include <QFile>
@@ -111,8 +112,7 @@ QString driverCsvLine(const DriverRecord &r)
     QStringList f;
     f.reserve(driverCsvHeader.size());
     f << QString::number(r.id) << quotedText(r.make) << quotedText(r.model)
-      << (r.date_measured.isValid() ? r.date_measured.toString(QStringLiteral("yyyy-MM-dd")) : QString())
-      << quotedText(r.measured_by);
+      << (r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString()) << quotedText(r.measured_by);
     for (const NumberColumn &c : numberColumns)
         f << csvNumberText(r.*c.member);
     f << quotedNotes(r.notes);
@@ -412,7 +412,7 @@ QDate readDate(QStringView text)
         const auto number = [&text](int from, int len) { return text.sliced(from, len).toInt(); };
         return QDate(number(0, 4), number(5, 2), number(8, 2));
     }
-    return QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(text.toString(), dateFormat());
 }
 
 // A number in the C locale, the whole text or nothing: 0 for anything else. "inf", "nan"

@@ -246,88 +246,77 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     font.setBold(true);
     p.setFont(font);
     p.setBrush(Qt::NoBrush);
-    // A marker's text stands right of its line; where the legend or the plot's edge is in the
-    // way, left of it, or else below the legend.
-    // The lines of the markers drawn, so that no label is put across another marker's line.
+    // The markers in, then the layout that keeps their lines and labels clear of the legend and
+    // of each other (markerLayout).
+    struct Marker {
+        int alpha;
+        double width;
+        Qt::PenStyle style;
+        QString text;
+    };
+    QList<Marker> shownMarkers;
+    QList<MarkerInput> inputs;
+    const QFontMetricsF fm(p.font(), p.device());
+    auto addMarker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
+                         double textWidth) {
+        shownMarkers.append({alpha, width, style, text});
+        inputs.append({frequencyToX(f), dy, textWidth, fm.horizontalAdvance(text) + 2});
+    };
     const ModelCurves curves = modelCurves(m, false);
     const double tuning = curves.tuning;
     const double harmonic = curves.harmonic ? m.portHarmonic2 : 0.0;
-    QList<double> lines;
-    for (double f : {tuning, m.f3, harmonic})
-        if (inBand(f))
-            lines.append(frequencyToX(f));
-    // Lines stop short of the legend.
-    const QRectF keepClear = legend.isEmpty() ? QRectF() : legend.adjusted(-4, -3, 4, 3);
-    auto marker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
-                      double textWidth) {
-        QColor c = base;
-        c.setAlpha(alpha);
-        const double x = frequencyToX(f);
-        p.setPen(QPen(c, width, style));
-        const bool underLegend = !keepClear.isEmpty() && x >= keepClear.left() && x <= keepClear.right();
-        p.drawLine(QPointF(x, r.bottom()), QPointF(x, underLegend ? keepClear.bottom() : r.top()));
-        QRectF box(x + 4, r.top() + dy, textWidth, 14);
-        Qt::Alignment align = Qt::AlignLeft;
-        const QFontMetricsF fm(p.font(), p.device());
-        const double inked = std::min(textWidth, fm.horizontalAdvance(text) + 2);
-        const auto blocked = [&](const QRectF &b) {
-            const bool crossed = std::any_of(lines.cbegin(), lines.cend(), [&](double lx) {
-                return std::abs(lx - x) > 0.5 && lx >= b.left() - 2 && lx <= b.left() + inked + 2;
-            });
-            return crossed || b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
-        };
-        if (blocked(box)) {
-            const QRectF left(x - 4 - textWidth, box.top(), textWidth, 14);
-            if (!blocked(QRectF(x - 4 - inked, box.top(), inked, 14))) {
-                box = left;
-                align = Qt::AlignRight;
-            } else if (box.left() + inked <= r.right()) {
-                box.moveTop(legend.bottom() + dy);
-            } else {
-                box = left;
-                align = Qt::AlignRight;
-                box.moveTop(legend.bottom() + dy);
-            }
-        }
-        p.setPen(textInk(base));
-        p.drawText(box, align | Qt::AlignVCenter, text);
-    };
-
     if (inBand(tuning))
-        marker(tuning, 180, 1.2, Qt::DashLine, QString::fromUtf8(curves.tuningText).arg(tuning, 0, 'f', 1), 4, 100);
+        addMarker(tuning, 180, 1.2, Qt::DashLine, QString::fromUtf8(curves.tuningText).arg(tuning, 0, 'f', 1), 4, 100);
     if (inBand(m.f3))
-        marker(m.f3, 140, 1.2, Qt::DashLine, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3, 0, 'f', 1), 20, 100);
+        addMarker(m.f3, 140, 1.2, Qt::DashLine, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3, 0, 'f', 1), 20, 100);
     if (inBand(harmonic))
-        marker(harmonic, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(harmonic, 0, 'f', 1), 36, 120);
+        addMarker(harmonic, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(harmonic, 0, 'f', 1), 36, 120);
 
+    struct Level {
+        QPen line;
+        QColor textColor;
+        QString text;
+    };
+    QList<Level> shownLevels;
+    QList<LevelInput> levelInputs;
     if (positive(m.spl)) {
-        QFont small;
-        small.setPointSize(7);
-        p.setFont(small);
         QColor c = base;
         c.setAlpha(110);
         const double ref = m.spl + powerDb(m);
         const YAxis &a = plotData().axis;
-        // The level labels stand at the right edge; where the legend is, left of it.
-        auto level = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
-            if (!(value >= a.min && value <= a.max))
-                return;
-            const double y = valueToY(value);
-            p.setPen(line);
-            // Through the legend's rows the line stops at its left edge.
-            const bool acrossLegend = !keepClear.isEmpty() && y >= keepClear.top() && y <= keepClear.bottom();
-            p.drawLine(QPointF(acrossLegend ? keepClear.left() : r.right(), y), QPointF(r.left(), y));
-            p.setPen(textColor);
-            QRectF box(r.right() - 2 - 40, above ? y - 13 : y + 2, 40, 12);
-            if (box.intersects(legend))
-                box.moveRight(std::max(legend.left() - 4, r.left() + 42));
-            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-        };
         // The labels in opaque inks that read on the plot; the lines stay faint.
         const QColor ink = textInk(base);
-        level(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
-        level(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);
-        level(ref - 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("\u22123 dB"), false);
+        auto addLevel = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
+            if (!(value >= a.min && value <= a.max))
+                return;
+            shownLevels.append({line, textColor, text});
+            levelInputs.append({valueToY(value), above});
+        };
+        addLevel(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
+        addLevel(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);
+        addLevel(ref - 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("\u22123 dB"), false);
+    }
+
+    const MarkerLayout layout = markerLayout(r, legend, inputs, levelInputs);
+    for (int i = 0; i < shownMarkers.size(); ++i) {
+        const Marker &mk = shownMarkers.at(i);
+        QColor c = base;
+        c.setAlpha(mk.alpha);
+        p.setPen(QPen(c, mk.width, mk.style));
+        p.drawLine(layout.markerLines.at(i));
+        p.setPen(textInk(base));
+        p.drawText(layout.markerBoxes.at(i),
+                   (layout.markerRightAligned.at(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, mk.text);
+    }
+    QFont small;
+    small.setPointSize(7);
+    p.setFont(small);
+    for (int i = 0; i < shownLevels.size(); ++i) {
+        const Level &lv = shownLevels.at(i);
+        p.setPen(lv.line);
+        p.drawLine(layout.levelLines.at(i));
+        p.setPen(lv.textColor);
+        p.drawText(layout.levelBoxes.at(i), Qt::AlignRight | Qt::AlignVCenter, lv.text);
     }
     p.restore();
 }

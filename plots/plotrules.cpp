@@ -246,3 +246,52 @@ QColor inkWithContrast(const QColor &c, const QColor &background, double ratio)
     }
     return out;
 }
+
+MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
+                          const QList<LevelInput> &levels)
+{
+    MarkerLayout out;
+    const QRectF &r = plot;
+    const QRectF keepClear = legend.isEmpty() ? QRectF() : legend.adjusted(-4, -3, 4, 3);
+    for (const MarkerInput &mk : markers) {
+        const double x = mk.x;
+        const bool underLegend = !keepClear.isEmpty() && x >= keepClear.left() && x <= keepClear.right();
+        out.markerLines.append(QLineF(x, r.bottom(), x, underLegend ? keepClear.bottom() : r.top()));
+        QRectF box(x + 4, r.top() + mk.dy, mk.boxWidth, 14);
+        bool rightAligned = false;
+        const double inked = std::min(mk.boxWidth, mk.inkWidth);
+        const auto blocked = [&](const QRectF &b) {
+            const bool crossed = std::any_of(markers.cbegin(), markers.cend(), [&](const MarkerInput &other) {
+                return std::abs(other.x - x) > 0.5 && other.x >= b.left() - 2 && other.x <= b.left() + inked + 2;
+            });
+            return crossed || b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
+        };
+        if (blocked(box)) {
+            const QRectF left(x - 4 - mk.boxWidth, box.top(), mk.boxWidth, 14);
+            if (!blocked(QRectF(x - 4 - inked, box.top(), inked, 14))) {
+                box = left;
+                rightAligned = true;
+            } else if (box.left() + inked <= r.right()) {
+                box.moveTop(legend.bottom() + mk.dy);
+            } else {
+                box = left;
+                rightAligned = true;
+                box.moveTop(legend.bottom() + mk.dy);
+            }
+        }
+        out.markerBoxes.append(box);
+        out.markerInk.append(rightAligned ? QRectF(box.right() - inked, box.top(), inked, box.height())
+                                          : QRectF(box.left(), box.top(), inked, box.height()));
+        out.markerRightAligned.append(rightAligned);
+    }
+    for (const LevelInput &lv : levels) {
+        const double y = lv.y;
+        const bool acrossLegend = !keepClear.isEmpty() && y >= keepClear.top() && y <= keepClear.bottom();
+        out.levelLines.append(QLineF(r.left(), y, acrossLegend ? keepClear.left() : r.right(), y));
+        QRectF box(r.right() - 2 - 40, lv.above ? y - 13 : y + 2, 40, 12);
+        if (box.intersects(legend))
+            box.moveRight(std::max(legend.left() - 4, r.left() + 42));
+        out.levelBoxes.append(box);
+    }
+    return out;
+}

@@ -3,7 +3,9 @@
 // Axis, tick and range rules of the five plots: plain functions without widgets.
 
 #include <QColor>
+#include <QLineF>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -89,3 +91,35 @@ inline constexpr double plotTextContrast = 4.5;
 // c, opaque, with its HSL lightness moved away from the background's (hue and saturation kept)
 // until it stands at least ratio:1 against it: darker on a light background, lighter on a dark.
 QColor inkWithContrast(const QColor &c, const QColor &background, double ratio);
+
+// ---- Marker layout of the response plot ----------------------------------------------------
+
+// A vertical marker of the current model: its line at x, its label's top dy below the plot's
+// top, the label's box width and the width its text inks.
+struct MarkerInput {
+    double x = 0;
+    double dy = 0;
+    double boxWidth = 0;
+    double inkWidth = 0;
+};
+// A horizontal level line at y, its label above or below it.
+struct LevelInput {
+    double y = 0;
+    bool above = true;
+};
+struct MarkerLayout {
+    QList<QLineF> markerLines;      // bottom to top, one per marker
+    QList<QRectF> markerBoxes;      // the boxes the labels are drawn in
+    QList<QRectF> markerInk;        // the part of each box the text covers
+    QList<bool> markerRightAligned; // a label left of its line is right-aligned in its box
+    QList<QLineF> levelLines;       // left to right, one per level
+    QList<QRectF> levelBoxes;       // right-aligned level labels
+};
+// Where the marker lines and labels go in plot (the plot area) beside legend (empty: none).
+// Lines stop short of the legend (4 px aside, 3 px above and below): a marker line under it
+// ends below it, a level line through its rows ends at its left edge. A marker's label stands
+// right of its line; where another marker's line would cross it, the legend is in the way or
+// the plot's edge cuts it, left of its line, or else below the legend. Level labels stand at
+// the right edge, left of the legend where it is in the way.
+MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
+                          const QList<LevelInput> &levels);

@@ -5,6 +5,10 @@
 #include "core/textdirection.h"
 
 #include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +41,31 @@ ComparisonRow driverRow(const char *label, double BoxModel::*member, int d, doub
                 return std::isfinite(v) && v > placeholder ? formatFixed(v, d) : dashCell();
             }};
 }
+
+// The document's fonts measured at ten times their size in pixels, so that 1 pt of paper is
+// 10 px and hinting at small sizes does not narrow the text.
+constexpr double measureScale = 10;
+QFont reportFont(double points, bool bold)
+{
+    QFont f(QStringLiteral("sans-serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(int(std::lround(points * measureScale)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Width of an HTML cell text in pt at the given size.
+double htmlTextWidthPt(const QString &html, double points, bool bold)
+{
+    const QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    return QFontMetricsF(reportFont(points, bold)).horizontalAdvance(text) / measureScale;
+}
+
+// A table cell's padding (2 px each side), border and spacing, in pt and generous.
+constexpr double cellExtraPt = 6;
+// Paper differs from the measuring font by a little: keep a share of the width free.
+constexpr double fitShare = 0.97;
 
 // Space under the meta line (pt).
 constexpr double metaMarginBelowPt = 14;
@@ -190,6 +219,70 @@ QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt)
     return html;
 }
 
+QStringList reportTitleLines(const QString &title)
+{
+    const QFont font = reportFont(22, true);
+    const double width = reportTextWidthPt * measureScale * fitShare;
+    QString text = title;
+    for (QChar &ch : text) {
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
+            ch.category() == QChar::Separator_Paragraph)
+            ch = QLatin1Char(' ');
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    qsizetype restStart = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == reportTitleMaxLines - 1) {
+            restStart = line.textStart();
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        restStart = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (restStart < text.size())
+        lines << QFontMetricsF(font).elidedText(text.mid(restStart).trimmed(), Qt::ElideRight, width);
+    return lines;
+}
+
+int comparisonColumnsPerTable(const QList<QPair<QString, QStringList>> &rows, int modelCount)
+{
+    if (modelCount <= 1)
+        return 1;
+    double labelWidth = htmlTextWidthPt(QStringLiteral("Parameter"), 8, true);
+    QList<double> columns(modelCount, 0.0);
+    for (int i = 0; i < modelCount; ++i)
+        columns[i] = htmlTextWidthPt(modelTag(i), 8, true);
+    for (const auto &[label, cells] : rows) {
+        labelWidth = std::max(labelWidth, htmlTextWidthPt(label, 8, false));
+        for (int i = 0; i < modelCount && i < cells.size(); ++i)
+            columns[i] = std::max(columns[i], htmlTextWidthPt(cells.at(i), 8, false));
+    }
+    const double available = reportTextWidthPt * fitShare;
+    const auto fits = [&](int perTable) {
+        for (int first = 0; first < modelCount; first += perTable) {
+            double used = labelWidth + cellExtraPt;
+            for (int i = first; i < std::min(modelCount, first + perTable); ++i)
+                used += columns.at(i) + cellExtraPt;
+            if (used > available)
+                return false;
+        }
+        return true;
+    };
+    for (int tables = 1; tables < modelCount; ++tables) {
+        const int perTable = (modelCount + tables - 1) / tables;
+        if (fits(perTable))
+            return perTable;
+    }
+    return 1;
+}
+
 QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> &rows, const QList<BoxModel> &models)
 {
     // Cell texts of the rows that give at least one model a value.
@@ -208,8 +301,7 @@ QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> 
     // More models than fit across the text width at 8 pt without breaking a word ("Rectangular",
     // "Bandpass") are shown in tables of equal share, each with its own header row.
     const int count = int(models.size());
-    const int tables = std::max(1, (count + maxComparisonColumns - 1) / maxComparisonColumns);
-    const int perTable = std::max(1, (count + tables - 1) / tables);
+    const int perTable = comparisonColumnsPerTable(shown, count);
     QString html = QStringLiteral("<p class='h3'>%1</p>").arg(title);
     for (int first = 0; first < std::max(count, 1); first += perTable) {
         const int last = std::min(count, first + perTable);
@@ -248,7 +340,7 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
     QStringList names;
     for (const BoxModel &m : models)
         names << isolatedName(nameOrUnnamed(m.name));
-    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = QDate::currentDate().toString(dateFormat());
     const QString title = options.baseName.isEmpty() ? QStringLiteral("Orvane Report") : options.baseName;
 
     // The rich-text engine sizes h1 to h3 itself and takes margins only in pixels of 1/96 inch
@@ -261,7 +353,10 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
         ".h3 { font-size: 12pt; font-weight: bold; margin-top: 16px; margin-bottom: 4px; }"
         ".meta { color: #555; font-size: 10pt; margin-bottom: 18.67px; }.plot { margin-bottom: 13.33px; }"
         ".pagebreak { page-break-before: always; }</style></head><body>");
-    html += QStringLiteral("<p class='h1'>%1</p>").arg(title.toHtmlEscaped());
+    QStringList titleLines;
+    for (const QString &line : reportTitleLines(title))
+        titleLines << line.toHtmlEscaped();
+    html += QStringLiteral("<p class='h1'>%1</p>").arg(titleLines.join(QStringLiteral("<br>")));
     html += QStringLiteral("<div class='meta'>Exported %1 &middot; %2 model(s): %3</div>")
                 .arg(date, QString::number(models.size()), names.join(QStringLiteral(", ")).toHtmlEscaped());
     // The legend stays on page 1, so page 2 holds the first two plots for any number of models.

@@ -26,8 +26,11 @@ struct ComparisonRow {
     std::function<QString(const BoxModel &)> value;
 };
 
-// Model columns of one comparison table; more models are split over several tables.
-inline constexpr int maxComparisonColumns = 6;
+// The report's page: A4 with 20 mm margins, so 170 mm of text width (481.9 pt).
+inline constexpr double reportPageMarginMm = 20;
+inline constexpr double reportTextWidthPt = (210 - 2 * reportPageMarginMm) / 25.4 * 72;
+// Lines the title may fill; the rest of a longer title is elided.
+inline constexpr int reportTitleMaxLines = 3;
 
 // The five plot sections: titles and image keys ("plot://" + key).
 extern const QStringList reportPlotTitles;
@@ -57,9 +60,17 @@ QList<ComparisonRow> resultComparisonRows(double appliedPower, bool powerPerDriv
 // Colour legend: one row per model with its colour (as the cell's background), tag and
 // HTML-escaped name; marginAbovePt points above it and 8 pt below.
 QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt = 0);
-// One section: heading, then tables of at most maxComparisonColumns models (shared out evenly),
-// each with a header row of model tags that repeats on every page the table runs on to, and
-// each row that gives at least one of all the models a value.
+// The title's lines at 22 pt bold across the text width: broken at word boundaries (inside a
+// word only when the word alone is wider than a line), the last of reportTitleMaxLines lines
+// elided with "…" when the title runs on.
+QStringList reportTitleLines(const QString &title);
+// How many models a comparison table holds: all of them when their columns fit beside the whole
+// label column at 8 pt across the text width, else the fewest tables of equal share that fit
+// (at least one model each). Widths are measured with the document's fonts; cells are the rows'
+// HTML texts, labels HTML too.
+int comparisonColumnsPerTable(const QList<QPair<QString, QStringList>> &rows, int modelCount);
+// One section: heading, then tables of comparisonColumnsPerTable models, each with a header row of model tags that
+// repeats on every page the table runs on to, and each row that gives at least one of all the models a value.
 QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> &rows, const QList<BoxModel> &models);
 // "Model Comparison": page break, heading, legend and the three sections. The database is not read.
 QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *database, double appliedPower,

@@ -21,8 +21,8 @@
 
 namespace {
 
-// The writer: A4 with 20 mm margins at 150 dots per inch.
-constexpr double pageMarginMm = 20;
+// The writer: A4 with the report's margins at 150 dots per inch.
+constexpr double pageMarginMm = reportPageMarginMm;
 constexpr int writerDpi = 150;
 
 // A plot image is drawn 1000 writer pixels wide, 20/3 inch: its 2000 pixels are 300 per inch on

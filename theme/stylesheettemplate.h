@@ -1,5 +1,5 @@
 #pragma once
 
-// The application style sheet with upper-case colour tokens ("%PAGE_BG%", "%ACCENT%", …)
-// that Theme::styleSheet resolves for the current mode.
+// The application style sheet with colour tokens spelt as the theme's colour names ("%page%",
+// "%accentHov%", …), which Theme::styleSheet resolves for the current mode.
 const char *styleSheetTemplate();

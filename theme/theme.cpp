@@ -88,6 +88,16 @@ const QList<Theme::Colour> colourTable = {
     {"offOrange", "offOrange", "#14181F", "#E0D0B0", U::Other},
     {"offRed", "offRed", "#14181F", "#E0C0C0", U::Other},
     {"offText", "offText", "#8A8579", "#AAAAAA", U::Other},
+    // The entry forms' deep button faces and chosen options, alike in both modes, with white
+    // text on them.
+    {"faceText", "faceText", "#FFFFFF", "#FFFFFF", U::Other},
+    {"hintFace", "hintFace", "#6B2A40", "#6B2A40", U::Other},
+    {"hintHoverFace", "hintHov", "#8B3A50", "#8B3A50", U::Other},
+    {"hintPressedFace", "hintPr", "#4A1A2E", "#4A1A2E", U::Other},
+    {"splFace", "splFace", "#1A6080", "#1A6080", U::Other},
+    {"splHoverFace", "splHov", "#2A80A0", "#2A80A0", U::Other},
+    {"splPressedFace", "splPr", "#0A4060", "#0A4060", U::Other},
+    {"saveAsNewFace", "saveAsNew", "#1A7DB5", "#1A7DB5", U::Other},
 };
 
 const QHash<QString, const Theme::Colour *> &tokenIndex()

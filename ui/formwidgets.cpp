@@ -40,7 +40,7 @@ QDateEdit *makeDateEdit()
 {
     auto *edit = new QDateEdit(QDate::currentDate());
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setDisplayFormat(dateFormat());
     // The themed header padding would keep every week row taller than the pop-up leaves room
     // for, cutting the sixth: the rows share the height the pop-up has.
     if (auto *view = edit->calendarWidget()->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))

@@ -30,11 +30,11 @@ BoxModel driverWithQts(double qts, int drivers = 1, double addedMass = 0)
 BoxModel consistentDriver(double qts)
 {
     const double fs = 30, vasL = 50, qms = 5, re = 6, sdCm2 = 500, c = 344;
-    const double twoPi = 6.283185307179586;
+    const double tau = 6.283185307179586; // 2π
     const double qes = qts * qms / (qms - qts);
     const double sd = sdCm2 * 1e-4;
     const double cms = vasL / 1000 / (airDensity * c * c * sd * sd);
-    const double mms = 1 / ((twoPi * fs) * (twoPi * fs) * cms);
+    const double mms = 1 / ((tau * fs) * (tau * fs) * cms);
     BoxModel m;
     m.encType = 1;
     m.fs = fs;
@@ -44,7 +44,7 @@ BoxModel consistentDriver(double qts)
     m.Qms = qms;
     m.Re = re;
     m.mms_g = 1000 * mms;
-    m.BL = std::sqrt(twoPi * fs * mms * re / qes);
+    m.BL = std::sqrt(tau * fs * mms * re / qes);
     m.Sd_cm2 = sdCm2;
     m.QL = 7;
     return m;

@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,18 @@ ModalAnswerer::Answer fileChoice(const QString &path, QString *proposed = nullpt
     };
 }
 
+// A tool tip as Qt shows it: rich text where Qt takes it for rich text, read back as the text
+// a user sees.
+QString shownToolTip(const QWidget *w)
+{
+    const QString tip = w->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
 } // namespace
 
 // The page's friend in the tests: the models as the report is given them, and a read-out.
@@ -99,6 +112,8 @@ private slots:
     void loadProjectAsksFirst_data();
     void loadProjectAsksFirst();
     void loadedProjectHoldsItsFigures();
+    void loadedModelTakesDriverLimits_data();
+    void loadedModelTakesDriverLimits();
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
@@ -183,7 +198,7 @@ QLabel *TestEnclosureFiles::statusLabel(const QString &text) const
 {
     // A status line may be shown broken into lines or shortened; its tool tip holds it whole.
     for (QLabel *l : page->findChildren<QLabel *>()) {
-        if (l->text() == text || l->toolTip() == text)
+        if (l->text() == text || shownToolTip(l) == text)
             return l;
     }
     return nullptr;
@@ -248,7 +263,7 @@ void TestEnclosureFiles::modelSaveAndLoad()
     RUN_WITH(load, click(loadModelText));
     QCOMPARE(list()->count(), 2);
     QCOMPARE(list()->currentRow(), 1);
-    QCOMPARE(status->toolTip(), QStringLiteral("Loaded: ") + name);
+    QCOMPARE(shownToolTip(status), QStringLiteral("Loaded: ") + name);
 
     const QString second = path(QStringLiteral("second.orbox"));
     ModalAnswerer saveAgain;
@@ -510,6 +525,54 @@ void TestEnclosureFiles::loadedProjectHoldsItsFigures()
     }
 }
 
+void TestEnclosureFiles::loadedModelTakesDriverLimits_data()
+{
+    QTest::addColumn<QString>("binding");
+    QTest::addColumn<double>("xmax");
+    QTest::addColumn<double>("xlim");
+    QTest::newRow("driver in the database") << QStringLiteral("kept") << 6.5 << 11.0;
+    QTest::newRow("driver deleted") << QStringLiteral("deleted") << 0.0 << 0.0;
+    QTest::newRow("no driver") << QStringLiteral("none") << 0.0 << 0.0;
+}
+
+// A model file holds no excursion limits: a driver still in the database gives them at load.
+void TestEnclosureFiles::loadedModelTakesDriverLimits()
+{
+    QFETCH(QString, binding);
+    DriverRecord limits;
+    limits.make = QStringLiteral("Limits");
+    limits.model = QStringLiteral("L12");
+    limits.fs = 30;
+    limits.Re = 6;
+    limits.Qts = 0.36;
+    limits.Qes = 0.4;
+    limits.Qms = 4;
+    limits.Vas = 0.087;
+    limits.mms = 0.05;
+    limits.BL = 10;
+    limits.Sd = 0.033;
+    limits.Xmax = 6.5;
+    limits.Xlim = 11;
+    QVERIFY(db->save(limits));
+
+    BoxModel m;
+    m.name = QStringLiteral("Bound");
+    m.autoName = false;
+    m.driverId = binding == QLatin1String("none") ? -1 : limits.id;
+    const QString file = path(QStringLiteral("bound.orbox"));
+    QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
+    if (binding == QLatin1String("deleted"))
+        QVERIFY(db->remove(limits.id));
+
+    ModalAnswerer load;
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadModelText));
+    const QList<BoxModel> &loaded = EnclosureWidgetTest::models(*page);
+    QCOMPARE(loaded.size(), 1);
+    QTEST(loaded.first().xmax_mm, "xmax");
+    QTEST(loaded.first().xlim_mm, "xlim");
+}
+
 void TestEnclosureFiles::loadFailuresChangeNothing_data()
 {
     QTest::addColumn<bool>("project");
@@ -659,7 +722,7 @@ void TestEnclosureFiles::loadFailuresChangeNothing()
     // The models, the current one and the status line are as they were.
     QCOMPARE(list()->count(), 2);
     QCOMPARE(list()->currentRow(), 1);
-    QCOMPARE(status->toolTip(), QStringLiteral("Project saved: good.orproj"));
+    QCOMPARE(shownToolTip(status), QStringLiteral("Project saved: good.orproj"));
     QCOMPARE(status->styleSheet(), styleBefore);
     const QString check = path(QStringLiteral("check.orproj"));
     ModalAnswerer resave;
@@ -715,6 +778,8 @@ void TestEnclosureFiles::namesShownAsPlainText()
     QLabel *status = statusLabel(QStringLiteral("Loaded: <b>bold</b> & <i>x</i>"));
     QVERIFY(status);
     QCOMPARE(status->textFormat(), Qt::PlainText);
+    // The tool tip shows the name as written, not as markup.
+    QCOMPARE(shownToolTip(status), QStringLiteral("Loaded: <b>bold</b> & <i>x</i>"));
 }
 
 // A right-to-left override in a stored or loaded name stays inside the name (first strong
@@ -823,7 +888,7 @@ void TestEnclosureFiles::saveFailuresKeepOldFile()
     QCOMPARE(box.title, QStringLiteral("Save error"));
     QCOMPARE(box.text, QStringLiteral("Cannot open file for writing.\n\n%1\n\n%2").arg(file, reason));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(status->toolTip(), QStringLiteral("Saved: ok.orbox"));
+    QCOMPARE(shownToolTip(status), QStringLiteral("Saved: ok.orbox"));
     QCOMPARE(readAll(good), old);
 }
 
@@ -981,7 +1046,7 @@ void TestEnclosureFiles::longStatusFitsItsLabel()
     RUN_WITH(load, click(loadModelText));
     QLabel *status = statusLabel(QStringLiteral("Loaded: ") + m.name);
     QVERIFY(status);
-    QCOMPARE(status->toolTip(), QStringLiteral("Loaded: ") + m.name);
+    QCOMPARE(shownToolTip(status), QStringLiteral("Loaded: ") + m.name);
 
     const auto fits = [status] {
         const QStringList lines = status->text().split(QLatin1Char('\n'));

@@ -2,7 +2,6 @@
 
 #include "core/numeric.h"
 #include "enclosure/enclosurefixture.h"
-#include "enclosure/enclosuretypemap.h"
 #include "modalanswerer.h"
 #include "report/reportdocument.h"
 #include "testsupport.h"
@@ -183,7 +182,7 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
         {"BL (Tm)", [&] { return driverBox(w.blSpin, 2); }},
         {"Sd (cm2)", [&] { return driverBox(w.sdSpin, 1); }},
         {"# drivers", [&] { return box(w.numDriversSpin, 0); }},
-        {"Type", [&] { return encTypeName(encTypeForComboIndex(w.encTypeCombo->currentIndex())); }},
+        {"Type", [&] { return encTypeName(encTypeAtComboPosition(w.encTypeCombo->currentIndex())); }},
         {"Volume (L)",
          [&] {
              return !w.infiniteBaffleLabel->isHidden() && w.infiniteBaffleLabel->text() == QStringLiteral("∞")

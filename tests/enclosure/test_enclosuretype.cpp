@@ -1,5 +1,4 @@
 #include "enclosure/enclosurefixture.h"
-#include "enclosure/enclosuretypemap.h"
 #include "enclosure/enclosurewidget.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
@@ -109,8 +108,8 @@ void EnclosureWidgetTest::selectorMaps()
     QFETCH(int, type);
     QFETCH(QString, text);
 
-    QCOMPARE(encTypeForComboIndex(position), type);
-    QCOMPARE(comboIndexForEncType(type), position);
+    QCOMPARE(encTypeAtComboPosition(position), type);
+    QCOMPARE(encTypeInfo(type).comboPosition, position);
 
     // Choosing the item sets the type; the position is not the type number.
     QVERIFY(pageWithDriver(0.4));

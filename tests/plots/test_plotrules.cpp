@@ -18,6 +18,8 @@ std::optional<double> none;
 class TestPlotRules : public QObject {
     Q_OBJECT
 private slots:
+    void markersKeepClear_data();
+    void markersKeepClear();
     void linearStep_data();
     void linearStep();
     void grid_data();
@@ -420,6 +422,71 @@ void TestPlotRules::paperColours()
     const PlotColors &c = paperPlotColors();
     for (const QColor &ink : {c.plotText, c.plotAxisText, c.plotAxis, c.error})
         QVERIFY(contrastRatio(ink, c.plotBg) >= 4.5);
+}
+
+void TestPlotRules::markersKeepClear_data()
+{
+    QTest::addColumn<QRectF>("legend");
+    QTest::addColumn<QList<double>>("markerX");
+    QTest::addColumn<QList<double>>("levelY");
+    // A 600 x 300 plot at (60, 20); the legend in its top right corner, one row per model
+    // (16 px), 6 px padding. The Fc and f3 lines 30 px apart, so that the Fc label right of its
+    // line (100 px box) is crossed by the f3 line; a harmonic under the legend.
+    const QList<double> closeMarkers = {300, 330, 560};
+    QTest::newRow("one model") << QRectF(470, 28, 180, 28) << closeMarkers << QList<double>{40, 52, 70};
+    QTest::newRow("three models") << QRectF(470, 28, 180, 60) << closeMarkers << QList<double>{45, 60, 75};
+    QTest::newRow("eight models") << QRectF(470, 28, 180, 140) << QList<double>{200, 215, 520}
+                                  << QList<double>{100, 120, 140};
+    QTest::newRow("lines close together")
+        << QRectF(470, 28, 180, 44) << QList<double>{150, 180, 400} << QList<double>{30, 45, 200};
+}
+
+// No marker line or level line enters the legend, and no marker label is crossed by another
+// marker's line.
+void TestPlotRules::markersKeepClear()
+{
+    QFETCH(QRectF, legend);
+    QFETCH(QList<double>, markerX);
+    QFETCH(QList<double>, levelY);
+    const QRectF plot(60, 20, 600, 300);
+    QList<MarkerInput> markers;
+    const double dy[] = {4, 20, 36};
+    for (int i = 0; i < markerX.size(); ++i)
+        markers.append({markerX.at(i), dy[i % 3], 100, 70});
+    QList<LevelInput> levels;
+    for (int i = 0; i < levelY.size(); ++i)
+        levels.append({levelY.at(i), i < 2});
+    const MarkerLayout layout = markerLayout(plot, legend, markers, levels);
+    QCOMPARE(layout.markerLines.size(), markers.size());
+    QCOMPARE(layout.levelLines.size(), levels.size());
+
+    const auto enters = [&](const QLineF &l) {
+        const QRectF span = QRectF(l.p1(), l.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+        return span.intersects(legend);
+    };
+    for (const QLineF &l : layout.markerLines) {
+        QVERIFY2(!enters(l), qPrintable(QStringLiteral("marker line at x %1").arg(l.x1())));
+        QCOMPARE(l.y1(), plot.bottom());
+    }
+    for (const QLineF &l : layout.levelLines) {
+        QVERIFY2(!enters(l), qPrintable(QStringLiteral("level line at y %1").arg(l.y1())));
+        QCOMPARE(l.x1(), plot.left());
+    }
+    for (int i = 0; i < markers.size(); ++i) {
+        const QRectF ink = layout.markerInk.at(i);
+        QVERIFY2(!ink.intersects(legend), qPrintable(QString::number(i)));
+        for (int j = 0; j < markers.size(); ++j) {
+            if (j == i)
+                continue;
+            const QLineF &line = layout.markerLines.at(j);
+            const bool acrossX = line.x1() >= ink.left() - 2 && line.x1() <= ink.right() + 2;
+            const bool acrossY =
+                std::min(line.y1(), line.y2()) <= ink.bottom() && std::max(line.y1(), line.y2()) >= ink.top();
+            QVERIFY2(!(acrossX && acrossY), qPrintable(QStringLiteral("label %1 crossed by line %2").arg(i).arg(j)));
+        }
+    }
+    for (const QRectF &box : layout.levelBoxes)
+        QVERIFY(!box.intersects(legend));
 }
 
 QTEST_APPLESS_MAIN(TestPlotRules)

@@ -65,6 +65,10 @@ private slots:
     void rows();
     void everyRowOnce();
     void sectionLayout();
+    void tablesSplitOnlyWhenTooWide_data();
+    void tablesSplitOnlyWhenTooWide();
+    void longTitleWrapsAndElides_data();
+    void longTitleWrapsAndElides();
     void legend();
     void document();
     void documentOrder();
@@ -364,6 +368,76 @@ void TestReportDocument::everyRowOnce()
     QCOMPARE(tables({BoxModel()}).count(QStringLiteral("<tr><td>")), 4);
 }
 
+void TestReportDocument::tablesSplitOnlyWhenTooWide_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("tables");
+    // At 8 pt "Rectangular" is about 44 pt wide and the label column about 75 pt: seven such
+    // columns need about 75 + 7 * 50 = 425 pt of the 482 pt, ten about 575 pt.
+    QTest::newRow("1 model") << 1 << QStringLiteral("Rectangular") << 1;
+    QTest::newRow("7 models fit") << 7 << QStringLiteral("Rectangular") << 1;
+    QTest::newRow("10 narrow models fit") << 10 << QStringLiteral("0.0") << 1;
+    QTest::newRow("10 models in two tables") << 10 << QStringLiteral("Rectangular") << 2;
+    QTest::newRow("16 models in three tables") << 16 << QStringLiteral("Rectangular") << 3;
+}
+
+// Models share one table while their columns fit beside the whole label column; only wider
+// sets split, into tables of equal share.
+void TestReportDocument::tablesSplitOnlyWhenTooWide()
+{
+    QFETCH(int, count);
+    QFETCH(QString, cell);
+    QFETCH(int, tables);
+    const QList<ComparisonRow> rows = {
+        {QStringLiteral("Ref SPL 1W/1m (dB)"), [cell](const BoxModel &) { return cell; }},
+    };
+    const QString html = comparisonSectionTable(QStringLiteral("S"), rows, QList<BoxModel>(count));
+    QCOMPARE(html.count(QStringLiteral("<table ")), tables);
+    QCOMPARE(html.count(QStringLiteral("<b>Parameter</b>")), tables);
+    QCOMPARE(html.count(QStringLiteral("<tr><td>Ref SPL 1W/1m (dB)</td>")), tables);
+}
+
+void TestReportDocument::longTitleWrapsAndElides_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("elided");
+    const QString words = QStringLiteral("Bandpass enclosure study for the living room subwoofer ");
+    QTest::newRow("short") << QStringLiteral("Acme & Co") << 1 << false;
+    QTest::newRow("two lines") << words.repeated(1).trimmed() << 2 << false;
+    QTest::newRow("200 characters") << words.repeated(4).left(200).trimmed() << 3 << true;
+}
+
+// The title wraps at word boundaries and stops at three lines, the last elided.
+void TestReportDocument::longTitleWrapsAndElides()
+{
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    QFETCH(bool, elided);
+    const QStringList shown = reportTitleLines(title);
+    QCOMPARE(shown.size(), lines);
+    QCOMPARE(shown.last().endsWith(QStringLiteral("…")), elided);
+    // Every line is made of whole words of the title (the elided tail apart).
+    const QStringList titleWords = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < shown.size(); ++i) {
+        QStringList lineWords = shown.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (elided && i == shown.size() - 1)
+            lineWords.removeLast();
+        for (const QString &w : lineWords)
+            QVERIFY2(titleWords.contains(w), qPrintable(w));
+    }
+    if (!elided)
+        QCOMPARE(shown.join(QLatin1Char(' ')), title);
+    PdfExportOptions options;
+    options.baseName = title;
+    QStringList escaped;
+    for (const QString &line : shown)
+        escaped << line.toHtmlEscaped();
+    const QString heading = QStringLiteral("<p class='h1'>%1</p>").arg(escaped.join(QStringLiteral("<br>")));
+    QVERIFY(buildReportHtml(options, {BoxModel()}, nullptr).contains(heading));
+}
+
 void TestReportDocument::sectionLayout()
 {
     const QList<ComparisonRow> rows = {
@@ -379,11 +453,13 @@ void TestReportDocument::sectionLayout()
                                   "<b>M2</b></td></tr></thead><tr><td><i>shown</i></td><td align='right'>20.0</td>"
                                   "<td align='right'>0.0</td></tr></table>"));
 
-    // Eight models do not fit across the page: two tables of four, each with its header row; a
-    // row is kept when any of the eight has a value.
+    // Eight models with a port shape each do not fit across the page: two tables of four, each
+    // with its header row; a row is kept when any of the eight has a value.
     QList<BoxModel> eight(8);
     eight[6].fs = 20;
-    const QString split = comparisonSectionTable(QStringLiteral("S"), rows, eight);
+    QList<ComparisonRow> wide = rows;
+    wide.append({QStringLiteral("Port shape"), [](const BoxModel &) { return QStringLiteral("Rectangular"); }});
+    const QString split = comparisonSectionTable(QStringLiteral("S"), wide, eight);
     QCOMPARE(split.count(QStringLiteral("<table ")), 2);
     QCOMPARE(split.count(QStringLiteral("<thead><tr><td style='background:#eee;'><b>Parameter</b></td>")), 2);
     const qsizetype second = split.indexOf(QStringLiteral("<table "), split.indexOf(QStringLiteral("</table>")));
