@@ -2,6 +2,7 @@
 
 #include "acoustics/speedofsound.h"
 #include "enclosure/enclosurewidget.h"
+#include "plots/plottable.h"
 #include "theme/theme.h"
 
 #include <QButtonGroup>
@@ -20,11 +21,12 @@
 
 namespace {
 
-// One range row of the dialog: its "Fixed" box and its two bounds.
+// One range row of the dialog: its "Fixed" box, its two bounds and the range they set.
 struct AxisRangeRow {
     QCheckBox *fixed = nullptr;
     QDoubleSpinBox *minimum = nullptr;
     QDoubleSpinBox *maximum = nullptr;
+    AxisRange PlotRanges::*range = nullptr;
 };
 
 constexpr double defaultTemperatureC = 20.0;
@@ -44,10 +46,16 @@ QDoubleSpinBox *makeAirSpin(double minimum, double maximum, double step, double 
     return spin;
 }
 
-AxisRangeRow addRangeRow(QFormLayout *form, const QString &label, const QString &unit, double lower, double upper,
-                         int decimals, const AxisRange &current)
+// The dialog row of a plot's range setting, preset from the ranges in force.
+AxisRangeRow addRangeRow(QFormLayout *form, const PlotRangeSetting &setting, const PlotRanges &ranges)
 {
+    const QString unit = QString::fromUtf8(setting.unit);
+    const double lower = setting.lowest;
+    const double upper = setting.highest;
+    const int decimals = setting.decimals;
+    const AxisRange &current = ranges.*setting.range;
     AxisRangeRow row;
+    row.range = setting.range;
     auto *rowWidget = new QWidget;
     auto *layout = new QHBoxLayout(rowWidget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +90,7 @@ AxisRangeRow addRangeRow(QFormLayout *form, const QString &label, const QString 
     layout->addWidget(row.minimum);
     layout->addWidget(new QLabel(QStringLiteral("Max:")));
     layout->addWidget(row.maximum);
-    form->addRow(label, rowWidget);
+    form->addRow(QString::fromUtf8(setting.caption), rowWidget);
     return row;
 }
 
@@ -183,15 +191,13 @@ void MainWindow::showAdvancedSettings()
     auto *rangeForm = new QFormLayout(ranges);
     rangeForm->setSpacing(6);
     const PlotRanges current = enclosure->plotRanges();
-    const AxisRangeRow splRow =
-        addRangeRow(rangeForm, QStringLiteral("SPL Response:"), QStringLiteral("dB"), -40, 140, 0, current.splRange);
-    const AxisRangeRow groupDelayRow = addRangeRow(rangeForm, QStringLiteral("Group Delay:"), QStringLiteral("ms"), 0,
-                                                   500, 0, current.groupDelayRange);
-    const AxisRangeRow voltageRow =
-        addRangeRow(rangeForm, QStringLiteral("Voltage:"), QStringLiteral("V"), 0, 500, 0, current.voltageRange);
-    const AxisRangeRow excursionRow =
-        addRangeRow(rangeForm, QStringLiteral("Excursion:"), QStringLiteral("mm"), 0, 200, 1, current.excursionRange);
-    fitBoundWidths({splRow, groupDelayRow, voltageRow, excursionRow});
+    // One row per plot with a range setting, in the order of the plot table.
+    QList<AxisRangeRow> rangeRows;
+    for (const PlotRow &plot : plotTable) {
+        if (plot.range.range)
+            rangeRows << addRangeRow(rangeForm, plot.range, current);
+    }
+    fitBoundWidths(rangeRows);
     layout->addWidget(ranges);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -200,7 +206,7 @@ void MainWindow::showAdvancedSettings()
         temperatureSpin->setValue(defaultTemperatureC);
         humiditySpin->setValue(defaultHumidity);
         pressureSpin->setValue(defaultPressureHPa);
-        for (const AxisRangeRow &row : {splRow, groupDelayRow, voltageRow, excursionRow})
+        for (const AxisRangeRow &row : rangeRows)
             row.fixed->setChecked(false);
     };
     connect(resetButton, &QPushButton::clicked, dialog, resetAdvancedDefaults);
@@ -223,10 +229,8 @@ void MainWindow::showAdvancedSettings()
                                      .arg(p, 0, 'f', 1),
                                  8000);
         PlotRanges chosen;
-        chosen.splRange = readRangeRow(splRow);
-        chosen.groupDelayRange = readRangeRow(groupDelayRow);
-        chosen.voltageRange = readRangeRow(voltageRow);
-        chosen.excursionRange = readRangeRow(excursionRow);
+        for (const AxisRangeRow &row : rangeRows)
+            chosen.*row.range = readRangeRow(row);
         enclosure->setPlotRanges(chosen);
     } else if (theme->mode() != modeAtOpening) {
         theme->setMode(modeAtOpening);

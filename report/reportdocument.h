@@ -29,10 +29,6 @@ struct ComparisonRow {
 // Model columns of one comparison table; more models are split over several tables.
 inline constexpr int maxComparisonColumns = 6;
 
-// The five plot sections: titles and image keys ("plot://" + key).
-extern const QStringList reportPlotTitles;
-extern const QStringList reportPlotKeys;
-
 // "&mdash;".
 QString dashCell();
 // "M1" for position 0.
@@ -64,6 +60,7 @@ QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> 
 // "Model Comparison": page break, heading, legend and the three sections. The database is not read.
 QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *database, double appliedPower,
                                bool powerPerDriver = false);
-// The whole report: title and meta line with the legend on page 1, the five plots on pages 2 to 4,
+// The whole report: title and meta line with the legend on page 1, then one section per row of
+// the plot table (plots/plottable.h), two to a page: its title and the image "plot://" + key;
 // then the comparison. Every name is HTML-escaped.
 QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &models, DriverDatabase *database);
