@@ -1,6 +1,7 @@
 #include "app/advancedsettingsrules.h"
 
 #include "acoustics/speedofsound.h"
+#include "plots/plottable.h"
 
 const QList<AirBoxRow> &airBoxRows()
 {
@@ -14,12 +15,17 @@ const QList<AirBoxRow> &airBoxRows()
 
 const QList<PlotRangeRow> &plotRangeRows()
 {
-    static const QList<PlotRangeRow> rows = {
-        {QStringLiteral("SPL Response:"), QStringLiteral("dB"), -40, 140, 0, &PlotRanges::splRange},
-        {QStringLiteral("Group Delay:"), QStringLiteral("ms"), 0, 500, 0, &PlotRanges::groupDelayRange},
-        {QStringLiteral("Voltage:"), QStringLiteral("V"), 0, 500, 0, &PlotRanges::voltageRange},
-        {QStringLiteral("Excursion:"), QStringLiteral("mm"), 0, 200, 1, &PlotRanges::excursionRange},
-    };
+    // One row per plot with a range setting, in the order of the plot table.
+    static const QList<PlotRangeRow> rows = [] {
+        QList<PlotRangeRow> list;
+        for (const PlotRow &plot : plotTable) {
+            const PlotRangeSetting &r = plot.range;
+            if (r.range)
+                list.append({QString::fromUtf8(r.caption), QString::fromUtf8(r.unit), r.lowest, r.highest, r.decimals,
+                             r.range});
+        }
+        return list;
+    }();
     return rows;
 }
 

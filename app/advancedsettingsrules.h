@@ -40,7 +40,7 @@ struct PlotRangeRow {
     int decimals;
     AxisRange PlotRanges::*range;
 };
-// SPL, group delay, voltage and excursion, in the order of the dialog.
+// The plots with a range setting, in the order of the plot table.
 const QList<PlotRangeRow> &plotRangeRows();
 
 // What a range row shows: its "Fixed" box and its two bounds.

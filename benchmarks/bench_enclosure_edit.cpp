@@ -36,7 +36,7 @@ public:
         page.plotTabs->setCurrentIndex(0);
     }
     static QDoubleSpinBox *volumeBox(EnclosureWidget &page) { return page.boxVolumeSpin; }
-    static ResponsePlot *splPlot(EnclosureWidget &page) { return page.responsePlot; }
+    static PlotFrame *splPlot(EnclosureWidget &page) { return page.plotSlot(PlotId::Response).plot; }
 };
 
 namespace {

@@ -12,8 +12,8 @@
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/modelfile.h"
-#include "theme/modelcolors.h"
 #include "plots/plots.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -36,7 +36,7 @@ public:
     static void showProject(EnclosureWidget &page, const QList<BoxModel> &models) { page.showProject(models); }
     static QListWidget *list(EnclosureWidget &page) { return page.modelList; }
     static int current(const EnclosureWidget &page) { return page.currentIndex; }
-    static ResponsePlot *splPlot(EnclosureWidget &page) { return page.responsePlot; }
+    static PlotFrame *splPlot(EnclosureWidget &page) { return page.plotSlot(PlotId::Response).plot; }
 };
 
 namespace {

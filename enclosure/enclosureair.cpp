@@ -16,10 +16,10 @@ void EnclosureWidget::setSpeedOfSound(double c)
 void EnclosureWidget::setPlotRanges(const PlotRanges &ranges)
 {
     appliedPlotRanges = ranges;
-    applyAxisRange(responsePlot, ranges.splRange);
-    applyAxisRange(groupDelayPlot, ranges.groupDelayRange);
-    applyAxisRange(voltagePlot, ranges.voltageRange);
-    applyAxisRange(excursionPlot, ranges.excursionRange);
+    for (const PlotRow &row : plotTable) {
+        if (row.range.range)
+            applyAxisRange(plotSlot(row.id).plot, ranges.*row.range.range);
+    }
 }
 
 PlotRanges EnclosureWidget::plotRanges() const
@@ -27,8 +27,7 @@ PlotRanges EnclosureWidget::plotRanges() const
     return appliedPlotRanges;
 }
 
-template <class Plot>
-void EnclosureWidget::applyAxisRange(Plot *plot, const AxisRange &range)
+void EnclosureWidget::applyAxisRange(PlotFrame *plot, const AxisRange &range)
 {
     if (!plot)
         return;

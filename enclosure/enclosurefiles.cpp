@@ -260,7 +260,9 @@ void EnclosureWidget::onExportPdf()
     PdfExportOptions options; // named by the report after the models chosen there
     for (int i = 0; i < models.size(); ++i)
         options.selectedIndices.append(i);
-    options.appliedPower = splPowerSpin ? splPowerSpin->value() : 1.0;
-    options.powerPerDriver = splPerDriverRadio && splPerDriverRadio->isChecked();
+    // Every APPLIED POWER row shows the same power and choice; the SPL row's go into the report.
+    const PlotSlot &spl = plotSlot(PlotId::Response);
+    options.appliedPower = spl.power ? spl.power->value() : 1.0;
+    options.powerPerDriver = spl.perDriver && spl.perDriver->isChecked();
     exportPdfReport(this, models, options, database);
 }

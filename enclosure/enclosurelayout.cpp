@@ -4,6 +4,7 @@
 #include "core/driverreader.h"
 
 #include "enclosure/enclosuresetters.h"
+#include "plots/plotfactory.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
@@ -376,35 +377,7 @@ void EnclosureWidget::buildUi()
     FrameButtons buttons;
     QWidget *leftPanel = buildLeftPanel(buttons);
 
-    responsePlot = new ResponsePlot;
-    groupDelayPlot = new GroupDelayPlot;
-    voltagePlot = new VoltagePlot;
-    excursionPlot = new ExcursionPlot;
-    portVelocityPlot = new PortVelocityPlot;
-
-    QWidget *powerPage = buildPowerPage(voltagePlot, voltagePowerSpin, voltagePerDriverRadio);
-    QWidget *excursionPage = buildPowerPage(excursionPlot, excursionPowerSpin, excursionPerDriverRadio);
-    QWidget *portVelocityPage = buildPowerPage(portVelocityPlot, portVelocityPowerSpin, portVelocityPerDriverRadio);
-    QWidget *splPage = buildPowerPage(responsePlot, splPowerSpin, splPerDriverRadio);
-
-    const double watts = voltagePowerSpin->value();
-    voltagePlot->setPower(watts);
-    excursionPlot->setPower(watts);
-    portVelocityPlot->setPower(watts);
-    responsePlot->setPower(watts);
-    responsePlot->setPowerPerDriver(true);
-    voltagePlot->setPowerPerDriver(true);
-    excursionPlot->setPowerPerDriver(true);
-    portVelocityPlot->setPowerPerDriver(true);
-
-    plotTabs = new QTabWidget;
-    plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
-    plotTabs->addTab(splPage, QStringLiteral("SPL"));
-    plotTabs->addTab(groupDelayPlot, QStringLiteral("GROUP DELAY"));
-    plotTabs->addTab(powerPage, QStringLiteral("POWER"));
-    plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
-    plotTabs->addTab(portVelocityPage, QStringLiteral("PORT V"));
-    plotTabs->setTabEnabled(portVelocityPlotTab, false);
+    buildPlotTabs();
 
     QWidget *driverPage = buildDriverPage(buttons);
     QWidget *chambersPage = buildChambersPage();
@@ -517,7 +490,24 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
     return panel;
 }
 
-QWidget *EnclosureWidget::buildPowerPage(QWidget *plot, QDoubleSpinBox *&powerSpin, QAbstractButton *&perDriverRadio)
+const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const
+{
+    return plotSlots.at(std::size_t(id));
+}
+
+void EnclosureWidget::buildPlotTabs()
+{
+    plotTabs = new QTabWidget;
+    plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
+    for (const PlotRow &row : plotTable) {
+        PlotSlot &slot = plotSlots.at(std::size_t(row.id));
+        slot.plot = makePlot(row.id);
+        plotTabs->addTab(row.followsPower ? buildPowerPage(slot) : slot.plot, QString::fromUtf8(row.tabText));
+    }
+    plotTabs->setTabEnabled(portVelocityPlotTab, false);
+}
+
+QWidget *EnclosureWidget::buildPowerPage(PlotSlot &slot)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -528,11 +518,14 @@ QWidget *EnclosureWidget::buildPowerPage(QWidget *plot, QDoubleSpinBox *&powerSp
     row->addWidget(makeStyledLabel(QStringLiteral("APPLIED POWER"),
                                    "color:%accent%; font-family:'IBM Plex Sans',sans-serif;font-weight:600; "
                                    "font-size:8.5pt; letter-spacing:1.5px;padding-right:8px;"));
-    powerSpin = makePowerSpin();
-    row->addWidget(powerSpin);
-    perDriverRadio = makePowerModeRadios(this, row);
+    slot.power = makePowerSpin();
+    row->addWidget(slot.power);
+    slot.perDriver = makePowerModeRadios(this, row);
     row->addStretch();
     layout->addLayout(row);
-    layout->addWidget(plot, 1);
+    layout->addWidget(slot.plot, 1);
+    // The plot starts with the row's power, per driver.
+    slot.plot->setPower(slot.power->value());
+    slot.plot->setPowerPerDriver(true);
     return page;
 }

@@ -309,14 +309,8 @@ void EnclosureWidget::updatePlots()
 {
     // Each plot keeps its copy and computes its curves when it next paints.
     const PlotFeed feed = plotFeed(models, currentIndex);
-    if (responsePlot)
-        responsePlot->setModels(feed.models, feed.highlight);
-    if (groupDelayPlot)
-        groupDelayPlot->setModels(feed.models, feed.highlight);
-    if (voltagePlot)
-        voltagePlot->setModels(feed.models, feed.highlight);
-    if (excursionPlot)
-        excursionPlot->setModels(feed.models, feed.highlight);
-    if (portVelocityPlot)
-        portVelocityPlot->setModels(feed.models, feed.highlight);
+    for (const PlotSlot &slot : plotSlots) {
+        if (slot.plot)
+            slot.plot->setModels(feed.models, feed.highlight);
+    }
 }

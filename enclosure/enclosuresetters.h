@@ -3,6 +3,7 @@
 // Small helpers the enclosure page's sources share; the setters do nothing for a widget the
 // page has not built.
 
+#include "plots/plottable.h"
 #include "ui/themeapp.h"
 
 #include <QDoubleSpinBox>
@@ -40,10 +41,10 @@ inline void setBoxQuietly(QDoubleSpinBox *box, double value)
     box->setValue(value);
 }
 
-// Positions of the tabs that only a model with a port uses, in the order enclosurelayout.cpp
-// adds the tabs: PORT among the parameter tabs, Port Velocity among the plots.
+// Positions of the tabs that only a model with a port uses: PORT among the parameter tabs, in
+// the order enclosurelayout.cpp adds them, and Port Velocity among the plots.
 inline constexpr int portParamTab = 2;
-inline constexpr int portVelocityPlotTab = 4;
+inline constexpr int portVelocityPlotTab = plotTab(PlotId::PortVelocity);
 
 // Enables a tab; a tab that is disabled while shown hands over to the first tab.
 inline void enableTab(QTabWidget *tabs, int index, bool enabled)

@@ -2,7 +2,7 @@
 
 #include "acoustics/boxmodel.h"
 #include "enclosure/enclosureparamtable.h"
-#include "plots/plotranges.h"
+#include "plots/plottable.h"
 
 #include <QColor>
 #include <QList>
@@ -33,14 +33,10 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QVBoxLayout;
-class ResponsePlot;
-class GroupDelayPlot;
-class VoltagePlot;
-class ExcursionPlot;
-class PortVelocityPlot;
+class PlotFrame;
 
-// The enclosure modeller page (start page): the model list with the FILES buttons, five
-// plots and three parameter tabs. The class is a composition root spread over one source
+// The enclosure modeller page (start page): the model list with the FILES buttons, the plots
+// of the plot table and three parameter tabs. The class is a composition root spread over one source
 // file per concern:
 //   enclosurelayout.cpp   constructor, frame, plot tabs, widget factories
 //   enclosureparams.cpp   DRIVER, CHAMBERS and PORT tabs
@@ -119,10 +115,22 @@ private:
         QPushButton *reset = nullptr; // DRIVER tab
     };
 
+    // One plot of the plot table (plots/plottable.h), in its row's position; a plot that follows
+    // power has its APPLIED POWER box and "Per Driver" button, the others none (null).
+    struct PlotSlot {
+        PlotFrame *plot = nullptr;
+        QDoubleSpinBox *power = nullptr;
+        QAbstractButton *perDriver = nullptr;
+    };
+    const PlotSlot &plotSlot(PlotId id) const;
+
     // ---- Frame and parameter tabs (enclosurelayout.cpp, enclosureparams.cpp) ----
     void buildUi();
     QWidget *buildLeftPanel(FrameButtons &buttons);
-    QWidget *buildPowerPage(QWidget *plot, QDoubleSpinBox *&powerSpin, QAbstractButton *&perDriverRadio);
+    // The plot tabs, one per row of the plot table.
+    void buildPlotTabs();
+    // The tab page of a plot that follows power: its APPLIED POWER row above the plot.
+    QWidget *buildPowerPage(PlotSlot &slot);
     QWidget *buildDriverPage(FrameButtons &buttons);
     // The DRIVER tab's sections: its column top to bottom, then the two forms of T/S boxes.
     QComboBox *buildDriverSelector();
@@ -187,7 +195,7 @@ private:
     void connectThemeHook();
     // The selector offers the usable drivers of list, read at the database's change count generation.
     void fillDriverSelector(const QList<DriverRecord> &list, quint64 generation);
-    // All four APPLIED POWER rows show perDriver; the four plots with a power get it.
+    // Every APPLIED POWER row shows perDriver; the plots that follow power get it.
     void setPerDriver(bool perDriver);
 
     // ---- Model list (enclosuremodels.cpp) ----
@@ -237,8 +245,7 @@ private:
     void clearFrontPortResults();
 
     // ---- Plot ranges (enclosureair.cpp) ----
-    template <class Plot>
-    void applyAxisRange(Plot *plot, const AxisRange &range);
+    static void applyAxisRange(PlotFrame *plot, const AxisRange &range);
 
     // ---- State and widgets, in the order of the page's member table ----
     DriverDatabase *database = nullptr;
@@ -302,27 +309,15 @@ private:
     QLabel *fileStatusLabel = nullptr;
     QPushButton *exportPdfButton = nullptr;
     QTabWidget *plotTabs = nullptr;
-    ResponsePlot *responsePlot = nullptr;
-    GroupDelayPlot *groupDelayPlot = nullptr;
-    VoltagePlot *voltagePlot = nullptr;
-    ExcursionPlot *excursionPlot = nullptr;
-    PortVelocityPlot *portVelocityPlot = nullptr;
+    std::array<PlotSlot, plotCount> plotSlots{};
     QPushButton *besselButton = nullptr;
     QPushButton *butterworthButton = nullptr;
     QPushButton *b4Button = nullptr;
     QLabel *closedQtcHint = nullptr;
-    QDoubleSpinBox *voltagePowerSpin = nullptr;
-    QDoubleSpinBox *excursionPowerSpin = nullptr;
-    QDoubleSpinBox *portVelocityPowerSpin = nullptr;
-    QDoubleSpinBox *splPowerSpin = nullptr;
     QButtonGroup *wiringGroup = nullptr;
     QRadioButton *seriesRadio = nullptr;
     QRadioButton *parallelRadio = nullptr;
     QRadioButton *separateRadio = nullptr;
-    QAbstractButton *splPerDriverRadio = nullptr;
-    QAbstractButton *voltagePerDriverRadio = nullptr;
-    QAbstractButton *excursionPerDriverRadio = nullptr;
-    QAbstractButton *portVelocityPerDriverRadio = nullptr;
     QList<int> driverIds;
     // The selector's rows over the shared drivers, and the change count they were read at.
     class DriverSelectorModel *driverModel = nullptr;

@@ -37,8 +37,8 @@ void EnclosureWidget::connectThemeHook()
 
 void EnclosureWidget::setPerDriver(bool perDriver)
 {
-    for (QAbstractButton *radio :
-         {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio}) {
+    for (const PlotSlot &slot : plotSlots) {
+        QAbstractButton *radio = slot.perDriver;
         if (!radio)
             continue;
         QButtonGroup *group = radio->group();
@@ -49,15 +49,8 @@ void EnclosureWidget::setPerDriver(bool perDriver)
             radio->setChecked(true);
         else if (total)
             total->setChecked(true);
+        slot.plot->setPowerPerDriver(perDriver);
     }
-    if (responsePlot)
-        responsePlot->setPowerPerDriver(perDriver);
-    if (voltagePlot)
-        voltagePlot->setPowerPerDriver(perDriver);
-    if (excursionPlot)
-        excursionPlot->setPowerPerDriver(perDriver);
-    if (portVelocityPlot)
-        portVelocityPlot->setPowerPerDriver(perDriver);
 }
 
 // ---- The connections, group by group in their fixed order ------------------------------------
@@ -100,39 +93,29 @@ void EnclosureWidget::connectFrameButtons(const FrameButtons &buttons)
     connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
 }
 
-// One power and one "Per Driver" / "Total" choice on all four APPLIED POWER rows.
+// One power and one "Per Driver" / "Total" choice on every APPLIED POWER row.
 void EnclosureWidget::connectPowerRows()
 {
-    // The sender's own plot first, then the others; the other boxes quietly.
-    const auto syncPower = [this](QDoubleSpinBox *sender, double watts) {
-        const auto powerPlot = [this](QDoubleSpinBox *box, double w) {
-            if (box == voltagePowerSpin && voltagePlot)
-                voltagePlot->setPower(w);
-            else if (box == excursionPowerSpin && excursionPlot)
-                excursionPlot->setPower(w);
-            else if (box == portVelocityPowerSpin && portVelocityPlot)
-                portVelocityPlot->setPower(w);
-            else if (box == splPowerSpin && responsePlot)
-                responsePlot->setPower(w);
-        };
-        const QList<QDoubleSpinBox *> rows{voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin};
-        powerPlot(sender, watts);
-        for (QDoubleSpinBox *box : rows) {
-            if (box != sender)
-                powerPlot(box, watts);
-        }
-        for (QDoubleSpinBox *box : rows) {
-            if (box != sender)
-                setBoxQuietly(box, watts);
+    // Every plot that follows power takes the new power; the other rows show it, quietly.
+    const auto syncPower = [this](const QDoubleSpinBox *sender, double watts) {
+        for (const PlotSlot &slot : plotSlots) {
+            if (!slot.power)
+                continue;
+            slot.plot->setPower(watts);
+            if (slot.power != sender)
+                setBoxQuietly(slot.power, watts);
         }
     };
-    for (QDoubleSpinBox *box : {voltagePowerSpin, excursionPowerSpin, portVelocityPowerSpin, splPowerSpin})
-        connect(box, doubleChanged, this, [box, syncPower](double w) { syncPower(box, w); });
+    for (const PlotSlot &slot : plotSlots) {
+        if (QDoubleSpinBox *box = slot.power)
+            connect(box, doubleChanged, this, [box, syncPower](double w) { syncPower(box, w); });
+    }
 
     // Only "Per Driver" is connected; a click on "Total" arrives as false.
-    for (QAbstractButton *radio :
-         {splPerDriverRadio, voltagePerDriverRadio, excursionPerDriverRadio, portVelocityPerDriverRadio})
-        connect(radio, &QAbstractButton::toggled, this, &EnclosureWidget::setPerDriver);
+    for (const PlotSlot &slot : plotSlots) {
+        if (slot.perDriver)
+            connect(slot.perDriver, &QAbstractButton::toggled, this, &EnclosureWidget::setPerDriver);
+    }
 }
 
 // Wiring, alignments, driver selector and buttons, driver count, added mass and the nine T/S

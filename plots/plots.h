@@ -54,18 +54,19 @@ public:
     // strength (opaque), not faded beside an emphasised one.
     void setForPaper(bool paper);
 
+    // The applied power and whether it is per driver: read by the plots that follow power
+    // (plotRow(id).followsPower). A fixed Y range: taken by the plots with a range setting.
+    void setPower(double watts);
+    void setPowerPerDriver(bool perDriver);
+    void setYRange(double min, double max);
+    void clearYRange();
+
     // Curve sample frequencies: 501 points on the axis decades, f = 10^(1 + 2·i/500).
     static constexpr int curvePoints = 501;
     static double curveFrequency(int i);
 
 protected:
     PlotFrame(double defaultPower, int minimumHeight, QWidget *parent);
-
-    // Setters that the plots with a power or a fixed Y range make public.
-    void setPower(double watts);
-    void setPowerPerDriver(bool perDriver);
-    void setYRange(double min, double max);
-    void clearYRange();
 
     // power × max(1, numDrivers) when the power is per driver, otherwise power.
     double totalPower(const BoxModel &m) const;
@@ -227,10 +228,6 @@ class ResponsePlot : public PlotFrame {
     Q_OBJECT
 public:
     explicit ResponsePlot(QWidget *parent = nullptr);
-    using PlotFrame::clearYRange;
-    using PlotFrame::setPower;
-    using PlotFrame::setPowerPerDriver;
-    using PlotFrame::setYRange;
 
 protected:
     void computePlot(PlotData &data) const override;
@@ -254,8 +251,6 @@ class GroupDelayPlot : public PlotFrame {
     Q_OBJECT
 public:
     explicit GroupDelayPlot(QWidget *parent = nullptr);
-    using PlotFrame::clearYRange;
-    using PlotFrame::setYRange;
 
 protected:
     void computePlot(PlotData &data) const override;
@@ -273,10 +268,6 @@ class VoltagePlot : public PlotFrame {
     Q_OBJECT
 public:
     explicit VoltagePlot(QWidget *parent = nullptr);
-    using PlotFrame::clearYRange;
-    using PlotFrame::setPower;
-    using PlotFrame::setPowerPerDriver;
-    using PlotFrame::setYRange;
 
 protected:
     void computePlot(PlotData &data) const override;
@@ -298,10 +289,6 @@ class ExcursionPlot : public PlotFrame {
     Q_OBJECT
 public:
     explicit ExcursionPlot(QWidget *parent = nullptr);
-    using PlotFrame::clearYRange;
-    using PlotFrame::setPower;
-    using PlotFrame::setPowerPerDriver;
-    using PlotFrame::setYRange;
 
 protected:
     void computePlot(PlotData &data) const override;
@@ -318,8 +305,6 @@ class PortVelocityPlot : public PlotFrame {
     Q_OBJECT
 public:
     explicit PortVelocityPlot(QWidget *parent = nullptr);
-    using PlotFrame::setPower;
-    using PlotFrame::setPowerPerDriver;
 
 protected:
     void computePlot(PlotData &data) const override;

@@ -3,6 +3,7 @@
 #include "acoustics/resulttexts.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
+#include "plots/plottable.h"
 
 #include <QDate>
 #include <QFont>
@@ -12,15 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-const QStringList reportPlotTitles = {
-    QStringLiteral("SPL Response"),   QStringLiteral("Group Delay"),   QStringLiteral("Voltage Demand"),
-    QStringLiteral("Cone Excursion"), QStringLiteral("Port Velocity"),
-};
-
-const QStringList reportPlotKeys = {
-    QStringLiteral("spl"), QStringLiteral("gd"), QStringLiteral("volt"), QStringLiteral("exc"), QStringLiteral("pv"),
-};
 
 namespace {
 
@@ -362,13 +354,14 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
     // The legend stays on page 1, so page 2 holds the first two plots for any number of models.
     // A block's bottom margin before a table is dropped: the meta line's 14 pt stand above the legend.
     html += modelLegendTable(models, metaMarginBelowPt);
-    for (int i = 0; i < reportPlotTitles.size(); ++i) {
+    for (int i = 0; i < plotCount; ++i) {
         if (i % 2 == 0)
             html += QStringLiteral("<div class='pagebreak'></div>");
-        html += QStringLiteral("<p class='h2'>%1</p>").arg(reportPlotTitles.at(i));
+        html += QStringLiteral("<p class='h2'>%1</p>").arg(QString::fromUtf8(plotTable[i].reportTitle));
         // Own paragraph, so the image does not join the heading's block. 640 layout pixels are
         // 1000 pixels of the 150 dpi writer, the text width.
-        html += QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>").arg(reportPlotKeys.at(i));
+        html += QStringLiteral("<p><img class='plot' src='plot://%1' width='640'></p>")
+                    .arg(QString::fromUtf8(plotTable[i].key));
     }
     html += buildComparativeTables(models, database, options.appliedPower, options.powerPerDriver);
     html += QStringLiteral("</body></html>");

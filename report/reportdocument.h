@@ -32,10 +32,6 @@ inline constexpr double reportTextWidthPt = (210 - 2 * reportPageMarginMm) / 25.
 // Lines the title may fill; the rest of a longer title is elided.
 inline constexpr int reportTitleMaxLines = 3;
 
-// The five plot sections: titles and image keys ("plot://" + key).
-extern const QStringList reportPlotTitles;
-extern const QStringList reportPlotKeys;
-
 // "&mdash;".
 QString dashCell();
 // "M1" for position 0.
@@ -75,6 +71,7 @@ QString comparisonSectionTable(const QString &title, const QList<ComparisonRow> 
 // "Model Comparison": page break, heading, legend and the three sections. The database is not read.
 QString buildComparativeTables(const QList<BoxModel> &models, DriverDatabase *database, double appliedPower,
                                bool powerPerDriver = false);
-// The whole report: title and meta line with the legend on page 1, the five plots on pages 2 to 4,
+// The whole report: title and meta line with the legend on page 1, then one section per row of
+// the plot table (plots/plottable.h), two to a page: its title and the image "plot://" + key;
 // then the comparison. Every name is HTML-escaped.
 QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &models, DriverDatabase *database);

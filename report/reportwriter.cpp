@@ -2,6 +2,7 @@
 
 #include "acoustics/resulttexts.h"
 
+#include "plots/plotfactory.h"
 #include "plots/plots.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
@@ -41,8 +42,7 @@ QList<BoxModel> effectiveCopies(const QList<BoxModel> &models)
     return out;
 }
 
-template <class Plot>
-QPixmap renderPlot(Plot &plot, const QList<BoxModel> &models, const QSize &size)
+QPixmap renderPlot(PlotFrame &plot, const QList<BoxModel> &models, const QSize &size)
 {
     plot.setAttribute(Qt::WA_DontShowOnScreen);
     plot.setForPaper(true);
@@ -61,15 +61,6 @@ QPixmap renderPlot(Plot &plot, const QList<BoxModel> &models, const QSize &size)
         plot.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
     return QPixmap::fromImage(image);
-}
-
-template <class Plot>
-QPixmap renderPoweredPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
-{
-    Plot plot;
-    plot.setPower(power);
-    plot.setPowerPerDriver(perDriver);
-    return renderPlot(plot, models, size);
 }
 
 // The document page by page, as QTextDocument::print does, on a painter that keeps the images
@@ -109,11 +100,17 @@ QList<BoxModel> drawableModels(const QList<BoxModel> &models)
     return out;
 }
 
+// A plot image and the key the document names it by.
+struct PlotImage {
+    QString key;
+    QImage image;
+};
+
 // The document laid out on a PDF writer and printed, into memory. Run in a thread of its own:
 // embedding a font makes FreeType resize the font's face to its design units, and a colour
 // bitmap font (the emoji) is left at a size it cannot draw; font engines and faces are kept per
 // thread, so the screen's stay as they were.
-QByteArray printedPdf(const QString &html, const QList<QImage> &images)
+QByteArray printedPdf(const QString &html, const QList<PlotImage> &images)
 {
     // QPdfWriter does not report a failed write of its device: print into memory, and the
     // caller writes the bytes with every write checked.
@@ -127,9 +124,8 @@ QByteArray printedPdf(const QString &html, const QList<QImage> &images)
         writer.setResolution(writerDpi);
 
         QTextDocument document;
-        for (int i = 0; i < reportPlotKeys.size() && i < images.size(); ++i)
-            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + reportPlotKeys.at(i)),
-                                 images.at(i));
+        for (const PlotImage &plot : images)
+            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + plot.key), plot.image);
         // Laid out on the writer itself, so point sizes hold on paper and one document pixel
         // is one device pixel.
         document.documentLayout()->setPaintDevice(&writer);
@@ -168,30 +164,14 @@ QList<BoxModel> paperModels(const QList<BoxModel> &models)
     return out;
 }
 
-QPixmap renderResponsePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
+QPixmap renderReportPlot(PlotId id, const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
 {
-    return renderPoweredPlot<ResponsePlot>(models, power, perDriver, size);
-}
-
-QPixmap renderGroupDelayPlot(const QList<BoxModel> &models, const QSize &size)
-{
-    GroupDelayPlot plot;
-    return renderPlot(plot, models, size);
-}
-
-QPixmap renderVoltagePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
-{
-    return renderPoweredPlot<VoltagePlot>(models, power, perDriver, size);
-}
-
-QPixmap renderExcursionPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
-{
-    return renderPoweredPlot<ExcursionPlot>(models, power, perDriver, size);
-}
-
-QPixmap renderPortVelocityPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
-{
-    return renderPoweredPlot<PortVelocityPlot>(models, power, perDriver, size);
+    const std::unique_ptr<PlotFrame> plot(makePlot(id));
+    if (plotRow(id).followsPower) {
+        plot->setPower(power);
+        plot->setPowerPerDriver(perDriver);
+    }
+    return renderPlot(*plot, models, size);
 }
 
 QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions &options, DriverDatabase *database)
@@ -202,15 +182,12 @@ QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions 
     const bool perDriver = options.powerPerDriver;
     // Widgets draw the plots here; the printing thread takes plain images. Each holds plotScale
     // pixels per pixel of the plot's layout, so its own size is the document's size of it.
-    QList<QImage> images = {
-        renderResponsePlot(drawn, power, perDriver, reportImageSize).toImage(),
-        renderGroupDelayPlot(drawn, reportImageSize).toImage(),
-        renderVoltagePlot(drawn, power, perDriver, reportImageSize).toImage(),
-        renderExcursionPlot(drawn, power, perDriver, reportImageSize).toImage(),
-        renderPortVelocityPlot(drawn, power, perDriver, reportImageSize).toImage(),
-    };
-    for (QImage &image : images)
+    QList<PlotImage> images;
+    for (const PlotRow &row : plotTable) {
+        QImage image = renderReportPlot(row.id, drawn, power, perDriver, reportImageSize).toImage();
         image.setDevicePixelRatio(plotScale);
+        images.append({QString::fromUtf8(row.key), image});
+    }
     const QString html = buildReportHtml(options, paper, database);
 
     QByteArray pdf;

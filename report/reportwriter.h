@@ -5,6 +5,7 @@
 
 #include "acoustics/boxmodel.h"
 #include "fileformats/savefile.h"
+#include "plots/plottable.h"
 #include "report/reportdocument.h"
 
 #include <QByteArray>
@@ -28,17 +29,13 @@ QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> 
 // least 3:1 against the white of the page and of the plots.
 QList<BoxModel> paperModels(const QList<BoxModel> &models);
 
-// The plot widgets drawn off screen for paper into a pixmap of the given size: light
-// background whatever the screen's mode, every model at full strength, automatic Y ranges.
-// The plot is laid out at 96 pixels per inch of the printed image, so its 7 and 8 point texts
-// print at 7 and 8 points when the image is drawn the text width (1000 pixels of the writer)
-// wide. Each draws effectiveModel copies of the models (the added mass folded in), as the
-// enclosure page's plots do.
-QPixmap renderResponsePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size);
-QPixmap renderGroupDelayPlot(const QList<BoxModel> &models, const QSize &size);
-QPixmap renderVoltagePlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size);
-QPixmap renderExcursionPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size);
-QPixmap renderPortVelocityPlot(const QList<BoxModel> &models, double power, bool perDriver, const QSize &size);
+// The plot widget of a row of the plot table drawn off screen for paper into a pixmap of the
+// given size: light background whatever the screen's mode, every model at full strength,
+// automatic Y ranges. The plot is laid out at 96 pixels per inch of the printed image, so its 7
+// and 8 point texts print at 7 and 8 points when the image is drawn the text width (1000 pixels
+// of the writer) wide. It draws effectiveModel copies of the models (the added mass folded in),
+// as the enclosure page's plots do. Power and perDriver reach only a plot that follows power.
+QPixmap renderReportPlot(PlotId id, const QList<BoxModel> &models, double power, bool perDriver, const QSize &size);
 
 // The whole report for the chosen models as PDF bytes: A4, 20 mm margins, 150 dpi, the document
 // laid out at the writer's resolution, images stored without loss. Empty when printing failed.

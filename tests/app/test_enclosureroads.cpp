@@ -151,13 +151,13 @@ void EnclosureWidgetTest::anEditRecomputesAtOnce()
     page->useDriver(driverId);
     QCOMPARE(pageIndex(w), 0);
     page->plotTabs->setCurrentIndex(0);
-    const QImage before = page->responsePlot->grab().toImage();
+    const QImage before = page->plotSlot(PlotId::Response).plot->grab().toImage();
     const BoxModel other = page->models.at(0);
 
     typeInto(page->boxVolumeSpin, QStringLiteral("25"));
     QCOMPARE(readouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
     QCOMPARE(page->modelList->item(1)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
-    QVERIFY(page->responsePlot->grab().toImage() != before);
+    QVERIFY(page->plotSlot(PlotId::Response).plot->grab().toImage() != before);
     // The other model is left as it was.
     QCOMPARE(page->models.at(0).volumeL, other.volumeL);
     QCOMPARE(page->models.at(0).fc, other.fc);

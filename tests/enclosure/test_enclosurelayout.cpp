@@ -135,10 +135,10 @@ QDoubleSpinBox *EnclosureWidgetTest::doubleBox(const QString &name)
         {"secondPort.width", w.secondPort.width},
         {"secondPort.height", w.secondPort.height},
         {"secondPort.bracing", w.secondPort.bracing},
-        {"splPowerSpin", w.splPowerSpin},
-        {"voltagePowerSpin", w.voltagePowerSpin},
-        {"excursionPowerSpin", w.excursionPowerSpin},
-        {"portVelocityPowerSpin", w.portVelocityPowerSpin},
+        {"splPowerSpin", w.plotSlot(PlotId::Response).power},
+        {"voltagePowerSpin", w.plotSlot(PlotId::Voltage).power},
+        {"excursionPowerSpin", w.plotSlot(PlotId::Excursion).power},
+        {"portVelocityPowerSpin", w.plotSlot(PlotId::PortVelocity).power},
     };
     return boxes.value(name);
 }
@@ -466,8 +466,8 @@ void EnclosureWidgetTest::plotTabsAndPowerRows()
     QVERIFY(!tabs->isTabEnabled(4));
 
     // The group delay plot is a tab of its own, without a power row.
-    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(w.groupDelayPlot));
-    QVERIFY(w.groupDelayPlot->findChildren<QDoubleSpinBox *>().isEmpty());
+    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(w.plotSlot(PlotId::GroupDelay).plot));
+    QVERIFY(w.plotSlot(PlotId::GroupDelay).plot->findChildren<QDoubleSpinBox *>().isEmpty());
 
     struct Row {
         int tab;
@@ -475,10 +475,14 @@ void EnclosureWidgetTest::plotTabsAndPowerRows()
         QDoubleSpinBox *power;
         QAbstractButton *perDriver;
     };
-    const Row rows[] = {{0, w.responsePlot, w.splPowerSpin, w.splPerDriverRadio},
-                        {2, w.voltagePlot, w.voltagePowerSpin, w.voltagePerDriverRadio},
-                        {3, w.excursionPlot, w.excursionPowerSpin, w.excursionPerDriverRadio},
-                        {4, w.portVelocityPlot, w.portVelocityPowerSpin, w.portVelocityPerDriverRadio}};
+    const Row rows[] = {
+        {0, w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::Response).power,
+         w.plotSlot(PlotId::Response).perDriver},
+        {2, w.plotSlot(PlotId::Voltage).plot, w.plotSlot(PlotId::Voltage).power, w.plotSlot(PlotId::Voltage).perDriver},
+        {3, w.plotSlot(PlotId::Excursion).plot, w.plotSlot(PlotId::Excursion).power,
+         w.plotSlot(PlotId::Excursion).perDriver},
+        {4, w.plotSlot(PlotId::PortVelocity).plot, w.plotSlot(PlotId::PortVelocity).power,
+         w.plotSlot(PlotId::PortVelocity).perDriver}};
     QSet<QButtonGroup *> groups;
     for (const Row &row : rows) {
         QWidget *tabPage = tabs->widget(row.tab);

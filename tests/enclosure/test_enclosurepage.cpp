@@ -389,7 +389,9 @@ void EnclosureWidgetTest::halfFilledModelDrawsNoCurve()
     QCOMPARE(w.models.at(1).Sd_cm2, 0.1);
 
     const auto plots = [&w] {
-        return QList<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot, w.excursionPlot, w.portVelocityPlot};
+        return QList<PlotFrame *>{w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::GroupDelay).plot,
+                                  w.plotSlot(PlotId::Voltage).plot, w.plotSlot(PlotId::Excursion).plot,
+                                  w.plotSlot(PlotId::PortVelocity).plot};
     };
     const auto onlyTheBoundModel = [&] {
         for (PlotFrame *plot : plots()) {

@@ -254,8 +254,8 @@ void EnclosureWidgetTest::mainPort()
     QCOMPARE(model().portHarmonic2 > 0 ? QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz") : dash,
              harmonic);
     // The plots draw no harmonic the read-out does not show.
-    QCOMPARE(PlotPeek::drawn(*w.responsePlot).size(), 1);
-    QCOMPARE(PlotPeek::drawn(*w.responsePlot).at(0).portHarmonic2, model().portHarmonic2);
+    QCOMPARE(PlotPeek::drawn(*w.plotSlot(PlotId::Response).plot).size(), 1);
+    QCOMPARE(PlotPeek::drawn(*w.plotSlot(PlotId::Response).plot).at(0).portHarmonic2, model().portHarmonic2);
     // The insertion limit is the length, in whole millimetres as the box shows.
     if (length == tooNarrow)
         QCOMPARE(w.mainPort.depth->maximum(), 0.0);
@@ -532,19 +532,20 @@ void EnclosureWidgetTest::plotRanges()
     QCOMPARE(back.excursionRange.min, std::optional<double>(15.5));
     QCOMPARE(back.excursionRange.max, std::optional<double>(4.0));
 
-    QVERIFY(PlotPeek::fixed(*w.responsePlot));
-    QVERIFY(!PlotPeek::fixed(*w.groupDelayPlot));
-    QVERIFY(!PlotPeek::fixed(*w.voltagePlot));
-    QVERIFY(!PlotPeek::fixed(*w.excursionPlot));
-    QVERIFY(!PlotPeek::fixed(*w.portVelocityPlot));
+    QVERIFY(PlotPeek::fixed(*w.plotSlot(PlotId::Response).plot));
+    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::GroupDelay).plot));
+    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::Voltage).plot));
+    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::Excursion).plot));
+    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::PortVelocity).plot));
 
     // The voltage plot takes a fixed range too; a default record returns all to automatic.
     r.voltageRange = {10.0, 40.0};
     w.setPlotRanges(r);
-    QVERIFY(PlotPeek::fixed(*w.voltagePlot));
+    QVERIFY(PlotPeek::fixed(*w.plotSlot(PlotId::Voltage).plot));
     w.setPlotRanges(PlotRanges());
-    for (PlotFrame *p : std::initializer_list<PlotFrame *>{w.responsePlot, w.groupDelayPlot, w.voltagePlot,
-                                                           w.excursionPlot, w.portVelocityPlot})
+    for (PlotFrame *p : std::initializer_list<PlotFrame *>{
+             w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::GroupDelay).plot, w.plotSlot(PlotId::Voltage).plot,
+             w.plotSlot(PlotId::Excursion).plot, w.plotSlot(PlotId::PortVelocity).plot})
         QVERIFY(!PlotPeek::fixed(*p));
     const PlotRanges empty = w.plotRanges();
     for (const AxisRange &a : {empty.splRange, empty.groupDelayRange, empty.voltageRange, empty.excursionRange})

@@ -159,15 +159,15 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
         typeAndLeave(w.numDriversSpin, QStringLiteral("2"));
         typeAndLeave(w.addedMassSpin, QStringLiteral("100"));
         w.plotTabs->setCurrentIndex(0);
-        QTest::mouseClick(w.splPerDriverRadio, Qt::LeftButton);
-        typeAndLeave(w.splPowerSpin, QStringLiteral("100"));
+        QTest::mouseClick(w.plotSlot(PlotId::Response).perDriver, Qt::LeftButton);
+        typeAndLeave(w.plotSlot(PlotId::Response).power, QStringLiteral("100"));
         break;
     }
     QVERIFY(!w.updating);
 
     const bool port = w.paramTabs->isTabEnabled(2);
     const bool round = w.mainPort.shape->currentIndex() == 0;
-    const bool perDriver = w.splPerDriverRadio->isChecked();
+    const bool perDriver = w.plotSlot(PlotId::Response).perDriver->isChecked();
     const QString harmonic = w.mainPort.harmonic->text();
     using Cell = std::function<QString()>;
     const QList<std::pair<QString, Cell>> page_ = {
@@ -220,12 +220,12 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
         {"eta0 (%)", [&] { return readout(w.eta0Value); }},
         {"Ref SPL 1W/1m (dB)", [&] { return readout(w.splValue); }},
         {perDriver ? "Applied power per driver (W)" : "Applied power in total (W)",
-         [&] { return box(w.splPowerSpin, 2); }},
+         [&] { return box(w.plotSlot(PlotId::Response).power, 2); }},
     };
 
     // The report as the page's Export PDF builds it.
     PdfExportOptions options;
-    options.appliedPower = w.splPowerSpin->value();
+    options.appliedPower = w.plotSlot(PlotId::Response).power->value();
     options.powerPerDriver = perDriver;
     const QList<BoxModel> chosen = {w.models.at(w.currentIndex)};
     const QString html = buildReportHtml(options, chosen, nullptr);

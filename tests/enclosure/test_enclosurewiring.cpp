@@ -125,23 +125,24 @@ void EnclosureWidgetTest::unlock()
 void EnclosureWidgetTest::powerRowsShowOneValue()
 {
     EnclosureWidget &w = pageWithModel(ventedItem);
-    const QList<QDoubleSpinBox *> rows{w.splPowerSpin, w.voltagePowerSpin, w.excursionPowerSpin,
-                                       w.portVelocityPowerSpin};
-    const QList<QWidget *> powered{w.responsePlot, w.voltagePlot, w.excursionPlot, w.portVelocityPlot};
+    const QList<QDoubleSpinBox *> rows{w.plotSlot(PlotId::Response).power, w.plotSlot(PlotId::Voltage).power,
+                                       w.plotSlot(PlotId::Excursion).power, w.plotSlot(PlotId::PortVelocity).power};
+    const QList<QWidget *> powered{w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::Voltage).plot,
+                                   w.plotSlot(PlotId::Excursion).plot, w.plotSlot(PlotId::PortVelocity).plot};
     QList<QImage> before;
     for (QWidget *plot : powered)
         before << plot->grab().toImage();
-    const QImage delayBefore = w.groupDelayPlot->grab().toImage();
+    const QImage delayBefore = w.plotSlot(PlotId::GroupDelay).plot->grab().toImage();
     w.plotTabs->setCurrentIndex(3);
-    typeInto(w.excursionPowerSpin, QStringLiteral("25"));
+    typeInto(w.plotSlot(PlotId::Excursion).power, QStringLiteral("25"));
     for (QDoubleSpinBox *box : rows)
         QCOMPARE(box->text(), QStringLiteral("25.0 W"));
     // Every plot with a power is drawn anew for 25 W; the group delay has none.
     for (int i = 0; i < powered.size(); ++i)
         QVERIFY2(powered.at(i)->grab().toImage() != before.at(i), qPrintable(QString::number(i)));
-    QCOMPARE(w.groupDelayPlot->grab().toImage(), delayBefore);
+    QCOMPARE(w.plotSlot(PlotId::GroupDelay).plot->grab().toImage(), delayBefore);
     w.plotTabs->setCurrentIndex(0);
-    typeInto(w.splPowerSpin, QStringLiteral("250"));
+    typeInto(w.plotSlot(PlotId::Response).power, QStringLiteral("250"));
     for (QDoubleSpinBox *box : rows)
         QCOMPARE(box->value(), 250.0);
     // A power change is no parameter change.
@@ -151,17 +152,18 @@ void EnclosureWidgetTest::powerRowsShowOneValue()
 void EnclosureWidgetTest::perDriverRowsShowOneChoice()
 {
     EnclosureWidget &w = pageWithModel(ventedItem);
-    const QList<QAbstractButton *> perDriver{w.splPerDriverRadio, w.voltagePerDriverRadio, w.excursionPerDriverRadio,
-                                             w.portVelocityPerDriverRadio};
+    const QList<QAbstractButton *> perDriver{
+        w.plotSlot(PlotId::Response).perDriver, w.plotSlot(PlotId::Voltage).perDriver,
+        w.plotSlot(PlotId::Excursion).perDriver, w.plotSlot(PlotId::PortVelocity).perDriver};
     w.plotTabs->setCurrentIndex(2);
-    QTest::mouseClick(w.voltagePerDriverRadio->group()->button(0), Qt::LeftButton);
+    QTest::mouseClick(w.plotSlot(PlotId::Voltage).perDriver->group()->button(0), Qt::LeftButton);
     for (QAbstractButton *radio : perDriver) {
         QVERIFY(!radio->isChecked());
         QVERIFY(radio->group()->button(0)->isChecked());
     }
     QVERIFY(w.plotTabs->isTabEnabled(4));
     w.plotTabs->setCurrentIndex(4);
-    QTest::mouseClick(w.portVelocityPerDriverRadio, Qt::LeftButton);
+    QTest::mouseClick(w.plotSlot(PlotId::PortVelocity).perDriver, Qt::LeftButton);
     for (QAbstractButton *radio : perDriver) {
         QVERIFY(radio->isChecked());
         QVERIFY(!radio->group()->button(0)->isChecked());

@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "core/numeric.h"
+#include "plots/plottable.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -91,9 +92,14 @@ void TestReportDocument::smallFunctions()
     QCOMPARE(portShapeName(0), QStringLiteral("Round"));
     QCOMPARE(portShapeName(1), QStringLiteral("Rectangular"));
     QCOMPARE(portShapeName(7), QStringLiteral("Rectangular"));
-    QCOMPARE(reportPlotTitles,
-             (QStringList{"SPL Response", "Group Delay", "Voltage Demand", "Cone Excursion", "Port Velocity"}));
-    QCOMPARE(reportPlotKeys, (QStringList{"spl", "gd", "volt", "exc", "pv"}));
+    QStringList titles;
+    QStringList keys;
+    for (const PlotRow &row : plotTable) {
+        titles << QString::fromUtf8(row.reportTitle);
+        keys << QString::fromUtf8(row.key);
+    }
+    QCOMPARE(titles, (QStringList{"SPL Response", "Group Delay", "Voltage Demand", "Cone Excursion", "Port Velocity"}));
+    QCOMPARE(keys, (QStringList{"spl", "gd", "volt", "exc", "pv"}));
 }
 
 void TestReportDocument::rows_data()

@@ -117,30 +117,33 @@ void TestReportWriter::images()
     const QSize size = reportImageSize;
     QCOMPARE(size, QSize(2000, 1150));
 
-    const QImage spl = renderResponsePlot(models, 10, true, size).toImage();
+    const QImage spl = renderReportPlot(PlotId::Response, models, 10, true, size).toImage();
     QCOMPARE(spl.size(), size);
     // The plots draw the added-mass copies, as the page's plots do.
-    QCOMPARE(spl, renderResponsePlot(folded, 10, true, size).toImage());
-    QVERIFY(spl != renderResponsePlot({bare, reportModel(0)}, 10, true, size).toImage());
-    QVERIFY(spl != renderResponsePlot(models, 100, true, size).toImage());
+    QCOMPARE(spl, renderReportPlot(PlotId::Response, folded, 10, true, size).toImage());
+    QVERIFY(spl != renderReportPlot(PlotId::Response, {bare, reportModel(0)}, 10, true, size).toImage());
+    QVERIFY(spl != renderReportPlot(PlotId::Response, models, 100, true, size).toImage());
 
-    const QImage gd = renderGroupDelayPlot(models, size).toImage();
+    const QImage gd = renderReportPlot(PlotId::GroupDelay, models, 1, false, size).toImage();
     QCOMPARE(gd.size(), size);
-    QCOMPARE(gd, renderGroupDelayPlot(folded, size).toImage());
-    QVERIFY(gd != renderGroupDelayPlot({bare, reportModel(0)}, size).toImage());
+    QCOMPARE(gd, renderReportPlot(PlotId::GroupDelay, folded, 1, false, size).toImage());
+    QVERIFY(gd != renderReportPlot(PlotId::GroupDelay, {bare, reportModel(0)}, 1, false, size).toImage());
+    // A plot that does not follow power ignores it.
+    QCOMPARE(gd, renderReportPlot(PlotId::GroupDelay, models, 200, true, size).toImage());
 
-    const QImage volt = renderVoltagePlot(models, 10, false, size).toImage();
-    QCOMPARE(volt, renderVoltagePlot(folded, 10, false, size).toImage());
-    QVERIFY(volt != renderVoltagePlot(models, 10, true, size).toImage()); // two drivers: 20 W per driver
-    const QImage exc = renderExcursionPlot(models, 10, false, size).toImage();
+    const QImage volt = renderReportPlot(PlotId::Voltage, models, 10, false, size).toImage();
+    QCOMPARE(volt, renderReportPlot(PlotId::Voltage, folded, 10, false, size).toImage());
+    QVERIFY(volt !=
+            renderReportPlot(PlotId::Voltage, models, 10, true, size).toImage()); // two drivers: 20 W per driver
+    const QImage exc = renderReportPlot(PlotId::Excursion, models, 10, false, size).toImage();
     QCOMPARE(exc.size(), size);
-    QVERIFY(exc != renderExcursionPlot(models, 200, false, size).toImage());
-    const QImage pv = renderPortVelocityPlot(models, 10, false, size).toImage();
+    QVERIFY(exc != renderReportPlot(PlotId::Excursion, models, 200, false, size).toImage());
+    const QImage pv = renderReportPlot(PlotId::PortVelocity, models, 10, false, size).toImage();
     QCOMPARE(pv.size(), size);
-    QVERIFY(pv != renderPortVelocityPlot(models, 200, false, size).toImage());
+    QVERIFY(pv != renderReportPlot(PlotId::PortVelocity, models, 200, false, size).toImage());
 
     // Every image differs from an empty plot: the chosen models are drawn.
-    QVERIFY(spl != renderResponsePlot({}, 10, true, size).toImage());
+    QVERIFY(spl != renderReportPlot(PlotId::Response, {}, 10, true, size).toImage());
 }
 
 void TestReportWriter::imagesForPaper_data()
@@ -157,10 +160,10 @@ void TestReportWriter::imagesForPaper()
     QFETCH(int, mode);
     Theme::instance()->setMode(Theme::Mode(mode));
     const QList<BoxModel> models = paperModels(reportModels(5));
-    const QImage gd = renderGroupDelayPlot(models, reportImageSize).toImage();
-    const QImage exc = renderExcursionPlot(models, 1, false, reportImageSize).toImage();
+    const QImage gd = renderReportPlot(PlotId::GroupDelay, models, 1, false, reportImageSize).toImage();
+    const QImage exc = renderReportPlot(PlotId::Excursion, models, 1, false, reportImageSize).toImage();
     Theme::instance()->setMode(Theme::Mode(1 - mode));
-    const QImage gdOther = renderGroupDelayPlot(models, reportImageSize).toImage();
+    const QImage gdOther = renderReportPlot(PlotId::GroupDelay, models, 1, false, reportImageSize).toImage();
     Theme::instance()->setMode(Theme::Dark);
 
     QCOMPARE(gd, gdOther);
@@ -449,7 +452,7 @@ void TestReportWriter::halfFilledModel()
     QCOMPARE(withHalf.size(), 5);
     QCOMPARE(withoutHalf.size(), 5);
     for (int i = 0; i < 5; ++i)
-        QVERIFY2(withHalf.at(i) == withoutHalf.at(i), qPrintable(reportPlotTitles.at(i)));
+        QVERIFY2(withHalf.at(i) == withoutHalf.at(i), plotTable[i].reportTitle);
 
     // The read-outs the page shows: the vented f3 comes from the equivalent circuit ("—"), η₀ and
     // SPL from the typed values. At c = 344 m/s, η₀ = 4π²·fs³·Vas / (c³·Qes)
