@@ -1,5 +1,6 @@
 #include "acoustics/resulttexts.h"
 
+#include "acoustics/drivervalues.h"
 #include "core/numeric.h"
 
 #include <cmath>
@@ -60,24 +61,23 @@ ResultTexts shownResultTexts(const BoxModel &m, double speedOfSound)
 
 namespace {
 
-bool given(double v, double placeholder)
+bool given(const BoxModel &m, double BoxModel::*member)
 {
-    return std::isfinite(v) && v > placeholder;
+    return driverValueGiven(m, member);
 }
 
 } // namespace
 
 bool typedDriverGiven(const BoxModel &m)
 {
-    using P = DriverPlaceholders;
-    return given(m.fs, P::fs) && given(m.Vas_L, P::Vas_L) && given(m.Qts, P::Qts) && given(m.Qes, P::Qes);
+    return given(m, &BoxModel::fs) && given(m, &BoxModel::Vas_L) && given(m, &BoxModel::Qts) &&
+           given(m, &BoxModel::Qes);
 }
 
 bool circuitDriverGiven(const BoxModel &m)
 {
-    using P = DriverPlaceholders;
-    return given(m.fs, P::fs) && given(m.Qms, P::Qms) && given(m.Re, P::Re) && given(m.mms_g, P::mms_g) &&
-           given(m.BL, P::BL) && given(m.Sd_cm2, P::Sd_cm2);
+    return given(m, &BoxModel::fs) && given(m, &BoxModel::Qms) && given(m, &BoxModel::Re) &&
+           given(m, &BoxModel::mms_g) && given(m, &BoxModel::BL) && given(m, &BoxModel::Sd_cm2);
 }
 
 bool modelReadable(const BoxModel &m, double speedOfSound)

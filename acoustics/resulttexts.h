@@ -19,13 +19,6 @@ ResultTexts resultTexts(const BoxModel &m);
 
 // ---- What a model's figures need ----------------------------------------------------------
 
-// The lowest value each T/S box takes: a box still there holds a placeholder, not a value the
-// user gave. A model value at or below it counts as not given.
-struct DriverPlaceholders {
-    static constexpr double fs = 1, Vas_L = 0.01, Qts = 0.01, Qes = 0.01;
-    static constexpr double Qms = 0.01, Re = 0.01, mms_g = 0.01, BL = 0.01, Sd_cm2 = 0.1;
-};
-
 // fs, Vas, Qts and Qes given: what the closed forms (α, Fc, Qtc, η₀, SPL) take from the driver.
 bool typedDriverGiven(const BoxModel &m);
 // fs, Qms, Re, mms, BL and Sd given: what the equivalent circuit takes from the driver.

@@ -1,7 +1,5 @@
 #include "core/drivercolumns.h"
 
-#include <algorithm>
-
 namespace {
 
 // The columns a record writes: all but the id, in table order.
@@ -9,21 +7,9 @@ QList<const DriverColumn *> writtenColumns()
 {
     QList<const DriverColumn *> list;
     for (const DriverColumn &c : driverColumns) {
-        if (c.placeholder)
+        if (isWrittenDriverColumn(c))
             list.append(&c);
     }
-    return list;
-}
-
-QList<const DriverColumn *> csvColumns(bool realOnly)
-{
-    QList<const DriverColumn *> list;
-    for (const DriverColumn &c : driverColumns) {
-        if (c.csvField >= 0 && (!realOnly || c.kind == DriverColumnKind::Real))
-            list.append(&c);
-    }
-    std::sort(list.begin(), list.end(),
-              [](const DriverColumn *a, const DriverColumn *b) { return a->csvField < b->csvField; });
     return list;
 }
 
@@ -32,14 +18,14 @@ QList<const DriverColumn *> csvColumns(bool realOnly)
 QStringList driverCsvColumnNames()
 {
     QStringList names;
-    for (const DriverColumn *c : csvColumns(false))
-        names.append(QString::fromLatin1(c->csvName));
+    for (int row : driverCsvOrder)
+        names.append(QString::fromLatin1(driverColumns[row].csvName));
     return names;
 }
 
-QList<const DriverColumn *> driverCsvRealColumns()
+QString driverColumnPlaceholder(const DriverColumn &c)
 {
-    return csvColumns(true);
+    return QLatin1Char(':') + QString::fromLatin1(c.name);
 }
 
 QString driverCreateTableSql()
@@ -55,7 +41,7 @@ QString driverInsertSql()
     QStringList names, placeholders;
     for (const DriverColumn *c : writtenColumns()) {
         names.append(QString::fromLatin1(c->name));
-        placeholders.append(QString::fromLatin1(c->placeholder));
+        placeholders.append(driverColumnPlaceholder(*c));
     }
     return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
         .arg(names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
@@ -65,6 +51,6 @@ QString driverUpdateSql()
 {
     QStringList sets;
     for (const DriverColumn *c : writtenColumns())
-        sets.append(QString::fromLatin1(c->name) + QLatin1Char('=') + QString::fromLatin1(c->placeholder));
+        sets.append(QString::fromLatin1(c->name) + QLatin1Char('=') + driverColumnPlaceholder(*c));
     return QStringLiteral("UPDATE drivers SET %1 WHERE id=:id").arg(sets.join(QStringLiteral(", ")));
 }

@@ -40,14 +40,17 @@ const char *const resetSequenceSql = "DELETE FROM sqlite_sequence WHERE name='dr
 struct WrittenColumn {
     const DriverColumn *column;
     QString placeholder;
+    QByteArray nativePlaceholder;
 };
 const QList<WrittenColumn> &writtenColumns()
 {
     static const QList<WrittenColumn> list = [] {
         QList<WrittenColumn> l;
         for (const DriverColumn &c : driverColumns) {
-            if (c.placeholder)
-                l.append({&c, QString::fromLatin1(c.placeholder)});
+            if (isWrittenDriverColumn(c)) {
+                const QString placeholder = driverColumnPlaceholder(c);
+                l.append({&c, placeholder, placeholder.toUtf8()});
+            }
         }
         return l;
     }();
@@ -796,7 +799,7 @@ public:
             return;
         }
         for (const WrittenColumn &w : writtenColumns())
-            indices.append(sqlite3_bind_parameter_index(stmt, w.column->placeholder));
+            indices.append(sqlite3_bind_parameter_index(stmt, w.nativePlaceholder.constData()));
     }
     ~NativeInsert() { sqlite3_finalize(stmt); }
     NativeInsert(const NativeInsert &) = delete;

@@ -26,15 +26,23 @@ DriverQuantity withCaptions(DriverQuantity q, const char *resultsCaption, const 
     return q;
 }
 
+// The driver list shows the quantity with fewer decimals.
+DriverQuantity listedWith(DriverQuantity q, int decimals)
+{
+    q.listDecimals = decimals;
+    return q;
+}
+
 QList<DriverQuantity> makeTable()
 {
     DriverQuantity vas =
         withCaptions(row(&R::Vas, "Vas", "Equivalent air volume", "L", 1000, 3), nullptr, "Equivalent volume");
     vas.unitCaption = "litres";
+    vas.listDecimals = 2;
     return {
         // Raw measurements.
-        row(&R::Re, "Rₑ", "DC resistance", "Ω", 1, 3),
-        row(&R::fs, "fₛ", "Free-air resonance", "Hz", 1, 2),
+        listedWith(row(&R::Re, "Rₑ", "DC resistance", "Ω", 1, 3), 2),
+        listedWith(row(&R::fs, "fₛ", "Free-air resonance", "Hz", 1, 2), 1),
         row(&R::Zmax, "Zmax", "Peak impedance", "Ω", 1, 2),
         row(&R::f1, "f₁", "Lower side frequency", "Hz", 1, 2),
         row(&R::f2, "f₂", "Upper side frequency", "Hz", 1, 2),
@@ -54,7 +62,7 @@ QList<DriverQuantity> makeTable()
         withCaptions(row(&R::Cms, "Cms", "Suspension compliance", "mm/N", 1000, 3), nullptr, "Compliance"),
         withCaptions(row(&R::Rms, "Rms", "Mechanical loss resistance", "kg/s", 1, 4), "Mechanical resistance",
                      "Mech. resistance"),
-        row(&R::BL, "BL", "Force factor", "Tm", 1, 3),
+        listedWith(row(&R::BL, "BL", "Force factor", "Tm", 1, 3), 2),
         withCaptions(row(&R::Sd, "Sᵈ", "Effective piston area", "cm²", 10000, 2), nullptr, "Piston area"),
         vas,
         optionalRow(&R::spl, "SPL", "Reference sensitivity (1W/1m)", "dB", 1),
@@ -132,6 +140,11 @@ QString quantityValueWithUnit(const DriverQuantity &q, const DriverRecord &recor
     if (*q.unit == '\0' || text == dashText())
         return text;
     return text + quantitySuffix(q);
+}
+
+int quantityListDecimals(const DriverQuantity &q)
+{
+    return q.listDecimals >= 0 ? q.listDecimals : q.decimals;
 }
 
 QString quantitySuffix(const DriverQuantity &q)

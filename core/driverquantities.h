@@ -24,6 +24,7 @@ struct DriverQuantity {
     const char *unitCaption = nullptr;    // unit column of the full grids when not the unit
     const char *resultsCaption = nullptr; // result grid's caption when not the detail page's
     const char *compactCaption = nullptr; // compact grid's caption when not the detail page's
+    int listDecimals = -1;                // driver list's decimals when not decimals
 };
 
 const QList<DriverQuantity> &driverQuantities();
@@ -43,5 +44,7 @@ QString quantityUnitCaption(const DriverQuantity &q, DriverCaptionStyle style);
 QString quantityValueText(const DriverQuantity &q, const DriverRecord &record);
 // As quantityValueText, followed by " unit" when the row has a unit and the value is shown.
 QString quantityValueWithUnit(const DriverQuantity &q, const DriverRecord &record);
+// The decimals of the driver list's column of the quantity.
+int quantityListDecimals(const DriverQuantity &q);
 // The suffix of a box holding the quantity: " unit", or empty for a ratio.
 QString quantitySuffix(const DriverQuantity &q);

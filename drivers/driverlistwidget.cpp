@@ -1,6 +1,7 @@
 #include "drivers/driverlistwidget.h"
 
 #include "core/driverdatabase.h"
+#include "core/driverquantities.h"
 #include "core/driverreader.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -62,7 +64,20 @@ const OriginBrushes &originBrushes()
 
 enum class Origin { Plain, Computed, Entered };
 
-// The number columns: value, decimals and origin of a record.
+// The number columns after the four text columns: the quantity (its scale and the list's
+// decimals come from the quantity table) and the origin bit that colours it; fs has no bit
+// and shows as entered whenever it is given.
+struct NumberColumn {
+    double DriverRecord::*member;
+    int originBit; // DriverFieldBit, or -1
+};
+const NumberColumn numberColumns[] = {
+    {&DriverRecord::fs, -1},      {&DriverRecord::Qts, FieldQts}, {&DriverRecord::Vas, FieldVas},
+    {&DriverRecord::BL, FieldBL}, {&DriverRecord::Re, FieldRe},
+};
+constexpr int firstNumberColumn = 4;
+
+// The number columns: value in the display unit, decimals and origin of a record.
 struct NumberCell {
     double value;
     int decimals;
@@ -71,28 +86,27 @@ struct NumberCell {
 
 NumberCell numberCell(const DriverRecord &r, int column)
 {
-    const auto mark = [](double value, qint64 origins, qint64 entered, DriverFieldBit bit) {
-        // Only a positive value carries its origin; computed wins over typed.
-        if (value > 0 && (origins & fieldBitMask(bit)))
-            return Origin::Computed;
-        if (value > 0 && (entered & fieldBitMask(bit)))
-            return Origin::Entered;
-        return Origin::Plain;
-    };
-    switch (column) {
-    case 4:
-        return {r.fs, 1, r.fs > 0 ? Origin::Entered : Origin::Plain};
-    case 5:
-        return {r.Qts, 3, mark(r.Qts, r.field_origins, r.user_entered_fields, FieldQts)};
-    case 6: {
-        const double litres = r.Vas * 1000.0;
-        return {litres, 2, mark(litres, r.field_origins, r.user_entered_fields, FieldVas)};
+    static const std::vector<const DriverQuantity *> quantities = [] {
+        std::vector<const DriverQuantity *> list;
+        for (const NumberColumn &c : numberColumns)
+            list.push_back(&driverQuantity(c.member));
+        return list;
+    }();
+    const size_t k = size_t(std::clamp(column - firstNumberColumn, 0, int(std::size(numberColumns)) - 1));
+    const DriverQuantity &q = *quantities[k];
+    const double value = r.*q.member * q.scale;
+    Origin origin = Origin::Plain;
+    // Only a positive value carries its origin; computed wins over typed.
+    if (value > 0) {
+        const int bit = numberColumns[k].originBit;
+        if (bit < 0)
+            origin = Origin::Entered;
+        else if (r.field_origins & fieldBitMask(DriverFieldBit(bit)))
+            origin = Origin::Computed;
+        else if (r.user_entered_fields & fieldBitMask(DriverFieldBit(bit)))
+            origin = Origin::Entered;
     }
-    case 7:
-        return {r.BL, 2, mark(r.BL, r.field_origins, r.user_entered_fields, FieldBL)};
-    default:
-        return {r.Re, 2, mark(r.Re, r.field_origins, r.user_entered_fields, FieldRe)};
-    }
+    return {value, quantityListDecimals(q), origin};
 }
 
 const QString *textOf(const DriverRecord &r, int column)
@@ -152,7 +166,7 @@ public:
             return {};
         const DriverRecord &r = records.at(rows[index.row()]);
         const int column = index.column();
-        if (column < 4) {
+        if (column < firstNumberColumn) {
             if (role == Qt::DisplayRole || role == Qt::EditRole) {
                 if (column == 2)
                     return r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString();
@@ -228,7 +242,7 @@ private:
                                                      : std::numeric_limits<qint64>::min();
                 },
                 lessValue);
-        } else if (column < 4) {
+        } else if (column < firstNumberColumn) {
             sortBy([column](const DriverRecord &r) { return textOf(r, column); },
                    [](const QString *a, const QString *b) { return *a < *b; });
         } else {

@@ -216,12 +216,20 @@ void EnclosureWidget::onViewDriverParams()
     dialog.exec();
 }
 
+QList<QDoubleSpinBox *> EnclosureWidget::driverSpins() const
+{
+    QList<QDoubleSpinBox *> boxes;
+    for (ParamBox box : driverParamBoxes()) {
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(paramWidget(box)))
+            boxes.append(spin);
+    }
+    return boxes;
+}
+
 void EnclosureWidget::lockDriverParams()
 {
     paramsLocked = true;
-    for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
-        if (!box)
-            continue;
+    for (QDoubleSpinBox *box : driverSpins()) {
         box->setReadOnly(true);
         setThemedStyle(box, lockedStyle);
     }
@@ -230,9 +238,7 @@ void EnclosureWidget::lockDriverParams()
 void EnclosureWidget::unlockDriverParams()
 {
     paramsLocked = false;
-    for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
-        if (!box)
-            continue;
+    for (QDoubleSpinBox *box : driverSpins()) {
         box->setReadOnly(false);
         setThemedStyle(box, unlockedStyle);
     }

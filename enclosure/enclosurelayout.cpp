@@ -420,14 +420,12 @@ void EnclosureWidget::buildUi()
 
     resetButton = buttons.reset;
     // The driver selector stays: choosing a driver on an empty list makes a model.
-    modelControls = {buttons.remove, buttons.duplicate, buttons.rename,  numDriversSpin,
-                     seriesRadio,    parallelRadio,     separateRadio,   addedMassSpin,
-                     besselButton,   butterworthButton, b4Button,        fsSpin,
-                     vasSpin,        qtsSpin,           qesSpin,         qmsSpin,
-                     reSpin,         mmsSpin,           blSpin,          sdSpin,
-                     encTypeCombo,   boxVolumeSpin,     ventFbSpin,      ventQlSpin,
-                     rearFbSpin,     rearQlSpin,        frontVolumeSpin, frontFbSpin,
-                     frontQlSpin};
+    modelControls = {buttons.remove, buttons.duplicate, buttons.rename, numDriversSpin,    seriesRadio, parallelRadio,
+                     separateRadio,  addedMassSpin,     besselButton,   butterworthButton, b4Button};
+    for (QDoubleSpinBox *box : driverSpins())
+        modelControls.append(box);
+    modelControls += {encTypeCombo, boxVolumeSpin,   ventFbSpin,  ventQlSpin, rearFbSpin,
+                      rearQlSpin,   frontVolumeSpin, frontFbSpin, frontQlSpin};
 
     connectSignals(buttons);
 }

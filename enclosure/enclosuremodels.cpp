@@ -175,8 +175,8 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && paramsLocked) {
-        for (QDoubleSpinBox *box : {fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin, reSpin, mmsSpin, blSpin, sdSpin}) {
-            if (!box || watched != box->findChild<QLineEdit *>())
+        for (QDoubleSpinBox *box : driverSpins()) {
+            if (watched != box->findChild<QLineEdit *>())
                 continue;
             const QMessageBox::StandardButton answer = QMessageBox::warning(
                 this, QStringLiteral("Edit T/S Parameters"),

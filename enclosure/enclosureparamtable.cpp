@@ -1,5 +1,7 @@
 #include "enclosure/enclosureparamtable.h"
 
+#include "acoustics/drivervalues.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -68,26 +70,27 @@ Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
                 SG::None, SG::None, nullptr, double(value), false}};
 }
 
-// The nine driver values have no built value: each box shows its minimum until a model is loaded.
-Row driverValue(B box, double M::*member, double minimum, double maximum, int decimals, double step, const char *suffix)
+// The nine driver values have no built value: each box shows its minimum (the driver value
+// table's) until a model is loaded.
+Row driverValue(B box, double M::*member, double maximum, int decimals, double step, const char *suffix)
 {
-    return decimal(box, member, K::NoScroll, minimum, maximum, decimals, step, suffix, 0).guarded();
+    return decimal(box, member, K::NoScroll, driverValueMinimum(member), maximum, decimals, step, suffix, 0).guarded();
 }
 
 QList<ParamRow> buildTable()
 {
     return {
-        driverValue(B::Fs, &M::fs, 1, 2000, 2, 0.1, " Hz"),
-        driverValue(B::Vas, &M::Vas_L, 0.01, 99999, 2, 0.1, " L"),
-        driverValue(B::Qts, &M::Qts, 0.01, 50, 3, 0.01, ""),
-        driverValue(B::Qes, &M::Qes, 0.01, 50, 3, 0.01, ""),
+        driverValue(B::Fs, &M::fs, 2000, 2, 0.1, " Hz"),
+        driverValue(B::Vas, &M::Vas_L, 99999, 2, 0.1, " L"),
+        driverValue(B::Qts, &M::Qts, 50, 3, 0.01, ""),
+        driverValue(B::Qes, &M::Qes, 50, 3, 0.01, ""),
         // The box volume is loaded under the guard alone, as the driver values are.
         decimal(B::BoxVolume, &M::volumeL, K::Wheel, 1, 10000, 2, 1, " L", 40).guarded(),
-        driverValue(B::Qms, &M::Qms, 0.01, 500, 3, 0.1, ""),
-        driverValue(B::Re, &M::Re, 0.01, 100, 2, 0.1, " Ω"),
-        driverValue(B::Mms, &M::mms_g, 0.01, 999, 2, 0.1, " g"),
-        driverValue(B::Bl, &M::BL, 0.01, 200, 2, 0.1, " Tm"),
-        driverValue(B::Sd, &M::Sd_cm2, 0.1, 9999, 1, 1, " cm²"),
+        driverValue(B::Qms, &M::Qms, 500, 3, 0.1, ""),
+        driverValue(B::Re, &M::Re, 100, 2, 0.1, " Ω"),
+        driverValue(B::Mms, &M::mms_g, 999, 2, 0.1, " g"),
+        driverValue(B::Bl, &M::BL, 200, 2, 0.1, " Tm"),
+        driverValue(B::Sd, &M::Sd_cm2, 9999, 1, 1, " cm²"),
         // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass
         // shows its front tuning there.
         decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35)
@@ -209,6 +212,19 @@ const QList<ParamRow> &paramTable()
     return table;
 }
 
+const QList<ParamBox> &driverParamBoxes()
+{
+    static const QList<ParamBox> boxes = [] {
+        QList<ParamBox> list;
+        for (const ParamRow &row : paramTable()) {
+            if (row.real && isDriverValue(row.real))
+                list.append(row.box);
+        }
+        return list;
+    }();
+    return boxes;
+}
+
 const ParamRow &paramRow(ParamBox box)
 {
     return paramTable().at(int(box));
@@ -264,7 +280,7 @@ void bringIntoBoxRanges(BoxModel &m)
 bool paramGiven(ParamBox box, double value)
 {
     const ParamRow &row = paramRow(box);
-    if (!std::isfinite(value))
-        return false;
-    return row.value >= row.minimum || value > row.minimum;
+    if (row.real && isDriverValue(row.real))
+        return driverValueGiven(value, row.minimum);
+    return std::isfinite(value);
 }

@@ -94,6 +94,9 @@ struct ParamRow {
 const QList<ParamRow> &paramTable();
 const ParamRow &paramRow(ParamBox box);
 
+// The T/S boxes: the rows of the driver values (acoustics/drivervalues.h), in table order.
+const QList<ParamBox> &driverParamBoxes();
+
 // Copies the box values that read() gives into m, row by row in table order, each by its
 // type condition and shape gate tested on m as far as it is copied.
 void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read);

@@ -219,6 +219,8 @@ private:
     void updatePlots();
     // The widget of a row of the parameter table, and what the loaders show.
     QObject *paramWidget(ParamBox box) const;
+    // The T/S boxes built so far, in table order.
+    QList<QDoubleSpinBox *> driverSpins() const;
     double readParam(ParamBox box) const;
     void writeParam(ParamBox box, double value, bool quietly);
     void showResultTexts(const BoxModel &model);

@@ -133,8 +133,7 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
 
     connect(numDriversSpin, intChanged, this, [this] { onParamChanged(); });
     connect(addedMassSpin, doubleChanged, this, changed);
-    const QList<QDoubleSpinBox *> driverBoxes{fsSpin, vasSpin, qtsSpin, qesSpin, qmsSpin,
-                                              reSpin, mmsSpin, blSpin,  sdSpin};
+    const QList<QDoubleSpinBox *> driverBoxes = driverSpins();
     for (QDoubleSpinBox *box : driverBoxes)
         connect(box, doubleChanged, this, changed);
     for (QDoubleSpinBox *box : driverBoxes) {

@@ -27,26 +27,38 @@ const QStringList requiredCsvColumns = {
 
 namespace {
 
-struct NumberColumn {
-    const char *key; // lower-case header name
-    double DriverRecord::*member;
-};
-
-// The 30 numeric columns in file order (fields 6 to 35), stored without conversion; their
-// names and members come from the driver column table.
-const QList<QByteArray> numberKeys = [] {
-    QList<QByteArray> keys;
-    for (const DriverColumn *c : driverCsvRealColumns())
-        keys.append(QByteArray(c->csvName).toLower());
+// The CSV columns in file order, and their header names in lower case as the reader looks
+// for them.
+const DriverColumn &csvColumn(int field)
+{
+    return driverColumns[driverCsvOrder[size_t(field)]];
+}
+const std::array<QString, driverCsvFieldCount> csvKeys = [] {
+    std::array<QString, driverCsvFieldCount> keys;
+    for (int k = 0; k < driverCsvFieldCount; ++k)
+        keys[size_t(k)] = QString::fromLatin1(csvColumn(k).csvName).toLower();
     return keys;
 }();
-const std::array<NumberColumn, driverCsvRealCount> numberColumns = [] {
-    std::array<NumberColumn, driverCsvRealCount> list{};
-    const QList<const DriverColumn *> reals = driverCsvRealColumns();
-    for (size_t k = 0; k < list.size(); ++k)
-        list[k] = {numberKeys.at(qsizetype(k)).constData(), reals.at(qsizetype(k))->real};
+// The text and real-valued columns among them, in file order: the packed list's layout.
+template <typename Member, size_t N>
+std::array<Member, N> csvMembers(DriverColumnKind kind, Member DriverColumn::*member)
+{
+    std::array<Member, N> list{};
+    size_t n = 0;
+    for (int row : driverCsvOrder) {
+        if (driverColumns[row].kind == kind)
+            list[n++] = driverColumns[row].*member;
+    }
     return list;
-}();
+}
+const auto csvTextMembers =
+    csvMembers<QString DriverRecord::*, driverCsvTextCount>(DriverColumnKind::Text, &DriverColumn::text);
+const auto csvRealMembers =
+    csvMembers<double DriverRecord::*, driverCsvRealCount>(DriverColumnKind::Real, &DriverColumn::real);
+
+constexpr int makeText = driverCsvTextIndex(&DriverRecord::make);
+constexpr int modelText = driverCsvTextIndex(&DriverRecord::model);
+static_assert(makeText >= 0 && modelText >= 0, "the file names each driver by make and model");
 
 QString quotedText(const QString &text)
 {
@@ -55,9 +67,9 @@ QString quotedText(const QString &text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QString quotedNotes(const QString &notes)
+QString quotedWithApostrophes(const QString &text)
 {
-    QString out = notes;
+    QString out = text;
     out.replace(QLatin1Char('"'), QLatin1Char('\''));
     return QLatin1Char('"') + csvSafeText(out) + QLatin1Char('"');
 }
@@ -110,12 +122,28 @@ QString csvNumberText(double value)
 QString driverCsvLine(const DriverRecord &r)
 {
     QStringList f;
-    f.reserve(driverCsvHeader.size());
-    f << QString::number(r.id) << quotedText(r.make) << quotedText(r.model)
-      << (r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString()) << quotedText(r.measured_by);
-    for (const NumberColumn &c : numberColumns)
-        f << csvNumberText(r.*c.member);
-    f << quotedNotes(r.notes);
+    f.reserve(driverCsvFieldCount);
+    for (int k = 0; k < driverCsvFieldCount; ++k) {
+        const DriverColumn &c = csvColumn(k);
+        switch (c.kind) {
+        case DriverColumnKind::Id:
+            f << QString::number(r.*c.integer);
+            break;
+        case DriverColumnKind::Text:
+            f << (c.csvQuotes == CsvQuotes::AsApostrophe ? quotedWithApostrophes(r.*c.text) : quotedText(r.*c.text));
+            break;
+        case DriverColumnKind::Date:
+            f << (r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString());
+            break;
+        case DriverColumnKind::Real:
+            f << csvNumberText(r.*c.real);
+            break;
+        case DriverColumnKind::Integer:
+        case DriverColumnKind::Flag:
+        case DriverColumnKind::Mask:
+            break; // never in the file (driverCsvFieldsAreConsistent)
+        }
+    }
     return f.join(QLatin1Char(','));
 }
 
@@ -495,13 +523,13 @@ QString decodeCsvBytes(const QByteArray &data)
     return decoder.decode(data);
 }
 
-// CsvDriverList: per driver the 30 numbers, the date as a Julian day, the lengths of the four
-// texts and their UTF-16 code units, padded to 8 bytes.
+// CsvDriverList: per driver the real values, the date as a Julian day, the lengths of the texts
+// and their UTF-16 code units (all in file order), padded to 8 bytes.
 namespace {
 
 constexpr qsizetype packedBlockBytes = 4 * 1024 * 1024;
 constexpr qsizetype packedHeadBytes =
-    qsizetype(driverCsvRealCount * sizeof(double) + sizeof(qint64) + 4 * sizeof(qint32));
+    qsizetype(driverCsvRealCount * sizeof(double) + sizeof(qint64) + driverCsvTextCount * sizeof(qint32));
 
 } // namespace
 
@@ -517,13 +545,11 @@ char *CsvDriverList::reserveBytes(qsizetype bytes, Where &where)
     return block.data() + where.offset;
 }
 
-void CsvDriverList::appendFields(QStringView make, QStringView model, QStringView measuredBy, QStringView notes,
-                                 const QDate &date, const double *numbers)
+void CsvDriverList::appendFields(const QStringView *texts, const QDate &date, const double *numbers)
 {
-    const QStringView texts[4] = {make, model, measuredBy, notes};
     qsizetype textBytes = 0;
-    for (QStringView t : texts)
-        textBytes += t.size() * qsizetype(sizeof(QChar));
+    for (int t = 0; t < driverCsvTextCount; ++t)
+        textBytes += texts[t].size() * qsizetype(sizeof(QChar));
     const qsizetype bytes = (packedHeadBytes + textBytes + 7) & ~qsizetype(7);
     Where where{};
     char *p = reserveBytes(bytes, where);
@@ -532,16 +558,16 @@ void CsvDriverList::appendFields(QStringView make, QStringView model, QStringVie
     const qint64 day = date.toJulianDay();
     std::memcpy(p, &day, sizeof day);
     p += sizeof day;
-    for (QStringView t : texts) {
-        const qint32 n = qint32(t.size());
+    for (int t = 0; t < driverCsvTextCount; ++t) {
+        const qint32 n = qint32(texts[t].size());
         std::memcpy(p, &n, sizeof n);
         p += sizeof n;
     }
-    for (QStringView t : texts) {
-        if (t.isEmpty())
+    for (int t = 0; t < driverCsvTextCount; ++t) {
+        if (texts[t].isEmpty())
             continue; // an empty view may have no data pointer at all
-        std::memcpy(p, t.data(), t.size() * sizeof(QChar));
-        p += t.size() * sizeof(QChar);
+        std::memcpy(p, texts[t].data(), texts[t].size() * sizeof(QChar));
+        p += texts[t].size() * sizeof(QChar);
     }
     index.push_back(where);
 }
@@ -549,33 +575,36 @@ void CsvDriverList::appendFields(QStringView make, QStringView model, QStringVie
 void CsvDriverList::append(const DriverRecord &r)
 {
     double numbers[driverCsvRealCount];
-    for (size_t k = 0; k < numberColumns.size(); ++k)
-        numbers[k] = r.*numberColumns[k].member;
-    appendFields(r.make, r.model, r.measured_by, r.notes, r.date_measured, numbers);
+    for (size_t k = 0; k < csvRealMembers.size(); ++k)
+        numbers[k] = r.*csvRealMembers[k];
+    QStringView texts[driverCsvTextCount];
+    for (size_t t = 0; t < csvTextMembers.size(); ++t)
+        texts[t] = r.*csvTextMembers[t];
+    appendFields(texts, r.date_measured, numbers);
 }
 
 void CsvDriverList::read(qsizetype i, DriverRecord &r) const
 {
     const Where where = index[size_t(i)];
     const char *p = blocks[where.block].constData() + where.offset;
-    for (size_t k = 0; k < numberColumns.size(); ++k) {
-        std::memcpy(&(r.*numberColumns[k].member), p, sizeof(double));
+    for (size_t k = 0; k < csvRealMembers.size(); ++k) {
+        std::memcpy(&(r.*csvRealMembers[k]), p, sizeof(double));
         p += sizeof(double);
     }
     qint64 day = 0;
     std::memcpy(&day, p, sizeof day);
     p += sizeof day;
     r.date_measured = QDate::fromJulianDay(day);
-    qint32 lengths[4];
+    qint32 lengths[driverCsvTextCount];
     std::memcpy(lengths, p, sizeof lengths);
     p += sizeof lengths;
-    QString *texts[4] = {&r.make, &r.model, &r.measured_by, &r.notes};
-    for (int t = 0; t < 4; ++t) {
-        texts[t]->resize(lengths[t]);
+    for (size_t t = 0; t < csvTextMembers.size(); ++t) {
+        QString &text = r.*csvTextMembers[t];
+        text.resize(lengths[t]);
         // Never a null string: the database refuses NULL for make and model.
-        if (texts[t]->isNull())
-            *texts[t] = QStringLiteral("");
-        std::memcpy(texts[t]->data(), p, size_t(lengths[t]) * sizeof(QChar));
+        if (text.isNull())
+            text = QStringLiteral("");
+        std::memcpy(text.data(), p, size_t(lengths[t]) * sizeof(QChar));
         p += size_t(lengths[t]) * sizeof(QChar);
     }
 }
@@ -620,28 +649,40 @@ public:
         if (line.isEmpty())
             return true;
         splitFields(line, fields);
-        const auto csvText = [this](int col) {
-            return (col >= 0 && col < fields.size()) ? fields.at(col).text().trimmed() : QStringView();
-        };
-        const QStringView make = csvFieldText(csvText(makeCol));
-        const QStringView model = csvFieldText(csvText(modelCol));
-        if (make.isEmpty() && model.isEmpty())
+        QStringView texts[driverCsvTextCount];
+        double numbers[driverCsvRealCount];
+        QDate date = today;
+        qsizetype notFiniteValues = 0;
+        int t = 0, n = 0;
+        for (int k = 0; k < driverCsvFieldCount; ++k) {
+            const int col = fieldCols[k];
+            const bool present = col >= 0 && col < fields.size();
+            const QStringView field = present ? fields.at(col).text().trimmed() : QStringView();
+            switch (csvColumn(k).kind) {
+            case DriverColumnKind::Text:
+                texts[t++] = csvFieldText(field);
+                break;
+            case DriverColumnKind::Real: {
+                bool notFinite = false;
+                numbers[n++] = present ? readNumber(field, notFinite) : 0.0;
+                notFiniteValues += notFinite ? 1 : 0;
+                break;
+            }
+            case DriverColumnKind::Date:
+                date = field.isEmpty() ? today : readDate(field);
+                break;
+            default:
+                break; // the id: an imported driver gets a new one
+            }
+        }
+        if (texts[makeText].isEmpty() && texts[modelText].isEmpty())
             return true;
         if (result.records.size() == maxCsvDrivers) {
             result.tooManyDrivers = true;
             return false;
         }
-        double numbers[driverCsvRealCount];
-        for (size_t k = 0; k < numberColumns.size(); ++k) {
-            const int col = numberCols[k];
-            bool notFinite = false;
-            numbers[k] =
-                (col >= 0 && col < fields.size()) ? readNumber(fields.at(col).text().trimmed(), notFinite) : 0.0;
-            result.notFiniteValues += notFinite ? 1 : 0;
-        }
-        const QStringView date = csvText(dateCol);
-        result.records.appendFields(make, model, csvFieldText(csvText(byCol)), csvFieldText(csvText(notesCol)),
-                                    date.isEmpty() ? today : readDate(date), numbers);
+        result.notFiniteValues += notFiniteValues;
+        result.records.appendFields(texts, date, numbers);
         return true;
     }
 
@@ -669,14 +710,8 @@ private:
                 return false;
             }
         }
-        const auto columnOf = [&columns](const QString &key) { return columns.value(key, -1); };
-        makeCol = columnOf(QStringLiteral("make"));
-        modelCol = columnOf(QStringLiteral("model"));
-        byCol = columnOf(QStringLiteral("measured_by"));
-        notesCol = columnOf(QStringLiteral("notes"));
-        dateCol = columnOf(QStringLiteral("date"));
-        for (size_t k = 0; k < numberColumns.size(); ++k)
-            numberCols[k] = columnOf(QLatin1String(numberColumns[k].key));
+        for (int k = 0; k < driverCsvFieldCount; ++k)
+            fieldCols[k] = columns.value(csvKeys[size_t(k)], -1);
         return true;
     }
 
@@ -688,8 +723,8 @@ private:
     qint64 total;
     bool headerRead = false;
     int sinceProgress = 0;
-    int makeCol = -1, modelCol = -1, byCol = -1, notesCol = -1, dateCol = -1;
-    int numberCols[driverCsvRealCount] = {};
+    // Per CSV column (file order), its place in the header, -1 when the header lacks it.
+    int fieldCols[driverCsvFieldCount] = {};
     QList<CsvField> fields;
 };
 

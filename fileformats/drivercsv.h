@@ -103,9 +103,9 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // Appends the fields of one driver as the reader found them (texts already trimmed).
-    void appendFields(QStringView make, QStringView model, QStringView measuredBy, QStringView notes, const QDate &date,
-                      const double *numbers);
+    // Appends the fields of one driver as the reader found them: the texts (already trimmed)
+    // and the real values, each in file order.
+    void appendFields(const QStringView *texts, const QDate &date, const double *numbers);
 
 private:
     struct Where {

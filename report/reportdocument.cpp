@@ -1,5 +1,6 @@
 #include "report/reportdocument.h"
 
+#include "acoustics/drivervalues.h"
 #include "acoustics/resulttexts.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
@@ -24,13 +25,12 @@ ComparisonRow fixedRow(const char *label, double BoxModel::*member, int d,
             [member, d, when](const BoxModel &m) { return !when || when(m) ? formatFixed(m.*member, d) : dashCell(); }};
 }
 
-// A driver value: d decimals when the model holds one, the dash while it is still the lowest
-// value of its box (a placeholder, not a value the user gave).
-ComparisonRow driverRow(const char *label, double BoxModel::*member, int d, double placeholder)
+// A driver value (or the added mass, given above 0): d decimals when the model holds one, the
+// dash while it is still the lowest value of its box (a placeholder, not a value the user gave).
+ComparisonRow driverRow(const char *label, double BoxModel::*member, int d)
 {
-    return {QString::fromUtf8(label), [member, d, placeholder](const BoxModel &m) {
-                const double v = m.*member;
-                return std::isfinite(v) && v > placeholder ? formatFixed(v, d) : dashCell();
+    return {QString::fromUtf8(label), [member, d](const BoxModel &m) {
+                return driverValueGiven(m, member) ? formatFixed(m.*member, d) : dashCell();
             }};
 }
 
@@ -110,19 +110,18 @@ QString portShapeName(int s)
 
 QList<ComparisonRow> driverComparisonRows()
 {
-    using P = DriverPlaceholders;
     return {
-        driverRow("fs (Hz)", &BoxModel::fs, 1, P::fs),
-        driverRow("Vas (L)", &BoxModel::Vas_L, 2, P::Vas_L),
-        driverRow("Qts", &BoxModel::Qts, 3, P::Qts),
-        driverRow("Qes", &BoxModel::Qes, 3, P::Qes),
-        driverRow("Qms", &BoxModel::Qms, 3, P::Qms),
-        driverRow("Re (Ohm)", &BoxModel::Re, 2, P::Re),
-        driverRow("mms (g)", &BoxModel::mms_g, 2, P::mms_g),
+        driverRow("fs (Hz)", &BoxModel::fs, 1),
+        driverRow("Vas (L)", &BoxModel::Vas_L, 2),
+        driverRow("Qts", &BoxModel::Qts, 3),
+        driverRow("Qes", &BoxModel::Qes, 3),
+        driverRow("Qms", &BoxModel::Qms, 3),
+        driverRow("Re (Ohm)", &BoxModel::Re, 2),
+        driverRow("mms (g)", &BoxModel::mms_g, 2),
         // The results and curves are those of the driver with this mass on its cone.
-        driverRow("Added mass (g)", &BoxModel::addedMass_g, 2, 0),
-        driverRow("BL (Tm)", &BoxModel::BL, 2, P::BL),
-        driverRow("Sd (cm2)", &BoxModel::Sd_cm2, 1, P::Sd_cm2),
+        driverRow("Added mass (g)", &BoxModel::addedMass_g, 2),
+        driverRow("BL (Tm)", &BoxModel::BL, 2),
+        driverRow("Sd (cm2)", &BoxModel::Sd_cm2, 1),
         {QStringLiteral("# drivers"), [](const BoxModel &m) { return QString::number(m.numDrivers); }},
     };
 }

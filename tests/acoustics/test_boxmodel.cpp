@@ -1,6 +1,8 @@
 #include "acoustics/acousticsfixtures.h"
 #include "acoustics/boxmodel.h"
 #include "acoustics/enctypelayout.h"
+#include "acoustics/drivervalues.h"
+#include "acoustics/resulttexts.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -28,6 +30,8 @@ private slots:
     void defaults();
     void typeTests_data();
     void typeTests();
+    void driverValueGiven_data();
+    void driverValueGiven();
     void typeTable_data();
     void typeTable();
     void typeLookupsClamp();
@@ -602,4 +606,54 @@ void TestBoxModel::invalidModelZeroesResults()
 }
 
 QTEST_GUILESS_MAIN(TestBoxModel)
+// Each T/S box's lowest value is a placeholder: at it (or not finite) the value is not given,
+// just above it it is. The closed forms need fs, Vas, Qts and Qes; the circuit fs, Qms, Re,
+// mms, BL and Sd.
+void TestBoxModel::driverValueGiven_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("circuit");
+    const struct {
+        const char *name;
+        double BoxModel::*member;
+        double minimum;
+        bool typed, circuit;
+    } rows[] = {
+        {"fs", &BoxModel::fs, 1, true, true},         {"Vas", &BoxModel::Vas_L, 0.01, true, false},
+        {"Qts", &BoxModel::Qts, 0.01, true, false},   {"Qes", &BoxModel::Qes, 0.01, true, false},
+        {"Qms", &BoxModel::Qms, 0.01, false, true},   {"Re", &BoxModel::Re, 0.01, false, true},
+        {"mms", &BoxModel::mms_g, 0.01, false, true}, {"BL", &BoxModel::BL, 0.01, false, true},
+        {"Sd", &BoxModel::Sd_cm2, 0.1, false, true},
+    };
+    QCOMPARE(std::size(rows), driverValueCount);
+    for (int k = 0; k < int(std::size(rows)); ++k) {
+        QCOMPARE(driverValues[k].member, rows[k].member);
+        QCOMPARE(driverValueMinimum(rows[k].member), rows[k].minimum);
+        const QByteArray name(rows[k].name);
+        QTest::newRow(name + " at its minimum") << k << rows[k].minimum << rows[k].typed << rows[k].circuit;
+        QTest::newRow(name + " just above") << k << rows[k].minimum * 1.001 << false << false;
+        QTest::newRow(name + " not finite") << k << qQNaN() << rows[k].typed << rows[k].circuit;
+        QTest::newRow(name + " infinite") << k << infinite << rows[k].typed << rows[k].circuit;
+    }
+}
+
+// typed / circuit: whether the value makes that test fail.
+void TestBoxModel::driverValueGiven()
+{
+    QFETCH(int, member);
+    QFETCH(double, value);
+    QFETCH(bool, typed);
+    QFETCH(bool, circuit);
+    BoxModel m = exampleDriver(EncSealed);
+    QVERIFY(typedDriverGiven(m) && circuitDriverGiven(m));
+    double BoxModel::*field = driverValues[member].member;
+    m.*field = value;
+    const bool given = std::isfinite(value) && value > driverValues[member].minimum;
+    QCOMPARE(::driverValueGiven(m, field), given);
+    QCOMPARE(typedDriverGiven(m), !typed);
+    QCOMPARE(circuitDriverGiven(m), !circuit);
+}
+
 #include "test_boxmodel.moc"
