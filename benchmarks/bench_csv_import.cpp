@@ -5,6 +5,7 @@
 // the file's size.
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
+#include "processmemory.h"
 #include "sampledrivers.h"
 
 #include <QCoreApplication>
@@ -143,20 +144,6 @@ void BM_Sqlite3ShellStartOnly(benchmark::State &state)
 BENCHMARK(BM_OrvaneImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 BENCHMARK(BM_Sqlite3ShellStartOnly)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
-
-// Resident memory in kB from /proc/self/status ("VmRSS" now, "VmHWM" the peak); -1 where
-// there is no such file.
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // Starts a new peak of resident memory.
 bool resetPeak()

@@ -9,6 +9,7 @@
 #include "drivers/driverlistwidget.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/drivercsv.h"
+#include "processmemory.h"
 #include "sampledrivers.h"
 
 #include <QApplication>
@@ -191,19 +192,6 @@ bool timeImports(const QTemporaryDir &dir, const QString &shellProgram, int coun
     }
     ratio = {count, QFile(csvPath).size(), median(importSeconds) * 1e3, median(shellSeconds) * 1e3};
     return true;
-}
-
-// Resident memory in kB from /proc/self/status ("VmHWM" the peak); -1 where there is none.
-long statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // The child run of importPeakKb: imports the file into a new database and prints its own peak.

@@ -41,18 +41,6 @@ public:
 
 namespace {
 
-// Counts paint events of one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct Fixture {
     QTemporaryDir dir;
     DriverDatabase database{dir.filePath(QStringLiteral("closed.db"))};

@@ -61,18 +61,6 @@ QList<BoxModel> project()
     return list;
 }
 
-// Counts the paint events of one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct Fixture {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("project.orproj"));

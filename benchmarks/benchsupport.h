@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QEvent>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <map>
@@ -47,5 +49,17 @@ public:
             if (run.iterations > 0)
                 seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
         }
+    }
+};
+
+// Counts the paint events of one widget: a timed round waits for its repaint.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
 };

@@ -4,6 +4,7 @@
 #include "enclosure/enclosureparamtable.h"
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
+#include "theme/textlines.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
 #include "ui/themeapp.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
-#include <QTextLayout>
 
 namespace {
 
@@ -76,33 +76,7 @@ QString fittedStatus(const QString &status, const QFont &font, int width, int ma
 {
     if (width < 1)
         return status;
-    // A name from a file may hold line ends or other control characters: shown as blanks.
-    QString text = status;
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char(' ');
-    }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    int restStart = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            restStart = line.textStart();
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        restStart = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    if (restStart < text.size())
-        lines << QFontMetrics(font).elidedText(text.mid(restStart).trimmed(), Qt::ElideMiddle, width);
-    return lines.join(QLatin1Char('\n'));
+    return fittedLines(status, font, width, maxLines, Qt::ElideMiddle).join(QLatin1Char('\n'));
 }
 
 // Keeps a status label's text within a few lines of the label's width, and the whole text in

@@ -5,12 +5,12 @@
 #include "core/numeric.h"
 #include "core/textdirection.h"
 #include "plots/plottable.h"
+#include "theme/textlines.h"
 
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTextDocumentFragment>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -212,34 +212,8 @@ QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt)
 
 QStringList reportTitleLines(const QString &title)
 {
-    const QFont font = reportFont(22, true);
-    const double width = reportTextWidthPt * measureScale * fitShare;
-    QString text = title;
-    for (QChar &ch : text) {
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
-            ch.category() == QChar::Separator_Paragraph)
-            ch = QLatin1Char(' ');
-    }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    qsizetype restStart = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == reportTitleMaxLines - 1) {
-            restStart = line.textStart();
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        restStart = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    if (restStart < text.size())
-        lines << QFontMetricsF(font).elidedText(text.mid(restStart).trimmed(), Qt::ElideRight, width);
-    return lines;
+    return fittedLines(title, reportFont(22, true), reportTextWidthPt * measureScale * fitShare, reportTitleMaxLines,
+                       Qt::ElideRight);
 }
 
 int comparisonColumnsPerTable(const QList<QPair<QString, QStringList>> &rows, int modelCount)
