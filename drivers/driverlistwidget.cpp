@@ -370,6 +370,8 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     // The model's text takes the spare width; the numbers stay beside their headers.
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table->horizontalHeader()->setStretchLastSection(false);
+    // Columns fit to the rows in view only (Qt measures up to 1,000 rows by default).
+    table->horizontalHeader()->setResizeContentsPrecision(0);
     table->setShowGrid(false);
     table->setObjectName(QStringLiteral("driverTable"));
     table->setItemDelegate(new OriginColorDelegate(table));
@@ -476,7 +478,6 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
     const QHeaderView *header = table->horizontalHeader();
     table->setUpdatesEnabled(false);
     model->setRecords(list, header->sortIndicatorSection(), header->sortIndicatorOrder());
-    // Measured on the rows in view.
     table->resizeColumnsToContents();
     table->setUpdatesEnabled(true);
 
