@@ -827,12 +827,16 @@ void TestEnclosureFiles::directionControlsStayInNames()
     }
     list()->setCurrentRow(0);
     QApplication::processEvents();
+    // ORVANE_GRAB_DIR names a folder for the pictures of the list and the legend, to be looked at.
+    const QString out = qEnvironmentVariable("ORVANE_GRAB_DIR");
     for (const auto mode : {Theme::Dark, Theme::Light}) {
         Theme::instance()->setMode(mode);
         QApplication::processEvents();
         const QString tag = mode == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        QVERIFY(list()->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-list-%1.png").arg(tag))));
-        QVERIFY(excursion->grab().save(QDir::temp().filePath(QStringLiteral("orvane-rtl-legend-%1.png").arg(tag))));
+        if (out.isEmpty())
+            continue;
+        QVERIFY(list()->grab().save(QDir(out).filePath(QStringLiteral("orvane-rtl-list-%1.png").arg(tag))));
+        QVERIFY(excursion->grab().save(QDir(out).filePath(QStringLiteral("orvane-rtl-legend-%1.png").arg(tag))));
     }
     Theme::instance()->setMode(Theme::Dark);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -229,8 +230,9 @@ private slots:
                                                                  .arg(viewport.height())));
             }
         }
-        if (qEnvironmentVariableIsSet("ORVANE_GRAB"))
-            calendar->window()->grab().save(QStringLiteral("/tmp/calendar-%1.png")
+        if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+            calendar->window()->grab().save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
+                                                .filePath(QStringLiteral("calendar-%1.png"))
                                                 .arg(QTest::currentDataTag())
                                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
                                                 .remove(QLatin1Char(',')));
