@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -67,14 +68,53 @@ public:
         }
     }
 
+    // Starts one case of the program's child object (see ORVANE_TEST_MAIN_WITH_CHILDREN).
+    void startCase(QProcess &child, const QString &slot, QProcessEnvironment env)
+    {
+        start(child, {QString::fromLatin1(childSwitch), slot}, std::move(env));
+    }
+    static constexpr const char *childSwitch = "--child";
+
+    // Runs the current test case (its data row too) again as the other user; empty when it
+    // passed there, otherwise the child's output.
+    QString rerunCurrentCase(QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    {
+        const QString function = QString::fromLatin1(QTest::currentTestFunction());
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const QString testCase = tag.isEmpty() ? function : function + QLatin1Char(':') + tag;
+        const QString passed = QStringLiteral("::%1(%2)\n").arg(function, tag);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        start(child, {testCase}, std::move(env));
+        if (!child.waitForFinished(120000))
+            return QStringLiteral("the child did not finish: ") + child.errorString();
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+            !out.contains(QLatin1String(" passed, 0 failed, 0 skipped")) || !out.contains(passed) ||
+            !out.contains(QLatin1String("PASS   : ")))
+            return out.isEmpty() ? QStringLiteral("the child exited with %1").arg(child.exitCode()) : out;
+        return {};
+    }
+
     // Starts the child with the arguments and the environment (the caller's additions in env).
     void start(QProcess &child, const QStringList &arguments, QProcessEnvironment env)
     {
         child.setWorkingDirectory(QFileInfo(program).path());
 #ifdef Q_OS_UNIX
         if (dropRoot) {
-            // The test's own runtime folder belongs to root.
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            // Root's home and runtime folder are out of the other user's reach: it gets its own.
+            const QString home = folder.filePath(QStringLiteral("home"));
+            const QString runtime = folder.filePath(QStringLiteral("runtime"));
+            if (QDir().mkpath(home) && QDir().mkpath(runtime) &&
+                chown(home.toLocal8Bit().constData(), 65534, 65534) == 0 &&
+                chown(runtime.toLocal8Bit().constData(), 65534, 65534) == 0 &&
+                QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+                if (!env.contains(QStringLiteral("HOME")) || env.value(QStringLiteral("HOME")) == QDir::homePath())
+                    env.insert(QStringLiteral("HOME"), home);
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            } else {
+                env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            }
             child.setChildProcessModifier([] {
                 if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                     _exit(90);
@@ -91,3 +131,37 @@ private:
     QString problem;
     bool dropRoot = false;
 };
+
+// For a case that needs file permissions to bind: as root, runs it again as the other user,
+// checks that it passed there and returns; otherwise the case goes on.
+#define ORVANE_RUN_AS_OTHER_USER()                                                                                     \
+    do {                                                                                                               \
+        OtherUserChild otherUser_;                                                                                     \
+        if (otherUser_.asOtherUser()) {                                                                                \
+            if (!otherUser_.whyNot().isEmpty())                                                                        \
+                QSKIP(qPrintable(otherUser_.whyNot()));                                                                \
+            const QString failure_ = otherUser_.rerunCurrentCase();                                                    \
+            QVERIFY2(failure_.isEmpty(), qPrintable(failure_));                                                        \
+            return;                                                                                                    \
+        }                                                                                                              \
+    } while (false)
+
+// main() of a test program with child cases: "program --child slot" runs that slot of
+// ChildObject (whose slots are the child cases) and exits; otherwise the tests of
+// TestObject run, so the child cases never show among them.
+#define ORVANE_TEST_MAIN_WITH_CHILDREN(TestObject, ChildObject)                                                        \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        const bool childCase = argc > 2 && qstrcmp(argv[1], OtherUserChild::childSwitch) == 0;                         \
+        if (!childCase)                                                                                                \
+            QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                         \
+        QTEST_MAIN_SETUP()                                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        if (childCase) {                                                                                               \
+            ChildObject children;                                                                                      \
+            argv[1] = argv[0];                                                                                         \
+            return QTest::qExec(&children, argc - 1, argv + 1);                                                        \
+        }                                                                                                              \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

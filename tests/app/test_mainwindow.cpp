@@ -180,7 +180,6 @@ private slots:
     void deleteWithoutDriverAsksNothing();
     void listChangesUpdateCounts();
     void readOnlyDatabaseStatus();
-    void readOnlyDatabaseChild();
 
 private:
     MainWindow *openWindow();
@@ -903,13 +902,13 @@ void TestMainWindow::readOnlyDatabaseStatus()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_READ_ONLY_HOME"), home->path());
-    otherUser.start(child, {QStringLiteral("readOnlyDatabaseChild")}, env);
+    otherUser.startCase(child, QStringLiteral("readOnlyDatabase"), env);
     const bool finished = child.waitForFinished(120000);
     QVERIFY(setModes(false));
     QVERIFY(finished);
     const QByteArray out = child.readAllStandardOutput();
     QVERIFY2(child.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("PASS   : TestMainWindow::readOnlyDatabaseChild()"), out.constData());
+    QVERIFY2(out.contains("PASS   : MainWindowChild::readOnlyDatabase()"), out.constData());
     // The read-only view leaves nothing beside the file.
     QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 #else
@@ -917,14 +916,25 @@ void TestMainWindow::readOnlyDatabaseStatus()
 #endif
 }
 
-// The child of readOnlyDatabaseStatus; run alone, there is nothing to look at.
-void TestMainWindow::readOnlyDatabaseChild()
+// The cases run in a child process by another user; main() picks them by name.
+class MainWindowChild : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { startLikeTheProgram(); }
+    void cleanup() { window.reset(); }
+    void readOnlyDatabase();
+
+private:
+    std::unique_ptr<MainWindow> window;
+};
+
+// The child of readOnlyDatabaseStatus: the window over the database it may only read.
+void MainWindowChild::readOnlyDatabase()
 {
-    if (!qEnvironmentVariableIsSet("ORVANE_READ_ONLY_HOME"))
-        QSKIP("runs as the child of readOnlyDatabaseStatus");
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_READ_ONLY_HOME"));
     qputenv("HOME", qgetenv("ORVANE_READ_ONLY_HOME"));
     ModalAnswerer noBox;
-    MainWindow *w = openWindow();
+    MainWindow *w = showWindow(window);
     QCOMPARE(noBox.unexpected, 0);
     QCOMPARE(
         statusBarText(w),
@@ -936,5 +946,5 @@ void TestMainWindow::readOnlyDatabaseChild()
     QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Acme"));
 }
 
-QTEST_MAIN(TestMainWindow)
+ORVANE_TEST_MAIN_WITH_CHILDREN(TestMainWindow, MainWindowChild)
 #include "test_mainwindow.moc"

@@ -838,6 +838,8 @@ void TestDriverDatabase::badLocation()
         file = dir.filePath(QStringLiteral("adir"));
         QVERIFY(QDir().mkpath(file));
     } else {
+        // Root writes into read-only folders; as root this row runs again as another user.
+        ORVANE_RUN_AS_OTHER_USER();
         const QString ro = dir.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(ro));
         QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));

@@ -6,6 +6,7 @@
 #include "fileformats/csvfixtures.h"
 #include "fileformats/drivercsv.h"
 #include "modalanswerer.h"
+#include "otheruser.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -1236,22 +1237,16 @@ void TestDriverListWidget::readOnlyDatabaseRefusesImportAtOnce()
     const QByteArray before = readFile(path);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
+    // Root may write any file: the child runs as an ordinary user.
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_READONLY_IMPORT"), path);
-    child.setProcessEnvironment(env);
-    // Root may write any file: the child runs as an ordinary user.
-    if (geteuid() == 0) {
-        child.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(90);
-        });
-    }
-    child.start(QCoreApplication::applicationFilePath(), {});
+    otherUser.start(child, {}, env);
     const bool ran = child.waitForFinished(60000);
     QFile::setPermissions(top.path(), enterable | QFile::WriteOwner);
-    if (child.error() == QProcess::FailedToStart || (geteuid() == 0 && ran && child.exitCode() == 90))
-        QSKIP("the test program is out of reach of user 65534 here");
     QVERIFY(ran);
     QCOMPARE(child.exitCode(), 0);
     const QJsonArray seen = QJsonDocument::fromJson(child.readAllStandardOutput()).array();
@@ -1366,8 +1361,9 @@ void TestDriverListWidget::exportOpenErrors()
     QFETCH(QString, reason);
     QFETCH(bool, needsPermissions);
 #ifdef Q_OS_UNIX
-    if (needsPermissions && geteuid() == 0)
-        QSKIP("root writes whatever the permissions say");
+    // Root writes whatever the permissions say; those rows run again as another user.
+    if (needsPermissions)
+        ORVANE_RUN_AS_OTHER_USER();
 #endif
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     QVERIFY(db->save(a));

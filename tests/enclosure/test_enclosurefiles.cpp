@@ -122,7 +122,6 @@ private slots:
     void saveFailuresKeepOldFile();
     void fullDiskKeepsOldFile();
     void fileSizeLimit();
-    void fileSizeLimitChild();
     void dialogsOfferAllFiles_data();
     void dialogsOfferAllFiles();
     void longStatusFitsItsLabel();
@@ -866,8 +865,7 @@ void TestEnclosureFiles::saveFailuresKeepOldFile()
     const QString ro = path(QStringLiteral("ro"));
     if (target.startsWith(QLatin1String("ro/"))) {
 #ifdef Q_OS_UNIX
-        if (geteuid() == 0)
-            QSKIP("root may write without write permission");
+        ORVANE_RUN_AS_OTHER_USER();
 #endif
         QVERIFY(QDir().mkpath(ro));
         QVERIFY(QFile::setPermissions(ro, QFile::ReadOwner | QFile::ExeOwner));
@@ -959,49 +957,16 @@ void TestEnclosureFiles::fileSizeLimit()
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(90);
     });
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fileSizeLimitChild")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(OtherUserChild::childSwitch), QStringLiteral("fileSizeLimit")});
     QVERIFY(child.waitForFinished(120000));
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit, out.constData());
     QVERIFY2(child.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("PASS   : TestEnclosureFiles::fileSizeLimitChild()"), out.constData());
+    QVERIFY2(out.contains("PASS   : EnclosureFilesChild::fileSizeLimit()"), out.constData());
     QCOMPARE(readAll(old), before);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("limited.orbox*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("limited.orbox")});
-#else
-    QSKIP("needs RLIMIT_FSIZE");
-#endif
-}
-
-// The child of fileSizeLimit; run alone, there is nothing to look at.
-void TestEnclosureFiles::fileSizeLimitChild()
-{
-#ifdef Q_OS_UNIX
-    if (!qEnvironmentVariableIsSet("ORVANE_LIMITED_DIR"))
-        QSKIP("runs as the child of fileSizeLimit");
-    // The program's start ignores SIGXFSZ before anything writes; so does this child.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const QString folder = qEnvironmentVariable("ORVANE_LIMITED_DIR");
-    // A new database does not fit under the limit: its open fails with a reason, and the page
-    // works without it.
-    DriverDatabase limitedDb(folder + QStringLiteral("/limited.db"));
-    if (!limitedDb.open())
-        QVERIFY(!limitedDb.lastError().isEmpty());
-    EnclosureWidget limitedPage(&limitedDb);
-    limitedPage.resize(1400, 900);
-    limitedPage.show();
-    QTest::mouseClick(buttonWithText(&limitedPage, QStringLiteral("+ ADD")), Qt::LeftButton);
-    QCOMPARE(limitedPage.findChild<QListWidget *>()->count(), 1);
-
-    const QString file = folder + QStringLiteral("/limited.orbox");
-    ModalAnswerer answers;
-    answers.then(fileChoice(file)).press(QMessageBox::Yes).press(QMessageBox::Ok);
-    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&limitedPage, saveModelText), Qt::LeftButton));
-    QVERIFY(answers.done());
-    const auto &box = answers.seen.last();
-    QCOMPARE(box.title, QStringLiteral("Save error"));
-    QCOMPARE(box.text, QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
-                           .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
 #else
     QSKIP("needs RLIMIT_FSIZE");
 #endif
@@ -1129,7 +1094,46 @@ void TestEnclosureFiles::exportReport()
     QVERIFY(text.contains(QStringLiteral("Acme")));
 }
 
-QTEST_MAIN(TestEnclosureFiles)
+// The cases run in a child process (main() picks them by name).
+class EnclosureFilesChild : public QObject {
+    Q_OBJECT
+private slots:
+    void fileSizeLimit();
+};
+
+// The child of TestEnclosureFiles::fileSizeLimit, under the file-size limit.
+void EnclosureFilesChild::fileSizeLimit()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_LIMITED_DIR"));
+    // The program's start ignores SIGXFSZ before anything writes; so does this child.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const QString folder = qEnvironmentVariable("ORVANE_LIMITED_DIR");
+    // A new database does not fit under the limit: its open fails with a reason, and the page
+    // works without it.
+    DriverDatabase limitedDb(folder + QStringLiteral("/limited.db"));
+    if (!limitedDb.open())
+        QVERIFY(!limitedDb.lastError().isEmpty());
+    EnclosureWidget limitedPage(&limitedDb);
+    limitedPage.resize(1400, 900);
+    limitedPage.show();
+    QTest::mouseClick(buttonWithText(&limitedPage, QStringLiteral("+ ADD")), Qt::LeftButton);
+    QCOMPARE(limitedPage.findChild<QListWidget *>()->count(), 1);
+
+    const QString file = folder + QStringLiteral("/limited.orbox");
+    ModalAnswerer answers;
+    answers.then(fileChoice(file)).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, QTest::mouseClick(buttonWithText(&limitedPage, saveModelText), Qt::LeftButton));
+    QVERIFY(answers.done());
+    const auto &box = answers.seen.last();
+    QCOMPARE(box.title, QStringLiteral("Save error"));
+    QCOMPARE(box.text, QStringLiteral("Cannot write file; it was left as it was.\n\n%1\n\n%2")
+                           .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG))));
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
 void TestEnclosureFiles::successLineReadable_data()
 {
     addThemeModeRows();
@@ -1159,4 +1163,5 @@ void TestEnclosureFiles::successLineReadable()
     QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
+ORVANE_TEST_MAIN_WITH_CHILDREN(TestEnclosureFiles, EnclosureFilesChild)
 #include "test_enclosurefiles.moc"

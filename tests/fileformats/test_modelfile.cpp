@@ -929,7 +929,8 @@ void TestModelFile::readResults()
 }
 
 // Where a file cannot be written, the old one stays, nothing new appears, and the reason is
-// the system's. Root writes through a missing write permission; the other cases hold for root.
+// the system's. Root writes through a missing write permission, so as root those rows run
+// again as another user.
 void TestModelFile::writeFailures_data()
 {
     QTest::addColumn<QString>("target"); // relative to the folder; set up as the row says
@@ -949,8 +950,8 @@ void TestModelFile::writeFailures()
     QFETCH(bool, needsNonRoot);
     QFETCH(QString, reason);
 #ifdef Q_OS_UNIX
-    if (needsNonRoot && geteuid() == 0)
-        QSKIP("root may write without write permission");
+    if (needsNonRoot)
+        ORVANE_RUN_AS_OTHER_USER();
 #else
     if (needsNonRoot)
         QSKIP("needs Unix permissions");

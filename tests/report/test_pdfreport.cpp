@@ -3,6 +3,7 @@
 #include "contrast.h"
 #include "core/driverdatabase.h"
 #include "modalanswerer.h"
+#include "otheruser.h"
 #include "report/reportfixtures.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -301,8 +302,9 @@ void TestPdfReport::writeFailures()
     QFETCH(QString, target);
     QFETCH(QString, reason);
 #ifdef Q_OS_UNIX
-    if (target.startsWith(QLatin1String("locked/")) && geteuid() == 0)
-        QSKIP("root may write into a read-only folder");
+    // Root may write into a read-only folder; that row runs again as another user.
+    if (target.startsWith(QLatin1String("locked/")))
+        ORVANE_RUN_AS_OTHER_USER();
 #endif
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("locked")));
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
