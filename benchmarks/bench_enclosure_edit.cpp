@@ -5,6 +5,7 @@
 // with its repaint. Prints edit round / bare.
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
+#include "enclosure/enclosurepageprobe.h"
 #include "enclosure/enclosurewidget.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -23,21 +24,26 @@
 #include <memory>
 #include <string>
 
-// The page's friend in the tests; here it fills the page and hands out its parts.
-class EnclosureWidgetTest {
-public:
-    static void fill(EnclosureWidget &page, const QList<BoxModel> &models, int current)
-    {
-        page.models = models;
-        page.currentIndex = current;
-        page.refreshModelList();
-        page.loadModelToUi(current);
-        page.updatePlots();
-        page.plotTabs->setCurrentIndex(0);
-    }
-    static QDoubleSpinBox *volumeBox(EnclosureWidget &page) { return page.boxVolumeSpin; }
-    static PlotFrame *splPlot(EnclosureWidget &page) { return page.plotSlot(PlotId::Response).plot; }
-};
+// The page's parts the benchmark fills and reads, through the tests' probe.
+namespace pageParts {
+inline void fill(EnclosureWidget &page, const QList<BoxModel> &models, int current)
+{
+    probe(page).models() = models;
+    probe(page).currentIndex() = current;
+    probe(page).refreshModelList();
+    probe(page).loadModelToUi(current);
+    probe(page).updatePlots();
+    probe(page).plotTabs()->setCurrentIndex(0);
+}
+inline QDoubleSpinBox *volumeBox(EnclosureWidget &page)
+{
+    return probe(page).boxVolumeSpin();
+}
+inline PlotFrame *splPlot(EnclosureWidget &page)
+{
+    return probe(page).plotSlot(PlotId::Response).plot;
+}
+} // namespace pageParts
 
 namespace {
 
@@ -52,9 +58,9 @@ struct Fixture {
     {
         page.resize(1400, 900);
         page.show();
-        EnclosureWidgetTest::fill(page, models, 3);
+        pageParts::fill(page, models, 3);
         QApplication::processEvents();
-        bare.resize(EnclosureWidgetTest::splPlot(page)->size());
+        bare.resize(pageParts::splPlot(page)->size());
         bare.show();
         QApplication::processEvents();
     }
@@ -64,9 +70,9 @@ Fixture *fixture = nullptr;
 
 void editRound(benchmark::State &state)
 {
-    QDoubleSpinBox *volume = EnclosureWidgetTest::volumeBox(fixture->page);
+    QDoubleSpinBox *volume = pageParts::volumeBox(fixture->page);
     PaintCounter splPaints;
-    EnclosureWidgetTest::splPlot(fixture->page)->installEventFilter(&splPaints);
+    pageParts::splPlot(fixture->page)->installEventFilter(&splPaints);
     int k = 0;
     // Two edits, not timed: the rounds start from a page that has painted.
     for (double v : {59.0, 60.0}) {
@@ -90,7 +96,7 @@ void editRound(benchmark::State &state)
         if (splPaints.paints == before)
             state.SkipWithError("the SPL plot was not repainted");
     }
-    EnclosureWidgetTest::splPlot(fixture->page)->removeEventFilter(&splPaints);
+    pageParts::splPlot(fixture->page)->removeEventFilter(&splPaints);
     state.counters["splPaints/round"] = double(splPaints.paints) / double(state.iterations());
 }
 

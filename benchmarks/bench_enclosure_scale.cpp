@@ -10,6 +10,7 @@
 // The 200 models are the plot driver in the five types, 20 to 219 L.
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
+#include "enclosure/enclosurepageprobe.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/modelfile.h"
 #include "plots/plots.h"
@@ -29,15 +30,25 @@
 #include <cstdio>
 #include <memory>
 
-// The page's friend in the tests; here it hands over a read project, the model list and the
-// shown plot.
-class EnclosureWidgetTest {
-public:
-    static void showProject(EnclosureWidget &page, const QList<BoxModel> &models) { page.showProject(models); }
-    static QListWidget *list(EnclosureWidget &page) { return page.modelList; }
-    static int current(const EnclosureWidget &page) { return page.currentIndex; }
-    static PlotFrame *splPlot(EnclosureWidget &page) { return page.plotSlot(PlotId::Response).plot; }
-};
+// The page's parts the benchmark hands a project to and reads, through the tests' probe.
+namespace pageParts {
+inline void showProject(EnclosureWidget &page, const QList<BoxModel> &models)
+{
+    probe(page).showProject(models);
+}
+inline QListWidget *list(EnclosureWidget &page)
+{
+    return probe(page).modelList();
+}
+inline int current(const EnclosureWidget &page)
+{
+    return probe(page).currentIndex();
+}
+inline PlotFrame *splPlot(EnclosureWidget &page)
+{
+    return probe(page).plotSlot(PlotId::Response).plot;
+}
+} // namespace pageParts
 
 namespace {
 
@@ -78,8 +89,8 @@ struct Fixture {
         page.resize(1400, 900);
         page.show();
         QApplication::processEvents();
-        EnclosureWidgetTest::splPlot(page)->installEventFilter(&splPaints);
-        bare.resize(EnclosureWidgetTest::splPlot(page)->size());
+        pageParts::splPlot(page)->installEventFilter(&splPaints);
+        bare.resize(pageParts::splPlot(page)->size());
         bare.show();
         QApplication::processEvents();
     }
@@ -113,10 +124,10 @@ bool loadFresh()
 {
     BoxModel other = fixture->models.at(0);
     other.name = QStringLiteral("Other");
-    EnclosureWidgetTest::showProject(fixture->page, {other});
+    pageParts::showProject(fixture->page, {other});
     repainted();
     const QList<BoxModel> read = readProject();
-    EnclosureWidgetTest::showProject(fixture->page, read);
+    pageParts::showProject(fixture->page, read);
     return !read.isEmpty() && repainted();
 }
 
@@ -138,11 +149,11 @@ void load(benchmark::State &state)
     other.name = QStringLiteral("Other");
     for (auto _ : state) {
         state.PauseTiming();
-        EnclosureWidgetTest::showProject(fixture->page, {other});
+        pageParts::showProject(fixture->page, {other});
         repainted();
         state.ResumeTiming();
         const QList<BoxModel> read = readProject();
-        EnclosureWidgetTest::showProject(fixture->page, read);
+        pageParts::showProject(fixture->page, read);
         if (read.isEmpty() || !repainted())
             state.SkipWithError("project not loaded and painted");
     }
@@ -150,12 +161,12 @@ void load(benchmark::State &state)
 
 bool clickRow(int row)
 {
-    QListWidget *list = EnclosureWidgetTest::list(fixture->page);
+    QListWidget *list = pageParts::list(fixture->page);
     QListWidgetItem *item = list->item(row);
     list->scrollToItem(item);
     QApplication::processEvents();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-    return repainted() && EnclosureWidgetTest::current(fixture->page) == row;
+    return repainted() && pageParts::current(fixture->page) == row;
 }
 
 // Each timed click is on a row not visited since the project was loaded; when every row was
@@ -169,7 +180,7 @@ void firstClick(benchmark::State &state)
             loadFresh();
             row = 1;
             clickRow(0); // the load showed row 0; the scroll back to it is not timed either
-            QListWidget *list = EnclosureWidgetTest::list(fixture->page);
+            QListWidget *list = pageParts::list(fixture->page);
             list->scrollToItem(list->item(1));
             QApplication::processEvents();
             state.ResumeTiming();

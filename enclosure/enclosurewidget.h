@@ -400,5 +400,5 @@ private:
     PortControls mainPort;
     PortControls secondPort;
 
-    friend class EnclosureWidgetTest;
+    friend class EnclosurePageProbe;
 };

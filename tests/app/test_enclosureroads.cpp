@@ -50,7 +50,7 @@ int seed()
 
 } // namespace
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureRoads : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -67,8 +67,8 @@ private:
     QStringList readouts()
     {
         EnclosureWidget *e = enclosure();
-        return {e->alphaValue->text(), e->fcValue->text(),   e->qtcValue->text(),
-                e->f3Value->text(),    e->eta0Value->text(), e->splValue->text()};
+        return {probe(e).alphaValue()->text(), probe(e).fcValue()->text(),   probe(e).qtcValue()->text(),
+                probe(e).f3Value()->text(),    probe(e).eta0Value()->text(), probe(e).splValue()->text()};
     }
 
     std::unique_ptr<QTemporaryDir> home;
@@ -76,12 +76,12 @@ private:
     int driverId = -1;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureRoads::initTestCase()
 {
     startLikeTheProgram();
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosureRoads::init()
 {
     home = freshHome();
     QVERIFY(home);
@@ -90,24 +90,24 @@ void EnclosureWidgetTest::init()
     QVERIFY(driverId >= 0);
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureRoads::cleanup()
 {
     window.reset();
     home.reset();
 }
 
-MainWindow *EnclosureWidgetTest::openWindow()
+MainWindow *TestEnclosureRoads::openWindow()
 {
     return showWindow(window);
 }
 
-void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()
+void TestEnclosureRoads::storedDriverArrivesFromListAndDetail()
 {
     MainWindow *w = openWindow();
     EnclosureWidget *page = enclosure();
     QCOMPARE(pageIndex(w), 0);
-    QVERIFY(page->models.isEmpty());
-    QCOMPARE(page->driverCombo->count(), 2);
+    QVERIFY(probe(page).models().isEmpty());
+    QCOMPARE(probe(page).driverCombo()->count(), 2);
 
     // From the list.
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
@@ -118,15 +118,16 @@ void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseClick(buttonWithText(list, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);
-    QCOMPARE(page->models.size(), 1);
-    QCOMPARE(page->models.at(0).driverId, driverId);
-    QCOMPARE(page->models.at(0).Vas_L, 50.0);
-    QCOMPARE(page->modelList->count(), 1);
-    QCOMPARE(page->modelList->item(0)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
-    QCOMPARE(page->driverCombo->currentText(), QStringLiteral("Acme W12  (f\u209B=30.0, Qts=0.400)"));
+    QCOMPARE(probe(page).models().size(), 1);
+    QCOMPARE(probe(page).models().at(0).driverId, driverId);
+    QCOMPARE(probe(page).models().at(0).Vas_L, 50.0);
+    QCOMPARE(probe(page).modelList()->count(), 1);
+    QCOMPARE(probe(page).modelList()->item(0)->text(),
+             QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+    QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("Acme W12  (f\u209B=30.0, Qts=0.400)"));
     QCOMPARE(readouts().mid(0, 3), QStringList({"1.250", "45.00", "0.600"}));
-    QVERIFY(page->viewParamsButton->isEnabled());
-    QVERIFY(page->fsSpin->isReadOnly());
+    QVERIFY(probe(page).viewParamsButton()->isEnabled());
+    QVERIFY(probe(page).fsSpin()->isReadOnly());
 
     // From the detail page.
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
@@ -136,35 +137,37 @@ void EnclosureWidgetTest::storedDriverArrivesFromListAndDetail()
     auto *detail = w->findChild<DriverDetailWidget *>();
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);
-    QCOMPARE(page->models.size(), 2);
-    QCOMPARE(page->currentIndex, 1);
-    QCOMPARE(page->modelList->currentRow(), 1);
-    QCOMPARE(page->models.at(1).driverId, driverId);
-    QCOMPARE(page->models.at(1).color, modelColor(1));
+    QCOMPARE(probe(page).models().size(), 2);
+    QCOMPARE(probe(page).currentIndex(), 1);
+    QCOMPARE(probe(page).modelList()->currentRow(), 1);
+    QCOMPARE(probe(page).models().at(1).driverId, driverId);
+    QCOMPARE(probe(page).models().at(1).color, modelColor(1));
 }
 
-void EnclosureWidgetTest::anEditRecomputesAtOnce()
+void TestEnclosureRoads::anEditRecomputesAtOnce()
 {
     MainWindow *w = openWindow();
     EnclosureWidget *page = enclosure();
     page->useDriver(driverId);
     page->useDriver(driverId);
     QCOMPARE(pageIndex(w), 0);
-    page->plotTabs->setCurrentIndex(0);
-    const QImage before = page->plotSlot(PlotId::Response).plot->grab().toImage();
-    const BoxModel other = page->models.at(0);
+    probe(page).plotTabs()->setCurrentIndex(0);
+    const QImage before = probe(page).plotSlot(PlotId::Response).plot->grab().toImage();
+    const BoxModel other = probe(page).models().at(0);
 
-    typeInto(page->boxVolumeSpin, QStringLiteral("25"));
+    typeInto(probe(page).boxVolumeSpin(), QStringLiteral("25"));
     QCOMPARE(readouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
-    QCOMPARE(page->modelList->item(1)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
-    QVERIFY(page->plotSlot(PlotId::Response).plot->grab().toImage() != before);
+    QCOMPARE(probe(page).modelList()->item(1)->text(),
+             QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
+    QVERIFY(probe(page).plotSlot(PlotId::Response).plot->grab().toImage() != before);
     // The other model is left as it was.
-    QCOMPARE(page->models.at(0).volumeL, other.volumeL);
-    QCOMPARE(page->models.at(0).fc, other.fc);
-    QCOMPARE(page->modelList->item(0)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+    QCOMPARE(probe(page).models().at(0).volumeL, other.volumeL);
+    QCOMPARE(probe(page).models().at(0).fc, other.fc);
+    QCOMPARE(probe(page).modelList()->item(0)->text(),
+             QStringLiteral("Acme W12 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
 }
 
-void EnclosureWidgetTest::viewParametersThenEdit()
+void TestEnclosureRoads::viewParametersThenEdit()
 {
     MainWindow *w = openWindow();
     EnclosureWidget *page = enclosure();
@@ -175,7 +178,7 @@ void EnclosureWidgetTest::viewParametersThenEdit()
         title = dialog->windowTitle();
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Edit")), Qt::LeftButton);
     });
-    QTest::mouseClick(page->viewParamsButton, Qt::LeftButton);
+    QTest::mouseClick(probe(page).viewParamsButton(), Qt::LeftButton);
     QVERIFY(answer.done());
     QCOMPARE(title, QStringLiteral("Acme W12 \u2014 Driver Parameters"));
     QCOMPARE(pageIndex(w), 4);
@@ -188,5 +191,5 @@ void EnclosureWidgetTest::viewParametersThenEdit()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureRoads)
 #include "test_enclosureroads.moc"

@@ -21,7 +21,7 @@
 // Which controls can be used: those that act on a model only while there is one, those that
 // read the bound driver only while the selector still offers it.
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureControls : public QObject {
     Q_OBJECT
 
 private slots:
@@ -46,44 +46,44 @@ private:
     std::unique_ptr<PageFixture> fixture;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureControls::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosureControls::init()
 {
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureControls::cleanup()
 {
     fixture.reset();
 }
 
-QList<QWidget *> EnclosureWidgetTest::modelControls() const
+QList<QWidget *> TestEnclosureControls::modelControls() const
 {
     EnclosureWidget *w = fixture->page.get();
     return {button(QStringLiteral("− REMOVE")),
             button(QStringLiteral("DUPLICATE")),
             button(QStringLiteral("RENAME")),
-            w->encTypeCombo,
-            w->boxVolumeSpin,
-            w->numDriversSpin,
-            w->seriesRadio,
-            w->addedMassSpin,
-            w->besselButton,
-            w->b4Button,
-            w->fsSpin,
-            w->sdSpin};
+            probe(w).encTypeCombo(),
+            probe(w).boxVolumeSpin(),
+            probe(w).numDriversSpin(),
+            probe(w).seriesRadio(),
+            probe(w).addedMassSpin(),
+            probe(w).besselButton(),
+            probe(w).b4Button(),
+            probe(w).fsSpin(),
+            probe(w).sdSpin()};
 }
 
-QStringList EnclosureWidgetTest::usableModelBoxes() const
+QStringList TestEnclosureControls::usableModelBoxes() const
 {
     EnclosureWidget *w = fixture->page.get();
-    QList<QWidget *> boxes = {w->mainPort.slider, w->secondPort.slider};
-    for (QObject *object : w->paramWidgets) {
+    QList<QWidget *> boxes = {probe(w).mainPort().slider, probe(w).secondPort().slider};
+    for (QObject *object : probe(w).paramWidgets()) {
         if (auto *group = qobject_cast<QButtonGroup *>(object)) {
             for (QAbstractButton *b : group->buttons())
                 boxes << b;
@@ -104,33 +104,34 @@ QStringList EnclosureWidgetTest::usableModelBoxes() const
 
 // From the first start, not only after the last model went: with no model the PORT tab and
 // every box that would write into a model are out of reach, so nothing typed there is lost.
-void EnclosureWidgetTest::withoutAModelNoBoxWritesIntoAModel()
+void TestEnclosureControls::withoutAModelNoBoxWritesIntoAModel()
 {
     fixture->store(exampleDriver());
     EnclosureWidget *w = fixture->build();
     QVERIFY(w);
-    QCOMPARE(w->paramWidgets.size(), std::size_t(ParamBox::Count));
-    QVERIFY(!w->paramTabs->isTabEnabled(2));
+    QCOMPARE(probe(w).paramWidgets().size(), std::size_t(ParamBox::Count));
+    QVERIFY(!probe(w).paramTabs()->isTabEnabled(2));
     QCOMPARE(usableModelBoxes(), QStringList());
     // Clicking the PORT tab keeps the first tab.
-    QTest::mouseClick(w->paramTabs->tabBar(), Qt::LeftButton, {}, w->paramTabs->tabBar()->tabRect(2).center());
-    QCOMPARE(w->paramTabs->currentIndex(), 0);
+    QTest::mouseClick(probe(w).paramTabs()->tabBar(), Qt::LeftButton, {},
+                      probe(w).paramTabs()->tabBar()->tabRect(2).center());
+    QCOMPARE(probe(w).paramTabs()->currentIndex(), 0);
 
     // A vented model opens them all; without it again they close as at the start.
     QTest::mouseClick(button(QStringLiteral("+ ADD")), Qt::LeftButton);
-    chooseWithKeys(w->encTypeCombo, 1);
-    QVERIFY(w->paramTabs->isTabEnabled(2));
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
+    QVERIFY(probe(w).paramTabs()->isTabEnabled(2));
     QVERIFY(usableModelBoxes().size() > 20);
     {
         ModalAnswerer answer(w);
         answer.press(QMessageBox::Yes);
         RUN_WITH(answer, QTest::mouseClick(button(QStringLiteral("− REMOVE")), Qt::LeftButton));
     }
-    QVERIFY(!w->paramTabs->isTabEnabled(2));
+    QVERIFY(!probe(w).paramTabs()->isTabEnabled(2));
     QCOMPARE(usableModelBoxes(), QStringList());
 }
 
-void EnclosureWidgetTest::withoutAModelOnlyTheSelectorActs()
+void TestEnclosureControls::withoutAModelOnlyTheSelectorActs()
 {
     const int id = fixture->store(exampleDriver());
     EnclosureWidget *w = fixture->build();
@@ -138,77 +139,77 @@ void EnclosureWidgetTest::withoutAModelOnlyTheSelectorActs()
     w->refreshDriverList();
     for (QWidget *control : modelControls())
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName() + control->metaObject()->className()));
-    QVERIFY(!w->viewParamsButton->isEnabled());
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
-    QVERIFY(w->driverCombo->isEnabled());
+    QVERIFY(probe(w).driverCombo()->isEnabled());
     QVERIFY(button(QStringLiteral("+ ADD"))->isEnabled());
 
     // A vented model, then every model removed: back to the built state, nothing to act on.
-    chooseWithKeys(w->driverCombo, 1);
-    QCOMPARE(w->models.size(), 1);
-    QCOMPARE(w->models.at(0).driverId, id);
+    chooseWithKeys(probe(w).driverCombo(), 1);
+    QCOMPARE(probe(w).models().size(), 1);
+    QCOMPARE(probe(w).models().at(0).driverId, id);
     for (QWidget *control : modelControls())
         QVERIFY(control->isEnabled());
-    chooseWithKeys(w->encTypeCombo, 1);
-    QVERIFY(!w->b4Button->isHidden());
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
+    QVERIFY(!probe(w).b4Button()->isHidden());
     {
         ModalAnswerer answer(w);
         answer.press(QMessageBox::Yes);
         RUN_WITH(answer, QTest::mouseClick(button(QStringLiteral("− REMOVE")), Qt::LeftButton));
     }
-    QVERIFY(w->models.isEmpty());
+    QVERIFY(probe(w).models().isEmpty());
     for (QWidget *control : modelControls())
         QVERIFY(!control->isEnabled());
-    QVERIFY(w->b4Button->isHidden());
-    QVERIFY(w->closedQtcHint->isHidden());
-    QVERIFY(!w->viewParamsButton->isEnabled());
+    QVERIFY(probe(w).b4Button()->isHidden());
+    QVERIFY(probe(w).closedQtcHint()->isHidden());
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
 }
 
-void EnclosureWidgetTest::driverButtonsFollowTheBinding()
+void TestEnclosureControls::driverButtonsFollowTheBinding()
 {
     EnclosureWidget *w = fixture->buildWithDriver(exampleDriver());
     QVERIFY(w);
-    QVERIFY(w->viewParamsButton->isEnabled());
+    QVERIFY(probe(w).viewParamsButton()->isEnabled());
     QVERIFY(button(QStringLiteral("Reset"))->isEnabled());
     // Manual entry keeps the values but has no driver to show or reset to.
-    chooseWithKeys(w->driverCombo, 0);
-    QCOMPARE(w->models.at(0).driverId, -1);
-    QVERIFY(!w->viewParamsButton->isEnabled());
+    chooseWithKeys(probe(w).driverCombo(), 0);
+    QCOMPARE(probe(w).models().at(0).driverId, -1);
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
-    chooseWithKeys(w->driverCombo, 1);
-    QVERIFY(w->viewParamsButton->isEnabled());
+    chooseWithKeys(probe(w).driverCombo(), 1);
+    QVERIFY(probe(w).viewParamsButton()->isEnabled());
     QVERIFY(button(QStringLiteral("Reset"))->isEnabled());
 }
 
-void EnclosureWidgetTest::deletedDriverKeepsTheName()
+void TestEnclosureControls::deletedDriverKeepsTheName()
 {
     const DriverRecord acme = exampleDriver();
     EnclosureWidget *w = fixture->buildWithDriver(acme);
     QVERIFY(w);
-    chooseWithKeys(w->encTypeCombo, 1);
-    QCOMPARE(w->models.at(0).name, QStringLiteral("Acme W12 / 40 L / vented"));
-    QVERIFY(fixture->database->remove(w->models.at(0).driverId));
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 40 L / vented"));
+    QVERIFY(fixture->database->remove(probe(w).models().at(0).driverId));
     w->refreshDriverList();
-    QVERIFY(!w->viewParamsButton->isEnabled());
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
     QVERIFY(!button(QStringLiteral("Reset"))->isEnabled());
 
     // The next edits rename by volume and type and keep the driver.
-    typeInto(w->boxVolumeSpin, QStringLiteral("141"));
-    QCOMPARE(w->models.at(0).name, QStringLiteral("Acme W12 / 141 L / vented"));
-    chooseWithKeys(w->encTypeCombo, 0);
-    QCOMPARE(w->models.at(0).name, QStringLiteral("Acme W12 / 141 L / sealed"));
-    QCOMPARE(w->modelList->item(0)->text().startsWith(QStringLiteral("Acme W12 / 141 L / sealed")), true);
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("141"));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 141 L / vented"));
+    chooseWithKeys(probe(w).encTypeCombo(), 0);
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 141 L / sealed"));
+    QCOMPARE(probe(w).modelList()->item(0)->text().startsWith(QStringLiteral("Acme W12 / 141 L / sealed")), true);
 }
 
-void EnclosureWidgetTest::disabledButtonsLookDisabled_data()
+void TestEnclosureControls::disabledButtonsLookDisabled_data()
 {
     addThemeModeRows();
 }
 
 // The page's own button styles recede while the buttons cannot be used: their captions are
 // visibly fainter with no model than once a model with a driver is current.
-void EnclosureWidgetTest::disabledButtonsLookDisabled()
+void TestEnclosureControls::disabledButtonsLookDisabled()
 {
     QFETCH(int, mode);
     Theme::instance()->setMode(Theme::Mode(mode));
@@ -229,8 +230,8 @@ void EnclosureWidgetTest::disabledButtonsLookDisabled()
         return ratios;
     };
     const QList<double> off = contrasts();
-    chooseWithKeys(w->driverCombo, 1);
-    QCOMPARE(w->models.size(), 1);
+    chooseWithKeys(probe(w).driverCombo(), 1);
+    QCOMPARE(probe(w).models().size(), 1);
     const QList<double> on = contrasts();
     Theme::setStyleSheetHook({});
     qApp->setStyleSheet(QString());
@@ -244,5 +245,5 @@ void EnclosureWidgetTest::disabledButtonsLookDisabled()
     }
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureControls)
 #include "test_enclosurecontrols.moc"

@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+#include "enclosurepageprobe.h"
 
 #include "contrast.h"
 #include "core/driverdatabase.h"
@@ -91,13 +92,6 @@ QString shownToolTip(const QWidget *w)
 }
 
 } // namespace
-
-// The page's friend in the tests: the models as the report is given them, and a read-out.
-class EnclosureWidgetTest {
-public:
-    static const QList<BoxModel> &models(const EnclosureWidget &page) { return page.models; }
-    static QString harmonicText(const EnclosureWidget &page) { return page.mainPort.harmonic->text(); }
-};
 
 class TestEnclosureFiles : public QObject {
     Q_OBJECT
@@ -484,7 +478,7 @@ void TestEnclosureFiles::loadedProjectHoldsItsFigures()
     ModalAnswerer load(page.get());
     load.then(fileChoice(file));
     RUN_WITH(load, click(loadProjectText));
-    const QList<BoxModel> loaded = EnclosureWidgetTest::models(*page);
+    const QList<BoxModel> loaded = probe(page).models();
     QCOMPARE(loaded.size(), 4);
 
     // The report's rows as they are right after the load, before any click.
@@ -515,9 +509,9 @@ void TestEnclosureFiles::loadedProjectHoldsItsFigures()
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->visualItemRect(item).center());
         QCOMPARE(list()->currentRow(), row);
         if (row < 3)
-            QCOMPARE(EnclosureWidgetTest::harmonicText(*page), harmonics.at(row) + QStringLiteral(" Hz"));
+            QCOMPARE(probe(page).mainPort().harmonic->text(), harmonics.at(row) + QStringLiteral(" Hz"));
     }
-    const QList<BoxModel> clicked = EnclosureWidgetTest::models(*page);
+    const QList<BoxModel> clicked = probe(page).models();
     for (int i = 0; i < loaded.size(); ++i) {
         QCOMPARE(clicked.at(i).portHarmonic2, loaded.at(i).portHarmonic2);
         QCOMPARE(clicked.at(i).xmax_mm, loaded.at(i).xmax_mm);
@@ -566,7 +560,7 @@ void TestEnclosureFiles::loadedModelTakesDriverLimits()
     ModalAnswerer load;
     load.then(fileChoice(file));
     RUN_WITH(load, click(loadModelText));
-    const QList<BoxModel> &loaded = EnclosureWidgetTest::models(*page);
+    const QList<BoxModel> &loaded = probe(page).models();
     QCOMPARE(loaded.size(), 1);
     QTEST(loaded.first().xmax_mm, "xmax");
     QTEST(loaded.first().xlim_mm, "xlim");

@@ -29,7 +29,7 @@
 
 // The page as it stands right after construction: every widget of the frame and the three
 // parameter tabs with its range, decimals, step, suffix, start value, tooltip and visibility.
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -75,21 +75,21 @@ private:
     std::unique_ptr<EnclosureWidget> built;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureLayout::initTestCase()
 {
     QVERIFY(dir.isValid());
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureLayout::cleanup()
 {
     built.reset();
     database.reset();
 }
 
 // A page on a database that was never opened: it must still build completely.
-EnclosureWidget &EnclosureWidgetTest::page()
+EnclosureWidget &TestEnclosureLayout::page()
 {
     if (!built) {
         database = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("closed.db")));
@@ -98,113 +98,113 @@ EnclosureWidget &EnclosureWidgetTest::page()
     return *built;
 }
 
-QDoubleSpinBox *EnclosureWidgetTest::doubleBox(const QString &name)
+QDoubleSpinBox *TestEnclosureLayout::doubleBox(const QString &name)
 {
     EnclosureWidget &w = page();
     const QHash<QString, QDoubleSpinBox *> boxes = {
-        {"fsSpin", w.fsSpin},
-        {"vasSpin", w.vasSpin},
-        {"qtsSpin", w.qtsSpin},
-        {"qesSpin", w.qesSpin},
-        {"qmsSpin", w.qmsSpin},
-        {"reSpin", w.reSpin},
-        {"mmsSpin", w.mmsSpin},
-        {"blSpin", w.blSpin},
-        {"sdSpin", w.sdSpin},
-        {"addedMassSpin", w.addedMassSpin},
-        {"boxVolumeSpin", w.boxVolumeSpin},
-        {"ventFbSpin", w.ventFbSpin},
-        {"ventQlSpin", w.ventQlSpin},
-        {"rearFbSpin", w.rearFbSpin},
-        {"rearQlSpin", w.rearQlSpin},
-        {"frontVolumeSpin", w.frontVolumeSpin},
-        {"frontFbSpin", w.frontFbSpin},
-        {"frontQlSpin", w.frontQlSpin},
-        {"portFbSpin", w.portFbSpin},
-        {"portQlSpin", w.portQlSpin},
-        {"mainPort.diameter", w.mainPort.diameter},
-        {"mainPort.wallThickness", w.mainPort.wallThickness},
-        {"mainPort.depth", w.mainPort.depth},
-        {"mainPort.width", w.mainPort.width},
-        {"mainPort.height", w.mainPort.height},
-        {"mainPort.bracing", w.mainPort.bracing},
-        {"frontPortFbSpin", w.frontPortFbSpin},
-        {"frontPortQlSpin", w.frontPortQlSpin},
-        {"secondPort.diameter", w.secondPort.diameter},
-        {"secondPort.depth", w.secondPort.depth},
-        {"secondPort.width", w.secondPort.width},
-        {"secondPort.height", w.secondPort.height},
-        {"secondPort.bracing", w.secondPort.bracing},
-        {"splPowerSpin", w.plotSlot(PlotId::Response).power},
-        {"voltagePowerSpin", w.plotSlot(PlotId::Voltage).power},
-        {"excursionPowerSpin", w.plotSlot(PlotId::Excursion).power},
-        {"portVelocityPowerSpin", w.plotSlot(PlotId::PortVelocity).power},
+        {"fsSpin", probe(w).fsSpin()},
+        {"vasSpin", probe(w).vasSpin()},
+        {"qtsSpin", probe(w).qtsSpin()},
+        {"qesSpin", probe(w).qesSpin()},
+        {"qmsSpin", probe(w).qmsSpin()},
+        {"reSpin", probe(w).reSpin()},
+        {"mmsSpin", probe(w).mmsSpin()},
+        {"blSpin", probe(w).blSpin()},
+        {"sdSpin", probe(w).sdSpin()},
+        {"addedMassSpin", probe(w).addedMassSpin()},
+        {"boxVolumeSpin", probe(w).boxVolumeSpin()},
+        {"ventFbSpin", probe(w).ventFbSpin()},
+        {"ventQlSpin", probe(w).ventQlSpin()},
+        {"rearFbSpin", probe(w).rearFbSpin()},
+        {"rearQlSpin", probe(w).rearQlSpin()},
+        {"frontVolumeSpin", probe(w).frontVolumeSpin()},
+        {"frontFbSpin", probe(w).frontFbSpin()},
+        {"frontQlSpin", probe(w).frontQlSpin()},
+        {"portFbSpin", probe(w).portFbSpin()},
+        {"portQlSpin", probe(w).portQlSpin()},
+        {"mainPort.diameter", probe(w).mainPort().diameter},
+        {"mainPort.wallThickness", probe(w).mainPort().wallThickness},
+        {"mainPort.depth", probe(w).mainPort().depth},
+        {"mainPort.width", probe(w).mainPort().width},
+        {"mainPort.height", probe(w).mainPort().height},
+        {"mainPort.bracing", probe(w).mainPort().bracing},
+        {"frontPortFbSpin", probe(w).frontPortFbSpin()},
+        {"frontPortQlSpin", probe(w).frontPortQlSpin()},
+        {"secondPort.diameter", probe(w).secondPort().diameter},
+        {"secondPort.depth", probe(w).secondPort().depth},
+        {"secondPort.width", probe(w).secondPort().width},
+        {"secondPort.height", probe(w).secondPort().height},
+        {"secondPort.bracing", probe(w).secondPort().bracing},
+        {"splPowerSpin", probe(w).plotSlot(PlotId::Response).power},
+        {"voltagePowerSpin", probe(w).plotSlot(PlotId::Voltage).power},
+        {"excursionPowerSpin", probe(w).plotSlot(PlotId::Excursion).power},
+        {"portVelocityPowerSpin", probe(w).plotSlot(PlotId::PortVelocity).power},
     };
     return boxes.value(name);
 }
 
-QSpinBox *EnclosureWidgetTest::countBox(const QString &name)
+QSpinBox *TestEnclosureLayout::countBox(const QString &name)
 {
     EnclosureWidget &w = page();
     const QHash<QString, QSpinBox *> boxes = {
-        {"numDriversSpin", w.numDriversSpin},
-        {"mainPort.count", w.mainPort.count},
-        {"secondPort.count", w.secondPort.count},
+        {"numDriversSpin", probe(w).numDriversSpin()},
+        {"mainPort.count", probe(w).mainPort().count},
+        {"secondPort.count", probe(w).secondPort().count},
     };
     return boxes.value(name);
 }
 
-QComboBox *EnclosureWidgetTest::combo(const QString &name)
+QComboBox *TestEnclosureLayout::combo(const QString &name)
 {
     EnclosureWidget &w = page();
     const QHash<QString, QComboBox *> combos = {
-        {"encTypeCombo", w.encTypeCombo},         {"mainPort.shape", w.mainPort.shape},
-        {"mainPort.flare", w.mainPort.flare},     {"mainPort.walls", w.mainPort.walls},
-        {"secondPort.shape", w.secondPort.shape}, {"secondPort.walls", w.secondPort.walls},
+        {"encTypeCombo", probe(w).encTypeCombo()},         {"mainPort.shape", probe(w).mainPort().shape},
+        {"mainPort.flare", probe(w).mainPort().flare},     {"mainPort.walls", probe(w).mainPort().walls},
+        {"secondPort.shape", probe(w).secondPort().shape}, {"secondPort.walls", probe(w).secondPort().walls},
     };
     return combos.value(name);
 }
 
-QWidget *EnclosureWidgetTest::widget(const QString &name)
+QWidget *TestEnclosureLayout::widget(const QString &name)
 {
     EnclosureWidget &w = page();
     const QHash<QString, QWidget *> widgets = {
-        {"addedMassHint", w.addedMassHint},
-        {"besselButton", w.besselButton},
-        {"butterworthButton", w.butterworthButton},
-        {"b4Button", w.b4Button},
-        {"closedQtcHint", w.closedQtcHint},
-        {"boxVolumeCaption", w.boxVolumeCaption},
-        {"boxVolumeSpin", w.boxVolumeSpin},
-        {"encTypeCombo", w.encTypeCombo},
-        {"ventFbCaption", w.ventFbCaption},
-        {"ventFbSpin", w.ventFbSpin},
-        {"ventQlCaption", w.ventQlCaption},
-        {"ventQlSpin", w.ventQlSpin},
-        {"rearFbCaption", w.rearFbCaption},
-        {"rearFbSpin", w.rearFbSpin},
-        {"rearQlCaption", w.rearQlCaption},
-        {"rearQlSpin", w.rearQlSpin},
-        {"frontVolumeCaption", w.frontVolumeCaption},
-        {"frontVolumeSpin", w.frontVolumeSpin},
-        {"frontFbCaption", w.frontFbCaption},
-        {"frontFbSpin", w.frontFbSpin},
-        {"frontQlCaption", w.frontQlCaption},
-        {"frontQlSpin", w.frontQlSpin},
-        {"infiniteBaffleLabel", w.infiniteBaffleLabel},
-        {"portSectionHeader", w.portSectionHeader},
-        {"portFbCaption", w.portFbCaption},
-        {"portFbSpin", w.portFbSpin},
-        {"mainPort.roundGroup", w.mainPort.roundGroup},
-        {"mainPort.rectGroup", w.mainPort.rectGroup},
-        {"mainPort.flareDiagram", w.mainPort.flareDiagram},
-        {"mainPort.inBoxVolume", w.mainPort.inBoxVolume},
-        {"frontPortSection", w.frontPortSection},
-        {"secondPort.roundGroup", w.secondPort.roundGroup},
-        {"secondPort.rectGroup", w.secondPort.rectGroup},
-        {"qtcCaption", w.qtcCaption},
-        {"qtcValue", w.qtcValue},
-        {"voiceCoilLabel", w.voiceCoilLabel},
+        {"addedMassHint", probe(w).addedMassHint()},
+        {"besselButton", probe(w).besselButton()},
+        {"butterworthButton", probe(w).butterworthButton()},
+        {"b4Button", probe(w).b4Button()},
+        {"closedQtcHint", probe(w).closedQtcHint()},
+        {"boxVolumeCaption", probe(w).boxVolumeCaption()},
+        {"boxVolumeSpin", probe(w).boxVolumeSpin()},
+        {"encTypeCombo", probe(w).encTypeCombo()},
+        {"ventFbCaption", probe(w).ventFbCaption()},
+        {"ventFbSpin", probe(w).ventFbSpin()},
+        {"ventQlCaption", probe(w).ventQlCaption()},
+        {"ventQlSpin", probe(w).ventQlSpin()},
+        {"rearFbCaption", probe(w).rearFbCaption()},
+        {"rearFbSpin", probe(w).rearFbSpin()},
+        {"rearQlCaption", probe(w).rearQlCaption()},
+        {"rearQlSpin", probe(w).rearQlSpin()},
+        {"frontVolumeCaption", probe(w).frontVolumeCaption()},
+        {"frontVolumeSpin", probe(w).frontVolumeSpin()},
+        {"frontFbCaption", probe(w).frontFbCaption()},
+        {"frontFbSpin", probe(w).frontFbSpin()},
+        {"frontQlCaption", probe(w).frontQlCaption()},
+        {"frontQlSpin", probe(w).frontQlSpin()},
+        {"infiniteBaffleLabel", probe(w).infiniteBaffleLabel()},
+        {"portSectionHeader", probe(w).portSectionHeader()},
+        {"portFbCaption", probe(w).portFbCaption()},
+        {"portFbSpin", probe(w).portFbSpin()},
+        {"mainPort.roundGroup", probe(w).mainPort().roundGroup},
+        {"mainPort.rectGroup", probe(w).mainPort().rectGroup},
+        {"mainPort.flareDiagram", probe(w).mainPort().flareDiagram},
+        {"mainPort.inBoxVolume", probe(w).mainPort().inBoxVolume},
+        {"frontPortSection", probe(w).frontPortSection()},
+        {"secondPort.roundGroup", probe(w).secondPort().roundGroup},
+        {"secondPort.rectGroup", probe(w).secondPort().rectGroup},
+        {"qtcCaption", probe(w).qtcCaption()},
+        {"qtcValue", probe(w).qtcValue()},
+        {"voiceCoilLabel", probe(w).voiceCoilLabel()},
     };
     return widgets.value(name);
 }
@@ -212,7 +212,7 @@ QWidget *EnclosureWidgetTest::widget(const QString &name)
 enum BoxClass { NoScroll, Wheel };
 Q_DECLARE_METATYPE(BoxClass)
 
-void EnclosureWidgetTest::doubleBoxes_data()
+void TestEnclosureLayout::doubleBoxes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<BoxClass>("kind");
@@ -314,7 +314,7 @@ void EnclosureWidgetTest::doubleBoxes_data()
                              << "";
 }
 
-void EnclosureWidgetTest::doubleBoxes()
+void TestEnclosureLayout::doubleBoxes()
 {
     QFETCH(QString, name);
     QFETCH(BoxClass, kind);
@@ -334,7 +334,7 @@ void EnclosureWidgetTest::doubleBoxes()
     QTEST(box->toolTip(), "tooltip");
 }
 
-void EnclosureWidgetTest::countBoxes_data()
+void TestEnclosureLayout::countBoxes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<BoxClass>("kind");
@@ -345,7 +345,7 @@ void EnclosureWidgetTest::countBoxes_data()
     QTest::newRow("second ports") << "secondPort.count" << Wheel << 8;
 }
 
-void EnclosureWidgetTest::countBoxes()
+void TestEnclosureLayout::countBoxes()
 {
     QFETCH(QString, name);
     QFETCH(BoxClass, kind);
@@ -365,7 +365,7 @@ void EnclosureWidgetTest::countBoxes()
     QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 }
 
-void EnclosureWidgetTest::visibilityWhenBuilt_data()
+void TestEnclosureLayout::visibilityWhenBuilt_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("hidden");
@@ -403,7 +403,7 @@ void EnclosureWidgetTest::visibilityWhenBuilt_data()
         QTest::newRow(name) << name << false;
 }
 
-void EnclosureWidgetTest::visibilityWhenBuilt()
+void TestEnclosureLayout::visibilityWhenBuilt()
 {
     QFETCH(QString, name);
     QWidget *w = widget(name);
@@ -414,7 +414,7 @@ void EnclosureWidgetTest::visibilityWhenBuilt()
     QTEST(w->isHidden(), "hidden");
 }
 
-void EnclosureWidgetTest::choices_data()
+void TestEnclosureLayout::choices_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("items");
@@ -436,7 +436,7 @@ void EnclosureWidgetTest::choices_data()
     QTest::newRow("second walls") << "secondPort.walls" << walls << "";
 }
 
-void EnclosureWidgetTest::choices()
+void TestEnclosureLayout::choices()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, items);
@@ -452,10 +452,10 @@ void EnclosureWidgetTest::choices()
         QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToContents);
 }
 
-void EnclosureWidgetTest::plotTabsAndPowerRows()
+void TestEnclosureLayout::plotTabsAndPowerRows()
 {
     EnclosureWidget &w = page();
-    QTabWidget *tabs = w.plotTabs;
+    QTabWidget *tabs = probe(w).plotTabs();
     QCOMPARE(tabs->objectName(), QStringLiteral("encPlotTabs"));
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
@@ -466,8 +466,8 @@ void EnclosureWidgetTest::plotTabsAndPowerRows()
     QVERIFY(!tabs->isTabEnabled(4));
 
     // The group delay plot is a tab of its own, without a power row.
-    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(w.plotSlot(PlotId::GroupDelay).plot));
-    QVERIFY(w.plotSlot(PlotId::GroupDelay).plot->findChildren<QDoubleSpinBox *>().isEmpty());
+    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(probe(w).plotSlot(PlotId::GroupDelay).plot));
+    QVERIFY(probe(w).plotSlot(PlotId::GroupDelay).plot->findChildren<QDoubleSpinBox *>().isEmpty());
 
     struct Row {
         int tab;
@@ -475,14 +475,14 @@ void EnclosureWidgetTest::plotTabsAndPowerRows()
         QDoubleSpinBox *power;
         QAbstractButton *perDriver;
     };
-    const Row rows[] = {
-        {0, w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::Response).power,
-         w.plotSlot(PlotId::Response).perDriver},
-        {2, w.plotSlot(PlotId::Voltage).plot, w.plotSlot(PlotId::Voltage).power, w.plotSlot(PlotId::Voltage).perDriver},
-        {3, w.plotSlot(PlotId::Excursion).plot, w.plotSlot(PlotId::Excursion).power,
-         w.plotSlot(PlotId::Excursion).perDriver},
-        {4, w.plotSlot(PlotId::PortVelocity).plot, w.plotSlot(PlotId::PortVelocity).power,
-         w.plotSlot(PlotId::PortVelocity).perDriver}};
+    const Row rows[] = {{0, probe(w).plotSlot(PlotId::Response).plot, probe(w).plotSlot(PlotId::Response).power,
+                         probe(w).plotSlot(PlotId::Response).perDriver},
+                        {2, probe(w).plotSlot(PlotId::Voltage).plot, probe(w).plotSlot(PlotId::Voltage).power,
+                         probe(w).plotSlot(PlotId::Voltage).perDriver},
+                        {3, probe(w).plotSlot(PlotId::Excursion).plot, probe(w).plotSlot(PlotId::Excursion).power,
+                         probe(w).plotSlot(PlotId::Excursion).perDriver},
+                        {4, probe(w).plotSlot(PlotId::PortVelocity).plot, probe(w).plotSlot(PlotId::PortVelocity).power,
+                         probe(w).plotSlot(PlotId::PortVelocity).perDriver}};
     QSet<QButtonGroup *> groups;
     for (const Row &row : rows) {
         QWidget *tabPage = tabs->widget(row.tab);
@@ -513,10 +513,10 @@ void EnclosureWidgetTest::plotTabsAndPowerRows()
     QCOMPARE(groups.size(), 4);
 }
 
-void EnclosureWidgetTest::parameterTabs()
+void TestEnclosureLayout::parameterTabs()
 {
     EnclosureWidget &w = page();
-    QTabWidget *tabs = w.paramTabs;
+    QTabWidget *tabs = probe(w).paramTabs();
     QCOMPARE(tabs->objectName(), QStringLiteral("encParamTabs"));
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0), QStringLiteral("DRIVER"));
@@ -533,25 +533,26 @@ void EnclosureWidgetTest::parameterTabs()
     }
     QCOMPARE(pages[0]->objectName(), QStringLiteral("encParamPanel"));
     QCOMPARE(pages[1]->objectName(), QStringLiteral("encChambersPanel"));
-    QCOMPARE(pages[2], w.portPage);
+    QCOMPARE(pages[2], probe(w).portPage());
     QCOMPARE(tabs->minimumHeight(), 160);
     QCOMPARE(tabs->maximumHeight(), 400);
 
     // Each widget lives on its own tab.
-    QVERIFY(tabs->widget(0)->isAncestorOf(w.fsSpin));
-    QVERIFY(tabs->widget(0)->isAncestorOf(w.sdSpin));
-    QVERIFY(tabs->widget(1)->isAncestorOf(w.boxVolumeSpin));
-    QVERIFY(tabs->widget(1)->isAncestorOf(w.splValue));
-    QVERIFY(w.portPage->isAncestorOf(w.frontPortSection));
-    QVERIFY(w.frontPortSection->isAncestorOf(w.secondPort.bracing));
-    QVERIFY(w.mainPort.roundGroup->isAncestorOf(w.mainPort.slider));
-    QVERIFY(w.mainPort.rectGroup->isAncestorOf(w.mainPort.walls));
-    QVERIFY(w.secondPort.rectGroup->isAncestorOf(w.secondPort.height));
+    QVERIFY(tabs->widget(0)->isAncestorOf(probe(w).fsSpin()));
+    QVERIFY(tabs->widget(0)->isAncestorOf(probe(w).sdSpin()));
+    QVERIFY(tabs->widget(1)->isAncestorOf(probe(w).boxVolumeSpin()));
+    QVERIFY(tabs->widget(1)->isAncestorOf(probe(w).splValue()));
+    QVERIFY(probe(w).portPage()->isAncestorOf(probe(w).frontPortSection()));
+    QVERIFY(probe(w).frontPortSection()->isAncestorOf(probe(w).secondPort().bracing));
+    QVERIFY(probe(w).mainPort().roundGroup->isAncestorOf(probe(w).mainPort().slider));
+    QVERIFY(probe(w).mainPort().rectGroup->isAncestorOf(probe(w).mainPort().walls));
+    QVERIFY(probe(w).secondPort().rectGroup->isAncestorOf(probe(w).secondPort().height));
 
     // The two T/S forms: fₛ to Qes, then Qms to Sᵈ, captions as the form's labels.
     const QList<QPair<QDoubleSpinBox *, QString>> captions = {
-        {w.fsSpin, "fₛ:"}, {w.vasSpin, "Vas:"}, {w.qtsSpin, "Qts:"}, {w.qesSpin, "Qes:"}, {w.qmsSpin, "Qms:"},
-        {w.reSpin, "Rₑ:"}, {w.mmsSpin, "mms:"}, {w.blSpin, "BL:"},   {w.sdSpin, "Sᵈ:"}};
+        {probe(w).fsSpin(), "fₛ:"},   {probe(w).vasSpin(), "Vas:"}, {probe(w).qtsSpin(), "Qts:"},
+        {probe(w).qesSpin(), "Qes:"}, {probe(w).qmsSpin(), "Qms:"}, {probe(w).reSpin(), "Rₑ:"},
+        {probe(w).mmsSpin(), "mms:"}, {probe(w).blSpin(), "BL:"},   {probe(w).sdSpin(), "Sᵈ:"}};
     QList<QFormLayout *> forms = tabs->widget(0)->findChildren<QFormLayout *>();
     for (const auto &[box, caption] : captions) {
         QLabel *label = nullptr;
@@ -566,8 +567,8 @@ void EnclosureWidgetTest::parameterTabs()
     QCOMPARE(forms[0]->rowCount() + forms[1]->rowCount(), 9);
 
     // Insertion sliders start at 0 of 0..100 with "0%" beside them.
-    for (auto [slider, percent] :
-         {std::pair{w.mainPort.slider, w.mainPort.percent}, std::pair{w.secondPort.slider, w.secondPort.percent}}) {
+    for (auto [slider, percent] : {std::pair{probe(w).mainPort().slider, probe(w).mainPort().percent},
+                                   std::pair{probe(w).secondPort().slider, probe(w).secondPort().percent}}) {
         QCOMPARE(slider->orientation(), Qt::Horizontal);
         QCOMPARE(slider->minimum(), 0);
         QCOMPARE(slider->maximum(), 100);
@@ -578,17 +579,17 @@ void EnclosureWidgetTest::parameterTabs()
         QCOMPARE(percent->maximumWidth(), 32);
         QCOMPARE(percent->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     }
-    QCOMPARE(w.infiniteBaffleLabel->text(), QStringLiteral("∞"));
-    QCOMPARE(w.infiniteBaffleLabel->alignment(), Qt::AlignCenter);
-    QCOMPARE(w.boxVolumeCaption->text(), QStringLiteral("BOX VOL"));
-    QCOMPARE(w.frontFbCaption->text(), QStringLiteral("FRONT fb"));
-    QCOMPARE(w.portFbCaption->text(), QStringLiteral("fb:"));
-    QCOMPARE(w.portQlCaption->text(), QStringLiteral("QL:"));
-    QVERIFY(w.mainPort.flareDiagram->styleSheet().contains("font-family:'IBM Plex Mono',monospace"));
-    QCOMPARE(w.mainPort.flareDiagram->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(probe(w).infiniteBaffleLabel()->text(), QStringLiteral("∞"));
+    QCOMPARE(probe(w).infiniteBaffleLabel()->alignment(), Qt::AlignCenter);
+    QCOMPARE(probe(w).boxVolumeCaption()->text(), QStringLiteral("BOX VOL"));
+    QCOMPARE(probe(w).frontFbCaption()->text(), QStringLiteral("FRONT fb"));
+    QCOMPARE(probe(w).portFbCaption()->text(), QStringLiteral("fb:"));
+    QCOMPARE(probe(w).portQlCaption()->text(), QStringLiteral("QL:"));
+    QVERIFY(probe(w).mainPort().flareDiagram->styleSheet().contains("font-family:'IBM Plex Mono',monospace"));
+    QCOMPARE(probe(w).mainPort().flareDiagram->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
-void EnclosureWidgetTest::leftPanel()
+void TestEnclosureLayout::leftPanel()
 {
     EnclosureWidget &w = page();
     QWidget *panel = w.findChild<QWidget *>(QStringLiteral("encLeftPanel"));
@@ -596,7 +597,7 @@ void EnclosureWidgetTest::leftPanel()
     QCOMPARE(panel->minimumWidth(), 150);
     QCOMPARE(panel->maximumWidth(), 400);
 
-    QListWidget *list = w.modelList;
+    QListWidget *list = probe(w).modelList();
     QVERIFY(panel->isAncestorOf(list));
     QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
     QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
@@ -610,11 +611,11 @@ void EnclosureWidgetTest::leftPanel()
     QCOMPARE(texts,
              (QStringList{"+ ADD", "− REMOVE", "DUPLICATE", "RENAME", "Save Model  ·  .orbox", "Load Model  ·  .orbox",
                           "Save Project  ·  .orproj", "Load Project  ·  .orproj", "Export PDF  ·  .pdf"}));
-    QVERIFY(panel->isAncestorOf(w.exportPdfButton));
-    QCOMPARE(w.exportPdfButton->toolTip(), QStringLiteral("Export the current project as a PDF report"));
-    QVERIFY(panel->isAncestorOf(w.fileStatusLabel));
-    QVERIFY(w.fileStatusLabel->text().isEmpty());
-    QVERIFY(w.fileStatusLabel->wordWrap());
+    QVERIFY(panel->isAncestorOf(probe(w).exportPdfButton()));
+    QCOMPARE(probe(w).exportPdfButton()->toolTip(), QStringLiteral("Export the current project as a PDF report"));
+    QVERIFY(panel->isAncestorOf(probe(w).fileStatusLabel()));
+    QVERIFY(probe(w).fileStatusLabel()->text().isEmpty());
+    QVERIFY(probe(w).fileStatusLabel()->wordWrap());
 
     // The accent button carries the accent colours, the others the quiet border.
     QList<QPushButton *> buttons = panel->findChildren<QPushButton *>();
@@ -623,7 +624,7 @@ void EnclosureWidgetTest::leftPanel()
         QVERIFY2(buttons[i]->styleSheet().contains("#3a4150"), qPrintable(buttons[i]->text()));
 }
 
-void EnclosureWidgetTest::splitters()
+void TestEnclosureLayout::splitters()
 {
     EnclosureWidget &w = page();
     w.resize(1200, 800);
@@ -639,8 +640,8 @@ void EnclosureWidgetTest::splitters()
     auto *right = qobject_cast<QSplitter *>(pageSplitter->widget(1));
     QVERIFY(right);
     QCOMPARE(right->orientation(), Qt::Vertical);
-    QCOMPARE(right->widget(0), w.plotTabs);
-    QCOMPARE(right->widget(1), w.paramTabs);
+    QCOMPARE(right->widget(0), probe(w).plotTabs());
+    QCOMPARE(right->widget(1), probe(w).paramTabs());
     for (QSplitter *s : {pageSplitter, right}) {
         QCOMPARE(s->handleWidth(), 1);
         QVERIFY(!s->isCollapsible(0));
@@ -655,62 +656,62 @@ void EnclosureWidgetTest::splitters()
     QCOMPARE(pageSplitter->widget(0)->width(), 400);
 }
 
-void EnclosureWidgetTest::driverColumn()
+void TestEnclosureLayout::driverColumn()
 {
     EnclosureWidget &w = page();
-    QCOMPARE(w.driverCombo->minimumWidth(), 180);
-    QCOMPARE(w.driverCombo->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(w.driverCombo->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-    QCOMPARE(w.viewParamsButton->text(), QStringLiteral("View Parameters…"));
-    QVERIFY(!w.viewParamsButton->isEnabled());
-    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("SVC"));
-    QCOMPARE(w.addedMassSpin->minimumWidth(), 82);
-    QCOMPARE(w.addedMassSpin->maximumWidth(), 82);
+    QCOMPARE(probe(w).driverCombo()->minimumWidth(), 180);
+    QCOMPARE(probe(w).driverCombo()->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(probe(w).driverCombo()->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(probe(w).viewParamsButton()->text(), QStringLiteral("View Parameters…"));
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("SVC"));
+    QCOMPARE(probe(w).addedMassSpin()->minimumWidth(), 82);
+    QCOMPARE(probe(w).addedMassSpin()->maximumWidth(), 82);
 
-    QList<QPushButton *> buttons = w.paramTabs->widget(0)->findChildren<QPushButton *>();
+    QList<QPushButton *> buttons = probe(w).paramTabs()->widget(0)->findChildren<QPushButton *>();
     QStringList texts;
     for (QPushButton *b : buttons)
         texts << b->text();
     QCOMPARE(texts, (QStringList{"Reset", "View Parameters…", "Bessel", "Butterworth", "B4 vented"}));
-    for (QPushButton *align : {w.besselButton, w.butterworthButton, w.b4Button}) {
+    for (QPushButton *align : {probe(w).besselButton(), probe(w).butterworthButton(), probe(w).b4Button()}) {
         QCOMPARE(align->minimumHeight(), 22);
         QCOMPARE(align->maximumHeight(), 22);
     }
 
     // Wiring: one exclusive group owned by the page, ids as the model's wiring modes.
-    QButtonGroup *group = w.wiringGroup;
+    QButtonGroup *group = probe(w).wiringGroup();
     QVERIFY(group->exclusive());
     QCOMPARE(group->parent(), static_cast<QObject *>(&w));
-    QCOMPARE(group->id(w.seriesRadio), 0);
-    QCOMPARE(group->id(w.parallelRadio), 1);
-    QCOMPARE(group->id(w.separateRadio), 2);
+    QCOMPARE(group->id(probe(w).seriesRadio()), 0);
+    QCOMPARE(group->id(probe(w).parallelRadio()), 1);
+    QCOMPARE(group->id(probe(w).separateRadio()), 2);
     QCOMPARE(group->checkedId(), 0);
-    QCOMPARE(w.seriesRadio->text(), QStringLiteral("Series"));
-    QCOMPARE(w.parallelRadio->text(), QStringLiteral("Parallel"));
-    QCOMPARE(w.separateRadio->text(), QStringLiteral("Separate"));
+    QCOMPARE(probe(w).seriesRadio()->text(), QStringLiteral("Series"));
+    QCOMPARE(probe(w).parallelRadio()->text(), QStringLiteral("Parallel"));
+    QCOMPARE(probe(w).separateRadio()->text(), QStringLiteral("Separate"));
 
     // The "Added m:" caption and its box share the tooltip.
-    QList<QLabel *> labels = w.paramTabs->widget(0)->findChildren<QLabel *>();
+    QList<QLabel *> labels = probe(w).paramTabs()->widget(0)->findChildren<QLabel *>();
     auto caption =
         std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == QLatin1String("Added m:"); });
     QVERIFY(caption != labels.end());
-    QCOMPARE((*caption)->toolTip(), w.addedMassSpin->toolTip());
-    QVERIFY(w.closedQtcHint->wordWrap());
+    QCOMPARE((*caption)->toolTip(), probe(w).addedMassSpin()->toolTip());
+    QVERIFY(probe(w).closedQtcHint()->wordWrap());
 }
 
-void EnclosureWidgetTest::resultGrids()
+void TestEnclosureLayout::resultGrids()
 {
     EnclosureWidget &w = page();
     // Results grid of CHAMBERS: caption, value "–" (rich text), unit.
-    auto *grid = qobject_cast<QGridLayout *>(w.alphaValue->parentWidget()->layout()->itemAt(1)->layout());
+    auto *grid = qobject_cast<QGridLayout *>(probe(w).alphaValue()->parentWidget()->layout()->itemAt(1)->layout());
     QVERIFY(grid);
     QCOMPARE(grid->rowCount(), 6);
     QCOMPARE(grid->horizontalSpacing(), 10);
     QCOMPARE(grid->verticalSpacing(), 4);
     QCOMPARE(grid->contentsMargins(), QMargins(2, 4, 2, 4));
-    const QList<std::tuple<QString, QLabel *, QString>> rows = {{"α:", w.alphaValue, ""},  {"Fc:", w.fcValue, "Hz"},
-                                                                {"Qtc:", w.qtcValue, ""},  {"f₋₃:", w.f3Value, "Hz"},
-                                                                {"η₀:", w.eta0Value, "%"}, {"SPL:", w.splValue, "dB"}};
+    const QList<std::tuple<QString, QLabel *, QString>> rows = {
+        {"α:", probe(w).alphaValue(), ""},  {"Fc:", probe(w).fcValue(), "Hz"},  {"Qtc:", probe(w).qtcValue(), ""},
+        {"f₋₃:", probe(w).f3Value(), "Hz"}, {"η₀:", probe(w).eta0Value(), "%"}, {"SPL:", probe(w).splValue(), "dB"}};
     for (int r = 0; r < rows.size(); ++r) {
         const auto &[caption, value, unit] = rows[r];
         auto *captionLabel = qobject_cast<QLabel *>(grid->itemAtPosition(r, 0)->widget());
@@ -724,8 +725,8 @@ void EnclosureWidgetTest::resultGrids()
         QCOMPARE(unitLabel->text(), unit);
         QCOMPARE(unitLabel->objectName(), QStringLiteral("ResultUnit"));
     }
-    QCOMPARE(grid->itemAtPosition(1, 0)->widget(), w.fcCaption);
-    QCOMPARE(grid->itemAtPosition(2, 0)->widget(), w.qtcCaption);
+    QCOMPARE(grid->itemAtPosition(1, 0)->widget(), probe(w).fcCaption());
+    QCOMPARE(grid->itemAtPosition(2, 0)->widget(), probe(w).qtcCaption());
 
     // Port read-outs: right-aligned captions, "–" values, in the listed order.
     auto portRows = [](QLabel *first) {
@@ -741,19 +742,20 @@ void EnclosureWidgetTest::resultGrids()
         }
         return pairs;
     };
-    QCOMPARE(portRows(w.mainPort.area),
+    QCOMPARE(portRows(probe(w).mainPort().area),
              (QStringList{"Port area (each):=–", "Inner surface area:=–", "Port vol. (air):=–", "Vol. in box:=–",
                           "Port length:=–", "(per port):=–", "2nd harmonic:=–"}));
-    QCOMPARE(portRows(w.secondPort.area),
+    QCOMPARE(portRows(probe(w).secondPort().area),
              (QStringList{"Port area (each):=–", "Inner surface area:=–", "Vol. in box:=–", "Port length:=–"}));
-    QVERIFY(w.mainPort.harmonic->toolTip().startsWith("2nd pipe harmonic of the port tube (open–open resonance):\n"));
-    QVERIFY(w.mainPort.length->styleSheet().contains("font-size:11pt"));
-    QCOMPARE(w.secondPort.length->styleSheet(), w.mainPort.length->styleSheet());
+    QVERIFY(probe(w).mainPort().harmonic->toolTip().startsWith(
+        "2nd pipe harmonic of the port tube (open–open resonance):\n"));
+    QVERIFY(probe(w).mainPort().length->styleSheet().contains("font-size:11pt"));
+    QCOMPARE(probe(w).secondPort().length->styleSheet(), probe(w).mainPort().length->styleSheet());
 }
 
 // Every style string went through the theme: no colour token is left, and the tokens took
 // the colours of the mode the page was built in.
-void EnclosureWidgetTest::stylesAreResolved()
+void TestEnclosureLayout::stylesAreResolved()
 {
     for (Theme::Mode mode : {Theme::Dark, Theme::Light}) {
         Theme::instance()->setMode(mode);
@@ -769,15 +771,16 @@ void EnclosureWidgetTest::stylesAreResolved()
             QVERIFY2(!token.match(style).hasMatch(), qPrintable(style));
         }
         QVERIFY(styled > 40);
-        QVERIFY(w.fileStatusLabel->styleSheet().contains(hexColor(Theme::instance()->error()), Qt::CaseInsensitive));
-        QVERIFY(
-            w.mainPort.length->styleSheet().contains(hexColor(Theme::instance()->accentLight()), Qt::CaseInsensitive));
+        QVERIFY(probe(w).fileStatusLabel()->styleSheet().contains(hexColor(Theme::instance()->error()),
+                                                                  Qt::CaseInsensitive));
+        QVERIFY(probe(w).mainPort().length->styleSheet().contains(hexColor(Theme::instance()->accentLight()),
+                                                                  Qt::CaseInsensitive));
     }
     Theme::instance()->setMode(Theme::Dark);
 }
 
 // On the light page the sky-blue, violet and grey inks of the page still read at 4.5 : 1.
-void EnclosureWidgetTest::lightModeInksReadable()
+void TestEnclosureLayout::lightModeInksReadable()
 {
     Theme::instance()->setMode(Theme::Light);
     built.reset();
@@ -785,30 +788,30 @@ void EnclosureWidgetTest::lightModeInksReadable()
     w.resize(1280, 1000);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.addedMassHint->setText(QStringLiteral("→ fₛ ≈ 25.76 Hz"));
-    w.addedMassHint->show();
-    w.closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: 39.5 L"));
-    w.closedQtcHint->show();
-    QTRY_VERIFY(w.closedQtcHint->isVisible());
-    QWidget *driverPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(0))->widget();
-    QCOMPARE(textContrast(driverPage, w.addedMassHint) >= 4.5, true);
-    QCOMPARE(textContrast(driverPage, w.closedQtcHint) >= 4.5, true);
-    w.besselButton->setEnabled(true); // a disabled button recedes on purpose
-    QCOMPARE(textContrast(driverPage, w.besselButton, 2) >= 4.5, true);
+    probe(w).addedMassHint()->setText(QStringLiteral("→ fₛ ≈ 25.76 Hz"));
+    probe(w).addedMassHint()->show();
+    probe(w).closedQtcHint()->setText(QStringLiteral("Closed Qtc 0.707: 39.5 L"));
+    probe(w).closedQtcHint()->show();
+    QTRY_VERIFY(probe(w).closedQtcHint()->isVisible());
+    QWidget *driverPage = qobject_cast<QScrollArea *>(probe(w).paramTabs()->widget(0))->widget();
+    QCOMPARE(textContrast(driverPage, probe(w).addedMassHint()) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, probe(w).closedQtcHint()) >= 4.5, true);
+    probe(w).besselButton()->setEnabled(true); // a disabled button recedes on purpose
+    QCOMPARE(textContrast(driverPage, probe(w).besselButton(), 2) >= 4.5, true);
     // The radio's indicator is left of its text.
-    QCOMPARE(textContrast(driverPage, w.seriesRadio, 22) >= 4.5, true);
+    QCOMPARE(textContrast(driverPage, probe(w).seriesRadio(), 22) >= 4.5, true);
 
-    w.paramTabs->setCurrentIndex(1);
-    w.frontVolumeCaption->show();
-    QWidget *chambersPage = qobject_cast<QScrollArea *>(w.paramTabs->widget(1))->widget();
-    QTRY_VERIFY(w.frontVolumeCaption->isVisible());
-    QCOMPARE(textContrast(chambersPage, w.frontVolumeCaption) >= 4.5, true);
+    probe(w).paramTabs()->setCurrentIndex(1);
+    probe(w).frontVolumeCaption()->show();
+    QWidget *chambersPage = qobject_cast<QScrollArea *>(probe(w).paramTabs()->widget(1))->widget();
+    QTRY_VERIFY(probe(w).frontVolumeCaption()->isVisible());
+    QCOMPARE(textContrast(chambersPage, probe(w).frontVolumeCaption()) >= 4.5, true);
     Theme::instance()->setMode(Theme::Dark);
 }
 
 // The status line under the FILES buttons shows every line of a long message, whole, inside
 // the panel, in the lowest and the start window and at the narrowest panel.
-void EnclosureWidgetTest::fileStatusLineWhole_data()
+void TestEnclosureLayout::fileStatusLineWhole_data()
 {
     QTest::addColumn<int>("pageHeight");
     QTest::addColumn<int>("panelWidth");
@@ -817,7 +820,7 @@ void EnclosureWidgetTest::fileStatusLineWhole_data()
     QTest::newRow("900 px page, narrowest panel") << 900 << 150;
 }
 
-void EnclosureWidgetTest::fileStatusLineWhole()
+void TestEnclosureLayout::fileStatusLineWhole()
 {
     QFETCH(int, pageHeight);
     QFETCH(int, panelWidth);
@@ -827,11 +830,12 @@ void EnclosureWidgetTest::fileStatusLineWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *pageSplitter = w.findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
     pageSplitter->setSizes({panelWidth, 1070 - panelWidth});
-    w.fileStatusLabel->setText(
+    probe(w).fileStatusLabel()->setText(
         QStringLiteral("Project loaded: a-project-with-a-rather-long-name-for-the-living-room.orproj"));
-    QWidget *panel = w.fileStatusLabel->parentWidget();
-    QTRY_VERIFY(w.fileStatusLabel->height() >= w.fileStatusLabel->heightForWidth(w.fileStatusLabel->width()));
-    const QRect r(w.fileStatusLabel->mapTo(panel, QPoint()), w.fileStatusLabel->size());
+    QWidget *panel = probe(w).fileStatusLabel()->parentWidget();
+    QTRY_VERIFY(probe(w).fileStatusLabel()->height() >=
+                probe(w).fileStatusLabel()->heightForWidth(probe(w).fileStatusLabel()->width()));
+    const QRect r(probe(w).fileStatusLabel()->mapTo(panel, QPoint()), probe(w).fileStatusLabel()->size());
     QVERIFY(r.bottom() < panel->height());
     QVERIFY(r.right() < panel->width());
 }
@@ -839,7 +843,7 @@ void EnclosureWidgetTest::fileStatusLineWhole()
 // The fullest pages in the lowest window: a sealed box with added mass (DRIVER: both hints and
 // two alignment buttons) and the 6th-order bandpass (PORT: both ports). Every box keeps at
 // least its minimum height, no two controls overlap, and the last one can be scrolled to.
-void EnclosureWidgetTest::parameterPagesScrollWhenLow_data()
+void TestEnclosureLayout::parameterPagesScrollWhenLow_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("tab");
@@ -849,7 +853,7 @@ void EnclosureWidgetTest::parameterPagesScrollWhenLow_data()
     QTest::newRow("bandpass PORT, 1280 x 820 page") << 3 << 2 << 820;
 }
 
-void EnclosureWidgetTest::parameterPagesScrollWhenLow()
+void TestEnclosureLayout::parameterPagesScrollWhenLow()
 {
     QFETCH(int, type);
     QFETCH(int, tab);
@@ -865,27 +869,27 @@ void EnclosureWidgetTest::parameterPagesScrollWhenLow()
             add = b;
     QVERIFY(add);
     QTest::mouseClick(add, Qt::LeftButton);
-    QTRY_COMPARE(w.modelList->count(), 1);
-    w.paramTabs->setCurrentIndex(1);
-    w.encTypeCombo->setFocus();
-    while (w.encTypeCombo->currentIndex() < type)
-        QTest::keyClick(w.encTypeCombo, Qt::Key_Down);
+    QTRY_COMPARE(probe(w).modelList()->count(), 1);
+    probe(w).paramTabs()->setCurrentIndex(1);
+    probe(w).encTypeCombo()->setFocus();
+    while (probe(w).encTypeCombo()->currentIndex() < type)
+        QTest::keyClick(probe(w).encTypeCombo(), Qt::Key_Down);
     if (type == 0) {
-        w.paramTabs->setCurrentIndex(0);
-        w.addedMassSpin->setFocus();
-        QTest::keyClick(w.addedMassSpin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w.addedMassSpin, QStringLiteral("10"));
-        QTest::keyClick(w.addedMassSpin, Qt::Key_Return);
-        QTRY_VERIFY(w.addedMassHint->isVisible());
-        QVERIFY(w.closedQtcHint->isVisible());
+        probe(w).paramTabs()->setCurrentIndex(0);
+        probe(w).addedMassSpin()->setFocus();
+        QTest::keyClick(probe(w).addedMassSpin(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(probe(w).addedMassSpin(), QStringLiteral("10"));
+        QTest::keyClick(probe(w).addedMassSpin(), Qt::Key_Return);
+        QTRY_VERIFY(probe(w).addedMassHint()->isVisible());
+        QVERIFY(probe(w).closedQtcHint()->isVisible());
     } else {
-        QTRY_VERIFY(w.paramTabs->isTabEnabled(2));
-        w.paramTabs->setCurrentIndex(2);
-        QTRY_VERIFY(w.frontPortSection->isVisible());
+        QTRY_VERIFY(probe(w).paramTabs()->isTabEnabled(2));
+        probe(w).paramTabs()->setCurrentIndex(2);
+        QTRY_VERIFY(probe(w).frontPortSection()->isVisible());
     }
-    QCOMPARE(w.paramTabs->currentIndex(), tab);
-    auto *area = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget());
-    QWidget *content = area ? area->widget() : w.paramTabs->currentWidget();
+    QCOMPARE(probe(w).paramTabs()->currentIndex(), tab);
+    auto *area = qobject_cast<QScrollArea *>(probe(w).paramTabs()->currentWidget());
+    QWidget *content = area ? area->widget() : probe(w).paramTabs()->currentWidget();
     QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
 
     QList<QWidget *> controls;
@@ -919,7 +923,7 @@ void EnclosureWidgetTest::parameterPagesScrollWhenLow()
 // In the 1280 × 800 window, at the start width and the narrowest panel: every panel button is
 // as wide as its text needs, each FILES button keeps the whole text or ends it in "…", and a
 // model's name and summary wrap inside the list, which never scrolls sideways.
-void EnclosureWidgetTest::panelTextsWhole_data()
+void TestEnclosureLayout::panelTextsWhole_data()
 {
     QTest::addColumn<int>("panelWidth");
     QTest::newRow("start width") << 200;
@@ -927,7 +931,7 @@ void EnclosureWidgetTest::panelTextsWhole_data()
     QTest::newRow("widest") << 400;
 }
 
-void EnclosureWidgetTest::panelTextsWhole()
+void TestEnclosureLayout::panelTextsWhole()
 {
     QFETCH(int, panelWidth);
     EnclosureWidget &w = page();
@@ -940,9 +944,9 @@ void EnclosureWidgetTest::panelTextsWhole()
     QTRY_COMPARE(panel->width(), panelWidth);
 
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("+ ADD")), Qt::LeftButton);
-    w.models[0].name = QStringLiteral("Dayton Audio RSS265HF-4 / 40+40 L / BP6");
-    w.refreshModelList();
-    QListWidget *list = w.modelList;
+    probe(w).models()[0].name = QStringLiteral("Dayton Audio RSS265HF-4 / 40+40 L / BP6");
+    probe(w).refreshModelList();
+    QListWidget *list = probe(w).modelList();
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     // The list lays its items out again shortly after a resize.
     QTRY_VERIFY(list->visualItemRect(list->item(0)).width() <= list->viewport()->width());
@@ -968,7 +972,7 @@ void EnclosureWidgetTest::panelTextsWhole()
 
 // A bound sealed model in the 1280 × 800 window: the DRIVER tab shows the closed-box hint whole
 // without scrolling.
-void EnclosureWidgetTest::closedQtcHintInView()
+void TestEnclosureLayout::closedQtcHintInView()
 {
     QList<DriverRecord> drivers{exampleDriver()};
     drivers[0].Qts = 0.35;
@@ -978,20 +982,21 @@ void EnclosureWidgetTest::closedQtcHintInView()
     std::unique_ptr<EnclosureWidget> w = showPage(db.get());
     w->resize(1070, 778);
     w->useDriver(drivers.at(0).id);
-    QTRY_VERIFY(w->closedQtcHint->isVisible());
-    QCOMPARE(w->closedQtcHint->text(), QStringLiteral("Closed Qtc 0.707: 16.2 L"));
-    auto *area = qobject_cast<QScrollArea *>(w->paramTabs->currentWidget());
+    QTRY_VERIFY(probe(w).closedQtcHint()->isVisible());
+    QCOMPARE(probe(w).closedQtcHint()->text(), QStringLiteral("Closed Qtc 0.707: 16.2 L"));
+    auto *area = qobject_cast<QScrollArea *>(probe(w).paramTabs()->currentWidget());
     QVERIFY(area);
-    const QRect hint(w->closedQtcHint->mapTo(area->viewport(), QPoint()), w->closedQtcHint->size());
+    const QRect hint(probe(w).closedQtcHint()->mapTo(area->viewport(), QPoint()), probe(w).closedQtcHint()->size());
     QVERIFY(hint.top() >= 0);
     QVERIFY2(hint.bottom() < area->viewport()->height(), qPrintable(QString::number(hint.bottom())));
-    QVERIFY(w->closedQtcHint->height() >= w->closedQtcHint->heightForWidth(w->closedQtcHint->width()));
+    QVERIFY(probe(w).closedQtcHint()->height() >=
+            probe(w).closedQtcHint()->heightForWidth(probe(w).closedQtcHint()->width()));
 }
 
 // Each parameter tab, drawn in both modes, is a real picture: many colours, not one flat
 // fill, and the light page brighter than the dark one. Saved for looking at when
 // ORVANE_GRAB_DIR is set.
-void EnclosureWidgetTest::grabPages()
+void TestEnclosureLayout::grabPages()
 {
     const QString out = qEnvironmentVariable("ORVANE_GRAB_DIR");
     const auto meanLightness = [](const QImage &image) {
@@ -1010,18 +1015,19 @@ void EnclosureWidgetTest::grabPages()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString tag = mode == Theme::Dark ? "dark" : "light";
-        for (int tab = 0; tab < w.paramTabs->count(); ++tab) {
-            w.paramTabs->setCurrentIndex(tab);
+        for (int tab = 0; tab < probe(w).paramTabs()->count(); ++tab) {
+            probe(w).paramTabs()->setCurrentIndex(tab);
             if (tab == 2) {
-                w.portSectionHeader->show();
-                w.frontPortSection->show();
-                w.mainPort.flareDiagram->setText("  ←───── L ─────→\n ╯────────────────┐\n│                   │\n"
-                                                 " ╲────────────────┘\n ↑ from ½ flare");
-                w.mainPort.flareDiagram->show();
+                probe(w).portSectionHeader()->show();
+                probe(w).frontPortSection()->show();
+                probe(w).mainPort().flareDiagram->setText(
+                    "  ←───── L ─────→\n ╯────────────────┐\n│                   │\n"
+                    " ╲────────────────┘\n ↑ from ½ flare");
+                probe(w).mainPort().flareDiagram->show();
             }
-            QWidget *content = qobject_cast<QScrollArea *>(w.paramTabs->currentWidget())->widget();
+            QWidget *content = qobject_cast<QScrollArea *>(probe(w).paramTabs()->currentWidget())->widget();
             QTRY_VERIFY(content->height() >= content->minimumSizeHint().height());
-            const QImage tabImage = w.paramTabs->currentWidget()->grab().toImage();
+            const QImage tabImage = probe(w).paramTabs()->currentWidget()->grab().toImage();
             QSet<QRgb> colours;
             for (int y = 0; y < tabImage.height(); y += 2)
                 for (int x = 0; x < tabImage.width(); x += 2)
@@ -1038,7 +1044,7 @@ void EnclosureWidgetTest::grabPages()
 }
 
 // The captions are symbols (α, η₀, f₋₃): a capitalised α would read as the letter A.
-void EnclosureWidgetTest::resultCaptionsKeepTheirSymbols()
+void TestEnclosureLayout::resultCaptionsKeepTheirSymbols()
 {
     EnclosureWidget &w = page();
     w.resize(1200, 800);
@@ -1050,5 +1056,5 @@ void EnclosureWidgetTest::resultCaptionsKeepTheirSymbols()
         QCOMPARE(caption->font().capitalization(), QFont::MixedCase);
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureLayout)
 #include "test_enclosurelayout.moc"

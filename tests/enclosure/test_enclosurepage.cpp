@@ -74,7 +74,7 @@ ModalAnswerer::Answer typeName(const QString &text)
 
 } // namespace
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosurePage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -122,7 +122,8 @@ private:
     QStringList shownReadouts()
     {
         EnclosureWidget &w = *built;
-        return readouts(w.alphaValue, w.fcValue, w.qtcValue, w.f3Value, w.eta0Value, w.splValue);
+        return readouts(probe(w).alphaValue(), probe(w).fcValue(), probe(w).qtcValue(), probe(w).f3Value(),
+                        probe(w).eta0Value(), probe(w).splValue());
     }
     void clickRow(int row, int x = 80);
     // Clicks "− REMOVE" and confirms the question with Yes.
@@ -134,7 +135,7 @@ private:
     std::unique_ptr<EnclosureWidget> built;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosurePage::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir.isValid());
@@ -142,14 +143,14 @@ void EnclosureWidgetTest::initTestCase()
     installTheme(qApp);
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosurePage::cleanup()
 {
     built.reset();
     database.reset();
     QFile::remove(dir.filePath(QStringLiteral("drivers.db")));
 }
 
-EnclosureWidget &EnclosureWidgetTest::page(QList<DriverRecord> drivers)
+EnclosureWidget &TestEnclosurePage::page(QList<DriverRecord> drivers)
 {
     stored = drivers;
     database = openDatabase(dir, stored);
@@ -157,27 +158,27 @@ EnclosureWidget &EnclosureWidgetTest::page(QList<DriverRecord> drivers)
     return *built;
 }
 
-void EnclosureWidgetTest::removeCurrent()
+void TestEnclosurePage::removeCurrent()
 {
     ModalAnswerer answer(built.get());
     answer.press(QMessageBox::Yes);
     RUN_WITH(answer, QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton));
 }
 
-void EnclosureWidgetTest::clickRow(int row, int x)
+void TestEnclosurePage::clickRow(int row, int x)
 {
-    QListWidget *list = built->modelList;
+    QListWidget *list = probe(built).modelList();
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + x, rect.center().y()));
 }
 
 // ---- Pipeline ------------------------------------------------------------------------------
 
-void EnclosureWidgetTest::parameterTableMatchesTheBoxes()
+void TestEnclosurePage::parameterTableMatchesTheBoxes()
 {
     EnclosureWidget &w = page();
     for (const ParamRow &row : paramTable()) {
-        QObject *widget = w.paramWidget(row.box);
+        QObject *widget = probe(w).paramWidget(row.box);
         QVERIFY2(widget, qPrintable(QStringLiteral("row %1").arg(int(row.box))));
         auto *box = qobject_cast<QDoubleSpinBox *>(widget);
         QCOMPARE(box != nullptr, row.decimals >= 0);
@@ -187,24 +188,24 @@ void EnclosureWidgetTest::parameterTableMatchesTheBoxes()
     }
 }
 
-void EnclosureWidgetTest::sealedExampleThroughTheBoxes()
+void TestEnclosurePage::sealedExampleThroughTheBoxes()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    QCOMPARE(w.models.size(), 1);
-    typeInto(w.boxVolumeSpin, QStringLiteral("25"));
-    QCOMPARE(w.models.at(0).volumeL, 25.0);
+    QCOMPARE(probe(w).models().size(), 1);
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("25"));
+    QCOMPARE(probe(w).models().at(0).volumeL, 25.0);
     QCOMPARE(shownReadouts(), QStringList({"2.000", "51.96", "0.693", "53.06", "0.291", "86.66"}));
-    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
+    QCOMPARE(probe(w).modelList()->item(0)->text(), QStringLiteral("Acme W12 / 25 L / sealed  [Fc=52.0, Qtc=0.693]"));
 
-    typeInto(w.numDriversSpin, QStringLiteral("2"));
-    QCOMPARE(w.models.at(0).numDrivers, 2);
-    QCOMPARE(w.alphaValue->text(), QStringLiteral("4.000"));
-    QCOMPARE(w.eta0Value->text(), QStringLiteral("0.582"));
-    QCOMPARE(w.splValue->text(), QStringLiteral("89.67"));
+    typeInto(probe(w).numDriversSpin(), QStringLiteral("2"));
+    QCOMPARE(probe(w).models().at(0).numDrivers, 2);
+    QCOMPARE(probe(w).alphaValue()->text(), QStringLiteral("4.000"));
+    QCOMPARE(probe(w).eta0Value()->text(), QStringLiteral("0.582"));
+    QCOMPARE(probe(w).splValue()->text(), QStringLiteral("89.67"));
 }
 
-void EnclosureWidgetTest::addedMassFoldsIntoTheResults()
+void TestEnclosurePage::addedMassFoldsIntoTheResults()
 {
     DriverRecord d = exampleDriver();
     d.fs = 40;
@@ -214,47 +215,48 @@ void EnclosureWidgetTest::addedMassFoldsIntoTheResults()
     d.Qts = 0.4444;
     EnclosureWidget &w = page({d});
     w.useDriver(stored.at(0).id);
-    QVERIFY(w.addedMassHint->isHidden());
-    typeInto(w.addedMassSpin, QStringLiteral("10"));
-    QCOMPARE(w.models.at(0).addedMass_g, 10.0);
-    QVERIFY(!w.addedMassHint->isHidden());
-    QCOMPARE(w.addedMassHint->text(), QStringLiteral("\u2192 f\u209B \u2248 32.66 Hz, m\u2098\u209B \u2248 30.00 g"));
+    QVERIFY(probe(w).addedMassHint()->isHidden());
+    typeInto(probe(w).addedMassSpin(), QStringLiteral("10"));
+    QCOMPARE(probe(w).models().at(0).addedMass_g, 10.0);
+    QVERIFY(!probe(w).addedMassHint()->isHidden());
+    QCOMPARE(probe(w).addedMassHint()->text(),
+             QStringLiteral("\u2192 f\u209B \u2248 32.66 Hz, m\u2098\u209B \u2248 30.00 g"));
     QCOMPARE(shownReadouts(), QStringList({"1.250", "48.99", "0.816", "43.29", "0.276", "86.43"}));
     // The model keeps the driver's own values; only the computation folds the mass in.
-    QCOMPARE(w.models.at(0).fs, 40.0);
-    QCOMPARE(w.models.at(0).mms_g, 20.0);
+    QCOMPARE(probe(w).models().at(0).fs, 40.0);
+    QCOMPARE(probe(w).models().at(0).mms_g, 20.0);
 }
 
-void EnclosureWidgetTest::newModelShowsDashes()
+void TestEnclosurePage::newModelShowsDashes()
 {
     EnclosureWidget &w = page();
     QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
-    QCOMPARE(w.models.size(), 1);
-    QCOMPARE(w.currentIndex, 0);
+    QCOMPARE(probe(w).models().size(), 1);
+    QCOMPARE(probe(w).currentIndex(), 0);
     QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 40 L / sealed"));
-    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("Driver / 40 L / sealed  [Fc=\u2013, Qtc=\u2013]"));
-    QCOMPARE(w.models.at(0).color, modelColor(0));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Driver / 40 L / sealed"));
+    QCOMPARE(probe(w).modelList()->item(0)->text(), QStringLiteral("Driver / 40 L / sealed  [Fc=\u2013, Qtc=\u2013]"));
+    QCOMPARE(probe(w).models().at(0).color, modelColor(0));
     // The boxes show their lowest values, the model keeps its zeros.
-    QCOMPARE(w.fsSpin->value(), 1.0);
-    QCOMPARE(w.sdSpin->value(), 0.1);
-    QCOMPARE(w.models.at(0).fs, 0.0);
-    QVERIFY(w.fsSpin->isReadOnly());
-    QCOMPARE(w.driverCombo->currentIndex(), 0);
-    QVERIFY(!w.viewParamsButton->isEnabled());
+    QCOMPARE(probe(w).fsSpin()->value(), 1.0);
+    QCOMPARE(probe(w).sdSpin()->value(), 0.1);
+    QCOMPARE(probe(w).models().at(0).fs, 0.0);
+    QVERIFY(probe(w).fsSpin()->isReadOnly());
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), 0);
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
 }
 
-void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
+void TestEnclosurePage::loadShowsTheModelWithoutChangingIt()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    chooseItem(w.encTypeCombo, 1); // vented: the PORT tab takes input
-    QCOMPARE(w.models.at(0).encType, 1);
-    typeInto(w.mainPort.diameter, QStringLiteral("90"));
-    QCOMPARE(w.models.at(0).portWidth_mm, 90.0);
+    chooseItem(probe(w).encTypeCombo(), 1); // vented: the PORT tab takes input
+    QCOMPARE(probe(w).models().at(0).encType, 1);
+    typeInto(probe(w).mainPort().diameter, QStringLiteral("90"));
+    QCOMPARE(probe(w).models().at(0).portWidth_mm, 90.0);
 
     // A second model with rectangular ports on both sides, made as a file would give it.
-    BoxModel rect = w.models.at(0);
+    BoxModel rect = probe(w).models().at(0);
     rect.autoName = false;
     rect.name = QStringLiteral("Rect");
     rect.color = modelColor(1);
@@ -268,77 +270,77 @@ void EnclosureWidgetTest::loadShowsTheModelWithoutChangingIt()
     rect.numDrivers = 3;
     rect.portWalls = 9;
     rect.isDVC = true;
-    w.models.append(rect);
-    w.refreshModelList();
-    const QList<BoxModel> before = w.models;
+    probe(w).models().append(rect);
+    probe(w).refreshModelList();
+    const QList<BoxModel> before = probe(w).models();
 
     clickRow(1);
-    QCOMPARE(w.currentIndex, 1);
-    QCOMPARE(w.mainPort.diameter->value(), 90.0); // keeps its previous value
-    QCOMPARE(w.mainPort.width->value(), 140.0);
-    QCOMPARE(w.mainPort.height->value(), 45.0);
-    QVERIFY(!w.mainPort.rectGroup->isHidden());
-    QVERIFY(w.mainPort.roundGroup->isHidden());
-    QCOMPARE(w.secondPort.width->value(), 120.0);
-    QCOMPARE(w.secondPort.diameter->value(), 120.0); // the hidden diameter box takes the width
-    QVERIFY(w.separateRadio->isChecked());
-    QCOMPARE(w.numDriversSpin->value(), 3);
-    QCOMPARE(w.mainPort.walls->currentIndex(), 3);
-    QCOMPARE(w.mainPort.shape->currentIndex(), 1);
-    QCOMPARE(w.encTypeCombo->currentIndex(), 3);
-    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: DVC \u2013 Series"));
-    QCOMPARE(w.driverCombo->currentIndex(), 1);
+    QCOMPARE(probe(w).currentIndex(), 1);
+    QCOMPARE(probe(w).mainPort().diameter->value(), 90.0); // keeps its previous value
+    QCOMPARE(probe(w).mainPort().width->value(), 140.0);
+    QCOMPARE(probe(w).mainPort().height->value(), 45.0);
+    QVERIFY(!probe(w).mainPort().rectGroup->isHidden());
+    QVERIFY(probe(w).mainPort().roundGroup->isHidden());
+    QCOMPARE(probe(w).secondPort().width->value(), 120.0);
+    QCOMPARE(probe(w).secondPort().diameter->value(), 120.0); // the hidden diameter box takes the width
+    QVERIFY(probe(w).separateRadio()->isChecked());
+    QCOMPARE(probe(w).numDriversSpin()->value(), 3);
+    QCOMPARE(probe(w).mainPort().walls->currentIndex(), 3);
+    QCOMPARE(probe(w).mainPort().shape->currentIndex(), 1);
+    QCOMPARE(probe(w).encTypeCombo()->currentIndex(), 3);
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: DVC \u2013 Series"));
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), 1);
 
     clickRow(0);
-    QCOMPARE(w.mainPort.diameter->value(), 90.0);
-    QVERIFY(w.seriesRadio->isChecked());
-    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: SVC"));
+    QCOMPARE(probe(w).mainPort().diameter->value(), 90.0);
+    QVERIFY(probe(w).seriesRadio()->isChecked());
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: SVC"));
     // Loading recomputes nothing and copies nothing back.
-    QCOMPARE(w.models.size(), before.size());
+    QCOMPARE(probe(w).models().size(), before.size());
     for (int i = 0; i < before.size(); ++i) {
-        QCOMPARE(w.models.at(i).portWalls, before.at(i).portWalls);
-        QCOMPARE(w.models.at(i).fb, before.at(i).fb);
-        QCOMPARE(w.models.at(i).alpha, before.at(i).alpha);
-        QCOMPARE(w.models.at(i).name, before.at(i).name);
+        QCOMPARE(probe(w).models().at(i).portWalls, before.at(i).portWalls);
+        QCOMPARE(probe(w).models().at(i).fb, before.at(i).fb);
+        QCOMPARE(probe(w).models().at(i).alpha, before.at(i).alpha);
+        QCOMPARE(probe(w).models().at(i).name, before.at(i).name);
     }
-    QVERIFY(!w.updating);
+    QVERIFY(!probe(w).updating());
 }
 
-void EnclosureWidgetTest::removingTheOnlyModelClearsThePage()
+void TestEnclosurePage::removingTheOnlyModelClearsThePage()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    w.paramTabs->setCurrentIndex(2);
+    probe(w).paramTabs()->setCurrentIndex(2);
     removeCurrent();
-    QVERIFY(w.models.isEmpty());
-    QCOMPARE(w.currentIndex, -1);
-    QCOMPARE(w.modelList->count(), 0);
-    QCOMPARE(w.fsSpin->value(), 1.0);
-    QCOMPARE(w.boxVolumeSpin->value(), 40.0);
-    QCOMPARE(w.portFbSpin->value(), 35.0);
-    QCOMPARE(w.ventFbSpin->value(), 35.0);
-    QCOMPARE(w.frontPortFbSpin->value(), 60.0);
-    QCOMPARE(w.mainPort.wallThickness->value(), 3.0);
-    QCOMPARE(w.mainPort.slider->value(), 0);
-    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("0%"));
+    QVERIFY(probe(w).models().isEmpty());
+    QCOMPARE(probe(w).currentIndex(), -1);
+    QCOMPARE(probe(w).modelList()->count(), 0);
+    QCOMPARE(probe(w).fsSpin()->value(), 1.0);
+    QCOMPARE(probe(w).boxVolumeSpin()->value(), 40.0);
+    QCOMPARE(probe(w).portFbSpin()->value(), 35.0);
+    QCOMPARE(probe(w).ventFbSpin()->value(), 35.0);
+    QCOMPARE(probe(w).frontPortFbSpin()->value(), 60.0);
+    QCOMPARE(probe(w).mainPort().wallThickness->value(), 3.0);
+    QCOMPARE(probe(w).mainPort().slider->value(), 0);
+    QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("0%"));
     QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
-    QCOMPARE(w.voiceCoilLabel->text(), QStringLiteral("Voice coil: \u2013"));
-    QCOMPARE(w.driverCombo->currentIndex(), 0);
-    QVERIFY(!w.paramTabs->isTabEnabled(2));
-    QCOMPARE(w.paramTabs->currentIndex(), 0);
-    QVERIFY(!w.plotTabs->isTabEnabled(4));
-    QVERIFY(w.fsSpin->isReadOnly());
-    QVERIFY(!w.updating);
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: \u2013"));
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), 0);
+    QVERIFY(!probe(w).paramTabs()->isTabEnabled(2));
+    QCOMPARE(probe(w).paramTabs()->currentIndex(), 0);
+    QVERIFY(!probe(w).plotTabs()->isTabEnabled(4));
+    QVERIFY(probe(w).fsSpin()->isReadOnly());
+    QVERIFY(!probe(w).updating());
     // Removing with nothing left does nothing.
     QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
-    QVERIFY(w.models.isEmpty());
+    QVERIFY(probe(w).models().isEmpty());
 }
 
-void EnclosureWidgetTest::badValuesShowDashesAndLeaveTheOthers()
+void TestEnclosurePage::badValuesShowDashesAndLeaveTheOthers()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    const BoxModel good = w.models.at(0);
+    const BoxModel good = probe(w).models().at(0);
     BoxModel bad;
     bad.name = QStringLiteral("<b>bad</b> %1");
     bad.autoName = false;
@@ -349,49 +351,49 @@ void EnclosureWidgetTest::badValuesShowDashesAndLeaveTheOthers()
     bad.volumeL = 0;
     bad.numDrivers = -4;
     bad.portWidth_mm = std::nan("");
-    w.models.append(bad);
-    w.computeResults(1);
-    w.refreshModelList();
+    probe(w).models().append(bad);
+    probe(w).computeResults(1);
+    probe(w).refreshModelList();
     clickRow(1);
-    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(probe(w).currentIndex(), 1);
     QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
-    QCOMPARE(w.modelList->item(1)->text(), QStringLiteral("<b>bad</b> %1  [Fc=\u2013, Qtc=\u2013]"));
-    QCOMPARE(w.numDriversSpin->value(), 1);
+    QCOMPARE(probe(w).modelList()->item(1)->text(), QStringLiteral("<b>bad</b> %1  [Fc=\u2013, Qtc=\u2013]"));
+    QCOMPARE(probe(w).numDriversSpin()->value(), 1);
     // Every plot draws both models without trouble.
-    w.updatePlots();
-    for (int tab = 0; tab < w.plotTabs->count(); ++tab) {
-        w.plotTabs->setCurrentIndex(tab);
-        QVERIFY(!w.plotTabs->currentWidget()->grab().isNull());
+    probe(w).updatePlots();
+    for (int tab = 0; tab < probe(w).plotTabs()->count(); ++tab) {
+        probe(w).plotTabs()->setCurrentIndex(tab);
+        QVERIFY(!probe(w).plotTabs()->currentWidget()->grab().isNull());
     }
-    QCOMPARE(w.models.at(0).spl, good.spl);
-    QCOMPARE(w.models.at(0).name, good.name);
+    QCOMPARE(probe(w).models().at(0).spl, good.spl);
+    QCOMPARE(probe(w).models().at(0).name, good.name);
 }
 
-void EnclosureWidgetTest::halfFilledModelDrawsNoCurve()
+void TestEnclosurePage::halfFilledModelDrawsNoCurve()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    const QString bound = w.models.at(0).name;
+    const QString bound = probe(w).models().at(0).name;
     QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
     {
         ModalAnswerer answer;
         answer.press(QMessageBox::Ok);
-        QTest::mouseDClick(w.fsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::mouseDClick(probe(w).fsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
         QVERIFY(answer.done());
     }
     // fs, Vas, Qts and Qes typed; Qms, Re, mms, BL and Sd stay at their boxes' lowest values.
-    typeInto(w.fsSpin, QStringLiteral("30"));
-    typeInto(w.vasSpin, QStringLiteral("50"));
-    typeInto(w.qtsSpin, QStringLiteral("0.4"));
-    typeInto(w.qesSpin, QStringLiteral("0.45"));
-    typeInto(w.boxVolumeSpin, QStringLiteral("25"));
-    QCOMPARE(w.models.at(1).Qms, 0.01);
-    QCOMPARE(w.models.at(1).Sd_cm2, 0.1);
+    typeInto(probe(w).fsSpin(), QStringLiteral("30"));
+    typeInto(probe(w).vasSpin(), QStringLiteral("50"));
+    typeInto(probe(w).qtsSpin(), QStringLiteral("0.4"));
+    typeInto(probe(w).qesSpin(), QStringLiteral("0.45"));
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("25"));
+    QCOMPARE(probe(w).models().at(1).Qms, 0.01);
+    QCOMPARE(probe(w).models().at(1).Sd_cm2, 0.1);
 
     const auto plots = [&w] {
-        return QList<PlotFrame *>{w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::GroupDelay).plot,
-                                  w.plotSlot(PlotId::Voltage).plot, w.plotSlot(PlotId::Excursion).plot,
-                                  w.plotSlot(PlotId::PortVelocity).plot};
+        return QList<PlotFrame *>{probe(w).plotSlot(PlotId::Response).plot, probe(w).plotSlot(PlotId::GroupDelay).plot,
+                                  probe(w).plotSlot(PlotId::Voltage).plot, probe(w).plotSlot(PlotId::Excursion).plot,
+                                  probe(w).plotSlot(PlotId::PortVelocity).plot};
     };
     const auto onlyTheBoundModel = [&] {
         for (PlotFrame *plot : plots()) {
@@ -405,63 +407,63 @@ void EnclosureWidgetTest::halfFilledModelDrawsNoCurve()
     QVERIFY(onlyTheBoundModel());
 
     // Vented: the f₋₃ comes from the circuit.
-    chooseWithKeys(w.encTypeCombo, 1);
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
     QCOMPARE(shownReadouts(), QStringList({"2.000", "35.00", dash, dash, "0.291", "86.66"}));
     QVERIFY(onlyTheBoundModel());
-    QCOMPARE(w.modelList->item(1)->text(), QStringLiteral("Driver / 25 L / vented  [fb=35.0, F3=\u2013]"));
+    QCOMPARE(probe(w).modelList()->item(1)->text(), QStringLiteral("Driver / 25 L / vented  [fb=35.0, F3=\u2013]"));
 
     // Once the circuit's values are typed the model is drawn, emphasised.
-    typeInto(w.qmsSpin, QStringLiteral("3.6"));
-    typeInto(w.reSpin, QStringLiteral("5.6"));
-    typeInto(w.mmsSpin, QStringLiteral("25"));
-    typeInto(w.blSpin, QStringLiteral("9.5"));
+    typeInto(probe(w).qmsSpin(), QStringLiteral("3.6"));
+    typeInto(probe(w).reSpin(), QStringLiteral("5.6"));
+    typeInto(probe(w).mmsSpin(), QStringLiteral("25"));
+    typeInto(probe(w).blSpin(), QStringLiteral("9.5"));
     QVERIFY(onlyTheBoundModel());
-    typeInto(w.sdSpin, QStringLiteral("220"));
+    typeInto(probe(w).sdSpin(), QStringLiteral("220"));
     for (PlotFrame *plot : plots()) {
-        QCOMPARE(PlotPeek::names(*plot), QStringList({bound, w.models.at(1).name}));
+        QCOMPARE(PlotPeek::names(*plot), QStringList({bound, probe(w).models().at(1).name}));
         QCOMPARE(PlotPeek::highlight(*plot), 1);
     }
-    QVERIFY(w.f3Value->text() != dash);
+    QVERIFY(probe(w).f3Value()->text() != dash);
 }
 
 // ---- Model list ----------------------------------------------------------------------------
 
-void EnclosureWidgetTest::coloursFillGaps()
+void TestEnclosurePage::coloursFillGaps()
 {
     EnclosureWidget &w = page();
     const int n = modelColorCount();
     for (int i = 0; i <= n; ++i)
         QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
-    QCOMPARE(w.models.size(), n + 1);
-    QCOMPARE(w.models.at(n).color, modelColor(n));
-    QCOMPARE(w.models.at(n).color, modelColor(0));
+    QCOMPARE(probe(w).models().size(), n + 1);
+    QCOMPARE(probe(w).models().at(n).color, modelColor(n));
+    QCOMPARE(probe(w).models().at(n).color, modelColor(0));
     clickRow(1);
-    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(probe(w).currentIndex(), 1);
     removeCurrent();
     QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
-    QCOMPARE(w.models.last().color, modelColor(1));
-    QCOMPARE(w.currentIndex, int(w.models.size()) - 1);
+    QCOMPARE(probe(w).models().last().color, modelColor(1));
+    QCOMPARE(probe(w).currentIndex(), int(probe(w).models().size()) - 1);
 }
 
-void EnclosureWidgetTest::removeMakesTheNeighbourCurrent()
+void TestEnclosurePage::removeMakesTheNeighbourCurrent()
 {
     EnclosureWidget &w = page();
     for (int i = 0; i < 3; ++i)
         w.useDriver(stored.at(0).id);
-    typeInto(w.boxVolumeSpin, QStringLiteral("33"));
-    QCOMPARE(w.currentIndex, 2);
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("33"));
+    QCOMPARE(probe(w).currentIndex(), 2);
     removeCurrent();
-    QCOMPARE(w.models.size(), 2);
-    QCOMPARE(w.currentIndex, 1);
-    QCOMPARE(w.modelList->currentRow(), 1);
-    QCOMPARE(w.boxVolumeSpin->value(), 40.0);
+    QCOMPARE(probe(w).models().size(), 2);
+    QCOMPARE(probe(w).currentIndex(), 1);
+    QCOMPARE(probe(w).modelList()->currentRow(), 1);
+    QCOMPARE(probe(w).boxVolumeSpin()->value(), 40.0);
     clickRow(0);
     removeCurrent();
-    QCOMPARE(w.currentIndex, 0);
-    QCOMPARE(w.models.size(), 1);
+    QCOMPARE(probe(w).currentIndex(), 0);
+    QCOMPARE(probe(w).models().size(), 1);
 }
 
-void EnclosureWidgetTest::removeAsksFirst_data()
+void TestEnclosurePage::removeAsksFirst_data()
 {
     QTest::addColumn<int>("key"); // the key pressed in the question, 0 for a click on Yes
     QTest::addColumn<bool>("removed");
@@ -471,7 +473,7 @@ void EnclosureWidgetTest::removeAsksFirst_data()
 }
 
 // Nothing undoes a removal, so the page asks as deleting a driver does; only Yes removes.
-void EnclosureWidgetTest::removeAsksFirst()
+void TestEnclosurePage::removeAsksFirst()
 {
     QFETCH(int, key);
     QFETCH(bool, removed);
@@ -479,8 +481,8 @@ void EnclosureWidgetTest::removeAsksFirst()
     w.useDriver(stored.at(0).id);
     w.useDriver(stored.at(0).id);
     clickRow(0);
-    typeInto(w.boxVolumeSpin, QStringLiteral("33"));
-    const QString name = w.models.at(0).name;
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("33"));
+    const QString name = probe(w).models().at(0).name;
     ModalAnswerer answer(&w);
     if (key == 0)
         answer.press(QMessageBox::Yes);
@@ -495,14 +497,14 @@ void EnclosureWidgetTest::removeAsksFirst()
     QCOMPARE(box.textFormat, Qt::PlainText);
     QCOMPARE(box.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
     QCOMPARE(box.defaultButton, QStringLiteral("No"));
-    QCOMPARE(w.models.size(), removed ? 1 : 2);
-    QCOMPARE(w.modelList->count(), removed ? 1 : 2);
-    QCOMPARE(w.currentIndex, 0);
-    QCOMPARE(w.models.at(0).name == name, !removed);
-    QCOMPARE(w.boxVolumeSpin->value(), removed ? 40.0 : 33.0);
+    QCOMPARE(probe(w).models().size(), removed ? 1 : 2);
+    QCOMPARE(probe(w).modelList()->count(), removed ? 1 : 2);
+    QCOMPARE(probe(w).currentIndex(), 0);
+    QCOMPARE(probe(w).models().at(0).name == name, !removed);
+    QCOMPARE(probe(w).boxVolumeSpin()->value(), removed ? 40.0 : 33.0);
 }
 
-void EnclosureWidgetTest::duplicate_data()
+void TestEnclosurePage::duplicate_data()
 {
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("copyName");
@@ -512,7 +514,7 @@ void EnclosureWidgetTest::duplicate_data()
                                  << "Test (copy)";
 }
 
-void EnclosureWidgetTest::duplicate()
+void TestEnclosurePage::duplicate()
 {
     QFETCH(QString, userName);
     QFETCH(QString, copyName);
@@ -527,16 +529,16 @@ void EnclosureWidgetTest::duplicate()
         QVERIFY(answer.done());
     }
     QTest::mouseClick(frameButton(QStringLiteral("DUPLICATE")), Qt::LeftButton);
-    QCOMPARE(w.models.size(), 3);
-    QCOMPARE(w.currentIndex, 1);
-    QCOMPARE(w.models.at(1).name, copyName);
-    QCOMPARE(w.models.at(1).color, modelColor(2));
-    QCOMPARE(w.models.at(1).driverId, stored.at(0).id);
-    QCOMPARE(w.alphaValue->text(), QStringLiteral("1.250"));
-    QVERIFY(w.modelList->item(1)->text().startsWith(copyName + QStringLiteral("  [")));
+    QCOMPARE(probe(w).models().size(), 3);
+    QCOMPARE(probe(w).currentIndex(), 1);
+    QCOMPARE(probe(w).models().at(1).name, copyName);
+    QCOMPARE(probe(w).models().at(1).color, modelColor(2));
+    QCOMPARE(probe(w).models().at(1).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).alphaValue()->text(), QStringLiteral("1.250"));
+    QVERIFY(probe(w).modelList()->item(1)->text().startsWith(copyName + QStringLiteral("  [")));
 }
 
-void EnclosureWidgetTest::rename_data()
+void TestEnclosurePage::rename_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accept");
@@ -548,7 +550,7 @@ void EnclosureWidgetTest::rename_data()
     QTest::newRow("markup and percent") << "<i>%1</i>" << true << "<i>%1</i>" << false;
 }
 
-void EnclosureWidgetTest::rename()
+void TestEnclosurePage::rename()
 {
     QFETCH(QString, typed);
     QFETCH(bool, accept);
@@ -569,42 +571,43 @@ void EnclosureWidgetTest::rename()
     }
     QTest::mouseClick(frameButton(QStringLiteral("RENAME")), Qt::LeftButton);
     QVERIFY(answer.done());
-    QCOMPARE(w.models.at(0).name, name);
-    QCOMPARE(w.models.at(0).autoName, autoName);
-    QVERIFY(w.modelList->item(0)->text().startsWith(name + QStringLiteral("  [")));
+    QCOMPARE(probe(w).models().at(0).name, name);
+    QCOMPARE(probe(w).models().at(0).autoName, autoName);
+    QVERIFY(probe(w).modelList()->item(0)->text().startsWith(name + QStringLiteral("  [")));
     // A user's name survives later edits.
-    typeInto(w.boxVolumeSpin, QStringLiteral("30"));
-    QCOMPARE(w.models.at(0).name, autoName ? QStringLiteral("Acme W12 / 30 L / sealed") : name);
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("30"));
+    QCOMPARE(probe(w).models().at(0).name, autoName ? QStringLiteral("Acme W12 / 30 L / sealed") : name);
 }
 
-void EnclosureWidgetTest::swatchStripTogglesVisibility()
+void TestEnclosurePage::swatchStripTogglesVisibility()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
     w.useDriver(stored.at(0).id);
-    QCOMPARE(w.currentIndex, 1);
+    QCOMPARE(probe(w).currentIndex(), 1);
     clickRow(0, 8);
-    QVERIFY(!w.models.at(0).visible);
-    QCOMPARE(w.currentIndex, 1);
-    QCOMPARE(w.modelList->currentRow(), 1);
-    QListWidgetItem *hidden = w.modelList->item(0);
+    QVERIFY(!probe(w).models().at(0).visible);
+    QCOMPARE(probe(w).currentIndex(), 1);
+    QCOMPARE(probe(w).modelList()->currentRow(), 1);
+    QListWidgetItem *hidden = probe(w).modelList()->item(0);
     QCOMPARE(hidden->toolTip(), QStringLiteral("Hidden \u2014 click the swatch to show on plots"));
     QVERIFY(hidden->font().italic());
     QCOMPARE(hidden->foreground().color(), Theme::instance()->textDisabled());
     const QImage swatch = hidden->icon().pixmap(14, 14).toImage();
-    QCOMPARE(swatch.pixelColor(7, 7).rgba(), hiddenSwatchColor(w.models.at(0).color).rgba());
-    QCOMPARE(w.modelList->item(1)->toolTip(), QStringLiteral("Visible \u2014 click the swatch to hide from plots"));
-    QCOMPARE(w.modelList->item(1)->foreground().color(), Theme::instance()->textPrimary());
+    QCOMPARE(swatch.pixelColor(7, 7).rgba(), hiddenSwatchColor(probe(w).models().at(0).color).rgba());
+    QCOMPARE(probe(w).modelList()->item(1)->toolTip(),
+             QStringLiteral("Visible \u2014 click the swatch to hide from plots"));
+    QCOMPARE(probe(w).modelList()->item(1)->foreground().color(), Theme::instance()->textPrimary());
 
     clickRow(0, 8);
-    QVERIFY(w.models.at(0).visible);
-    QCOMPARE(w.currentIndex, 1);
+    QVERIFY(probe(w).models().at(0).visible);
+    QCOMPARE(probe(w).currentIndex(), 1);
     clickRow(0, 60);
-    QCOMPARE(w.currentIndex, 0);
-    QVERIFY(w.models.at(0).visible);
+    QCOMPARE(probe(w).currentIndex(), 0);
+    QVERIFY(probe(w).models().at(0).visible);
 }
 
-void EnclosureWidgetTest::selectedSwatchKeepsItsColour_data()
+void TestEnclosurePage::selectedSwatchKeepsItsColour_data()
 {
     QTest::addColumn<int>("mode");
     QTest::newRow("dark") << int(Theme::Dark);
@@ -612,7 +615,7 @@ void EnclosureWidgetTest::selectedSwatchKeepsItsColour_data()
 }
 
 // The selected row's swatch is painted in its model's colour, not tinted by the selection.
-void EnclosureWidgetTest::selectedSwatchKeepsItsColour()
+void TestEnclosurePage::selectedSwatchKeepsItsColour()
 {
     QFETCH(int, mode);
     Theme::instance()->setMode(Theme::Mode(mode));
@@ -621,9 +624,9 @@ void EnclosureWidgetTest::selectedSwatchKeepsItsColour()
     w.useDriver(stored.at(0).id);
     w.useDriver(stored.at(0).id);
     clickRow(2, 60);
-    QCOMPARE(w.modelList->currentRow(), 2);
-    QVERIFY(w.modelList->item(2)->isSelected());
-    QListWidget *list = w.modelList;
+    QCOMPARE(probe(w).modelList()->currentRow(), 2);
+    QVERIFY(probe(w).modelList()->item(2)->isSelected());
+    QListWidget *list = probe(w).modelList();
     const QImage shot = list->viewport()->grab().toImage();
     const auto swatchHas = [&](int row, const QColor &colour) {
         const QRect rect = list->visualItemRect(list->item(row));
@@ -634,39 +637,39 @@ void EnclosureWidgetTest::selectedSwatchKeepsItsColour()
                     return true;
         return false;
     };
-    const QList<BoxModel> models = w.models;
+    const QList<BoxModel> models = probe(w).models();
     Theme::instance()->setMode(Theme::Dark);
     QVERIFY2(swatchHas(2, models.at(2).color), qPrintable(models.at(2).color.name()));
     QVERIFY2(swatchHas(1, models.at(1).color), qPrintable(models.at(1).color.name()));
 }
 
-void EnclosureWidgetTest::dragReordersTheModels()
+void TestEnclosurePage::dragReordersTheModels()
 {
     EnclosureWidget &w = page();
     for (int i = 0; i < 3; ++i)
         w.useDriver(stored.at(0).id);
     for (int i = 0; i < 3; ++i)
-        w.models[i].name = QStringLiteral("m%1").arg(i);
-    w.models[2].autoName = false;
-    w.refreshModelList();
-    QCOMPARE(w.currentIndex, 2);
+        probe(w).models()[i].name = QStringLiteral("m%1").arg(i);
+    probe(w).models()[2].autoName = false;
+    probe(w).refreshModelList();
+    QCOMPARE(probe(w).currentIndex(), 2);
 
     // The drag's press makes the third row current; the list's own drop then moves the row to
     // the top (a row move of its model) and the drop event reaches the page's filter. (A real
     // drag is walked under a virtual X screen: the offscreen platform runs no drag loop.)
-    QListWidget *list = w.modelList;
+    QListWidget *list = probe(w).modelList();
     clickRow(2);
-    QCOMPARE(w.currentIndex, 2);
+    QCOMPARE(probe(w).currentIndex(), 2);
     QVERIFY(list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
-    QCOMPARE(w.currentIndex, 2);
+    QCOMPARE(probe(w).currentIndex(), 2);
     QMimeData mime;
     QDropEvent drop(QPointF(10, 2), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QVERIFY(!w.eventFilter(list->viewport(), &drop));
-    QCOMPARE(w.models.at(0).name, QStringLiteral("m0")); // queued until the list is done
-    QTRY_COMPARE(w.models.at(0).name, QStringLiteral("m2"));
-    QCOMPARE(w.models.at(1).name, QStringLiteral("m0"));
-    QCOMPARE(w.models.at(2).name, QStringLiteral("m1"));
-    QCOMPARE(w.currentIndex, 0);
+    QVERIFY(!probe(w).eventFilter(list->viewport(), &drop));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("m0")); // queued until the list is done
+    QTRY_COMPARE(probe(w).models().at(0).name, QStringLiteral("m2"));
+    QCOMPARE(probe(w).models().at(1).name, QStringLiteral("m0"));
+    QCOMPARE(probe(w).models().at(2).name, QStringLiteral("m1"));
+    QCOMPARE(probe(w).currentIndex(), 0);
     QCOMPARE(list->currentRow(), 0);
     for (int row = 0; row < 3; ++row)
         QCOMPARE(list->item(row)->data(Qt::UserRole).toInt(), row);
@@ -675,64 +678,64 @@ void EnclosureWidgetTest::dragReordersTheModels()
 
 // ---- Driver binding ------------------------------------------------------------------------
 
-void EnclosureWidgetTest::useDriverBindsConvertedValues()
+void TestEnclosurePage::useDriverBindsConvertedValues()
 {
     EnclosureWidget &w = page({exampleDriver(), exampleDriver(QStringLiteral("Brand"), QStringLiteral("B8"))});
-    QCOMPARE(w.driverCombo->count(), 3);
+    QCOMPARE(probe(w).driverCombo()->count(), 3);
     w.useDriver(stored.at(1).id);
-    const BoxModel &m = w.models.at(0);
+    const BoxModel &m = probe(w).models().at(0);
     QCOMPARE(m.driverId, stored.at(1).id);
     QCOMPARE_REL(m.Vas_L, 50.0, 1e-12);
     QCOMPARE_REL(m.mms_g, 25.0, 1e-12);
     QCOMPARE_REL(m.Sd_cm2, 220.0, 1e-12);
     QCOMPARE(m.xmax_mm, 6.5);
     QCOMPARE(m.name, QStringLiteral("Brand B8 / 40 L / sealed"));
-    QCOMPARE(w.driverCombo->currentText(), QStringLiteral("Brand B8  (f\u209B=30.0, Qts=0.400)"));
-    QVERIFY(w.viewParamsButton->isEnabled());
-    QCOMPARE(w.vasSpin->value(), 50.0);
-    QCOMPARE(w.sdSpin->value(), 220.0);
-    QVERIFY(w.fsSpin->isReadOnly());
-    QVERIFY(w.paramsLocked);
+    QCOMPARE(probe(w).driverCombo()->currentText(), QStringLiteral("Brand B8  (f\u209B=30.0, Qts=0.400)"));
+    QVERIFY(probe(w).viewParamsButton()->isEnabled());
+    QCOMPARE(probe(w).vasSpin()->value(), 50.0);
+    QCOMPARE(probe(w).sdSpin()->value(), 220.0);
+    QVERIFY(probe(w).fsSpin()->isReadOnly());
+    QVERIFY(probe(w).paramsLocked());
     // A driver without Qts is neither offered nor used.
     w.useDriver(9999);
-    QCOMPARE(w.models.size(), 1);
+    QCOMPARE(probe(w).models().size(), 1);
 }
 
-void EnclosureWidgetTest::choosingADriverOnAnEmptyListCreatesAModel()
+void TestEnclosurePage::choosingADriverOnAnEmptyListCreatesAModel()
 {
     EnclosureWidget &w = page();
-    chooseItem(w.driverCombo, 1);
-    QCOMPARE(w.models.size(), 1);
-    QCOMPARE(w.currentIndex, 0);
-    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
-    QCOMPARE(w.models.at(0).color, modelColor(0));
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
-    QCOMPARE(w.fsSpin->value(), 30.0);
-    QCOMPARE(w.driverCombo->currentIndex(), 1);
-    QCOMPARE(w.alphaValue->text(), QStringLiteral("1.250"));
-    QCOMPARE(w.modelList->count(), 1);
-    QVERIFY(!w.updating);
+    chooseItem(probe(w).driverCombo(), 1);
+    QCOMPARE(probe(w).models().size(), 1);
+    QCOMPARE(probe(w).currentIndex(), 0);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).models().at(0).color, modelColor(0));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    QCOMPARE(probe(w).fsSpin()->value(), 30.0);
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), 1);
+    QCOMPARE(probe(w).alphaValue()->text(), QStringLiteral("1.250"));
+    QCOMPARE(probe(w).modelList()->count(), 1);
+    QVERIFY(!probe(w).updating());
 }
 
-void EnclosureWidgetTest::manualEntryKeepsTheValues()
+void TestEnclosurePage::manualEntryKeepsTheValues()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    chooseItem(w.driverCombo, 0);
-    QCOMPARE(w.models.at(0).driverId, -1);
-    QCOMPARE(w.models.at(0).fs, 30.0);
-    QVERIFY(!w.viewParamsButton->isEnabled());
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    chooseItem(probe(w).driverCombo(), 0);
+    QCOMPARE(probe(w).models().at(0).driverId, -1);
+    QCOMPARE(probe(w).models().at(0).fs, 30.0);
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
     // The next change names it as a manual model.
-    typeInto(w.boxVolumeSpin, QStringLiteral("41"));
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Driver / 41 L / sealed"));
+    typeInto(probe(w).boxVolumeSpin(), QStringLiteral("41"));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Driver / 41 L / sealed"));
 }
 
-void EnclosureWidgetTest::overrideThenReset()
+void TestEnclosurePage::overrideThenReset()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
-    QLineEdit *qtsEdit = w.qtsSpin->findChild<QLineEdit *>();
+    QLineEdit *qtsEdit = probe(w).qtsSpin()->findChild<QLineEdit *>();
 
     {
         ModalAnswerer answer;
@@ -747,9 +750,9 @@ void EnclosureWidgetTest::overrideThenReset()
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.defaultButton, QStringLiteral("Cancel"));
     }
-    QVERIFY(w.qtsSpin->isReadOnly());
-    typeInto(w.qtsSpin, QStringLiteral("0.5"));
-    QCOMPARE(w.models.at(0).Qts, 0.4);
+    QVERIFY(probe(w).qtsSpin()->isReadOnly());
+    typeInto(probe(w).qtsSpin(), QStringLiteral("0.5"));
+    QCOMPARE(probe(w).models().at(0).Qts, 0.4);
 
     {
         ModalAnswerer answer;
@@ -757,22 +760,22 @@ void EnclosureWidgetTest::overrideThenReset()
         QTest::mouseDClick(qtsEdit, Qt::LeftButton);
         QVERIFY(answer.done());
     }
-    QVERIFY(!w.paramsLocked);
-    QVERIFY(!w.fsSpin->isReadOnly());
-    typeInto(w.qtsSpin, QStringLiteral("0.5"));
-    QCOMPARE(w.models.at(0).Qts, 0.5);
-    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
-    QCOMPARE(w.qtcValue->text(), QStringLiteral("0.750"));
+    QVERIFY(!probe(w).paramsLocked());
+    QVERIFY(!probe(w).fsSpin()->isReadOnly());
+    typeInto(probe(w).qtsSpin(), QStringLiteral("0.5"));
+    QCOMPARE(probe(w).models().at(0).Qts, 0.5);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).qtcValue()->text(), QStringLiteral("0.750"));
 
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
-    QCOMPARE(w.models.at(0).Qts, 0.4);
-    QCOMPARE(w.qtsSpin->value(), 0.4);
-    QVERIFY(w.paramsLocked);
-    QVERIFY(w.qtsSpin->isReadOnly());
-    QCOMPARE(w.qtcValue->text(), QStringLiteral("0.600"));
+    QCOMPARE(probe(w).models().at(0).Qts, 0.4);
+    QCOMPARE(probe(w).qtsSpin()->value(), 0.4);
+    QVERIFY(probe(w).paramsLocked());
+    QVERIFY(probe(w).qtsSpin()->isReadOnly());
+    QCOMPARE(probe(w).qtcValue()->text(), QStringLiteral("0.600"));
 }
 
-void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
+void TestEnclosurePage::refreshKeepsTheBindingAndForgetsDeletedDrivers()
 {
     QList<DriverRecord> drivers{exampleDriver()};
     DriverRecord noQts = exampleDriver(QStringLiteral("No"), QStringLiteral("Qts"));
@@ -781,71 +784,72 @@ void EnclosureWidgetTest::refreshKeepsTheBindingAndForgetsDeletedDrivers()
     for (int i = 0; i < 300; ++i)
         drivers << exampleDriver(QStringLiteral("Bulk"), QStringLiteral("N%1").arg(i));
     EnclosureWidget &w = page(drivers);
-    QCOMPARE(w.driverCombo->count(), 302);
-    QCOMPARE(w.driverIds.size(), 302);
-    QVERIFY(!w.driverIds.contains(stored.at(1).id));
+    QCOMPARE(probe(w).driverCombo()->count(), 302);
+    QCOMPARE(probe(w).driverIds().size(), 302);
+    QVERIFY(!probe(w).driverIds().contains(stored.at(1).id));
 
     w.useDriver(stored.at(0).id);
-    const int position = w.driverCombo->currentIndex();
+    const int position = probe(w).driverCombo()->currentIndex();
     QVERIFY(position > 0);
     w.refreshDriverList();
-    QCOMPARE(w.driverCombo->currentIndex(), position);
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), position);
 
     QVERIFY(database->remove(stored.at(0).id));
     w.refreshDriverList();
-    QCOMPARE(w.driverCombo->currentIndex(), 0);
-    QCOMPARE(w.driverCombo->count(), 301);
-    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).driverCombo()->currentIndex(), 0);
+    QCOMPARE(probe(w).driverCombo()->count(), 301);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
     // Reset has nothing to go back to.
     ModalAnswerer answer;
     answer.press(QMessageBox::Ok);
-    QTest::mouseDClick(w.qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
-    typeInto(w.qtsSpin, QStringLiteral("0.5"));
+    QTest::mouseDClick(probe(w).qtsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
+    typeInto(probe(w).qtsSpin(), QStringLiteral("0.5"));
     // A driver no longer offered leaves the model its name, and nothing to view or reset to.
-    QCOMPARE(w.models.at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("Acme W12 / 40 L / sealed"));
     QVERIFY(!buttonWithText(&w, QStringLiteral("Reset"))->isEnabled());
-    QVERIFY(!w.viewParamsButton->isEnabled());
+    QVERIFY(!probe(w).viewParamsButton()->isEnabled());
     QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
-    QCOMPARE(w.models.at(0).Qts, 0.5);
-    QVERIFY(!w.paramsLocked);
+    QCOMPARE(probe(w).models().at(0).Qts, 0.5);
+    QVERIFY(!probe(w).paramsLocked());
 }
 
-void EnclosureWidgetTest::selectorAgreesWithTheModelWhenTheDriverVanished()
+void TestEnclosurePage::selectorAgreesWithTheModelWhenTheDriverVanished()
 {
     EnclosureWidget &w = page();
     QVERIFY(database->remove(stored.at(0).id));
     // The selector still offers it until the next refresh.
-    chooseItem(w.driverCombo, 1);
-    QCOMPARE(w.models.size(), 1);
-    QCOMPARE(w.models.at(0).driverId, stored.at(0).id);
-    QCOMPARE(w.driverIds.at(w.driverCombo->currentIndex()), w.models.at(0).driverId);
-    QCOMPARE(w.models.at(0).fs, 0.0);
+    chooseItem(probe(w).driverCombo(), 1);
+    QCOMPARE(probe(w).models().size(), 1);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).driverIds().at(probe(w).driverCombo()->currentIndex()), probe(w).models().at(0).driverId);
+    QCOMPARE(probe(w).models().at(0).fs, 0.0);
 }
 
-void EnclosureWidgetTest::namesAreShownAsTyped()
+void TestEnclosurePage::namesAreShownAsTyped()
 {
     EnclosureWidget &w = page({exampleDriver(QStringLiteral("%1 Co"), QStringLiteral("<b>X</b> %2"))});
-    QCOMPARE(w.driverCombo->itemText(1), QStringLiteral("%1 Co <b>X</b> %2  (f\u209B=30.0, Qts=0.400)"));
+    QCOMPARE(probe(w).driverCombo()->itemText(1), QStringLiteral("%1 Co <b>X</b> %2  (f\u209B=30.0, Qts=0.400)"));
     w.useDriver(stored.at(0).id);
-    QCOMPARE(w.models.at(0).name, QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed"));
-    QCOMPARE(w.modelList->item(0)->text(), QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+    QCOMPARE(probe(w).models().at(0).name, QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed"));
+    QCOMPARE(probe(w).modelList()->item(0)->text(),
+             QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
 }
 
-void EnclosureWidgetTest::closedDatabaseOffersManualEntryOnly()
+void TestEnclosurePage::closedDatabaseOffersManualEntryOnly()
 {
     EnclosureWidget &w = page();
     database->close();
     w.refreshDriverList();
-    QCOMPARE(w.driverCombo->count(), 1);
-    QCOMPARE(w.driverCombo->itemText(0), QStringLiteral("(manual entry)"));
+    QCOMPARE(probe(w).driverCombo()->count(), 1);
+    QCOMPARE(probe(w).driverCombo()->itemText(0), QStringLiteral("(manual entry)"));
     w.useDriver(stored.at(0).id);
-    QVERIFY(w.models.isEmpty());
+    QVERIFY(probe(w).models().isEmpty());
     QTest::mouseClick(frameButton(QStringLiteral("+ ADD")), Qt::LeftButton);
-    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
-    QCOMPARE(w.models.size(), 1);
+    QTest::mouseClick(probe(w).viewParamsButton(), Qt::LeftButton);
+    QCOMPARE(probe(w).models().size(), 1);
 }
 
-void EnclosureWidgetTest::viewParametersDialog()
+void TestEnclosurePage::viewParametersDialog()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
@@ -860,7 +864,7 @@ void EnclosureWidgetTest::viewParametersDialog()
         QVERIFY(d->findChild<DriverDetailWidget *>());
         QTest::mouseClick(buttonWithText(d, QStringLiteral("Close")), Qt::LeftButton);
     });
-    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
+    QTest::mouseClick(probe(w).viewParamsButton(), Qt::LeftButton);
     QVERIFY(closeIt.done());
     QCOMPARE(title, QStringLiteral("Acme W12 \u2014 Driver Parameters"));
     QCOMPARE(minimumWidth, 520);
@@ -868,12 +872,12 @@ void EnclosureWidgetTest::viewParametersDialog()
 
     ModalAnswerer edit;
     edit.then([](QWidget *d) { QTest::mouseClick(buttonWithText(d, QStringLiteral("Edit")), Qt::LeftButton); });
-    QTest::mouseClick(w.viewParamsButton, Qt::LeftButton);
+    QTest::mouseClick(probe(w).viewParamsButton(), Qt::LeftButton);
     QVERIFY(edit.done());
     QCOMPARE(edits.count(), 1);
     QCOMPARE(edits.at(0).at(0).toInt(), stored.at(0).id);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosurePage)
 #include "test_enclosurepage.moc"

@@ -50,7 +50,7 @@ enum Setup {
 
 Q_DECLARE_METATYPE(Setup)
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosurePorts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -76,44 +76,44 @@ private slots:
 private:
     // A vented page of 50 L at 35 Hz with one round 75 mm port, flush, 3 mm wall.
     EnclosureWidget *ventedPage();
-    const BoxModel &model() const { return page->models.at(page->currentIndex); }
+    const BoxModel &model() const { return probe(page).models().at(probe(page).currentIndex()); }
 
     std::unique_ptr<PageFixture> fixture;
     EnclosureWidget *page = nullptr;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosurePorts::initTestCase()
 {
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosurePorts::init()
 {
     enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosurePorts::cleanup()
 {
     page = nullptr;
     fixture.reset();
     enclosureSpeedOfSound = defaultSpeedOfSound;
 }
 
-EnclosureWidget *EnclosureWidgetTest::ventedPage()
+EnclosureWidget *TestEnclosurePorts::ventedPage()
 {
     if (!(page = fixture->buildWithDriver(pageDriver(QStringLiteral("W10")))))
         return nullptr;
-    chooseWithKeys(page->encTypeCombo, 1);
-    page->paramTabs->setCurrentIndex(2);
-    typeAndLeave(page->boxVolumeSpin, QStringLiteral("50"));
-    typeAndLeave(page->portFbSpin, QStringLiteral("35"));
+    chooseWithKeys(probe(page).encTypeCombo(), 1);
+    probe(page).paramTabs()->setCurrentIndex(2);
+    typeAndLeave(probe(page).boxVolumeSpin(), QStringLiteral("50"));
+    typeAndLeave(probe(page).portFbSpin(), QStringLiteral("35"));
     return page;
 }
 
-void EnclosureWidgetTest::mainPort_data()
+void TestEnclosurePorts::mainPort_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("area");
@@ -180,7 +180,7 @@ void EnclosureWidgetTest::mainPort_data()
                                   << "<b>146 mm</b>" << dash << "1652.1 Hz" << 0;
 }
 
-void EnclosureWidgetTest::mainPort()
+void TestEnclosurePorts::mainPort()
 {
     QFETCH(Setup, setup);
     QFETCH(QString, area);
@@ -198,161 +198,163 @@ void EnclosureWidgetTest::mainPort()
     case RoundFlush:
         break;
     case RoundInserted:
-        typeAndLeave(w.mainPort.depth, QStringLiteral("50"));
+        typeAndLeave(probe(w).mainPort().depth, QStringLiteral("50"));
         break;
     case TwoRectTwoWalls:
-        chooseWithKeys(w.mainPort.shape, 1);
-        chooseWithKeys(w.mainPort.walls, 2);
-        typeAndLeave(w.mainPort.count, QStringLiteral("2"));
+        chooseWithKeys(probe(w).mainPort().shape, 1);
+        chooseWithKeys(probe(w).mainPort().walls, 2);
+        typeAndLeave(probe(w).mainPort().count, QStringLiteral("2"));
         break;
     case RectExtraSurface:
-        chooseWithKeys(w.mainPort.shape, 1);
-        typeAndLeave(w.mainPort.bracing, QStringLiteral("25"));
+        chooseWithKeys(probe(w).mainPort().shape, 1);
+        typeAndLeave(probe(w).mainPort().bracing, QStringLiteral("25"));
         break;
     case TooNarrow:
-        typeAndLeave(w.mainPort.diameter, QStringLiteral("10"));
+        typeAndLeave(probe(w).mainPort().diameter, QStringLiteral("10"));
         break;
     case WideInOneLitre:
     case NarrowInOneLitre:
     case JustFits:
     case TubeFillsTheBox:
-        typeAndLeave(w.boxVolumeSpin, setup == JustFits          ? QStringLiteral("1.1")
-                                      : setup == TubeFillsTheBox ? QStringLiteral("1.2")
-                                                                 : QStringLiteral("1"));
-        typeAndLeave(w.portFbSpin, QStringLiteral("200"));
+        typeAndLeave(probe(w).boxVolumeSpin(), setup == JustFits          ? QStringLiteral("1.1")
+                                               : setup == TubeFillsTheBox ? QStringLiteral("1.2")
+                                                                          : QStringLiteral("1"));
+        typeAndLeave(probe(w).portFbSpin(), QStringLiteral("200"));
         if (setup == WideInOneLitre)
-            typeAndLeave(w.mainPort.diameter, QStringLiteral("400"));
+            typeAndLeave(probe(w).mainPort().diameter, QStringLiteral("400"));
         if (setup == TubeFillsTheBox) {
-            typeAndLeave(w.mainPort.wallThickness, QStringLiteral("30"));
-            typeAndLeave(w.mainPort.depth, QStringLiteral("150"));
+            typeAndLeave(probe(w).mainPort().wallThickness, QStringLiteral("30"));
+            typeAndLeave(probe(w).mainPort().depth, QStringLiteral("150"));
         }
         break;
     case Bandpass4Front: // front chamber 40 L at 60 Hz
-        chooseWithKeys(w.encTypeCombo, 2);
-        typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
+        chooseWithKeys(probe(w).encTypeCombo(), 2);
+        typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("40"));
         break;
     case Bandpass6Rear: // rear chamber 40 L at 35 Hz
-        typeAndLeave(w.boxVolumeSpin, QStringLiteral("40"));
-        chooseWithKeys(w.encTypeCombo, 3);
+        typeAndLeave(probe(w).boxVolumeSpin(), QStringLiteral("40"));
+        chooseWithKeys(probe(w).encTypeCombo(), 3);
         break;
     case AtLowerSpeed:
         w.setSpeedOfSound(331.3);
         break;
     }
 
-    QCOMPARE(w.mainPort.area->text(), area);
-    QCOMPARE(w.mainPort.surface->text(), surface);
-    QCOMPARE(w.mainPort.airVolume->text(), air);
-    QCOMPARE(!w.mainPort.inBoxVolume->isHidden(), !inBox.isEmpty());
-    QCOMPARE(w.mainPort.inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
-    QCOMPARE(w.mainPort.length->text(), length);
-    QCOMPARE(w.mainPort.lengthEach->text(), each);
-    QCOMPARE(w.mainPort.harmonic->text(), harmonic);
-    QCOMPARE(w.mainPort.slider->value(), percent);
-    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("%1%").arg(percent));
+    QCOMPARE(probe(w).mainPort().area->text(), area);
+    QCOMPARE(probe(w).mainPort().surface->text(), surface);
+    QCOMPARE(probe(w).mainPort().airVolume->text(), air);
+    QCOMPARE(!probe(w).mainPort().inBoxVolume->isHidden(), !inBox.isEmpty());
+    QCOMPARE(probe(w).mainPort().inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(probe(w).mainPort().length->text(), length);
+    QCOMPARE(probe(w).mainPort().lengthEach->text(), each);
+    QCOMPARE(probe(w).mainPort().harmonic->text(), harmonic);
+    QCOMPARE(probe(w).mainPort().slider->value(), percent);
+    QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("%1%").arg(percent));
     // The model keeps the harmonic the read-out shows (0 for none).
     QCOMPARE(model().portHarmonic2 > 0 ? QString::number(model().portHarmonic2, 'f', 1) + QStringLiteral(" Hz") : dash,
              harmonic);
     // The plots draw no harmonic the read-out does not show.
-    QCOMPARE(PlotPeek::drawn(*w.plotSlot(PlotId::Response).plot).size(), 1);
-    QCOMPARE(PlotPeek::drawn(*w.plotSlot(PlotId::Response).plot).at(0).portHarmonic2, model().portHarmonic2);
+    QCOMPARE(PlotPeek::drawn(*probe(w).plotSlot(PlotId::Response).plot).size(), 1);
+    QCOMPARE(PlotPeek::drawn(*probe(w).plotSlot(PlotId::Response).plot).at(0).portHarmonic2, model().portHarmonic2);
     // The insertion limit is the length, in whole millimetres as the box shows.
     if (length == tooNarrow)
-        QCOMPARE(w.mainPort.depth->maximum(), 0.0);
+        QCOMPARE(probe(w).mainPort().depth->maximum(), 0.0);
     else if (length != doesNotFit)
-        QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(w.mainPort.depth->maximum()), length);
+        QCOMPARE(QStringLiteral("<b>%1 mm</b>").arg(probe(w).mainPort().depth->maximum()), length);
 }
 
-void EnclosureWidgetTest::noPortShowsDashes_data()
+void TestEnclosurePorts::noPortShowsDashes_data()
 {
     QTest::addColumn<int>("position");
     QTest::newRow("sealed") << 0;
     QTest::newRow("infinite baffle") << 4;
 }
 
-void EnclosureWidgetTest::noPortShowsDashes()
+void TestEnclosurePorts::noPortShowsDashes()
 {
     QFETCH(int, position);
     QVERIFY(ventedPage());
-    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
-    chooseWithKeys(page->encTypeCombo, position);
-    for (QLabel *l : {page->mainPort.length, page->mainPort.lengthEach, page->mainPort.area, page->mainPort.surface,
-                      page->mainPort.airVolume, page->mainPort.inBoxVolume})
+    QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
+    chooseWithKeys(probe(page).encTypeCombo(), position);
+    for (QLabel *l :
+         {probe(page).mainPort().length, probe(page).mainPort().lengthEach, probe(page).mainPort().area,
+          probe(page).mainPort().surface, probe(page).mainPort().airVolume, probe(page).mainPort().inBoxVolume})
         QCOMPARE(l->text(), dash);
     // The second harmonic is left as it was.
-    QCOMPARE(page->mainPort.harmonic->text(), QStringLiteral("1591.1 Hz"));
+    QCOMPARE(probe(page).mainPort().harmonic->text(), QStringLiteral("1591.1 Hz"));
     // Back to vented computes it all again.
-    chooseWithKeys(page->encTypeCombo, 1);
-    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
+    chooseWithKeys(probe(page).encTypeCombo(), 1);
+    QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
-void EnclosureWidgetTest::insertionFollowsTheLength()
+void TestEnclosurePorts::insertionFollowsTheLength()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    typeAndLeave(w.mainPort.depth, QStringLiteral("100"));
+    typeAndLeave(probe(w).mainPort().depth, QStringLiteral("100"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
 
     // A higher tuning shortens the port below the depth: the box and slider show the depth
     // brought down to the length, the model keeps the user's depth.
-    typeAndLeave(w.portFbSpin, QStringLiteral("60"));
-    QVERIFY(w.mainPort.depth->maximum() < 100);
-    QVERIFY(w.mainPort.depth->maximum() > 0);
-    QCOMPARE(w.mainPort.depth->value(), w.mainPort.depth->maximum());
+    typeAndLeave(probe(w).portFbSpin(), QStringLiteral("60"));
+    QVERIFY(probe(w).mainPort().depth->maximum() < 100);
+    QVERIFY(probe(w).mainPort().depth->maximum() > 0);
+    QCOMPARE(probe(w).mainPort().depth->value(), probe(w).mainPort().depth->maximum());
     QCOMPARE(model().portInsertDepth_mm, 100.0);
-    QCOMPARE(w.mainPort.slider->value(), 100);
-    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("100%"));
+    QCOMPARE(probe(w).mainPort().slider->value(), 100);
+    QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("100%"));
 
     // An edit of another box leaves the depth to the user.
-    typeAndLeave(w.portQlSpin, QStringLiteral("10"));
+    typeAndLeave(probe(w).portQlSpin(), QStringLiteral("10"));
     QCOMPARE(model().portInsertDepth_mm, 100.0);
     // Back at 35 Hz the port is long again and the box shows the user's depth.
-    typeAndLeave(w.portFbSpin, QStringLiteral("35"));
-    QCOMPARE(w.mainPort.depth->value(), 100.0);
+    typeAndLeave(probe(w).portFbSpin(), QStringLiteral("35"));
+    QCOMPARE(probe(w).mainPort().depth->value(), 100.0);
 
     // A port that cannot be made: no insertion at all while it stays so.
-    typeAndLeave(w.mainPort.diameter, QStringLiteral("10"));
-    QCOMPARE(w.mainPort.length->text(), tooNarrow);
-    QCOMPARE(w.mainPort.depth->maximum(), 0.0);
-    QCOMPARE(w.mainPort.depth->value(), 0.0);
+    typeAndLeave(probe(w).mainPort().diameter, QStringLiteral("10"));
+    QCOMPARE(probe(w).mainPort().length->text(), tooNarrow);
+    QCOMPARE(probe(w).mainPort().depth->maximum(), 0.0);
+    QCOMPARE(probe(w).mainPort().depth->value(), 0.0);
     QCOMPARE(model().portInsertDepth_mm, 100.0);
-    QCOMPARE(w.mainPort.slider->value(), 0);
-    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("0%"));
-    for (const QString &text : {w.mainPort.area->text(), w.mainPort.surface->text(), w.mainPort.airVolume->text(),
-                                w.mainPort.inBoxVolume->text(), w.mainPort.harmonic->text()})
+    QCOMPARE(probe(w).mainPort().slider->value(), 0);
+    QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("0%"));
+    for (const QString &text :
+         {probe(w).mainPort().area->text(), probe(w).mainPort().surface->text(), probe(w).mainPort().airVolume->text(),
+          probe(w).mainPort().inBoxVolume->text(), probe(w).mainPort().harmonic->text()})
         QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) &&
                      !text.contains(QStringLiteral("inf"), Qt::CaseInsensitive),
                  qPrintable(text));
 }
 
-void EnclosureWidgetTest::diameterTypedKeyByKeyKeepsTheDepth()
+void TestEnclosurePorts::diameterTypedKeyByKeyKeepsTheDepth()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    typeAndLeave(w.mainPort.depth, QStringLiteral("50"));
+    typeAndLeave(probe(w).mainPort().depth, QStringLiteral("50"));
     QCOMPARE(model().portInsertDepth_mm, 50.0);
 
     // "1" is below the box's 10 mm; at "10" the port is too narrow for 35 Hz for a moment.
-    typeOver(w.mainPort.diameter, QStringLiteral("10"));
+    typeOver(probe(w).mainPort().diameter, QStringLiteral("10"));
     QCOMPARE(model().portWidth_mm, 10.0);
-    QCOMPARE(w.mainPort.length->text(), tooNarrow);
-    QCOMPARE(w.mainPort.depth->value(), 0.0);
-    QCOMPARE(w.mainPort.slider->value(), 0);
+    QCOMPARE(probe(w).mainPort().length->text(), tooNarrow);
+    QCOMPARE(probe(w).mainPort().depth->value(), 0.0);
+    QCOMPARE(probe(w).mainPort().slider->value(), 0);
     QCOMPARE(model().portInsertDepth_mm, 50.0);
 
     // At "100" the port is 309.7 mm long (reference script): the depth is back, 50 / 309.7 = 16 %.
-    QTest::keyClicks(w.mainPort.diameter, QStringLiteral("0"));
-    QTest::keyClick(w.mainPort.diameter, Qt::Key_Tab);
+    QTest::keyClicks(probe(w).mainPort().diameter, QStringLiteral("0"));
+    QTest::keyClick(probe(w).mainPort().diameter, Qt::Key_Tab);
     QCOMPARE(model().portWidth_mm, 100.0);
     QCOMPARE(model().portInsertDepth_mm, 50.0);
-    QCOMPARE(w.mainPort.depth->value(), 50.0);
-    QCOMPARE(w.mainPort.slider->value(), 16);
-    QCOMPARE(w.mainPort.percent->text(), QStringLiteral("16%"));
-    QCOMPARE(w.mainPort.length->text(), QStringLiteral("<b>310 mm</b>"));
-    QCOMPARE(w.mainPort.inBoxVolume->text(), QStringLiteral("0.441 L"));
+    QCOMPARE(probe(w).mainPort().depth->value(), 50.0);
+    QCOMPARE(probe(w).mainPort().slider->value(), 16);
+    QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("16%"));
+    QCOMPARE(probe(w).mainPort().length->text(), QStringLiteral("<b>310 mm</b>"));
+    QCOMPARE(probe(w).mainPort().inBoxVolume->text(), QStringLiteral("0.441 L"));
 }
 
-void EnclosureWidgetTest::flareSketch_data()
+void TestEnclosurePorts::flareSketch_data()
 {
     QTest::addColumn<int>("flare");
     QTest::addColumn<QStringList>("lines"); // empty: hidden
@@ -369,48 +371,48 @@ void EnclosureWidgetTest::flareSketch_data()
                                               QStringLiteral(" ↑ from ½ flares ↑")};
 }
 
-void EnclosureWidgetTest::flareSketch()
+void TestEnclosurePorts::flareSketch()
 {
     QFETCH(int, flare);
     QFETCH(QStringList, lines);
 
     QVERIFY(ventedPage());
-    chooseWithKeys(page->mainPort.flare, 2);
-    chooseWithKeys(page->mainPort.flare, flare);
+    chooseWithKeys(probe(page).mainPort().flare, 2);
+    chooseWithKeys(probe(page).mainPort().flare, flare);
     QCOMPARE(model().portFlare, flare);
-    QCOMPARE(!page->mainPort.flareDiagram->isHidden(), !lines.isEmpty());
+    QCOMPARE(!probe(page).mainPort().flareDiagram->isHidden(), !lines.isEmpty());
     if (!lines.isEmpty())
-        QCOMPARE(page->mainPort.flareDiagram->text().split(QLatin1Char('\n')), lines);
-    QVERIFY(page->mainPort.flareDiagram->font().family().contains(QStringLiteral("Mono"), Qt::CaseInsensitive));
+        QCOMPARE(probe(page).mainPort().flareDiagram->text().split(QLatin1Char('\n')), lines);
+    QVERIFY(probe(page).mainPort().flareDiagram->font().family().contains(QStringLiteral("Mono"), Qt::CaseInsensitive));
     // The flare changes no figure.
-    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
-void EnclosureWidgetTest::shapeSwitchReachesTheModel()
+void TestEnclosurePorts::shapeSwitchReachesTheModel()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
-    const QString itemBefore = w.modelList->item(0)->text();
-    chooseWithKeys(w.mainPort.shape, 1);
+    const QString itemBefore = probe(w).modelList()->item(0)->text();
+    chooseWithKeys(probe(w).mainPort().shape, 1);
     // The rectangular size is in the model at once (a save now stores 100 × 50).
     QCOMPARE(model().portShape, 1);
     QCOMPARE(model().portWidth_mm, 100.0);
     QCOMPARE(model().portHeight_mm, 50.0);
-    QVERIFY(w.mainPort.roundGroup->isHidden());
-    QVERIFY(!w.mainPort.rectGroup->isHidden());
-    QVERIFY(w.mainPort.inBoxVolume->isHidden());
-    QCOMPARE(w.mainPort.area->text(), QStringLiteral("50.0 cm²"));
+    QVERIFY(probe(w).mainPort().roundGroup->isHidden());
+    QVERIFY(!probe(w).mainPort().rectGroup->isHidden());
+    QVERIFY(probe(w).mainPort().inBoxVolume->isHidden());
+    QCOMPARE(probe(w).mainPort().area->text(), QStringLiteral("50.0 cm²"));
 
-    chooseWithKeys(w.mainPort.shape, 0);
+    chooseWithKeys(probe(w).mainPort().shape, 0);
     QCOMPARE(model().portShape, 0);
     QCOMPARE(model().portWidth_mm, 75.0);
-    QVERIFY(!w.mainPort.roundGroup->isHidden());
-    QVERIFY(w.mainPort.rectGroup->isHidden());
-    QVERIFY(!w.mainPort.inBoxVolume->isHidden());
-    QCOMPARE(w.modelList->item(0)->text(), itemBefore);
+    QVERIFY(!probe(w).mainPort().roundGroup->isHidden());
+    QVERIFY(probe(w).mainPort().rectGroup->isHidden());
+    QVERIFY(!probe(w).mainPort().inBoxVolume->isHidden());
+    QCOMPARE(probe(w).modelList()->item(0)->text(), itemBefore);
 }
 
-void EnclosureWidgetTest::secondPort_data()
+void TestEnclosurePorts::secondPort_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("area");
@@ -436,7 +438,7 @@ void EnclosureWidgetTest::secondPort_data()
     QTest::newRow("too narrow") << 3 << "0.8 cm²" << dash << "0 L" << tooNarrow << 0;
 }
 
-void EnclosureWidgetTest::secondPort()
+void TestEnclosurePorts::secondPort()
 {
     QFETCH(int, variant);
     QFETCH(QString, area);
@@ -448,53 +450,55 @@ void EnclosureWidgetTest::secondPort()
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
     // Outside a 6th-order bandpass the second port shows nothing.
-    for (QLabel *l : {w.secondPort.area, w.secondPort.surface, w.secondPort.inBoxVolume, w.secondPort.length})
+    for (QLabel *l : {probe(w).secondPort().area, probe(w).secondPort().surface, probe(w).secondPort().inBoxVolume,
+                      probe(w).secondPort().length})
         QCOMPARE(l->text(), dash);
 
-    chooseWithKeys(w.encTypeCombo, 3);
-    typeAndLeave(w.frontVolumeSpin, QStringLiteral("40"));
+    chooseWithKeys(probe(w).encTypeCombo(), 3);
+    typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("40"));
     if (variant == 1)
-        typeAndLeave(w.secondPort.depth, QStringLiteral("20"));
+        typeAndLeave(probe(w).secondPort().depth, QStringLiteral("20"));
     if (variant == 2)
-        chooseWithKeys(w.secondPort.shape, 1);
+        chooseWithKeys(probe(w).secondPort().shape, 1);
     if (variant == 3)
-        typeAndLeave(w.secondPort.diameter, QStringLiteral("10"));
+        typeAndLeave(probe(w).secondPort().diameter, QStringLiteral("10"));
 
-    QCOMPARE(w.secondPort.area->text(), area);
-    QCOMPARE(w.secondPort.surface->text(), surface);
-    QCOMPARE(!w.secondPort.inBoxVolume->isHidden(), !inBox.isEmpty());
-    QCOMPARE(w.secondPort.inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
-    QCOMPARE(w.secondPort.length->text(), length);
-    QCOMPARE(w.secondPort.slider->value(), percent);
-    QCOMPARE(w.secondPort.percent->text(), QStringLiteral("%1%").arg(percent));
-    QCOMPARE(model().portFrontInsertDepth_mm, w.secondPort.depth->value());
+    QCOMPARE(probe(w).secondPort().area->text(), area);
+    QCOMPARE(probe(w).secondPort().surface->text(), surface);
+    QCOMPARE(!probe(w).secondPort().inBoxVolume->isHidden(), !inBox.isEmpty());
+    QCOMPARE(probe(w).secondPort().inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
+    QCOMPARE(probe(w).secondPort().length->text(), length);
+    QCOMPARE(probe(w).secondPort().slider->value(), percent);
+    QCOMPARE(probe(w).secondPort().percent->text(), QStringLiteral("%1%").arg(percent));
+    QCOMPARE(model().portFrontInsertDepth_mm, probe(w).secondPort().depth->value());
     // The main port stays the rear chamber's: 50 L at 35 Hz.
-    QCOMPARE(w.mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(probe(w).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 
     // Leaving the 6th order clears the second port's read-outs.
-    chooseWithKeys(w.encTypeCombo, 1);
-    for (QLabel *l : {w.secondPort.area, w.secondPort.surface, w.secondPort.inBoxVolume, w.secondPort.length})
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
+    for (QLabel *l : {probe(w).secondPort().area, probe(w).secondPort().surface, probe(w).secondPort().inBoxVolume,
+                      probe(w).secondPort().length})
         QCOMPARE(l->text(), dash);
 }
 
-void EnclosureWidgetTest::speedOfSound()
+void TestEnclosurePorts::speedOfSound()
 {
     QVERIFY(ventedPage());
     // A second model, not shown, is recomputed too.
-    page->onDuplicateModel();
-    QCOMPARE(page->models.size(), 2);
-    QCOMPARE_REL(page->models[0].eta0, 0.00290941, 1e-5);
-    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.291"));
+    probe(page).onDuplicateModel();
+    QCOMPARE(probe(page).models().size(), 2);
+    QCOMPARE_REL(probe(page).models()[0].eta0, 0.00290941, 1e-5);
+    QCOMPARE(probe(page).eta0Value()->text(), QStringLiteral("0.291"));
 
     page->setSpeedOfSound(331.3);
     QCOMPARE(enclosureSpeedOfSound, 331.3);
-    QCOMPARE_REL(page->models[0].eta0, 0.00325699, 1e-5);
-    QCOMPARE_REL(page->models[1].eta0, 0.00325699, 1e-5);
-    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.326"));
-    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>146 mm</b>"));
+    QCOMPARE_REL(probe(page).models()[0].eta0, 0.00325699, 1e-5);
+    QCOMPARE_REL(probe(page).models()[1].eta0, 0.00325699, 1e-5);
+    QCOMPARE(probe(page).eta0Value()->text(), QStringLiteral("0.326"));
+    QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>146 mm</b>"));
 }
 
-void EnclosureWidgetTest::badSpeedOfSoundIgnored_data()
+void TestEnclosurePorts::badSpeedOfSoundIgnored_data()
 {
     QTest::addColumn<double>("c");
     QTest::newRow("zero") << 0.0;
@@ -503,17 +507,17 @@ void EnclosureWidgetTest::badSpeedOfSoundIgnored_data()
     QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
 }
 
-void EnclosureWidgetTest::badSpeedOfSoundIgnored()
+void TestEnclosurePorts::badSpeedOfSoundIgnored()
 {
     QFETCH(double, c);
     QVERIFY(ventedPage());
     page->setSpeedOfSound(c);
     QCOMPARE(enclosureSpeedOfSound, 344.0);
-    QCOMPARE(page->eta0Value->text(), QStringLiteral("0.291"));
-    QCOMPARE(page->mainPort.length->text(), QStringLiteral("<b>161 mm</b>"));
+    QCOMPARE(probe(page).eta0Value()->text(), QStringLiteral("0.291"));
+    QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
-void EnclosureWidgetTest::plotRanges()
+void TestEnclosurePorts::plotRanges()
 {
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
@@ -532,25 +536,26 @@ void EnclosureWidgetTest::plotRanges()
     QCOMPARE(back.excursionRange.min, std::optional<double>(15.5));
     QCOMPARE(back.excursionRange.max, std::optional<double>(4.0));
 
-    QVERIFY(PlotPeek::fixed(*w.plotSlot(PlotId::Response).plot));
-    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::GroupDelay).plot));
-    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::Voltage).plot));
-    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::Excursion).plot));
-    QVERIFY(!PlotPeek::fixed(*w.plotSlot(PlotId::PortVelocity).plot));
+    QVERIFY(PlotPeek::fixed(*probe(w).plotSlot(PlotId::Response).plot));
+    QVERIFY(!PlotPeek::fixed(*probe(w).plotSlot(PlotId::GroupDelay).plot));
+    QVERIFY(!PlotPeek::fixed(*probe(w).plotSlot(PlotId::Voltage).plot));
+    QVERIFY(!PlotPeek::fixed(*probe(w).plotSlot(PlotId::Excursion).plot));
+    QVERIFY(!PlotPeek::fixed(*probe(w).plotSlot(PlotId::PortVelocity).plot));
 
     // The voltage plot takes a fixed range too; a default record returns all to automatic.
     r.voltageRange = {10.0, 40.0};
     w.setPlotRanges(r);
-    QVERIFY(PlotPeek::fixed(*w.plotSlot(PlotId::Voltage).plot));
+    QVERIFY(PlotPeek::fixed(*probe(w).plotSlot(PlotId::Voltage).plot));
     w.setPlotRanges(PlotRanges());
     for (PlotFrame *p : std::initializer_list<PlotFrame *>{
-             w.plotSlot(PlotId::Response).plot, w.plotSlot(PlotId::GroupDelay).plot, w.plotSlot(PlotId::Voltage).plot,
-             w.plotSlot(PlotId::Excursion).plot, w.plotSlot(PlotId::PortVelocity).plot})
+             probe(w).plotSlot(PlotId::Response).plot, probe(w).plotSlot(PlotId::GroupDelay).plot,
+             probe(w).plotSlot(PlotId::Voltage).plot, probe(w).plotSlot(PlotId::Excursion).plot,
+             probe(w).plotSlot(PlotId::PortVelocity).plot})
         QVERIFY(!PlotPeek::fixed(*p));
     const PlotRanges empty = w.plotRanges();
     for (const AxisRange &a : {empty.splRange, empty.groupDelayRange, empty.voltageRange, empty.excursionRange})
         QVERIFY(!a.min && !a.max);
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosurePorts)
 #include "test_enclosureports.moc"

@@ -75,7 +75,7 @@ QString reportCell(const QString &caption, const BoxModel &m)
 
 Q_DECLARE_METATYPE(ParamBox)
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureRanges : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,13 +94,13 @@ private:
     std::unique_ptr<EnclosureWidget> page;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureRanges::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir.isValid());
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosureRanges::init()
 {
     QList<DriverRecord> none;
     database = openDatabase(dir, none);
@@ -108,21 +108,21 @@ void EnclosureWidgetTest::init()
     page = showPage(database.get());
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureRanges::cleanup()
 {
     page.reset();
     database.reset();
     QFile::remove(dir.filePath(QStringLiteral("drivers.db")));
 }
 
-void EnclosureWidgetTest::load(const QString &buttonText, const QString &path)
+void TestEnclosureRanges::load(const QString &buttonText, const QString &path)
 {
     ModalAnswerer answer(page.get());
     answer.then([path](QWidget *w) { ModalAnswerer::answerFileDialog(w, path); });
     RUN_WITH(answer, QTest::mouseClick(buttonWithText(page.get(), buttonText), Qt::LeftButton));
 }
 
-void EnclosureWidgetTest::modelFileValuesIntoRange_data()
+void TestEnclosureRanges::modelFileValuesIntoRange_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<double>("stored");
@@ -153,7 +153,7 @@ void EnclosureWidgetTest::modelFileValuesIntoRange_data()
                              << "2000.0" << true;
 }
 
-void EnclosureWidgetTest::modelFileValuesIntoRange()
+void TestEnclosureRanges::modelFileValuesIntoRange()
 {
     QFETCH(QString, key);
     QFETCH(double, stored);
@@ -166,21 +166,21 @@ void EnclosureWidgetTest::modelFileValuesIntoRange()
     const QString path = dir.filePath(QStringLiteral("range.orbox"));
     QVERIFY(writeJson(path, {{"type", "orbox"}, {"model", modelObject(key, stored)}}));
     load(loadModelText, path);
-    QCOMPARE(page->models.size(), 1);
-    const BoxModel &m = page->models.at(0);
+    QCOMPARE(probe(page).models().size(), 1);
+    const BoxModel &m = probe(page).models().at(0);
 
-    QCOMPARE(shown(page->paramWidget(box)), held);
+    QCOMPARE(shown(probe(page).paramWidget(box)), held);
     const ParamRow &row = paramRow(box);
     QCOMPARE(row.real ? m.*row.real : double(m.*row.whole), held);
     QCOMPARE(reportCell(reportCaption, m), reportText);
     // The plots are given what the model holds.
-    const PlotFeed feed = plotFeed(page->models, page->currentIndex);
+    const PlotFeed feed = plotFeed(probe(page).models(), probe(page).currentIndex());
     QCOMPARE(feed.models.size(), drawn ? 1 : 0);
     if (drawn)
         QCOMPARE(row.real ? feed.models.at(0).*row.real : double(feed.models.at(0).*row.whole), held);
 }
 
-void EnclosureWidgetTest::projectFileValuesIntoRange()
+void TestEnclosureRanges::projectFileValuesIntoRange()
 {
     // Two models: the second one's values are out of range; its driver values not given stay 0.
     QJsonObject second = modelObject(QStringLiteral("numDrivers"), 2147483647.0);
@@ -190,18 +190,18 @@ void EnclosureWidgetTest::projectFileValuesIntoRange()
     const QString path = dir.filePath(QStringLiteral("range.orproj"));
     QVERIFY(writeJson(path, {{"type", "orproj"}, {"models", list}}));
     load(loadProjectText, path);
-    QCOMPARE(page->models.size(), 2);
-    QCOMPARE(page->models.at(0).volumeL, 60.0);
-    QCOMPARE(page->models.at(0).numDrivers, 1);
-    QCOMPARE(page->models.at(1).numDrivers, 16);
-    QCOMPARE(page->models.at(1).volumeL, 1.0);
-    QCOMPARE(page->models.at(1).fs, 0.0);
+    QCOMPARE(probe(page).models().size(), 2);
+    QCOMPARE(probe(page).models().at(0).volumeL, 60.0);
+    QCOMPARE(probe(page).models().at(0).numDrivers, 1);
+    QCOMPARE(probe(page).models().at(1).numDrivers, 16);
+    QCOMPARE(probe(page).models().at(1).volumeL, 1.0);
+    QCOMPARE(probe(page).models().at(1).fs, 0.0);
 
-    page->modelList->setCurrentRow(1);
-    QCOMPARE(page->numDriversSpin->value(), 16);
-    QCOMPARE(page->boxVolumeSpin->value(), 1.0);
-    QCOMPARE(reportCell(QStringLiteral("# drivers"), page->models.at(1)), QStringLiteral("16"));
+    probe(page).modelList()->setCurrentRow(1);
+    QCOMPARE(probe(page).numDriversSpin()->value(), 16);
+    QCOMPARE(probe(page).boxVolumeSpin()->value(), 1.0);
+    QCOMPARE(reportCell(QStringLiteral("# drivers"), probe(page).models().at(1)), QStringLiteral("16"));
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureRanges)
 #include "test_enclosureranges.moc"

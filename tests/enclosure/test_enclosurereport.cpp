@@ -65,7 +65,7 @@ QString driverBox(const QDoubleSpinBox *b, int decimals)
 
 Q_DECLARE_METATYPE(Setup)
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureReport : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -78,26 +78,26 @@ private:
     std::unique_ptr<PageFixture> fixture;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureReport::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosureReport::init()
 {
     enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureReport::cleanup()
 {
     fixture.reset();
 }
 
-void EnclosureWidgetTest::reportStatesWhatThePageShows_data()
+void TestEnclosureReport::reportStatesWhatThePageShows_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::newRow("sealed") << Sealed;
@@ -109,7 +109,7 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows_data()
     QTest::newRow("added mass, power per driver") << AddedMassPerDriver;
 }
 
-void EnclosureWidgetTest::reportStatesWhatThePageShows()
+void TestEnclosureReport::reportStatesWhatThePageShows()
 {
     QFETCH(Setup, setup);
     EnclosureWidget *page = fixture->buildWithDriver(pageDriver(QStringLiteral("W10")));
@@ -119,115 +119,121 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
     // The type by its selector position: sealed, vented, 4th, 6th order, infinite baffle.
     switch (setup) {
     case Sealed:
-        typeAndLeave(w.boxVolumeSpin, QStringLiteral("25"));
+        typeAndLeave(probe(w).boxVolumeSpin(), QStringLiteral("25"));
         break;
     case Vented:
-        chooseWithKeys(w.encTypeCombo, 1);
-        typeAndLeave(w.boxVolumeSpin, QStringLiteral("50"));
-        w.paramTabs->setCurrentIndex(2);
-        typeAndLeave(w.portFbSpin, QStringLiteral("32"));
+        chooseWithKeys(probe(w).encTypeCombo(), 1);
+        typeAndLeave(probe(w).boxVolumeSpin(), QStringLiteral("50"));
+        probe(w).paramTabs()->setCurrentIndex(2);
+        typeAndLeave(probe(w).portFbSpin(), QStringLiteral("32"));
         break;
     case InfiniteBaffle:
-        chooseWithKeys(w.encTypeCombo, 4);
+        chooseWithKeys(probe(w).encTypeCombo(), 4);
         break;
     case Bandpass4:
-        chooseWithKeys(w.encTypeCombo, 2);
-        typeAndLeave(w.boxVolumeSpin, QStringLiteral("30"));
-        typeAndLeave(w.frontVolumeSpin, QStringLiteral("20"));
-        typeAndLeave(w.frontFbSpin, QStringLiteral("55"));
+        chooseWithKeys(probe(w).encTypeCombo(), 2);
+        typeAndLeave(probe(w).boxVolumeSpin(), QStringLiteral("30"));
+        typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("20"));
+        typeAndLeave(probe(w).frontFbSpin(), QStringLiteral("55"));
         break;
     case Bandpass6:
-        chooseWithKeys(w.encTypeCombo, 3);
-        typeAndLeave(w.frontVolumeSpin, QStringLiteral("20"));
-        w.paramTabs->setCurrentIndex(2);
-        typeAndLeave(w.portFbSpin, QStringLiteral("40"));
+        chooseWithKeys(probe(w).encTypeCombo(), 3);
+        typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("20"));
+        probe(w).paramTabs()->setCurrentIndex(2);
+        typeAndLeave(probe(w).portFbSpin(), QStringLiteral("40"));
         break;
     case HalfFilled: {
         // A new model in manual entry with only the closed-form values typed.
         QTest::mouseClick(buttonWithText(page, QStringLiteral("+ ADD")), Qt::LeftButton);
         ModalAnswerer answer(page);
         answer.press(QMessageBox::Ok);
-        RUN_WITH(answer, QTest::mouseDClick(w.fsSpin->findChild<QLineEdit *>(), Qt::LeftButton));
-        typeInto(w.fsSpin, QStringLiteral("30"));
-        typeInto(w.vasSpin, QStringLiteral("50"));
-        typeInto(w.qtsSpin, QStringLiteral("0.4"));
-        typeInto(w.qesSpin, QStringLiteral("0.45"));
+        RUN_WITH(answer, QTest::mouseDClick(probe(w).fsSpin()->findChild<QLineEdit *>(), Qt::LeftButton));
+        typeInto(probe(w).fsSpin(), QStringLiteral("30"));
+        typeInto(probe(w).vasSpin(), QStringLiteral("50"));
+        typeInto(probe(w).qtsSpin(), QStringLiteral("0.4"));
+        typeInto(probe(w).qesSpin(), QStringLiteral("0.45"));
         break;
     }
     case AddedMassPerDriver:
-        chooseWithKeys(w.encTypeCombo, 1);
-        typeAndLeave(w.numDriversSpin, QStringLiteral("2"));
-        typeAndLeave(w.addedMassSpin, QStringLiteral("100"));
-        w.plotTabs->setCurrentIndex(0);
-        QTest::mouseClick(w.plotSlot(PlotId::Response).perDriver, Qt::LeftButton);
-        typeAndLeave(w.plotSlot(PlotId::Response).power, QStringLiteral("100"));
+        chooseWithKeys(probe(w).encTypeCombo(), 1);
+        typeAndLeave(probe(w).numDriversSpin(), QStringLiteral("2"));
+        typeAndLeave(probe(w).addedMassSpin(), QStringLiteral("100"));
+        probe(w).plotTabs()->setCurrentIndex(0);
+        QTest::mouseClick(probe(w).plotSlot(PlotId::Response).perDriver, Qt::LeftButton);
+        typeAndLeave(probe(w).plotSlot(PlotId::Response).power, QStringLiteral("100"));
         break;
     }
-    QVERIFY(!w.updating);
+    QVERIFY(!probe(w).updating());
 
-    const bool port = w.paramTabs->isTabEnabled(2);
-    const bool round = w.mainPort.shape->currentIndex() == 0;
-    const bool perDriver = w.plotSlot(PlotId::Response).perDriver->isChecked();
-    const QString harmonic = w.mainPort.harmonic->text();
+    const bool port = probe(w).paramTabs()->isTabEnabled(2);
+    const bool round = probe(w).mainPort().shape->currentIndex() == 0;
+    const bool perDriver = probe(w).plotSlot(PlotId::Response).perDriver->isChecked();
+    const QString harmonic = probe(w).mainPort().harmonic->text();
     using Cell = std::function<QString()>;
     const QList<std::pair<QString, Cell>> page_ = {
-        {"fs (Hz)", [&] { return driverBox(w.fsSpin, 1); }},
-        {"Vas (L)", [&] { return driverBox(w.vasSpin, 2); }},
-        {"Qts", [&] { return driverBox(w.qtsSpin, 3); }},
-        {"Qes", [&] { return driverBox(w.qesSpin, 3); }},
-        {"Qms", [&] { return driverBox(w.qmsSpin, 3); }},
-        {"Re (Ohm)", [&] { return driverBox(w.reSpin, 2); }},
-        {"mms (g)", [&] { return driverBox(w.mmsSpin, 2); }},
-        {"Added mass (g)", [&] { return w.addedMassSpin->value() > 0 ? box(w.addedMassSpin, 2) : dash; }},
-        {"BL (Tm)", [&] { return driverBox(w.blSpin, 2); }},
-        {"Sd (cm2)", [&] { return driverBox(w.sdSpin, 1); }},
-        {"# drivers", [&] { return box(w.numDriversSpin, 0); }},
-        {"Type", [&] { return encTypeName(encTypeAtComboPosition(w.encTypeCombo->currentIndex())); }},
+        {"fs (Hz)", [&] { return driverBox(probe(w).fsSpin(), 1); }},
+        {"Vas (L)", [&] { return driverBox(probe(w).vasSpin(), 2); }},
+        {"Qts", [&] { return driverBox(probe(w).qtsSpin(), 3); }},
+        {"Qes", [&] { return driverBox(probe(w).qesSpin(), 3); }},
+        {"Qms", [&] { return driverBox(probe(w).qmsSpin(), 3); }},
+        {"Re (Ohm)", [&] { return driverBox(probe(w).reSpin(), 2); }},
+        {"mms (g)", [&] { return driverBox(probe(w).mmsSpin(), 2); }},
+        {"Added mass (g)",
+         [&] { return probe(w).addedMassSpin()->value() > 0 ? box(probe(w).addedMassSpin(), 2) : dash; }},
+        {"BL (Tm)", [&] { return driverBox(probe(w).blSpin(), 2); }},
+        {"Sd (cm2)", [&] { return driverBox(probe(w).sdSpin(), 1); }},
+        {"# drivers", [&] { return box(probe(w).numDriversSpin(), 0); }},
+        {"Type", [&] { return encTypeName(encTypeAtComboPosition(probe(w).encTypeCombo()->currentIndex())); }},
         {"Volume (L)",
          [&] {
-             return !w.infiniteBaffleLabel->isHidden() && w.infiniteBaffleLabel->text() == QStringLiteral("∞")
+             return !probe(w).infiniteBaffleLabel()->isHidden() &&
+                            probe(w).infiniteBaffleLabel()->text() == QStringLiteral("∞")
                         ? QStringLiteral("&infin;")
-                        : box(w.boxVolumeSpin, 2);
+                        : box(probe(w).boxVolumeSpin(), 2);
          }},
-        {"fb (Hz)", [&] { return port ? box(w.portFbSpin, 1) : dash; }},
-        {"QL", [&] { return port ? box(w.portQlSpin, 2) : dash; }},
-        {"Front vol (L)", [&] { return !w.frontVolumeSpin->isHidden() ? box(w.frontVolumeSpin, 2) : dash; }},
-        {"Front fb (Hz)", [&] { return !w.frontFbSpin->isHidden() ? box(w.frontFbSpin, 1) : dash; }},
-        {"alpha", [&] { return readout(w.alphaValue); }},
-        {"Fc (Hz)", [&] { return w.fcCaption->text() == QStringLiteral("Fc:") ? readout(w.fcValue) : dash; }},
+        {"fb (Hz)", [&] { return port ? box(probe(w).portFbSpin(), 1) : dash; }},
+        {"QL", [&] { return port ? box(probe(w).portQlSpin(), 2) : dash; }},
+        {"Front vol (L)",
+         [&] { return !probe(w).frontVolumeSpin()->isHidden() ? box(probe(w).frontVolumeSpin(), 2) : dash; }},
+        {"Front fb (Hz)", [&] { return !probe(w).frontFbSpin()->isHidden() ? box(probe(w).frontFbSpin(), 1) : dash; }},
+        {"alpha", [&] { return readout(probe(w).alphaValue()); }},
+        {"Fc (Hz)",
+         [&] { return probe(w).fcCaption()->text() == QStringLiteral("Fc:") ? readout(probe(w).fcValue()) : dash; }},
         // An infinite baffle states its Qtc in the model list, where the read-out row is hidden.
         {"Qtc",
          [&] {
-             if (w.qtcCaption->text() == QStringLiteral("Qtc:") && !w.qtcValue->isHidden())
-                 return readout(w.qtcValue);
+             if (probe(w).qtcCaption()->text() == QStringLiteral("Qtc:") && !probe(w).qtcValue()->isHidden())
+                 return readout(probe(w).qtcValue());
              static const QRegularExpression listed(QStringLiteral("Qtc=([^\\]]+)\\]$"));
-             const QRegularExpressionMatch match = listed.match(w.modelList->currentItem()->text());
+             const QRegularExpressionMatch match = listed.match(probe(w).modelList()->currentItem()->text());
              return match.hasMatch() && match.captured(1) != dashText() ? match.captured(1) : dash;
          }},
-        {"Port shape", [&] { return port ? w.mainPort.shape->currentText() : dash; }},
+        {"Port shape", [&] { return port ? probe(w).mainPort().shape->currentText() : dash; }},
         {"Port size (mm)",
          [&] {
              if (!port)
                  return dash;
-             return round ? QStringLiteral("D ") + box(w.mainPort.diameter, 1)
-                          : box(w.mainPort.width, 1) + QStringLiteral(" x ") + box(w.mainPort.height, 1);
+             return round ? QStringLiteral("D ") + box(probe(w).mainPort().diameter, 1)
+                          : box(probe(w).mainPort().width, 1) + QStringLiteral(" x ") +
+                                box(probe(w).mainPort().height, 1);
          }},
-        {"Shared walls", [&] { return port && !round ? QString::number(w.mainPort.walls->currentIndex()) : dash; }},
-        {"# ports", [&] { return port ? box(w.mainPort.count, 0) : dash; }},
+        {"Shared walls",
+         [&] { return port && !round ? QString::number(probe(w).mainPort().walls->currentIndex()) : dash; }},
+        {"# ports", [&] { return port ? box(probe(w).mainPort().count, 0) : dash; }},
         {"2nd harmonic (Hz)",
          [&] { return port && harmonic.endsWith(QStringLiteral(" Hz")) ? harmonic.chopped(3) : dash; }},
-        {"f3 (Hz)", [&] { return readout(w.f3Value); }},
-        {"eta0 (%)", [&] { return readout(w.eta0Value); }},
-        {"Ref SPL 1W/1m (dB)", [&] { return readout(w.splValue); }},
+        {"f3 (Hz)", [&] { return readout(probe(w).f3Value()); }},
+        {"eta0 (%)", [&] { return readout(probe(w).eta0Value()); }},
+        {"Ref SPL 1W/1m (dB)", [&] { return readout(probe(w).splValue()); }},
         {perDriver ? "Applied power per driver (W)" : "Applied power in total (W)",
-         [&] { return box(w.plotSlot(PlotId::Response).power, 2); }},
+         [&] { return box(probe(w).plotSlot(PlotId::Response).power, 2); }},
     };
 
     // The report as the page's Export PDF builds it.
     PdfExportOptions options;
-    options.appliedPower = w.plotSlot(PlotId::Response).power->value();
+    options.appliedPower = probe(w).plotSlot(PlotId::Response).power->value();
     options.powerPerDriver = perDriver;
-    const QList<BoxModel> chosen = {w.models.at(w.currentIndex)};
+    const QList<BoxModel> chosen = {probe(w).models().at(probe(w).currentIndex())};
     const QString html = buildReportHtml(options, chosen, nullptr);
 
     int checked = 0;
@@ -249,5 +255,5 @@ void EnclosureWidgetTest::reportStatesWhatThePageShows()
     QCOMPARE(int(html.count(QStringLiteral("<tr><td>"))), checked + others);
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureReport)
 #include "test_enclosurereport.moc"

@@ -20,7 +20,7 @@
 // the B4 port of 50 L at 28.742 Hz with one round 75 mm port is 265.70 mm long, second
 // harmonic 1072.98 Hz.
 
-class EnclosureWidgetTest : public QObject {
+class TestEnclosureType : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -49,47 +49,47 @@ private:
     // A page with one model bound to a stored driver of this Qts.
     EnclosureWidget *pageWithDriver(double qts, int drivers = 1);
     void chooseType(int position);
-    const BoxModel &model() const { return page->models.at(page->currentIndex); }
+    const BoxModel &model() const { return probe(page).models().at(probe(page).currentIndex()); }
 
     std::unique_ptr<PageFixture> fixture;
     EnclosureWidget *page = nullptr;
 };
 
-void EnclosureWidgetTest::initTestCase()
+void TestEnclosureType::initTestCase()
 {
     Theme::instance()->setMode(Theme::Dark);
     installTheme(qApp);
 }
 
-void EnclosureWidgetTest::init()
+void TestEnclosureType::init()
 {
     enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }
 
-void EnclosureWidgetTest::cleanup()
+void TestEnclosureType::cleanup()
 {
     page = nullptr;
     fixture.reset();
 }
 
-EnclosureWidget *EnclosureWidgetTest::pageWithDriver(double qts, int drivers)
+EnclosureWidget *TestEnclosureType::pageWithDriver(double qts, int drivers)
 {
     page = fixture->buildWithDriver(pageDriver(QStringLiteral("W%1").arg(qts * 1000), qts));
     if (!page)
         return nullptr;
     if (drivers != 1)
-        typeAndLeave(page->numDriversSpin, QString::number(drivers));
+        typeAndLeave(probe(page).numDriversSpin(), QString::number(drivers));
     return page;
 }
 
-void EnclosureWidgetTest::chooseType(int position)
+void TestEnclosureType::chooseType(int position)
 {
-    chooseWithKeys(page->encTypeCombo, position);
+    chooseWithKeys(probe(page).encTypeCombo(), position);
 }
 
-void EnclosureWidgetTest::selectorMaps_data()
+void TestEnclosureType::selectorMaps_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("type");
@@ -102,7 +102,7 @@ void EnclosureWidgetTest::selectorMaps_data()
     QTest::newRow("infinite baffle") << 4 << 2 << "Infinite Baffle";
 }
 
-void EnclosureWidgetTest::selectorMaps()
+void TestEnclosureType::selectorMaps()
 {
     QFETCH(int, position);
     QFETCH(int, type);
@@ -113,14 +113,14 @@ void EnclosureWidgetTest::selectorMaps()
 
     // Choosing the item sets the type; the position is not the type number.
     QVERIFY(pageWithDriver(0.4));
-    QCOMPARE(page->encTypeCombo->itemText(position), text);
+    QCOMPARE(probe(page).encTypeCombo()->itemText(position), text);
     if (position == 0)
         chooseType(1);
     chooseType(position);
     QCOMPARE(model().encType, type);
 }
 
-void EnclosureWidgetTest::typeLayout_data()
+void TestEnclosureType::typeLayout_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<bool>("boxVolume");
@@ -161,7 +161,7 @@ void EnclosureWidgetTest::typeLayout_data()
                                      << "Qtc:" << false;
 }
 
-void EnclosureWidgetTest::typeLayout()
+void TestEnclosureType::typeLayout()
 {
     QFETCH(int, position);
     QFETCH(bool, boxVolume);
@@ -190,103 +190,104 @@ void EnclosureWidgetTest::typeLayout()
     EnclosureWidget &w = *page;
     auto shown = [](QWidget *x) { return !x->isHidden(); };
 
-    QCOMPARE(shown(w.boxVolumeCaption), boxVolume);
-    QCOMPARE(shown(w.boxVolumeSpin), boxVolume);
+    QCOMPARE(shown(probe(w).boxVolumeCaption()), boxVolume);
+    QCOMPARE(shown(probe(w).boxVolumeSpin()), boxVolume);
     if (!boxVolumeText.isEmpty())
-        QCOMPARE(w.boxVolumeCaption->text(), boxVolumeText);
-    for (QWidget *x : {(QWidget *)w.frontVolumeCaption, (QWidget *)w.frontVolumeSpin, (QWidget *)w.frontFbCaption,
-                       (QWidget *)w.frontFbSpin, (QWidget *)w.frontQlCaption, (QWidget *)w.frontQlSpin})
+        QCOMPARE(probe(w).boxVolumeCaption()->text(), boxVolumeText);
+    for (QWidget *x : {(QWidget *)probe(w).frontVolumeCaption(), (QWidget *)probe(w).frontVolumeSpin(),
+                       (QWidget *)probe(w).frontFbCaption(), (QWidget *)probe(w).frontFbSpin(),
+                       (QWidget *)probe(w).frontQlCaption(), (QWidget *)probe(w).frontQlSpin()})
         QCOMPARE(shown(x), front);
     if (!frontVolumeText.isEmpty())
-        QCOMPARE(w.frontVolumeCaption->text(), frontVolumeText);
+        QCOMPARE(probe(w).frontVolumeCaption()->text(), frontVolumeText);
     if (front) {
-        QCOMPARE(w.frontFbCaption->text(), QStringLiteral("FRONT fb"));
-        QCOMPARE(w.frontQlCaption->text(), QStringLiteral("FRONT QL"));
+        QCOMPARE(probe(w).frontFbCaption()->text(), QStringLiteral("FRONT fb"));
+        QCOMPARE(probe(w).frontQlCaption()->text(), QStringLiteral("FRONT QL"));
     }
-    QCOMPARE(shown(w.infiniteBaffleLabel), infinite);
-    for (QWidget *x :
-         {(QWidget *)w.rearFbCaption, (QWidget *)w.rearFbSpin, (QWidget *)w.rearQlCaption, (QWidget *)w.rearQlSpin})
+    QCOMPARE(shown(probe(w).infiniteBaffleLabel()), infinite);
+    for (QWidget *x : {(QWidget *)probe(w).rearFbCaption(), (QWidget *)probe(w).rearFbSpin(),
+                       (QWidget *)probe(w).rearQlCaption(), (QWidget *)probe(w).rearQlSpin()})
         QCOMPARE(shown(x), rear);
-    for (QWidget *x :
-         {(QWidget *)w.portFbCaption, (QWidget *)w.portFbSpin, (QWidget *)w.portQlCaption, (QWidget *)w.portQlSpin})
+    for (QWidget *x : {(QWidget *)probe(w).portFbCaption(), (QWidget *)probe(w).portFbSpin(),
+                       (QWidget *)probe(w).portQlCaption(), (QWidget *)probe(w).portQlSpin()})
         QCOMPARE(shown(x), port);
     if (!portFbText.isEmpty()) {
-        QCOMPARE(w.portFbCaption->text(), portFbText);
-        QCOMPARE(w.portQlCaption->text(), portQlText);
+        QCOMPARE(probe(w).portFbCaption()->text(), portFbText);
+        QCOMPARE(probe(w).portQlCaption()->text(), portQlText);
     }
-    for (QWidget *x :
-         {(QWidget *)w.ventFbCaption, (QWidget *)w.ventFbSpin, (QWidget *)w.ventQlCaption, (QWidget *)w.ventQlSpin})
+    for (QWidget *x : {(QWidget *)probe(w).ventFbCaption(), (QWidget *)probe(w).ventFbSpin(),
+                       (QWidget *)probe(w).ventQlCaption(), (QWidget *)probe(w).ventQlSpin()})
         QCOMPARE(shown(x), vent);
-    QCOMPARE(shown(w.portSectionHeader), header);
+    QCOMPARE(shown(probe(w).portSectionHeader()), header);
     if (!headerText.isEmpty())
-        QCOMPARE(w.portSectionHeader->text(), headerText);
-    QCOMPARE(shown(w.frontPortSection), secondPort);
-    QCOMPARE(shown(w.besselButton), closedButtons);
-    QCOMPARE(shown(w.butterworthButton), closedButtons);
-    QCOMPARE(shown(w.b4Button), b4);
-    QCOMPARE(w.fcCaption->text(), fcText);
-    QCOMPARE(w.qtcCaption->text(), qtcText);
-    QCOMPARE(shown(w.qtcCaption), qtcRow);
-    QCOMPARE(shown(w.qtcValue), qtcRow);
-    QCOMPARE(w.paramTabs->isTabEnabled(2), port);
-    QCOMPARE(w.plotTabs->isTabEnabled(4), port);
+        QCOMPARE(probe(w).portSectionHeader()->text(), headerText);
+    QCOMPARE(shown(probe(w).frontPortSection()), secondPort);
+    QCOMPARE(shown(probe(w).besselButton()), closedButtons);
+    QCOMPARE(shown(probe(w).butterworthButton()), closedButtons);
+    QCOMPARE(shown(probe(w).b4Button()), b4);
+    QCOMPARE(probe(w).fcCaption()->text(), fcText);
+    QCOMPARE(probe(w).qtcCaption()->text(), qtcText);
+    QCOMPARE(shown(probe(w).qtcCaption()), qtcRow);
+    QCOMPARE(shown(probe(w).qtcValue()), qtcRow);
+    QCOMPARE(probe(w).paramTabs()->isTabEnabled(2), port);
+    QCOMPARE(probe(w).plotTabs()->isTabEnabled(4), port);
 
     // A later load of the model shows the same layout.
-    w.loadModelToUi(w.currentIndex);
-    QCOMPARE(shown(w.frontPortSection), secondPort);
-    QCOMPARE(shown(w.b4Button), b4);
-    QCOMPARE(w.qtcCaption->text(), qtcText);
+    probe(w).loadModelToUi(probe(w).currentIndex());
+    QCOMPARE(shown(probe(w).frontPortSection()), secondPort);
+    QCOMPARE(shown(probe(w).b4Button()), b4);
+    QCOMPARE(probe(w).qtcCaption()->text(), qtcText);
 }
 
-void EnclosureWidgetTest::disabledTabsHandOverToFirst()
+void TestEnclosureType::disabledTabsHandOverToFirst()
 {
     QVERIFY(pageWithDriver(0.4));
     chooseType(1);
-    page->paramTabs->setCurrentIndex(2);
-    page->plotTabs->setCurrentIndex(4);
+    probe(page).paramTabs()->setCurrentIndex(2);
+    probe(page).plotTabs()->setCurrentIndex(4);
 
     // Another type with a port keeps both tabs.
     chooseType(2);
-    QCOMPARE(page->paramTabs->currentIndex(), 2);
-    QCOMPARE(page->plotTabs->currentIndex(), 4);
+    QCOMPARE(probe(page).paramTabs()->currentIndex(), 2);
+    QCOMPARE(probe(page).plotTabs()->currentIndex(), 4);
 
     // Infinite baffle has no port: both tabs go, and each widget shows its first tab.
     chooseType(4);
-    QVERIFY(!page->paramTabs->isTabEnabled(2));
-    QVERIFY(!page->plotTabs->isTabEnabled(4));
-    QCOMPARE(page->paramTabs->currentIndex(), 0);
-    QCOMPARE(page->plotTabs->currentIndex(), 0);
+    QVERIFY(!probe(page).paramTabs()->isTabEnabled(2));
+    QVERIFY(!probe(page).plotTabs()->isTabEnabled(4));
+    QCOMPARE(probe(page).paramTabs()->currentIndex(), 0);
+    QCOMPARE(probe(page).plotTabs()->currentIndex(), 0);
 
     // A disabled tab that is not shown leaves the shown tab alone.
     chooseType(1);
-    page->paramTabs->setCurrentIndex(1);
-    page->plotTabs->setCurrentIndex(3);
+    probe(page).paramTabs()->setCurrentIndex(1);
+    probe(page).plotTabs()->setCurrentIndex(3);
     chooseType(0);
-    QCOMPARE(page->paramTabs->currentIndex(), 1);
-    QCOMPARE(page->plotTabs->currentIndex(), 3);
+    QCOMPARE(probe(page).paramTabs()->currentIndex(), 1);
+    QCOMPARE(probe(page).plotTabs()->currentIndex(), 3);
 }
 
-void EnclosureWidgetTest::typeChangeReloadsTuningAndLosses()
+void TestEnclosureType::typeChangeReloadsTuningAndLosses()
 {
     QVERIFY(pageWithDriver(0.4));
     chooseType(1);
-    typeAndLeave(page->portFbSpin, QStringLiteral("42"));
+    typeAndLeave(probe(page).portFbSpin(), QStringLiteral("42"));
     QCOMPARE(model().fb, 42.0);
 
     // The PORT tab of a 4th-order bandpass shows the front chamber.
     chooseType(2);
-    QCOMPARE(page->portFbSpin->value(), 60.0);
-    QCOMPARE(page->portQlSpin->value(), 7.0);
-    typeAndLeave(page->frontQlSpin, QStringLiteral("3"));
+    QCOMPARE(probe(page).portFbSpin()->value(), 60.0);
+    QCOMPARE(probe(page).portQlSpin()->value(), 7.0);
+    typeAndLeave(probe(page).frontQlSpin(), QStringLiteral("3"));
     QCOMPARE(model().QLFront, 3.0);
 
     // Back to vented: the box's own tuning and losses, also after the next edit.
     chooseType(1);
-    QCOMPARE(page->portFbSpin->value(), 42.0);
-    QCOMPARE(page->ventFbSpin->value(), 42.0);
-    QCOMPARE(page->portQlSpin->value(), 7.0);
-    QCOMPARE(page->ventQlSpin->value(), 7.0);
-    typeAndLeave(page->boxVolumeSpin, QStringLiteral("45"));
+    QCOMPARE(probe(page).portFbSpin()->value(), 42.0);
+    QCOMPARE(probe(page).ventFbSpin()->value(), 42.0);
+    QCOMPARE(probe(page).portQlSpin()->value(), 7.0);
+    QCOMPARE(probe(page).ventQlSpin()->value(), 7.0);
+    typeAndLeave(probe(page).boxVolumeSpin(), QStringLiteral("45"));
     QCOMPARE(model().volumeL, 45.0);
     QCOMPARE(model().fb, 42.0);
     QCOMPARE(model().QL, 7.0);
@@ -296,33 +297,33 @@ void EnclosureWidgetTest::typeChangeReloadsTuningAndLosses()
     // A 6th-order bandpass tunes its rear chamber on the PORT tab.
     chooseType(2);
     chooseType(3);
-    QCOMPARE(page->portFbSpin->value(), 42.0);
-    QCOMPARE(page->rearFbSpin->value(), 42.0);
-    QCOMPARE(page->frontPortFbSpin->value(), 60.0);
-    QCOMPARE(page->frontQlSpin->value(), 3.0);
-    typeAndLeave(page->boxVolumeSpin, QStringLiteral("40"));
+    QCOMPARE(probe(page).portFbSpin()->value(), 42.0);
+    QCOMPARE(probe(page).rearFbSpin()->value(), 42.0);
+    QCOMPARE(probe(page).frontPortFbSpin()->value(), 60.0);
+    QCOMPARE(probe(page).frontQlSpin()->value(), 3.0);
+    typeAndLeave(probe(page).boxVolumeSpin(), QStringLiteral("40"));
     QCOMPARE(model().fb, 42.0);
     QCOMPARE(model().fbFront, 60.0);
     QCOMPARE(model().QLFront, 3.0);
 }
 
-void EnclosureWidgetTest::typeChangeKeepsAnOverride()
+void TestEnclosureType::typeChangeKeepsAnOverride()
 {
     QVERIFY(pageWithDriver(0.4));
-    QVERIFY(page->fsSpin->isReadOnly());
+    QVERIFY(probe(page).fsSpin()->isReadOnly());
     ModalAnswerer answerer;
     answerer.click(QStringLiteral("OK"));
-    QTest::mouseDClick(page->fsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+    QTest::mouseDClick(probe(page).fsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
     QTRY_VERIFY(answerer.done());
-    QVERIFY(!page->fsSpin->isReadOnly());
+    QVERIFY(!probe(page).fsSpin()->isReadOnly());
 
     chooseType(1);
     chooseType(4);
-    QVERIFY(!page->fsSpin->isReadOnly());
-    QVERIFY(!page->qtsSpin->isReadOnly());
+    QVERIFY(!probe(page).fsSpin()->isReadOnly());
+    QVERIFY(!probe(page).qtsSpin()->isReadOnly());
 }
 
-void EnclosureWidgetTest::closedQtcHint_data()
+void TestEnclosureType::closedQtcHint_data()
 {
     QTest::addColumn<double>("qts");
     QTest::addColumn<int>("drivers");
@@ -339,7 +340,7 @@ void EnclosureWidgetTest::closedQtcHint_data()
     QTest::newRow("infinite baffle") << 0.35 << 1 << 4 << "";
 }
 
-void EnclosureWidgetTest::closedQtcHint()
+void TestEnclosureType::closedQtcHint()
 {
     QFETCH(double, qts);
     QFETCH(int, drivers);
@@ -349,18 +350,18 @@ void EnclosureWidgetTest::closedQtcHint()
     QVERIFY(pageWithDriver(qts, drivers));
     if (position != 0)
         chooseType(position);
-    QCOMPARE(!page->closedQtcHint->isHidden(), !hint.isEmpty());
+    QCOMPARE(!probe(page).closedQtcHint()->isHidden(), !hint.isEmpty());
     if (!hint.isEmpty())
-        QCOMPARE(page->closedQtcHint->text(), hint);
+        QCOMPARE(probe(page).closedQtcHint()->text(), hint);
 
     // Back to sealed from another type shows it again.
     if (position != 0) {
         chooseType(0);
-        QCOMPARE(!page->closedQtcHint->isHidden(), qts < 0.707);
+        QCOMPARE(!probe(page).closedQtcHint()->isHidden(), qts < 0.707);
     }
 }
 
-void EnclosureWidgetTest::closedAlignments_data()
+void TestEnclosureType::closedAlignments_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<double>("qts");
@@ -375,7 +376,7 @@ void EnclosureWidgetTest::closedAlignments_data()
     QTest::newRow("butterworth at the bessel bound") << "Butterworth" << 0.577 << 1 << 99.64270025 << "0.707";
 }
 
-void EnclosureWidgetTest::closedAlignments()
+void TestEnclosureType::closedAlignments()
 {
     QFETCH(QString, button);
     QFETCH(double, qts);
@@ -384,7 +385,7 @@ void EnclosureWidgetTest::closedAlignments()
     QFETCH(QString, qtc);
 
     QVERIFY(pageWithDriver(qts, drivers));
-    QPushButton *b = button == QLatin1String("Bessel") ? page->besselButton : page->butterworthButton;
+    QPushButton *b = button == QLatin1String("Bessel") ? probe(page).besselButton() : probe(page).butterworthButton();
     QVERIFY(b->isVisible());
     ModalAnswerer answerer; // no box is expected
     QTest::mouseClick(b, Qt::LeftButton);
@@ -392,16 +393,16 @@ void EnclosureWidgetTest::closedAlignments()
 
     // The model keeps the exact volume, the box shows it rounded.
     QCOMPARE_REL(model().volumeL, volume, 1e-8);
-    QCOMPARE(page->boxVolumeSpin->value(), std::round(volume * 100) / 100);
-    QCOMPARE(page->qtcValue->text(), qtc);
+    QCOMPARE(probe(page).boxVolumeSpin()->value(), std::round(volume * 100) / 100);
+    QCOMPARE(probe(page).qtcValue()->text(), qtc);
     // Name and list item follow at once.
     const QString volumeText = QString::number(volume, 'f', 0);
     QVERIFY2(model().name.endsWith(QStringLiteral(" / %1 L / sealed").arg(volumeText)), qPrintable(model().name));
-    QVERIFY(page->modelList->item(0)->text().startsWith(model().name));
-    QVERIFY(page->modelList->item(0)->text().contains(QStringLiteral("Qtc=%1").arg(qtc)));
+    QVERIFY(probe(page).modelList()->item(0)->text().startsWith(model().name));
+    QVERIFY(probe(page).modelList()->item(0)->text().contains(QStringLiteral("Qtc=%1").arg(qtc)));
 }
 
-void EnclosureWidgetTest::b4Alignment_data()
+void TestEnclosureType::b4Alignment_data()
 {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<double>("volume");
@@ -415,7 +416,7 @@ void EnclosureWidgetTest::b4Alignment_data()
                                  << "2146.0 Hz";
 }
 
-void EnclosureWidgetTest::b4Alignment()
+void TestEnclosureType::b4Alignment()
 {
     QFETCH(int, drivers);
     QFETCH(double, volume);
@@ -424,25 +425,25 @@ void EnclosureWidgetTest::b4Alignment()
 
     QVERIFY(pageWithDriver(0.4, drivers));
     chooseType(1);
-    QVERIFY(page->b4Button->isVisible());
+    QVERIFY(probe(page).b4Button()->isVisible());
     ModalAnswerer answerer;
-    QTest::mouseClick(page->b4Button, Qt::LeftButton);
+    QTest::mouseClick(probe(page).b4Button(), Qt::LeftButton);
     QCOMPARE(answerer.unexpected, 0);
 
     QCOMPARE_REL(model().volumeL, volume, 1e-9);
     QCOMPARE_REL(model().fb, 28.7419714, 1e-8);
-    QCOMPARE(page->boxVolumeSpin->value(), volume);
-    QCOMPARE(page->portFbSpin->value(), 28.7);
-    QCOMPARE(page->ventFbSpin->value(), 28.7);
-    QCOMPARE(page->fcValue->text(), QStringLiteral("28.74"));
+    QCOMPARE(probe(page).boxVolumeSpin()->value(), volume);
+    QCOMPARE(probe(page).portFbSpin()->value(), 28.7);
+    QCOMPARE(probe(page).ventFbSpin()->value(), 28.7);
+    QCOMPARE(probe(page).fcValue()->text(), QStringLiteral("28.74"));
     // The port and the name belong to the new box at once.
-    QCOMPARE(page->mainPort.length->text(), length);
-    QCOMPARE(page->mainPort.harmonic->text(), harmonic);
+    QCOMPARE(probe(page).mainPort().length->text(), length);
+    QCOMPARE(probe(page).mainPort().harmonic->text(), harmonic);
     QVERIFY(model().name.endsWith(QStringLiteral(" / %1 L / vented").arg(volume, 0, 'f', 0)));
-    QVERIFY(page->modelList->item(0)->text().contains(QStringLiteral("fb=28.7")));
+    QVERIFY(probe(page).modelList()->item(0)->text().contains(QStringLiteral("fb=28.7")));
 }
 
-void EnclosureWidgetTest::refusedAlignments_data()
+void TestEnclosureType::refusedAlignments_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<double>("qts");
@@ -459,7 +460,7 @@ void EnclosureWidgetTest::refusedAlignments_data()
                         << "B4 alignment requires Qts in approximately 0.2–0.5 range.";
 }
 
-void EnclosureWidgetTest::refusedAlignments()
+void TestEnclosureType::refusedAlignments()
 {
     QFETCH(QString, button);
     QFETCH(double, qts);
@@ -467,12 +468,12 @@ void EnclosureWidgetTest::refusedAlignments()
     QFETCH(QString, text);
 
     QVERIFY(pageWithDriver(qts));
-    QPushButton *b = page->besselButton;
+    QPushButton *b = probe(page).besselButton();
     if (button == QLatin1String("Butterworth"))
-        b = page->butterworthButton;
+        b = probe(page).butterworthButton();
     if (button == QLatin1String("B4")) {
         chooseType(1);
-        b = page->b4Button;
+        b = probe(page).b4Button();
     }
     const BoxModel before = model();
     ModalAnswerer answerer;
@@ -485,10 +486,10 @@ void EnclosureWidgetTest::refusedAlignments()
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
     QCOMPARE(model().volumeL, before.volumeL);
     QCOMPARE(model().fb, before.fb);
-    QCOMPARE(page->boxVolumeSpin->value(), before.volumeL);
+    QCOMPARE(probe(page).boxVolumeSpin()->value(), before.volumeL);
 }
 
-void EnclosureWidgetTest::driverValuesNotSet_data()
+void TestEnclosureType::driverValuesNotSet_data()
 {
     QTest::addColumn<QString>("qts");
     QTest::addColumn<QString>("vas");
@@ -520,7 +521,7 @@ void EnclosureWidgetTest::driverValuesNotSet_data()
                                    << "Closed Qtc 0.707: 16.2 L";
 }
 
-void EnclosureWidgetTest::driverValuesNotSet()
+void TestEnclosureType::driverValuesNotSet()
 {
     QFETCH(QString, qts);
     QFETCH(QString, vas);
@@ -531,24 +532,25 @@ void EnclosureWidgetTest::driverValuesNotSet()
     page = fixture->build();
     QVERIFY(page);
     QTest::mouseClick(buttonWithText(page, QStringLiteral("+ ADD")), Qt::LeftButton);
-    QCOMPARE(page->models.size(), 1);
+    QCOMPARE(probe(page).models().size(), 1);
     {
         ModalAnswerer unlock(page);
         unlock.press(QMessageBox::Ok);
-        QTest::mouseDClick(page->qtsSpin->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTest::mouseDClick(probe(page).qtsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
         QVERIFY(unlock.done());
     }
     if (!qts.isEmpty())
-        typeInto(page->qtsSpin, qts);
+        typeInto(probe(page).qtsSpin(), qts);
     if (!vas.isEmpty())
-        typeInto(page->vasSpin, vas);
-    QCOMPARE(!page->closedQtcHint->isHidden(), !hint.isEmpty());
-    QCOMPARE(page->closedQtcHint->text(), hint);
+        typeInto(probe(page).vasSpin(), vas);
+    QCOMPARE(!probe(page).closedQtcHint()->isHidden(), !hint.isEmpty());
+    QCOMPARE(probe(page).closedQtcHint()->text(), hint);
 
-    QPushButton *b = button == QLatin1String("Butterworth") ? page->butterworthButton : page->besselButton;
+    QPushButton *b =
+        button == QLatin1String("Butterworth") ? probe(page).butterworthButton() : probe(page).besselButton();
     if (button == QLatin1String("B4")) {
         chooseType(1);
-        b = page->b4Button;
+        b = probe(page).b4Button();
     }
     const double volume = model().volumeL;
     ModalAnswerer answerer(page);
@@ -560,5 +562,5 @@ void EnclosureWidgetTest::driverValuesNotSet()
     QCOMPARE(model().volumeL, volume);
 }
 
-QTEST_MAIN(EnclosureWidgetTest)
+QTEST_MAIN(TestEnclosureType)
 #include "test_enclosuretype.moc"
