@@ -1,7 +1,7 @@
 #include "acoustics/acousticsfixtures.h"
 #include "acoustics/boxmodel.h"
-#include "acoustics/enctypelayout.h"
 #include "acoustics/drivervalues.h"
+#include "acoustics/enctypelayout.h"
 #include "acoustics/resulttexts.h"
 #include "testsupport.h"
 
