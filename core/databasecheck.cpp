@@ -211,12 +211,13 @@ QString driversTableProblem(const QSqlDatabase &connection)
                           .arg(quotedName(name), quotedName(collationName)));
         }
     } else {
-        // Without the handle: sorting by every column (by position) needs every collation.
-        QStringList positions;
-        for (qsizetype i = 1; i <= columns.size(); ++i)
-            positions << QString::number(i);
-        if (!q.prepare(
-                QStringLiteral("SELECT * FROM drivers WHERE 0 ORDER BY %1").arg(positions.join(QLatin1Char(',')))))
+        // Without the handle: sorting by every column needs every collation; the statement is
+        // only prepared, and it names the columns it sorts by.
+        QStringList names;
+        for (QString name : std::as_const(columns))
+            names << QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        const QString list = names.join(QLatin1Char(','));
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM drivers WHERE 0 ORDER BY %1").arg(list)))
             found(QStringLiteral("a column with a collation SQLite does not have (%1)").arg(q.lastError().text()));
     }
 
