@@ -324,19 +324,23 @@ double groupDelayOf(Net net, double f)
     return finiteOrZero(-std::arg(std::conj(hMinus) * hPlus) / (fourPi * df) * 1000.0);
 }
 
+// What is behind the cone of a closed form: the air spring of a sealed box, or the free air
+// behind an infinite baffle.
+enum class BackAir { Spring, Free };
+
 // Closed-form one-driver mechanics of a sealed box or infinite baffle at f:
-// ωc = 2π·fc, M = 0.001·mms_g, q = 1 (infinite baffle) or √(alpha + 1),
+// ωc = 2π·fc, M = 0.001·mms_g, q = √(alpha + 1) on the air spring, 1 in free air,
 // Rm = ωc·M/(q·Qms), Cmc = 1/(ωc²·M), X = ωM − 1/(ωCmc).
 struct ClosedMechanics {
     double rm = 0, x = 0, omega = 0;
 };
 
-ClosedMechanics closedMechanics(const BoxModel &m, double f)
+ClosedMechanics closedMechanics(const BoxModel &m, double f, BackAir back)
 {
     ClosedMechanics k;
     const double omegaC = twoPi * m.fc;
     const double mass = 0.001 * m.mms_g;
-    const double q = m.isInfiniteBaffle() ? 1.0 : std::sqrt(m.alpha + 1.0);
+    const double q = back == BackAir::Free ? 1.0 : std::sqrt(m.alpha + 1.0);
     k.omega = twoPi * f;
     k.rm = omegaC * mass / (q * m.Qms);
     const double cmc = 1.0 / (omegaC * omegaC * mass);
@@ -375,7 +379,168 @@ double amplifierVoltage(const BoxModel &m, double P)
     return std::sqrt(P * n * m.Re);
 }
 
+// ---- the evaluation of each enclosure type ---------------------------------------------
+
+// The closed forms need Re, BL, mms_g, Qms and fc above 0, and alpha above 0 for the air spring.
+template <BackAir back>
+bool closedComputable(const BoxModel &m)
+{
+    const bool base = positive(m.Re) && positive(m.BL) && positive(m.mms_g) && positive(m.Qms) && positive(m.fc);
+    return base && (back == BackAir::Free || positive(m.alpha));
+}
+
+// The array's |Z| at the amplifier from one driver's: N·Z1 series, Z1/N parallel, Z1 per
+// channel separate.
+template <BackAir back>
+double closedImpedance(const BoxModel &m, double f)
+{
+    const double z1 = closedDriverImpedance(m, closedMechanics(m, f, back));
+    const double n = driverCount(m);
+    if (m.wiringMode == wiringParallel)
+        return finiteOrZero(z1 / n);
+    if (m.wiringMode == wiringSeparate)
+        return z1;
+    return finiteOrZero(z1 * n);
+}
+
+template <BackAir back>
+double closedExcursion(const BoxModel &m, double f, double P)
+{
+    const double omega = twoPi * f;
+    const ClosedMechanics k = closedMechanics(m, f, back);
+    const double zm = std::sqrt(k.rm * k.rm + k.x * k.x);
+    const double z1 = closedDriverImpedance(m, k);
+    if (!(z1 > 0) || !(zm > 0))
+        return 0;
+    // Each coil takes the amplifier's voltage (1/N of it in series), √((P/N)·Re) in every
+    // wiring; its current follows from the coil's impedance.
+    const bool series = m.wiringMode != wiringParallel && m.wiringMode != wiringSeparate;
+    const double volts = amplifierVoltage(m, P);
+    const double coilCurrent = (series ? volts / driverCount(m) : volts) / z1;
+    return finiteOrZero(sqrt2 * coilCurrent * m.BL / (zm * omega) * 1000.0);
+}
+
+bool ventedComputable(const BoxModel &m)
+{
+    return m.canModelVented();
+}
+
+bool bandpass4Computable(const BoxModel &m)
+{
+    return m.canModelBandpass4();
+}
+
+bool bandpass6Computable(const BoxModel &m)
+{
+    return m.canModelBandpass6();
+}
+
+// |cone volume velocity| of a circuit, m³/s per volt.
+double ventedConeFlow(const BoxModel &m, double f)
+{
+    return std::abs(ventedVolumeVelocities(m, f).cone);
+}
+
+double bandpassConeFlow(const BoxModel &m, double f)
+{
+    return std::abs(bandpassVolumeVelocities(m, f, m.isBandpass6()).cone);
+}
+
+// Each cone's velocity per volt on the equivalent circuit, times the amplifier's voltage.
+template <double (*coneFlow)(const BoxModel &, double)>
+double circuitExcursion(const BoxModel &m, double f, double P)
+{
+    const double omega = twoPi * f;
+    const double v = coneFlow(m, f) / driverEquivalent(m).Sd_m2;
+    return finiteOrZero(sqrt2 * amplifierVoltage(m, P) * v / omega * 1000.0);
+}
+
+// Vas of the whole array, m³.
+double totalVasM3(const BoxModel &e)
+{
+    return 0.001 * e.Vas_L * driverCount(e);
+}
+
+// Sealed: alpha = VasT/Vb, fc = fs·√(1+alpha), qtc = Qts·√(1+alpha), f3 closed box.
+void sealedResults(BoxModel &out, const BoxModel &e, double)
+{
+    const double vasT = totalVasM3(e);
+    const double vb = 0.001 * e.volumeL;
+    const double s = std::sqrt(vasT / vb + 1.0);
+    out.alpha = finiteOrZero(vasT / vb);
+    out.fc = finiteOrZero(e.fs * s);
+    out.qtc = finiteOrZero(e.Qts * s);
+    out.f3 = closedBoxF3(out.fc, out.qtc);
+}
+
+// Infinite baffle: fc = fs, qtc = Qts, f3 closed box.
+void baffleResults(BoxModel &out, const BoxModel &e, double)
+{
+    out.fc = e.fs;
+    out.qtc = e.Qts;
+    out.f3 = closedBoxF3(out.fc, out.qtc);
+}
+
+// Vented: alpha = VasT/Vb, fc = fb, f3 of the circuit.
+void ventedResults(BoxModel &out, const BoxModel &e, double c)
+{
+    out.alpha = finiteOrZero(totalVasM3(e) / (0.001 * e.volumeL));
+    out.fc = finiteOrZero(e.fb);
+    out.f3 = ventedF3At(e, c);
+}
+
+// Bandpass: fc = fbFront, the passband, f3 its lower edge.
+void bandpassResults(BoxModel &out, const BoxModel &e, double c)
+{
+    out.fc = finiteOrZero(e.fbFront);
+    const PassbandResult r = bandpassPassbandAt(e, c);
+    out.bpLow = r.fLow;
+    out.bpHigh = r.fHigh;
+    out.bpRipple = r.rippleDb;
+    out.bpPeak = 0;
+    // The per-volt level S·B/(R·M) reached above resonance is where spl sits; the passband
+    // peak above that level moves spl to the bandpass curve's own peak.
+    const DriverEquivalent eq = driverEquivalent(e);
+    const double aboveResonance = eq.Sd_m2 * eq.BL / (eq.Re * eq.mms_kg);
+    if (e.canModelBandpass() && r.fLow > 0 && positive(aboveResonance))
+        out.bpPeak = finiteOrZero(out.spl + r.peakDb - 20.0 * std::log10(aboveResonance));
+    out.f3 = r.fLow;
+}
+
+// Row i describes type i.
+constexpr EncTypeModel encTypeModels[encTypeCount] = {
+    {EncSealed, closedComputable<BackAir::Spring>, closedImpedance<BackAir::Spring>, closedExcursion<BackAir::Spring>,
+     sealedResults, EncNeedsBoxVolume | EncHasAlpha | EncHasQtc},
+    {EncVented, ventedComputable, ventedImpedance, circuitExcursion<ventedConeFlow>, ventedResults,
+     EncNeedsBoxVolume | EncHasAlpha | EncCircuitF3},
+    {EncInfiniteBaffle, closedComputable<BackAir::Free>, closedImpedance<BackAir::Free>, closedExcursion<BackAir::Free>,
+     baffleResults, EncHasQtc},
+    {EncBandpass4, bandpass4Computable, bandpassImpedance, circuitExcursion<bandpassConeFlow>, bandpassResults,
+     EncNeedsBoxVolume | EncHasPassband | EncCircuitF3},
+    {EncBandpass6, bandpass6Computable, bandpassImpedance, circuitExcursion<bandpassConeFlow>, bandpassResults,
+     EncNeedsBoxVolume | EncHasPassband | EncCircuitF3},
+};
+
+// Row i describes type i, each with all its functions; a passband comes from the circuit.
+constexpr bool encTypeModelsAreConsistent()
+{
+    for (int i = 0; i < encTypeCount; ++i) {
+        const EncTypeModel &t = encTypeModels[i];
+        if (t.type != i || !t.canComputeImpedance || !t.impedance || !t.coneExcursion || !t.results)
+            return false;
+        if (t.has(EncHasPassband) && !t.has(EncCircuitF3))
+            return false;
+    }
+    return true;
+}
+static_assert(encTypeModelsAreConsistent());
+
 } // namespace
+
+const EncTypeModel &encTypeModel(int type)
+{
+    return encTypeModels[type >= 0 && type < encTypeCount ? type : EncSealed];
+}
 
 // ---- BoxModel members ------------------------------------------------------------------
 
@@ -407,33 +572,15 @@ bool BoxModel::canModelClosedBox() const
 
 bool BoxModel::canComputeImpedance() const
 {
-    if (isVented())
-        return canModelVented();
-    if (isBandpass4())
-        return canModelBandpass4();
-    if (isBandpass6())
-        return canModelBandpass6();
-    const bool base = positive(Re) && positive(BL) && positive(mms_g) && positive(Qms) && positive(fc);
-    if (isInfiniteBaffle())
-        return base;
-    return base && positive(alpha);
+    return encTypeModel(encType).canComputeImpedance(*this);
 }
 
 double BoxModel::impedance(double f) const
 {
-    if (isVented())
-        return ventedImpedance(*this, f);
-    if (isBandpass())
-        return bandpassImpedance(*this, f);
-    if (!canComputeImpedance() || !positive(f))
+    const EncTypeModel &t = encTypeModel(encType);
+    if (!t.canComputeImpedance(*this) || !positive(f))
         return 0;
-    const double z1 = closedDriverImpedance(*this, closedMechanics(*this, f));
-    const double n = driverCount(*this);
-    if (wiringMode == wiringParallel)
-        return finiteOrZero(z1 / n);
-    if (wiringMode == wiringSeparate)
-        return z1;
-    return finiteOrZero(z1 * n);
+    return t.impedance(*this, f);
 }
 
 bool BoxModel::canComputeExcursion() const
@@ -445,39 +592,12 @@ double BoxModel::coneExcursion(double f, double P) const
 {
     if (!positive(P) || !positive(f))
         return 0;
-    const double omega = twoPi * f;
-    if (omega < 1e-10)
+    if (twoPi * f < 1e-10)
         return 0;
-
-    if (isVented() || isBandpass()) {
-        double coneFlow = 0;
-        if (isVented()) {
-            if (!canModelVented())
-                return 0;
-            coneFlow = std::abs(ventedVolumeVelocities(*this, f).cone);
-        } else {
-            if (!canModelBandpass())
-                return 0;
-            coneFlow = std::abs(bandpassVolumeVelocities(*this, f, isBandpass6()).cone);
-        }
-        // Each cone's velocity per volt on the equivalent circuit, times the amplifier's voltage.
-        const double v = coneFlow / driverEquivalent(*this).Sd_m2;
-        return finiteOrZero(sqrt2 * amplifierVoltage(*this, P) * v / omega * 1000.0);
-    }
-
-    if (!canComputeImpedance())
+    const EncTypeModel &t = encTypeModel(encType);
+    if (!t.canComputeImpedance(*this))
         return 0;
-    const ClosedMechanics k = closedMechanics(*this, f);
-    const double zm = std::sqrt(k.rm * k.rm + k.x * k.x);
-    const double z1 = closedDriverImpedance(*this, k);
-    if (!(z1 > 0) || !(zm > 0))
-        return 0;
-    // Each coil takes the amplifier's voltage (1/N of it in series), √((P/N)·Re) in every
-    // wiring; its current follows from the coil's impedance.
-    const bool series = wiringMode != wiringParallel && wiringMode != wiringSeparate;
-    const double volts = amplifierVoltage(*this, P);
-    const double coilCurrent = (series ? volts / driverCount(*this) : volts) / z1;
-    return finiteOrZero(sqrt2 * coilCurrent * BL / (zm * omega) * 1000.0);
+    return t.coneExcursion(*this, f, P);
 }
 
 double BoxModel::portArea() const
@@ -695,9 +815,9 @@ PassbandResult bandpassPassband(const BoxModel &m)
 bool modelComputable(const BoxModel &m, double speedOfSound)
 {
     const BoxModel e = effectiveModel(m);
-    const double vasT = 0.001 * e.Vas_L * driverCount(e);
+    const double vasT = totalVasM3(e);
     return positive(e.fs) && positive(e.Qts) && positive(e.Qes) && positive(e.Vas_L) && positive(vasT) &&
-           positive(speedOfSound) && (e.isInfiniteBaffle() || positive(e.volumeL));
+           positive(speedOfSound) && (!encTypeModel(e.encType).has(EncNeedsBoxVolume) || positive(e.volumeL));
 }
 
 BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
@@ -705,55 +825,17 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
     BoxModel out = m;
     const BoxModel e = effectiveModel(m);
     const double c = speedOfSound;
-    const double n = driverCount(e);
-    const double vas1 = 0.001 * e.Vas_L;
-    const double vasT = vas1 * n;
-    const double vb = 0.001 * e.volumeL;
 
     out.alpha = out.fc = out.qtc = out.f3 = out.eta0 = out.spl = 0;
     if (!modelComputable(m, c))
         return out;
 
     // Reference efficiency η0 = 4π²·fs³·VasT / (Qes·c³) and the 1 W / 1 m sensitivity.
-    const double eta0 = twoPiSquared * e.fs * e.fs * e.fs * vasT / (e.Qes * c * c * c);
+    const double eta0 = twoPiSquared * e.fs * e.fs * e.fs * totalVasM3(e) / (e.Qes * c * c * c);
     if (!std::isfinite(eta0))
         return out;
-    const double spl = halfSpaceSplOneWatt + 10.0 * std::log10(std::max(eta0, smallestEfficiency));
     out.eta0 = eta0;
-    out.spl = spl;
-
-    if (e.isInfiniteBaffle()) {
-        out.alpha = 0;
-        out.fc = e.fs;
-        out.qtc = e.Qts;
-        out.f3 = closedBoxF3(out.fc, out.qtc);
-    } else if (e.isVented()) {
-        out.alpha = finiteOrZero(vasT / vb);
-        out.fc = finiteOrZero(e.fb);
-        out.qtc = 0;
-        out.f3 = ventedF3At(e, c);
-    } else if (e.isBandpass()) {
-        out.alpha = 0;
-        out.fc = finiteOrZero(e.fbFront);
-        out.qtc = 0;
-        const PassbandResult r = bandpassPassbandAt(e, c);
-        out.bpLow = r.fLow;
-        out.bpHigh = r.fHigh;
-        out.bpRipple = r.rippleDb;
-        out.bpPeak = 0;
-        // The per-volt level S·B/(R·M) reached above resonance is where spl sits; the passband
-        // peak above that level moves spl to the bandpass curve's own peak.
-        const DriverEquivalent eq = driverEquivalent(e);
-        const double aboveResonance = eq.Sd_m2 * eq.BL / (eq.Re * eq.mms_kg);
-        if (e.canModelBandpass() && r.fLow > 0 && positive(aboveResonance))
-            out.bpPeak = finiteOrZero(spl + r.peakDb - 20.0 * std::log10(aboveResonance));
-        out.f3 = r.fLow;
-    } else {
-        const double s = std::sqrt(vasT / vb + 1.0);
-        out.alpha = finiteOrZero(vasT / vb);
-        out.fc = finiteOrZero(e.fs * s);
-        out.qtc = finiteOrZero(e.Qts * s);
-        out.f3 = closedBoxF3(out.fc, out.qtc);
-    }
+    out.spl = halfSpaceSplOneWatt + 10.0 * std::log10(std::max(eta0, smallestEfficiency));
+    encTypeModel(e.encType).results(out, e, c);
     return out;
 }

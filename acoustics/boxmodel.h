@@ -252,6 +252,43 @@ struct PassbandResult {
     double rippleDb = 0; // dB, 20·log10(largest / smallest response between the edges)
 };
 
+// ---- What the model computes for each enclosure type -------------------------------------
+
+// What a type's results are: the flags of EncTypeModel. The read-out of a result the type
+// lacks is "–".
+enum EncTypeFlag : int {
+    EncNeedsBoxVolume = 1, // the results need volumeL above 0
+    EncHasAlpha = 2,       // alpha (compliance ratio)
+    EncHasQtc = 4,         // qtc (total Q in the box)
+    EncHasPassband = 8,    // bpLow, bpHigh, bpRipple, bpPeak: read out for Qtc, f₋₃ and SPL, and no η₀
+    EncCircuitF3 = 16,     // f3 comes from the equivalent circuit, not from the closed forms
+};
+
+// How the model evaluates one enclosure type and which cached results the type has. The
+// BoxModel members, computeModelResults and the result read-outs look the type up here once.
+// The sealed box and the infinite baffle are closed forms from the cached fc (and alpha), the
+// other types their equivalent circuits.
+struct EncTypeModel {
+    int type; // BoxModel::encType
+
+    // BoxModel::canComputeImpedance (and canComputeExcursion) of a model of this type.
+    bool (*canComputeImpedance)(const BoxModel &m);
+    // BoxModel::impedance at f (Hz), for a model that passed canComputeImpedance and f above 0.
+    double (*impedance)(const BoxModel &m, double f);
+    // BoxModel::coneExcursion at f (Hz) and P (W), for a model that passed canComputeImpedance
+    // and f, P above 0.
+    double (*coneExcursion)(const BoxModel &m, double f, double P);
+    // Writes the type's alpha, fc, qtc, f3 (and passband results) of the effective model e at
+    // the speed of sound c (m/s) into out, whose alpha … f3 are 0 and whose spl is set.
+    void (*results)(BoxModel &out, const BoxModel &e, double c);
+    int flags; // EncTypeFlag values
+
+    constexpr bool has(int flag) const { return (flags & flag) != 0; }
+};
+
+// The row of a type; a value outside 0..4 is evaluated as a sealed box.
+const EncTypeModel &encTypeModel(int type);
+
 // ---- Effective driver, arrays and model colours ------------------------------------------
 
 // The model with the added mass folded in: k = √((addedMass_g + mms_g) / mms_g) when both are

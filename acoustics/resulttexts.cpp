@@ -12,7 +12,7 @@ const QString dash = dashText();
 // Figures of a circuit built from placeholders are none.
 void dropCircuitFigures(BoxModel &m)
 {
-    if (m.isVented() || m.isBandpass())
+    if (encTypeModel(m.encType).has(EncCircuitF3))
         m.f3 = 0;
     m.bpLow = m.bpHigh = m.bpPeak = m.bpRipple = 0;
 }
@@ -26,10 +26,11 @@ QString fixedOrDash(double v, int decimals)
 
 ResultTexts resultTexts(const BoxModel &m)
 {
+    const EncTypeModel &type = encTypeModel(m.encType);
     ResultTexts t;
-    if (m.isBandpass()) {
-        t.alpha = dash;
-        t.fc = fixedOrDash(m.fc, 2);
+    t.alpha = type.has(EncHasAlpha) ? fixedOrDash(m.alpha, 3) : dash;
+    t.fc = fixedOrDash(m.fc, 2);
+    if (type.has(EncHasPassband)) {
         t.qtc = positive(m.bpRipple) ? QStringLiteral("%1 dB").arg(formatFixed(m.bpRipple, 2)) : dash;
         t.f3 = positive(m.bpLow) && positive(m.bpHigh)
                    ? QStringLiteral("%1 \u2013 %2").arg(formatFixed(m.bpLow, 1), formatFixed(m.bpHigh, 1))
@@ -38,9 +39,7 @@ ResultTexts resultTexts(const BoxModel &m)
         t.spl = fixedOrDash(m.bpPeak, 2);
         return t;
     }
-    t.alpha = m.isInfiniteBaffle() ? dash : fixedOrDash(m.alpha, 3);
-    t.fc = fixedOrDash(m.fc, 2);
-    t.qtc = m.isVented() ? dash : fixedOrDash(m.qtc, 3);
+    t.qtc = type.has(EncHasQtc) ? fixedOrDash(m.qtc, 3) : dash;
     t.f3 = fixedOrDash(m.f3, 2);
     t.eta0 = fixedOrDash(100.0 * m.eta0, 3);
     t.spl = fixedOrDash(m.spl, 2);

@@ -97,6 +97,8 @@ private slots:
 
     void closedImpedanceAndExcursion_data();
     void closedImpedanceAndExcursion();
+    void baffleIgnoresCachedAlpha_data();
+    void baffleIgnoresCachedAlpha();
     void closedExcursionPerCone_data();
     void closedExcursionPerCone();
     void ventedExcursionAndPortVelocity();
@@ -426,6 +428,32 @@ void TestAcoustics::closedImpedanceAndExcursion()
     QCOMPARE_REL(m.coneExcursion(f, 1.0), peakMm, 1e-9);
     // Displacement grows with the drive voltage, √P.
     QCOMPARE_REL(m.coneExcursion(f, 4.0), 2 * peakMm, 1e-9);
+}
+
+void TestAcoustics::baffleIgnoresCachedAlpha_data()
+{
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("impedance");
+    QTest::addColumn<double>("peakMm");
+    // The infinite-baffle values above (python3, q = 1). Free air behind the cone stiffens
+    // nothing, so an alpha cached from a sealed box must not enter; with q = √(2+1) the forms
+    // would give 14.80 Ω / 2.337 mm at 20 Hz and 79.51 Ω at fs.
+    QTest::newRow("20 Hz") << 20.0 << 15.05922612 << 2.232415218;
+    QTest::newRow("fs") << 30.0 << 48.44131816 << 1.610135448;
+    QTest::newRow("60 Hz") << 60.0 << 9.922076538 << 0.6461672361;
+}
+
+void TestAcoustics::baffleIgnoresCachedAlpha()
+{
+    QFETCH(double, f);
+    QFETCH(double, impedance);
+    QFETCH(double, peakMm);
+    BoxModel m = exampleDriver(2);
+    m.fc = 30;
+    m.alpha = 2;
+    QVERIFY(m.canComputeImpedance());
+    QCOMPARE_REL(m.impedance(f), impedance, 1e-9);
+    QCOMPARE_REL(m.coneExcursion(f, 1.0), peakMm, 1e-9);
 }
 
 void TestAcoustics::closedExcursionPerCone_data()
