@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "acoustics/enctypelayout.h"
 #include "enclosure/driverselectormodel.h"
 
 #include "enclosure/enclosuresetters.h"
@@ -369,8 +370,10 @@ QWidget *EnclosureWidget::buildChambersPage()
         QDoubleSpinBox *&box;
         ParamBox param;
     };
+    // The box volume's caption is the start layout's; the front chamber, hidden at the start,
+    // takes its caption from the bandpass layouts.
     const ChamberRow rows[] = {
-        {"BOX VOL", chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume},
+        {noModelLayout.boxVolumeCaption, chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume},
         {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, ParamBox::VentFb},
         {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, ParamBox::VentQl},
         {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, ParamBox::RearFb},
@@ -405,8 +408,8 @@ QWidget *EnclosureWidget::buildChambersPage()
     results->setContentsMargins(2, 4, 2, 4);
     QLabel *unkeptCaption = nullptr;
     addResultRow(results, 0, QStringLiteral("α:"), alphaValue, QString(), unkeptCaption);
-    addResultRow(results, 1, QStringLiteral("Fc:"), fcValue, QStringLiteral("Hz"), fcCaption);
-    addResultRow(results, 2, QStringLiteral("Qtc:"), qtcValue, QString(), qtcCaption);
+    addResultRow(results, 1, QString::fromUtf8(noModelLayout.fcCaption), fcValue, QStringLiteral("Hz"), fcCaption);
+    addResultRow(results, 2, QString::fromUtf8(noModelLayout.qtcCaption), qtcValue, QString(), qtcCaption);
     addResultRow(results, 3, QStringLiteral("f₋₃:"), f3Value, QStringLiteral("Hz"), unkeptCaption);
     addResultRow(results, 4, QStringLiteral("η₀:"), eta0Value, QStringLiteral("%"), unkeptCaption);
     addResultRow(results, 5, QStringLiteral("SPL:"), splValue, QStringLiteral("dB"), unkeptCaption);
@@ -528,8 +531,8 @@ const EW::PortDescription &EW::PortDescription::forMainPort()
 {
     static const EW::PortDescription port =
         EW::PortDescription(&EW::mainPort)
-            .tuning(ParamBox::PortFb, &EW::portFbSpin, "fb:")
-            .losses(ParamBox::PortQl, &EW::portQlSpin, "QL:")
+            .tuning(ParamBox::PortFb, &EW::portFbSpin, noModelLayout.portFbCaption)
+            .losses(ParamBox::PortQl, &EW::portQlSpin, noModelLayout.portQlCaption)
             .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
             .portCount(ParamBox::NumPorts, true)
             .portShape(ParamBox::PortShape)
