@@ -1,5 +1,6 @@
 #include "plots/plots.h"
 
+#include "core/parallel.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
 
@@ -7,7 +8,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -560,30 +560,21 @@ void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) co
     // Logical offset that puts the device pixel `pixels.topLeft()` at the image's origin.
     const QTransform shift = world * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
 
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const qsizetype runs =
-        std::clamp<qsizetype>(curves.size() / (parallelCurvesFrom / 2), 1, std::max(1, pool->maxThreadCount()));
+    const qsizetype runs = std::clamp<qsizetype>(curves.size() / (parallelCurvesFrom / 2), 1,
+                                                 std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     std::vector<QImage> images(static_cast<size_t>(runs));
-    QSemaphore done;
-    for (qsizetype k = 0; k < runs; ++k) {
-        const qsizetype begin = curves.size() * k / runs;
-        const qsizetype end = curves.size() * (k + 1) / runs;
-        pool->start([&, k, begin, end] {
-            QImage &image = images[size_t(k)];
-            image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            QPainter ip(&image);
-            ip.setRenderHint(QPainter::Antialiasing, antialiased);
-            ip.setWorldTransform(shift);
-            ip.setClipRect(r);
-            drawCurveRun(ip, curves, begin, end);
-            ip.end();
-            done.release();
-        });
-    }
-    done.acquire(int(runs));
+    parallelFor(runs, 1, [&](qsizetype k) {
+        QImage &image = images[size_t(k)];
+        image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, antialiased);
+        ip.setWorldTransform(shift);
+        ip.setClipRect(r);
+        drawCurveRun(ip, curves, curves.size() * k / runs, curves.size() * (k + 1) / runs);
+    });
     p.save();
     p.resetTransform();
     for (const QImage &image : images)

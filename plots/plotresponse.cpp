@@ -1,5 +1,6 @@
 #include "plots/plots.h"
 
+#include "core/parallel.h"
 #include "core/textdirection.h"
 
 #include <QPainter>
@@ -155,30 +156,41 @@ void ResponsePlot::computePlot(PlotData &d) const
     // Each model's responses, solved once per frequency: at the curve points and on the sweep
     // that sets the Y range. A bandpass model's references are the peaks of its main response.
     QList<ModelCurves> described;
-    QList<QVector<Responses>> atCurve;
-    for (const BoxModel &m : models) {
+    for (const BoxModel &m : models)
         described.append(modelCurves(m));
-        ModelCurves &c = described.last();
-        QVector<Responses> &points = atCurve.emplace_back();
+    QList<QVector<Responses>> atCurve(models.size());
+    QList<QVector<double>> atSweep(models.size());
+    // Plain pointers: no list is touched (or detached) from the pool threads.
+    ModelCurves *const descriptions = described.data();
+    QVector<Responses> *const curvePointsOf = atCurve.data();
+    QVector<double> *const sweepOf = atSweep.data();
+    const BoxModel *const modelData = models.constData();
+    parallelFor(models.size(), 4, [&](qsizetype idx) {
+        const BoxModel &m = modelData[idx];
+        ModelCurves &c = descriptions[idx];
         if (!c.sampled)
-            continue;
+            return;
+        QVector<Responses> &points = curvePointsOf[idx];
         points.resize(curvePoints);
         for (int i = 0; i < curvePoints; ++i)
             points[i] = c.responses(m, curveFrequency(i));
-        QVector<double> sweep(rangeSweep);
+        QVector<double> &sweep = sweepOf[idx];
+        sweep.resize(rangeSweep);
         for (int i = 0; i < rangeSweep; ++i)
             sweep[i] = c.responses(m, sweepFrequency(i, rangeSweep))[0];
         if (c.peakReference) {
             for (const Responses &r : points)
                 c.reference = std::max(c.reference, r[0]);
-            c.rangeReference = *std::max_element(sweep.cbegin(), sweep.cend());
-            c.rangeReference = std::max(c.rangeReference, 0.0);
+            c.rangeReference = std::max(*std::max_element(sweep.cbegin(), sweep.cend()), 0.0);
             c.drawn = c.reference > 0;
             c.ranged = c.rangeReference > 0;
         }
+    });
+    for (qsizetype idx = 0; idx < models.size(); ++idx) {
+        const ModelCurves &c = described[idx];
         if (!c.ranged)
             continue;
-        for (double response : sweep) {
+        for (double response : atSweep[idx]) {
             const double level = c.level(response, c.rangeReference);
             if (!std::isfinite(level))
                 continue;
