@@ -2,7 +2,8 @@
 // to the repaint of the shown plot:
 //   load / parse             the whole load of a page that showed another project (file read,
 //                            every model computed, list, widgets, the plot's curves computed and
-//                            painted) against reading the same file and computing each model once;
+//                            painted) against reading the same file and computing each model once:
+//                            its results and the responses its curves on the shown plot need;
 //   first click / one model  a mouse click on a list row not visited since the load against
 //                            computing that one model and drawing its curves in a plot of the
 //                            same size;
@@ -27,7 +28,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <complex>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 // The page's parts the benchmark hands a project to and reads, through the tests' probe.
@@ -131,15 +135,47 @@ bool loadFresh()
     return !read.isEmpty() && repainted();
 }
 
+// What the shown plot needs of one model, by the most direct means: one solve of its circuit
+// per frequency at the 501 curve points and the 301 points of the range sweep, giving the
+// levels of its curves (radiated, cone and port).
+double sampleResponses(const BoxModel &m)
+{
+    constexpr int sweep = 301;
+    double sum = 0;
+    const auto levels = [&sum](double f, std::initializer_list<std::complex<double>> flows) {
+        for (const std::complex<double> &u : flows)
+            sum += 20 * std::log10(2 * M_PI * f * std::abs(u) + 1e-30);
+    };
+    for (int i = 0; i < PlotFrame::curvePoints + sweep; ++i) {
+        const double f = i < PlotFrame::curvePoints
+                             ? PlotFrame::curveFrequency(i)
+                             : std::pow(10.0, 1 + 2.0 * (i - PlotFrame::curvePoints) / (sweep - 1));
+        if (m.isVented()) {
+            const VentedFlows v = ventedVolumeVelocities(m, f);
+            levels(f, {v.cone - v.port, v.cone, v.port});
+        } else if (m.isBandpass()) {
+            const BandpassFlows b = bandpassVolumeVelocities(m, f, m.isBandpass6());
+            levels(f, {m.isBandpass6() ? b.frontPort - b.rearPort : b.frontPort, b.frontPort, b.rearPort});
+        } else {
+            sum += closedBoxLevelDb(m, f);
+        }
+    }
+    return sum;
+}
+
 void parseAndCompute(benchmark::State &state)
 {
     for (auto _ : state) {
         QList<BoxModel> read = readProject();
         if (read.isEmpty())
             state.SkipWithError("project not read");
-        for (BoxModel &m : read)
+        double sum = 0;
+        for (BoxModel &m : read) {
             m = computeModelResults(m, 344);
+            sum += sampleResponses(m);
+        }
         benchmark::DoNotOptimize(read.data());
+        benchmark::DoNotOptimize(sum);
     }
 }
 

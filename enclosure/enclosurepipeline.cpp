@@ -2,6 +2,7 @@
 
 #include "acoustics/enctypelayout.h"
 #include "core/numeric.h"
+#include "core/parallel.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
@@ -301,8 +302,16 @@ void EnclosureWidget::computeResults(int index)
 
 void EnclosureWidget::computeAllResults()
 {
-    for (int i = 0; i < models.size(); ++i)
-        computeResults(i);
+    // The figures of the models are independent: worked out on the pool; the port harmonic
+    // reads the shown boxes and the current model's texts fill widgets, so those stay here.
+    BoxModel *const list = models.data();
+    const double c = enclosureSpeedOfSound;
+    parallelFor(models.size(), 4, [list, c](qsizetype i) { applyResults(list[i], c); });
+    for (int i = 0; i < models.size(); ++i) {
+        computePortHarmonic(models[i]);
+        if (i == currentIndex)
+            showResultTexts(models[i]);
+    }
 }
 
 void EnclosureWidget::updatePlots()

@@ -1,5 +1,6 @@
 #include "plots/plots.h"
 
+#include "core/parallel.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
 
@@ -7,10 +8,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,20 @@ constexpr double marginBottom = 42;
 // Points further than this outside the plot rectangle are not drawn: the raster engine's
 // fixed-point coordinates would overflow long before such a curve could matter inside the clip.
 constexpr double maxOffPlot = 1e5;
+
+// From this many curves on, a raster image is drawn by several threads.
+constexpr qsizetype parallelCurvesFrom = 16;
+
+// The painter fills pixels of an image: drawn curves can be laid over it as images without
+// losing anything (a PDF or a scaled painter keeps them as lines).
+bool drawsPixels(const QPainter &p)
+{
+    const QPaintDevice *device = p.device();
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && device &&
+           device->devType() == QInternal::Image && p.deviceTransform().type() <= QTransform::TxScale &&
+           p.deviceTransform().m11() == device->devicePixelRatio() &&
+           p.deviceTransform().m22() == device->devicePixelRatio();
+}
 
 const double gridFrequencies[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
 
@@ -490,6 +508,16 @@ void PlotFrame::paintEmphasis(QPainter &p) const
 
 void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
 {
+    if (curves.size() >= parallelCurvesFrom && drawsPixels(p) &&
+        !QThreadPool::globalInstance()->contains(QThread::currentThread())) {
+        drawCurvesInParallel(p, curves);
+        return;
+    }
+    drawCurveRun(p, curves, 0, curves.size());
+}
+
+void PlotFrame::drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const
+{
     const QRectF r = plotRect();
     const double xScale = r.width() / (curvePoints - 1);
     const double lowest = r.top() - maxOffPlot;
@@ -497,7 +525,8 @@ void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
     p.setBrush(Qt::NoBrush);
     QPolygonF line;
     line.reserve(curvePoints);
-    for (const Curve &c : curves) {
+    for (qsizetype k = begin; k < end; ++k) {
+        const Curve &c = curves[k];
         line.clear();
         for (int i = 0; i < c.values.size() && i < curvePoints; ++i) {
             const double v = c.values[i];
@@ -513,6 +542,44 @@ void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
         p.setPen(QPen(c.color, c.width, c.style));
         p.drawPolyline(line);
     }
+}
+
+// Runs of curves are drawn at once, each on a transparent image of the plot area on a pool
+// thread, and the images laid over the target in order. Source-over is associative, so the
+// picture is the one drawn curve by curve. On a pool thread Qt's raster engine also fills each
+// batch of spans itself instead of handing it on to the pool, which costs more than the spans.
+void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const
+{
+    const QRectF r = plotRect();
+    const QTransform world = p.worldTransform();
+    const QRect pixels = p.deviceTransform().mapRect(r).toAlignedRect().intersected(
+        QRect(QPoint(0, 0), static_cast<const QImage *>(p.device())->size()));
+    if (pixels.isEmpty())
+        return;
+    const qreal dpr = p.device()->devicePixelRatioF();
+    // Logical offset that puts the device pixel `pixels.topLeft()` at the image's origin.
+    const QTransform shift = world * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
+
+    const qsizetype runs = std::clamp<qsizetype>(curves.size() / (parallelCurvesFrom / 2), 1,
+                                                 std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    std::vector<QImage> images(static_cast<size_t>(runs));
+    parallelFor(runs, 1, [&](qsizetype k) {
+        QImage &image = images[size_t(k)];
+        image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, antialiased);
+        ip.setWorldTransform(shift);
+        ip.setClipRect(r);
+        drawCurveRun(ip, curves, curves.size() * k / runs, curves.size() * (k + 1) / runs);
+    });
+    p.save();
+    p.resetTransform();
+    for (const QImage &image : images)
+        p.drawImage(QPointF(pixels.left() / dpr, pixels.top() / dpr), image);
+    p.restore();
 }
 
 PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const

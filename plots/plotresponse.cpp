@@ -1,11 +1,14 @@
 #include "plots/plots.h"
 
+#include "core/parallel.h"
 #include "core/textdirection.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 
 namespace {
 
@@ -19,11 +22,49 @@ double levelDb(double base, double value, double reference)
     return base + 20 * std::log10(value / reference);
 }
 
+double finiteOrZero(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+std::complex<double> finiteOrZero(std::complex<double> v)
+{
+    return std::isfinite(v.real()) && std::isfinite(v.imag()) ? v : std::complex<double>();
+}
+
+// The responses of a model's curves at f, main curve first, from one solve of its circuit:
+// 2π·f·|flow| of the radiated, cone and port flows, or the closed box's level in dB.
+using Responses = std::array<double, 3>;
+
+Responses ventedResponses(const BoxModel &m, double f)
+{
+    const VentedFlows flows = ventedVolumeVelocities(m, f);
+    const double w = twoPi * f;
+    return {finiteOrZero(w * std::abs(flows.cone - flows.port)), finiteOrZero(w * std::abs(flows.cone)),
+            finiteOrZero(w * std::abs(flows.port))};
+}
+
+Responses bandpassResponses(const BoxModel &m, double f)
+{
+    const bool sixth = m.isBandpass6();
+    const BandpassFlows flows = bandpassVolumeVelocities(m, f, sixth);
+    const std::complex<double> net = finiteOrZero(sixth ? flows.frontPort - flows.rearPort : flows.frontPort);
+    const double w = twoPi * f;
+    return {finiteOrZero(w * std::abs(net)), finiteOrZero(w * std::abs(flows.frontPort)),
+            finiteOrZero(w * std::abs(flows.rearPort))};
+}
+
+Responses closedResponses(const BoxModel &m, double f)
+{
+    return {closedBoxLevelDb(m, f), 0, 0};
+}
+
 } // namespace
 
-// One curve of a model: the response it draws, its pen, its legend and read-out lines.
+// One curve of a model: its place in the model's responses, its pen, its legend and read-out
+// lines.
 struct ResponsePlot::ModelCurve {
-    double (*response)(const BoxModel &m, double f);
+    int response;       // index into Responses
     Qt::PenStyle style; // SolidLine: the model's main curve in its own pen; else a faint extra
     const char *legend; // an extra's legend sub-line; null: none
     const char *hover;  // the main curve: after the model's name; an extra: its line; null: none
@@ -32,16 +73,19 @@ struct ResponsePlot::ModelCurve {
 // What a model draws. A level is base + 20·log10(response / reference), or for a closed box,
 // whose response is a level in dB already, base + response.
 struct ResponsePlot::ModelCurves {
+    Responses (*responses)(const BoxModel &m, double f) = closedResponses;
     QList<ModelCurve> curves; // the main curve first
     bool ratio = true;
     double base = 0;
-    double reference = 0;      // of the curves (the curve points)
-    double rangeReference = 0; // of the range sweep
-    bool drawn = false;        // has curves
-    bool ranged = false;       // widens the Y range
-    double floor = -HUGE_VAL;  // levels at or below it do not widen the range
-    bool listed = false;       // has a legend line
-    bool readOut = true;       // has read-out lines
+    double reference = 0;       // of the curves (the curve points)
+    double rangeReference = 0;  // of the range sweep
+    bool sampled = false;       // its responses are sampled (at the curve points and the sweep)
+    bool peakReference = false; // both references are the peaks of the sampled main response
+    bool drawn = false;         // has curves
+    bool ranged = false;        // widens the Y range
+    double floor = -HUGE_VAL;   // levels at or below it do not widen the range
+    bool listed = false;        // has a legend line
+    bool readOut = true;        // has read-out lines
     // The emphasised model's tuning marker and whether its pipe harmonic is marked.
     double tuning = 0;
     const char *tuningText = "Fc = %1 Hz";
@@ -63,52 +107,42 @@ double ResponsePlot::powerDb(const BoxModel &m) const
     return p > 0 ? 10 * std::log10(p) : 0;
 }
 
-ResponsePlot::ModelCurves ResponsePlot::modelCurves(const BoxModel &m, bool withReferences) const
+ResponsePlot::ModelCurves ResponsePlot::modelCurves(const BoxModel &m) const
 {
     ModelCurves c;
     const double pdb = powerDb(m);
-    const auto peak = [&m](int count, double (*frequency)(int, int)) {
-        double highest = 0;
-        for (int i = 0; i < count; ++i)
-            highest = std::max(highest, bandpassResponse(m, frequency(i, count)));
-        return highest;
-    };
     if (m.isVented()) {
-        c.curves = {{ventedResponse, Qt::SolidLine, nullptr, " (total)"},
-                    {ventedConeResponse, Qt::DashLine, "Cone", "  cone"},
-                    {ventedPortResponse, Qt::DotLine, "Port", "  port"}};
+        c.responses = ventedResponses;
+        c.curves = {{0, Qt::SolidLine, nullptr, " (total)"},
+                    {1, Qt::DashLine, "Cone", "  cone"},
+                    {2, Qt::DotLine, "Port", "  port"}};
         c.base = m.spl + pdb;
         c.listed = m.canModelVented() && positive(m.spl);
-        if (withReferences && c.listed)
-            c.reference = c.rangeReference = ventedResponse(m, 1000);
-        c.drawn = c.ranged = c.reference > 0;
+        if (c.listed)
+            c.reference = c.rangeReference = ventedResponses(m, 1000)[0];
+        c.drawn = c.ranged = c.sampled = c.reference > 0;
         c.tuning = m.fb;
         c.tuningText = "fb = %1 Hz";
         c.harmonic = true;
     } else if (m.isBandpass()) {
-        c.curves = {{bandpassResponse, Qt::SolidLine, nullptr, ""}};
+        c.responses = bandpassResponses;
+        c.curves = {{0, Qt::SolidLine, nullptr, ""}};
         if (m.isBandpass6())
-            c.curves << ModelCurve{bandpassFrontPortResponse, Qt::DotLine, nullptr, nullptr}
-                     << ModelCurve{bandpassRearPortResponse, Qt::DashLine, nullptr, nullptr};
+            c.curves << ModelCurve{1, Qt::DotLine, nullptr, nullptr} << ModelCurve{2, Qt::DashLine, nullptr, nullptr};
         c.base = (positive(m.bpPeak) ? m.bpPeak : defaultBandpassPeakDb) + pdb;
         c.floor = -100;
         c.listed = m.canModelBandpass() && positive(m.bpPeak);
-        if (withReferences && m.canModelBandpass()) {
-            c.reference = peak(curvePoints, [](int i, int) { return curveFrequency(i); });
-            c.rangeReference = peak(rangeSweep, sweepFrequency);
-        }
-        c.drawn = c.reference > 0;
-        c.ranged = c.rangeReference > 0;
+        c.sampled = c.peakReference = m.canModelBandpass();
         c.tuning = m.fc;
     } else {
-        c.curves = {{closedBoxLevelDb, Qt::SolidLine, nullptr, ""}};
         c.ratio = false;
         c.base = m.spl + pdb;
         c.floor = -200;
-        c.drawn = c.listed = m.canModelClosedBox();
+        c.drawn = c.listed = c.sampled = m.canModelClosedBox();
         c.ranged = c.drawn && positive(m.spl);
         c.readOut = positive(m.spl);
         c.tuning = m.fc;
+        c.curves = {{0, Qt::SolidLine, nullptr, ""}};
     }
     return c;
 }
@@ -119,14 +153,45 @@ void ResponsePlot::computePlot(PlotData &d) const
     double highest = -1e9;
     bool any = false;
 
+    // Each model's responses, solved once per frequency: at the curve points and on the sweep
+    // that sets the Y range. A bandpass model's references are the peaks of its main response.
     QList<ModelCurves> described;
-    for (const BoxModel &m : models) {
-        described.append(modelCurves(m, true));
-        const ModelCurves &c = described.last();
+    for (const BoxModel &m : models)
+        described.append(modelCurves(m));
+    QList<QVector<Responses>> atCurve(models.size());
+    QList<QVector<double>> atSweep(models.size());
+    // Plain pointers: no list is touched (or detached) from the pool threads.
+    ModelCurves *const descriptions = described.data();
+    QVector<Responses> *const curvePointsOf = atCurve.data();
+    QVector<double> *const sweepOf = atSweep.data();
+    const BoxModel *const modelData = models.constData();
+    parallelFor(models.size(), 4, [&](qsizetype idx) {
+        const BoxModel &m = modelData[idx];
+        ModelCurves &c = descriptions[idx];
+        if (!c.sampled)
+            return;
+        QVector<Responses> &points = curvePointsOf[idx];
+        points.resize(curvePoints);
+        for (int i = 0; i < curvePoints; ++i)
+            points[i] = c.responses(m, curveFrequency(i));
+        QVector<double> &sweep = sweepOf[idx];
+        sweep.resize(rangeSweep);
+        for (int i = 0; i < rangeSweep; ++i)
+            sweep[i] = c.responses(m, sweepFrequency(i, rangeSweep))[0];
+        if (c.peakReference) {
+            for (const Responses &r : points)
+                c.reference = std::max(c.reference, r[0]);
+            c.rangeReference = std::max(*std::max_element(sweep.cbegin(), sweep.cend()), 0.0);
+            c.drawn = c.reference > 0;
+            c.ranged = c.rangeReference > 0;
+        }
+    });
+    for (qsizetype idx = 0; idx < models.size(); ++idx) {
+        const ModelCurves &c = described[idx];
         if (!c.ranged)
             continue;
-        for (int i = 0; i < rangeSweep; ++i) {
-            const double level = c.level(c.curves.first().response(m, sweepFrequency(i, rangeSweep)), c.rangeReference);
+        for (double response : atSweep[idx]) {
+            const double level = c.level(response, c.rangeReference);
             if (!std::isfinite(level))
                 continue;
             any = true;
@@ -165,7 +230,7 @@ void ResponsePlot::computePlot(PlotData &d) const
                 curve.style = mc.style;
                 curve.values.resize(curvePoints);
                 for (int i = 0; i < curvePoints; ++i)
-                    curve.values[i] = c.level(mc.response(m, curveFrequency(i)), c.reference);
+                    curve.values[i] = c.level(atCurve[idx][i][size_t(mc.response)], c.reference);
                 curves << curve;
             }
         }
@@ -205,7 +270,7 @@ QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
     QList<HoverEntry> list;
     for (int idx : plotData().shown) {
         const BoxModel &m = models[idx];
-        const ModelCurves c = modelCurves(m, false);
+        const ModelCurves c = modelCurves(m);
         if (!c.readOut)
             continue;
         const bool h = isHighlighted(idx);
@@ -213,10 +278,11 @@ QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
         QColor sub = color;
         sub.setAlpha(h ? 200 : 120);
         const double ref = plotData().reference.value(idx);
+        const Responses responses = c.responses(m, f);
         for (const ModelCurve &mc : c.curves) {
             if (!mc.hover)
                 continue;
-            const double level = c.level(mc.response(m, f), ref);
+            const double level = c.level(responses[size_t(mc.response)], ref);
             if (!std::isfinite(level))
                 continue;
             const bool main = mc.style == Qt::SolidLine;
@@ -262,7 +328,7 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         shownMarkers.append({alpha, width, style, text});
         inputs.append({frequencyToX(f), dy, textWidth, fm.horizontalAdvance(text) + 2});
     };
-    const ModelCurves curves = modelCurves(m, false);
+    const ModelCurves curves = modelCurves(m);
     const double tuning = curves.tuning;
     const double harmonic = curves.harmonic ? m.portHarmonic2 : 0.0;
     if (inBand(tuning))

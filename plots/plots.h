@@ -206,6 +206,8 @@ private:
     void paintEmphasis(QPainter &p) const;
     void paintOverlay(QPainter &p);
     void drawCurves(QPainter &p, const QList<Curve> &curves) const;
+    void drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const;
+    void drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const;
     void drawLegend(QPainter &p) const;
 
     PlotData data;
@@ -241,9 +243,9 @@ private:
     struct ModelCurves;
     double powerDb(const BoxModel &m) const;
     // The one description of what a model draws by its type: the curves the range, the
-    // drawing, the legend, the read-out and the markers walk. The references are computed
-    // only when asked (the read-out takes them from the plot's data).
-    ModelCurves modelCurves(const BoxModel &m, bool withReferences) const;
+    // drawing, the legend, the read-out and the markers walk. A bandpass model's references
+    // come from its sampled responses (computePlot; the read-out takes them from the data).
+    ModelCurves modelCurves(const BoxModel &m) const;
 };
 
 // Group delay of every model in ms.

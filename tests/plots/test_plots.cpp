@@ -19,7 +19,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -189,6 +192,8 @@ private slots:
     void legendStaysInsidePlot();
     void cachedLayerMatchesFullRepaint_data();
     void cachedLayerMatchesFullRepaint();
+    void manyCurvesAtOnceMatchOneByOne_data();
+    void manyCurvesAtOnceMatchOneByOne();
 };
 
 void TestPlots::initTestCase()
@@ -1034,6 +1039,85 @@ void TestPlots::cachedLayerMatchesFullRepaint()
         break;
     }
     }
+}
+
+void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("emphasised");
+    QTest::newRow("dark") << 0 << 1.0 << 7;
+    QTest::newRow("light") << 1 << 1.0 << 7;
+    QTest::newRow("dark, none emphasised") << 0 << 1.0 << -1;
+    QTest::newRow("dark, pixel ratio 2") << 0 << 2.0 << 3;
+    QTest::newRow("light, pixel ratio 1.5") << 1 << 1.5 << 12;
+}
+
+// Enough curves to be drawn by several threads at once: the picture is the one drawn curve by
+// curve in order (drawn on a pool thread, which draws them itself), up to the rounding of the
+// blends. Faint overlapping curves of many colours show a wrong order, offset or lost curve.
+void TestPlots::manyCurvesAtOnceMatchOneByOne()
+{
+    QFETCH(int, mode);
+    QFETCH(qreal, dpr);
+    QFETCH(int, emphasised);
+    Theme::instance()->setMode(mode ? Theme::Light : Theme::Dark);
+    QList<BoxModel> models;
+    for (int i = 0; i < 40; ++i) {
+        BoxModel m = exampleDriver(i % 5);
+        m.volumeL = 15 + 3 * i;
+        m.fb = 22 + i % 17;
+        m.fbFront = 45 + i % 23;
+        m = computeModelResults(m, 344);
+        m.name = QStringLiteral("Model %1").arg(i);
+        m.color = QColor::fromHsv((i * 47) % 360, 200, 240);
+        models.append(m);
+    }
+    Probe<ResponsePlot> plot;
+    plot.resize(900, 520);
+    plot.setModels(models, emphasised);
+
+    const auto render = [&plot, dpr] {
+        QImage img((QSizeF(plot.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::black);
+        QPainter painter(&img);
+        plot.paintDirect(painter);
+        return img;
+    };
+    const QImage atOnce = render();
+    QImage oneByOne;
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        oneByOne = render();
+        done.release();
+    });
+    done.acquire();
+
+    QCOMPARE(atOnce.size(), oneByOne.size());
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < atOnce.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(atOnce.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(oneByOne.constScanLine(y));
+        for (int x = 0; x < atOnce.width(); ++x) {
+            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1 in %2 pixels").arg(worst).arg(differing)));
+
+    // The curves are there: the plot area differs from that of a plot without models.
+    plot.setModels({}, -1);
+    const QImage empty = render();
+    int curvePixels = 0;
+    const QRect area = QRectF(plot.plotRect().topLeft() * dpr, plot.plotRect().size() * dpr).toRect();
+    for (int y = area.top() + 2; y < area.bottom() - 2; ++y)
+        for (int x = area.left() + 2; x < area.right() - 2; ++x)
+            curvePixels += atOnce.pixel(x, y) != empty.pixel(x, y);
+    QVERIFY2(curvePixels > area.width() * area.height() / 20, qPrintable(QString::number(curvePixels)));
 }
 
 QTEST_MAIN(TestPlots)
