@@ -152,7 +152,8 @@ QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
     return layout;
 }
 
-// Names a port's controls by its prefix; a control the port lacks stays null.
+// Names a port's controls by its prefix ("portDiameter", "frontPortDiameter"); a control the
+// port lacks (null) has no name.
 template <class Controls>
 void nameControls(const Controls &port, const QString &prefix)
 {
@@ -489,7 +490,7 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
-    const char *namePrefix = ""; // of the port's controls: "portDiameter", "frontPortDiameter"
+    const char *namePrefix = ""; // of the names of the port's controls (nameControls)
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;

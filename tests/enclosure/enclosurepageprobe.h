@@ -1,12 +1,12 @@
 #pragma once
 
 // The tests' and benchmarks' one way into the enclosure page. Its widgets are found by the
-// object names the page gives them (a name that is missing, doubled or of another type stops
-// the program, naming it); the read-outs whose names the application style sheet shares with
-// many labels by their place beside their caption. Private members are read only for what no
-// widget shows: the models, the current position, the locks, the parameter table, a port's
-// insertion limit and the steps of the pipeline a test runs on its own. A renamed member of
-// the page is repointed here only.
+// object names the page gives them; a name that is missing, doubled or of another type stops
+// the program, naming it. Labels that carry a name the application style sheet gives many
+// labels (the CHAMBERS read-outs, the main port's captions) are found by their place in their
+// grid or form. Private members are read only for what no widget shows: the models, the
+// current position, the locks, the parameter table, a port's insertion limit and the steps of
+// the pipeline a test runs on its own. A renamed member of the page is repointed here only.
 
 #include "enclosure/enclosurewidget.h"
 #include "plots/plots.h"
