@@ -446,6 +446,7 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
                                       "border-bottom:1px solid %border%;"));
 
     modelList = new QListWidget;
+    modelList->setObjectName(QStringLiteral("modelList"));
     modelList->setDragDropMode(QAbstractItemView::InternalMove);
     modelList->setDefaultDropAction(Qt::MoveAction);
     modelList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -477,12 +478,14 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
     layout->addWidget(buttons.saveProject);
     layout->addWidget(buttons.loadProject);
     exportPdfButton = makeFileButton(QStringLiteral("Export PDF  ·  .pdf"));
+    exportPdfButton->setObjectName(QStringLiteral("exportPdf"));
     exportPdfButton->setToolTip(QStringLiteral("Export the current project as a PDF report"));
     layout->addWidget(exportPdfButton);
     layout->addStretch();
 
     fileStatusLabel =
         makeStyledLabel(QString(), "color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
+    fileStatusLabel->setObjectName(QStringLiteral("fileStatus"));
     fileStatusLabel->setWordWrap(true);
     layout->addWidget(fileStatusLabel);
     return panel;
@@ -501,6 +504,13 @@ void EnclosureWidget::buildPlotTabs()
         PlotSlot &slot = plotSlots.at(std::size_t(row.id));
         slot.plot = makePlot(row.id);
         plotTabs->addTab(row.followsPower ? buildPowerPage(slot) : slot.plot, QString::fromUtf8(row.tabText));
+        // Named by the row's key: "splPlot", "splPower", "splPerDriver".
+        const QString key = QString::fromUtf8(row.key);
+        slot.plot->setObjectName(key + QStringLiteral("Plot"));
+        if (slot.power) {
+            slot.power->setObjectName(key + QStringLiteral("Power"));
+            slot.perDriver->setObjectName(key + QStringLiteral("PerDriver"));
+        }
     }
     plotTabs->setTabEnabled(portVelocityPlotTab, false);
 }

@@ -20,6 +20,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char *const chamberCaptionStyle =
@@ -151,6 +153,41 @@ QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
     return layout;
 }
 
+// Names a port's controls by its prefix ("portDiameter", "frontPortDiameter"); a control the
+// port lacks (null) has no name.
+template <class Controls>
+void nameControls(const Controls &port, const QString &prefix)
+{
+    const std::pair<QObject *, const char *> names[] = {
+        {port.count, "Count"},
+        {port.shape, "Shape"},
+        {port.flare, "Flare"},
+        {port.roundGroup, "RoundGroup"},
+        {port.diameter, "Diameter"},
+        {port.wallThickness, "WallThickness"},
+        {port.depth, "Depth"},
+        {port.slider, "Slider"},
+        {port.percent, "Percent"},
+        {port.rectGroup, "RectGroup"},
+        {port.width, "Width"},
+        {port.height, "Height"},
+        {port.walls, "Walls"},
+        {port.flareDiagram, "FlareDiagram"},
+        {port.bracing, "Bracing"},
+        {port.area, "Area"},
+        {port.surface, "Surface"},
+        {port.airVolume, "AirVolume"},
+        {port.inBoxVolume, "InBoxVolume"},
+        {port.length, "Length"},
+        {port.lengthEach, "LengthEach"},
+        {port.harmonic, "Harmonic"},
+    };
+    for (const auto &[control, name] : names) {
+        if (control)
+            control->setObjectName(prefix + QLatin1String(name));
+    }
+}
+
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
@@ -205,6 +242,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
     voiceCoilLabel =
         makeStyledLabel(QStringLiteral("SVC"),
                         "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
+    voiceCoilLabel->setObjectName(QStringLiteral("voiceCoil"));
     driverColumn->addWidget(voiceCoilLabel);
     addAddedMassRows(driverColumn);
     addAlignmentRows(driverColumn);
@@ -219,6 +257,7 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 QComboBox *EnclosureWidget::buildDriverSelector()
 {
     driverCombo = new QComboBox;
+    driverCombo->setObjectName(QStringLiteral("driverCombo"));
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
     // Rows made when shown, over the shared drivers; the selector's width never depends on
@@ -247,6 +286,7 @@ void EnclosureWidget::addDriverButtons(QVBoxLayout *driverColumn, FrameButtons &
     driverColumn->addLayout(driverButtons);
 
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
+    viewParamsButton->setObjectName(QStringLiteral("viewParams"));
     setThemedStyle(viewParamsButton,
                    "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
                    "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
@@ -262,11 +302,16 @@ QHBoxLayout *EnclosureWidget::buildWiringRow()
     wiringRow->setSpacing(4);
     wiringRow->addWidget(makeCaptionLabel(QStringLiteral("# Drivers:")));
     numDriversSpin = makeParamCount(ParamBox::NumDrivers);
+    numDriversSpin->setObjectName(QStringLiteral("numDrivers"));
     wiringRow->addWidget(numDriversSpin);
     seriesRadio = new QRadioButton(QStringLiteral("Series"));
     parallelRadio = new QRadioButton(QStringLiteral("Parallel"));
     separateRadio = new QRadioButton(QStringLiteral("Separate"));
+    seriesRadio->setObjectName(QStringLiteral("wiringSeries"));
+    parallelRadio->setObjectName(QStringLiteral("wiringParallel"));
+    separateRadio->setObjectName(QStringLiteral("wiringSeparate"));
     wiringGroup = new QButtonGroup(this);
+    wiringGroup->setObjectName(QStringLiteral("wiring"));
     wiringGroup->setExclusive(true);
     keepParamWidget(ParamBox::Wiring, wiringGroup);
     const char *const wiringStyle =
@@ -290,6 +335,7 @@ void EnclosureWidget::addAddedMassRows(QVBoxLayout *driverColumn)
     massCaption->setToolTip(QStringLiteral("Extra cone mass (e.g. felt ring, mass-loading test).\n"
                                            "Shifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / Rₑ unchanged."));
     addedMassSpin = makeParamSpin(ParamBox::AddedMass);
+    addedMassSpin->setObjectName(QStringLiteral("addedMass"));
     addedMassSpin->setFixedWidth(82);
     addedMassSpin->setToolTip(massCaption->toolTip());
     massRow->addWidget(massCaption);
@@ -298,6 +344,7 @@ void EnclosureWidget::addAddedMassRows(QVBoxLayout *driverColumn)
     driverColumn->addLayout(massRow);
 
     addedMassHint = makeStyledLabel(QString(), hintStyle);
+    addedMassHint->setObjectName(QStringLiteral("addedMassHint"));
     addedMassHint->hide();
     driverColumn->addWidget(addedMassHint);
 }
@@ -308,6 +355,9 @@ void EnclosureWidget::addAlignmentRows(QVBoxLayout *driverColumn)
     butterworthButton = makeAlignButton(QStringLiteral("Butterworth"));
     b4Button = makeAlignButton(QStringLiteral("B4 vented"));
     b4Button->hide();
+    besselButton->setObjectName(QStringLiteral("alignBessel"));
+    butterworthButton->setObjectName(QStringLiteral("alignButterworth"));
+    b4Button->setObjectName(QStringLiteral("alignB4"));
     auto *alignRow = new QHBoxLayout;
     alignRow->setSpacing(4);
     alignRow->addWidget(besselButton);
@@ -316,6 +366,7 @@ void EnclosureWidget::addAlignmentRows(QVBoxLayout *driverColumn)
     driverColumn->addLayout(alignRow);
 
     closedQtcHint = makeStyledLabel(QString(), hintStyle);
+    closedQtcHint->setObjectName(QStringLiteral("closedQtcHint"));
     closedQtcHint->setWordWrap(true);
     closedQtcHint->hide();
     // The tab is sized for the page with both hints, so neither is cut when it shows.
@@ -344,6 +395,12 @@ void EnclosureWidget::addDriverParamForms(QHBoxLayout *layout)
     addSpinRow(second, QStringLiteral("BL:"), blSpin, ParamBox::Bl);
     addSpinRow(second, QStringLiteral("Sᵈ:"), sdSpin, ParamBox::Sd);
     layout->addLayout(second);
+    const std::pair<QDoubleSpinBox *, const char *> names[] = {
+        {fsSpin, "fs"}, {vasSpin, "vas"}, {qtsSpin, "qts"}, {qesSpin, "qes"}, {qmsSpin, "qms"},
+        {reSpin, "re"}, {mmsSpin, "mms"}, {blSpin, "bl"},   {sdSpin, "sd"},
+    };
+    for (const auto &[box, name] : names)
+        box->setObjectName(QLatin1String(name));
     lockDriverParams();
 }
 
@@ -359,6 +416,7 @@ QWidget *EnclosureWidget::buildChambersPage()
 
     QFormLayout *form = makeForm(nullptr, 3);
     encTypeCombo = new QComboBox;
+    encTypeCombo->setObjectName(QStringLiteral("encType"));
     for (int position = 0; position < encTypeCount; ++position)
         encTypeCombo->addItem(QString::fromUtf8(encTypeInfo(encTypeAtComboPosition(position)).comboText));
     form->addRow(makeCaptionLabel(QStringLiteral("Type:")), encTypeCombo);
@@ -369,28 +427,34 @@ QWidget *EnclosureWidget::buildChambersPage()
         QLabel *&captionMember;
         QDoubleSpinBox *&box;
         ParamBox param;
+        const char *name; // of the box; its caption's adds "Caption"
     };
     // The box volume's caption is the start layout's; the front chamber, hidden at the start,
     // takes its caption from the bandpass layouts.
     const ChamberRow rows[] = {
-        {noModelLayout.boxVolumeCaption, chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume},
-        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, ParamBox::VentFb},
-        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, ParamBox::VentQl},
-        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, ParamBox::RearFb},
-        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, ParamBox::RearQl},
-        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, ParamBox::FrontVolume},
-        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, ParamBox::FrontFb},
-        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, ParamBox::FrontQl},
+        {noModelLayout.boxVolumeCaption, chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume,
+         "boxVolume"},
+        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, ParamBox::VentFb, "ventFb"},
+        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, ParamBox::VentQl, "ventQl"},
+        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, ParamBox::RearFb, "rearFb"},
+        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, ParamBox::RearQl, "rearQl"},
+        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, ParamBox::FrontVolume,
+         "frontVolume"},
+        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, ParamBox::FrontFb, "frontFb"},
+        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, ParamBox::FrontQl, "frontQl"},
     };
     for (const ChamberRow &row : rows) {
         row.captionMember = makeStyledLabel(QString::fromUtf8(row.caption), row.style);
+        row.captionMember->setObjectName(QLatin1String(row.name) + QStringLiteral("Caption"));
         row.box = makeParamSpin(row.param);
+        row.box->setObjectName(QLatin1String(row.name));
         form->addRow(row.captionMember, row.box);
     }
 
     infiniteBaffleLabel =
         makeStyledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
                                              "color:%accent%; padding:4px 0 4px 0;");
+    infiniteBaffleLabel->setObjectName(QStringLiteral("infiniteBaffle"));
     infiniteBaffleLabel->setAlignment(Qt::AlignCenter);
     form->addRow(infiniteBaffleLabel);
 
@@ -430,6 +494,7 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
+    const char *namePrefix = ""; // of the names of the port's controls (nameControls)
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;
@@ -447,7 +512,7 @@ struct EnclosureWidget::PortDescription {
     ParamBox bracing = ParamBox::Count;
     bool fullReadouts = false; // air volume, length per port and second harmonic
 
-    explicit PortDescription(PortControls W::*port) : controls(port) {}
+    PortDescription(PortControls W::*port, const char *prefix) : controls(port), namePrefix(prefix) {}
     PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
     {
         fb = box;
@@ -530,7 +595,7 @@ using EW = EnclosureWidget;
 const EW::PortDescription &EW::PortDescription::forMainPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::mainPort)
+        EW::PortDescription(&EW::mainPort, "port")
             .tuning(ParamBox::PortFb, &EW::portFbSpin, noModelLayout.portFbCaption)
             .losses(ParamBox::PortQl, &EW::portQlSpin, noModelLayout.portQlCaption)
             .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
@@ -551,7 +616,7 @@ const EW::PortDescription &EW::PortDescription::forMainPort()
 const EW::PortDescription &EW::PortDescription::forSecondPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::secondPort)
+        EW::PortDescription(&EW::secondPort, "frontPort")
             .tuning(ParamBox::FrontPortFb, &EW::frontPortFbSpin, "Front fb:")
             .losses(ParamBox::FrontPortQl, &EW::frontPortQlSpin, "Front QL:")
             .portCount(ParamBox::NumFrontPorts, false)
@@ -663,12 +728,16 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
                                                  "Above this frequency the port may produce pipe coloration."));
     }
+    nameControls(port, QLatin1String(description.namePrefix));
+    (this->*description.fbSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Fb"));
+    (this->*description.qlSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Ql"));
     return makePortRow(formColumn, shapeColumn, grid);
 }
 
 QWidget *EnclosureWidget::buildPortPage()
 {
     portPage = new QWidget;
+    portPage->setObjectName(QStringLiteral("portPage"));
     auto *layout = new QVBoxLayout(portPage);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
@@ -676,6 +745,7 @@ QWidget *EnclosureWidget::buildPortPage()
     portSectionHeader =
         makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
                                    "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
+    portSectionHeader->setObjectName(QStringLiteral("portSectionHeader"));
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
     layout->addLayout(buildPortRow(PortDescription::forMainPort()));
@@ -688,6 +758,7 @@ QWidget *EnclosureWidget::buildPortPage()
 QWidget *EnclosureWidget::buildFrontPortSection()
 {
     frontPortSection = new QWidget;
+    frontPortSection->setObjectName(QStringLiteral("frontPortSection"));
     auto *layout = new QVBoxLayout(frontPortSection);
     layout->setContentsMargins(0, 6, 0, 0);
     layout->setSpacing(4);

@@ -1,8 +1,8 @@
 #pragma once
 
-// This test program run again as a child, by a user whom file permissions bind. Root may
-// write anything, so as root the child drops to user and group 65534 (nobody). That user
-// may not reach the program where it was built (a clone in a private folder), so the
+// This test program run again as a child: one case of its child object, as this user or by a
+// user whom file permissions bind (OtherUserChild). Root may write anything, so as root the child drops to user and
+// group 65534 (nobody). That user may not reach the program where it was built (a clone in a private folder), so the
 // child runs a copy of it in a folder every user may enter; Qt and the other libraries
 // are the system's.
 
@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -146,9 +148,80 @@ private:
         }                                                                                                              \
     } while (false)
 
+// What a child case hands its parent. In a child (see ORVANE_TEST_MAIN_WITH_CHILDREN) the test
+// log goes to standard error, so standard output carries the child's report alone.
+class ChildCaseReport {
+public:
+    // Called once by a child before its test run.
+    static void keepOutputForReport()
+    {
+#ifdef Q_OS_UNIX
+        std::fflush(stdout);
+        const int out = dup(STDOUT_FILENO);
+        if (out >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
+            channel() = out;
+#endif
+    }
+
+    // Writes text to the parent whole; false when the channel refused it.
+    static bool write(const QByteArray &text)
+    {
+#ifdef Q_OS_UNIX
+        for (qsizetype done = 0; done < text.size();) {
+            const ssize_t written = ::write(channel(), text.constData() + done, size_t(text.size() - done));
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+        return true;
+#else
+        return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) &&
+               std::fflush(stdout) == 0;
+#endif
+    }
+
+private:
+    static int &channel()
+    {
+        static int descriptor = 1;
+        return descriptor;
+    }
+};
+
+// Starts one child case of this program as this same user, with the caller's additions in env.
+inline void startChildCase(QProcess &child, const QString &slot, const QProcessEnvironment &env)
+{
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(OtherUserChild::childSwitch), slot});
+}
+
+// A finished child case: its exit code (-1 when it did not end in time), its report and its
+// test log.
+struct ChildCaseRun {
+    int exitCode = -1;
+    QByteArray report;
+    QByteArray log;
+};
+
+// Runs one child case of this program as this same user and waits for it.
+inline ChildCaseRun runChildCase(const QString &slot, const QProcessEnvironment &env, int timeoutMs = 60000)
+{
+    QProcess child;
+    startChildCase(child, slot, env);
+    ChildCaseRun run;
+    const bool finished = child.waitForFinished(timeoutMs);
+    run.report = child.readAllStandardOutput();
+    run.log = child.readAllStandardError();
+    if (finished && child.exitStatus() == QProcess::NormalExit)
+        run.exitCode = child.exitCode();
+    else if (run.log.isEmpty())
+        run.log = child.errorString().toLocal8Bit();
+    return run;
+}
+
 // main() of a test program with child cases: "program --child slot" runs that slot of
-// ChildObject (whose slots are the child cases) and exits; otherwise the tests of
-// TestObject run, so the child cases never show among them.
+// ChildObject (whose slots are the child cases, each reporting through ChildCaseReport) and
+// exits; otherwise the tests of TestObject run, so the child cases never show among them.
 #define ORVANE_TEST_MAIN_WITH_CHILDREN(TestObject, ChildObject)                                                        \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
@@ -158,6 +231,7 @@ private:
         QTEST_MAIN_SETUP()                                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         if (childCase) {                                                                                               \
+            ChildCaseReport::keepOutputForReport();                                                                    \
             ChildObject children;                                                                                      \
             argv[1] = argv[0];                                                                                         \
             return QTest::qExec(&children, argc - 1, argv + 1);                                                        \

@@ -1,5 +1,6 @@
 #include "acoustics/acousticsfixtures.h"
 #include "acoustics/boxmodel.h"
+#include "speedofsoundguard.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -219,9 +220,11 @@ void TestAcoustics::ventedSpeedOfSoundMatters()
 {
     const BoxModel m = ventedExample();
     const double at344 = ventedImpedance(m, 40);
-    enclosureSpeedOfSound = 300;
-    const double at300 = ventedImpedance(m, 40);
-    enclosureSpeedOfSound = 344;
+    double at300 = 0;
+    {
+        const SpeedOfSoundGuard air(300.0);
+        at300 = ventedImpedance(m, 40);
+    }
     QVERIFY(std::fabs(at300 - at344) > 0.01);
     QCOMPARE(ventedImpedance(m, 40), at344);
 }

@@ -3,6 +3,7 @@
 #include "acoustics/drivervalues.h"
 #include "acoustics/enctypelayout.h"
 #include "acoustics/resulttexts.h"
+#include "speedofsoundguard.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -525,9 +526,11 @@ void TestBoxModel::resultsUseTheGivenSpeedOfSound()
     v.volumeL = 60;
     v.fb = 30;
     const double f3At300 = computeModelResults(v, 300.0).f3;
-    enclosureSpeedOfSound = 300.0;
-    const double expected = ventedF3(v);
-    enclosureSpeedOfSound = 344.0;
+    double expected = 0;
+    {
+        const SpeedOfSoundGuard air(300.0);
+        expected = ventedF3(v);
+    }
     QCOMPARE(f3At300, expected);
     QVERIFY(std::fabs(f3At300 - 32.96354005) > 0.01);
 }

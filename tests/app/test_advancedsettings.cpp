@@ -5,6 +5,7 @@
 #include "enclosure/enclosurewidget.h"
 #include "keyboard.h"
 #include "modalanswerer.h"
+#include "speedofsoundguard.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -127,6 +128,8 @@ private:
     // afterwards if body left it open.
     void withDialog(const std::function<void(QDialog *)> &body);
 
+    // Each test starts at the default speed of sound and hands back the speed it found.
+    std::unique_ptr<SpeedOfSoundGuard> air;
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<MainWindow> window;
 };
@@ -138,9 +141,9 @@ void TestAdvancedSettings::initTestCase()
 
 void TestAdvancedSettings::init()
 {
+    air = std::make_unique<SpeedOfSoundGuard>(defaultSpeedOfSound);
     home = freshHome();
     QVERIFY(home);
-    enclosureSpeedOfSound = defaultSpeedOfSound;
     showWindow(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -149,8 +152,8 @@ void TestAdvancedSettings::cleanup()
 {
     window.reset();
     Theme::instance()->setMode(Theme::Dark);
-    enclosureSpeedOfSound = defaultSpeedOfSound;
     home.reset();
+    air.reset();
 }
 
 void TestAdvancedSettings::withDialog(const std::function<void(QDialog *)> &body)

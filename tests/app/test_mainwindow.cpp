@@ -906,9 +906,9 @@ void TestMainWindow::readOnlyDatabaseStatus()
     const bool finished = child.waitForFinished(120000);
     QVERIFY(setModes(false));
     QVERIFY(finished);
-    const QByteArray out = child.readAllStandardOutput();
-    QVERIFY2(child.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("PASS   : MainWindowChild::readOnlyDatabase()"), out.constData());
+    const QByteArray log = child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, log.constData());
+    QVERIFY2(log.contains("PASS   : MainWindowChild::readOnlyDatabase()"), log.constData());
     // The read-only view leaves nothing beside the file.
     QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 #else

@@ -331,69 +331,47 @@ void leaveWithHotJournal(const QString &file, const QStringList &setup, const QS
     QVERIFY(QFileInfo(journal).size() > 0);
 }
 
-// Runs this test program as a child: "probe" opens the database, reports and closes it;
-// "hold" opens it and keeps it open until its input closes. With otherUser the child runs
-// as a user whom file permissions bind.
+// Runs a child case of this program (DriverDatabaseChild) on the database file: "useDatabase"
+// opens the database, tries it, reports and closes it; "holdDatabase" opens it, reports and
+// keeps it open until its input closes. With otherUser the child runs as a user whom file
+// permissions bind.
 struct ChildRun {
     QJsonObject report;
     int exitCode = -1;
 };
 
-void startChild(QProcess &child, const QString &mode, const QString &file, OtherUserChild *otherUser = nullptr)
+void startChild(QProcess &child, const QString &childCase, const QString &file, OtherUserChild *otherUser = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_DB_CHILD"), mode);
     env.insert(QStringLiteral("ORVANE_DB_FILE"), file);
-    if (otherUser) {
-        otherUser->start(child, {}, env);
-        return;
-    }
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    if (otherUser)
+        otherUser->startCase(child, childCase, env);
+    else
+        startChildCase(child, childCase, env);
 }
 
 ChildRun probe(const QString &file, OtherUserChild *otherUser = nullptr)
 {
     QProcess child;
-    startChild(child, QStringLiteral("probe"), file, otherUser);
+    startChild(child, QStringLiteral("useDatabase"), file, otherUser);
     ChildRun run;
     if (!child.waitForFinished(60000))
         return run;
     run.exitCode = child.exitCode();
     run.report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    if (run.exitCode != 0)
+        qWarning("%s", child.readAllStandardError().constData());
     return run;
 }
 
-int childMain(const QString &mode, const QString &file)
+// What a child found when it opened the database.
+QJsonObject openReport(DriverDatabase &db)
 {
-    DriverDatabase db(file);
     QJsonObject report;
     report[QStringLiteral("open")] = db.open();
     report[QStringLiteral("error")] = db.lastError();
     report[QStringLiteral("readOnly")] = db.isReadOnly();
-    if (mode == QLatin1String("hold")) {
-        std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
-        std::fflush(stdout);
-        // Until the parent closes our input, or kills us.
-        char buffer[64];
-        while (std::fgets(buffer, sizeof buffer, stdin)) {
-        }
-        return 0;
-    }
-    report[QStringLiteral("lockFile")] = QFileInfo::exists(file + QStringLiteral(".lock"));
-    bool ok = false;
-    QJsonArray makes;
-    for (const DriverRecord &r : db.allDrivers(&ok))
-        makes.append(r.make);
-    report[QStringLiteral("readOk")] = ok;
-    report[QStringLiteral("makes")] = makes;
-    DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
-    report[QStringLiteral("saveOk")] = db.save(r);
-    report[QStringLiteral("saveError")] = db.lastError();
-    report[QStringLiteral("removeOk")] = db.remove(1);
-    report[QStringLiteral("removeError")] = db.lastError();
-    std::fputs(QJsonDocument(report).toJson().constData(), stdout);
-    return 0;
+    return report;
 }
 } // namespace
 
@@ -1090,7 +1068,7 @@ void TestDriverDatabase::secondInstance()
 
     // Another process holds the file: this one goes on with the database closed.
     QProcess holder;
-    startChild(holder, QStringLiteral("hold"), file);
+    startChild(holder, QStringLiteral("holdDatabase"), file);
     QVERIFY(holder.waitForReadyRead(30000));
     const QJsonObject held = QJsonDocument::fromJson(holder.readLine()).object();
     QVERIFY2(held.value(QStringLiteral("open")).toBool(), qPrintable(held.value(QStringLiteral("error")).toString()));
@@ -1219,7 +1197,7 @@ void TestDriverDatabase::hardLinkMeetsTheLock()
 
     // Another instance holds the file by its first name: its second name meets the same lock.
     QProcess holder;
-    startChild(holder, QStringLiteral("hold"), file);
+    startChild(holder, QStringLiteral("holdDatabase"), file);
     QVERIFY(holder.waitForReadyRead(30000));
     const QJsonObject held = QJsonDocument::fromJson(holder.readLine()).object();
     QVERIFY2(held.value(QStringLiteral("open")).toBool(), qPrintable(held.value(QStringLiteral("error")).toString()));
@@ -2196,13 +2174,46 @@ void TestDriverDatabase::closeWithAReadInFlight()
     QCOMPARE(again.count(), 3000);
 }
 
-int main(int argc, char **argv)
+// The cases this program runs as a child, on the file in ORVANE_DB_FILE; main() picks them by
+// name.
+class DriverDatabaseChild : public QObject {
+    Q_OBJECT
+private slots:
+    void useDatabase();
+    void holdDatabase();
+};
+
+void DriverDatabaseChild::useDatabase()
 {
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("ORVANE_DB_CHILD"))
-        return childMain(qEnvironmentVariable("ORVANE_DB_CHILD"), qEnvironmentVariable("ORVANE_DB_FILE"));
-    TestDriverDatabase test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_DB_FILE"));
+    const QString file = qEnvironmentVariable("ORVANE_DB_FILE");
+    DriverDatabase db(file);
+    QJsonObject report = openReport(db);
+    report[QStringLiteral("lockFile")] = QFileInfo::exists(file + QStringLiteral(".lock"));
+    bool ok = false;
+    QJsonArray makes;
+    for (const DriverRecord &r : db.allDrivers(&ok))
+        makes.append(r.make);
+    report[QStringLiteral("readOk")] = ok;
+    report[QStringLiteral("makes")] = makes;
+    DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
+    report[QStringLiteral("saveOk")] = db.save(r);
+    report[QStringLiteral("saveError")] = db.lastError();
+    report[QStringLiteral("removeOk")] = db.remove(1);
+    report[QStringLiteral("removeError")] = db.lastError();
+    QVERIFY(ChildCaseReport::write(QJsonDocument(report).toJson()));
 }
+
+void DriverDatabaseChild::holdDatabase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_DB_FILE"));
+    DriverDatabase db(qEnvironmentVariable("ORVANE_DB_FILE"));
+    QVERIFY(ChildCaseReport::write(QJsonDocument(openReport(db)).toJson(QJsonDocument::Compact) + '\n'));
+    // Until the parent closes our input, or kills us.
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+    }
+}
+
+ORVANE_TEST_MAIN_WITH_CHILDREN(TestDriverDatabase, DriverDatabaseChild)
 #include "test_driverdatabase.moc"

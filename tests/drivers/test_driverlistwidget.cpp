@@ -1189,36 +1189,6 @@ void TestDriverListWidget::notFiniteValuesCounted()
     }
 }
 
-#ifdef Q_OS_UNIX
-namespace {
-
-// The child of readOnlyDatabaseRefusesImportAtOnce: opens the database named in
-// ORVANE_READONLY_IMPORT (read-only for this user), clicks "Import CSV" and prints the
-// boxes that came, one title and text per line pair.
-int readOnlyImportChild(const QString &path)
-{
-    DriverDatabase database(path);
-    if (!database.open())
-        return 2;
-    if (!database.isReadOnly())
-        return 3;
-    DriverListWidget page(&database);
-    page.show();
-    ModalAnswerer answers;
-    answers.press(QMessageBox::Ok);
-    QTest::mouseClick(buttonWithText(&page, QStringLiteral("Import CSV")), Qt::LeftButton);
-    QJsonArray seen;
-    for (const ModalAnswerer::Seen &box : answers.seen)
-        seen.append(QJsonObject{{QStringLiteral("title"), box.title},
-                                {QStringLiteral("text"), box.text},
-                                {QStringLiteral("icon"), int(box.icon)}});
-    std::fputs(QJsonDocument(seen).toJson().constData(), stdout);
-    return 0;
-}
-
-} // namespace
-#endif
-
 void TestDriverListWidget::readOnlyDatabaseRefusesImportAtOnce()
 {
 #ifdef Q_OS_UNIX
@@ -1244,11 +1214,11 @@ void TestDriverListWidget::readOnlyDatabaseRefusesImportAtOnce()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_READONLY_IMPORT"), path);
-    otherUser.start(child, {}, env);
+    otherUser.startCase(child, QStringLiteral("readOnlyImport"), env);
     const bool ran = child.waitForFinished(60000);
     QFile::setPermissions(top.path(), enterable | QFile::WriteOwner);
     QVERIFY(ran);
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
     const QJsonArray seen = QJsonDocument::fromJson(child.readAllStandardOutput()).array();
     // One box, before any file dialog: no file is asked for and nothing is written.
     QCOMPARE(seen.size(), 1);
@@ -1414,9 +1384,11 @@ void TestDriverListWidget::exportErrors()
     const QString path = dir->filePath(QStringLiteral("existing.csv"));
     const QByteArray old("the previous export\n");
     QVERIFY(writeFile(path, old));
-    QByteArray output;
-    QCOMPARE(runSelfWith(QStringLiteral("ORVANE_LIMITED_EXPORT"), path, output), 0);
-    const QJsonObject seen = QJsonDocument::fromJson(output).object();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_EXPORT"), path);
+    const ChildCaseRun run = runChildCase(QStringLiteral("limitedExport"), env);
+    QVERIFY2(run.exitCode == 0, run.log.constData());
+    const QJsonObject seen = QJsonDocument::fromJson(run.report).object();
     QCOMPARE(seen.value(QStringLiteral("title")).toString(), QStringLiteral("Export error"));
     QCOMPARE(seen.value(QStringLiteral("icon")).toInt(), int(QMessageBox::Critical));
     QCOMPARE(seen.value(QStringLiteral("text")).toString(),
@@ -1425,43 +1397,6 @@ void TestDriverListWidget::exportErrors()
     QCOMPARE(readFile(path), old);
 #endif
 }
-
-#ifdef Q_OS_UNIX
-namespace {
-
-// The child of exportErrors: exports 300 drivers of its own database over the file named
-// in ORVANE_LIMITED_EXPORT under a 32 KiB file-size limit, and prints the box it showed.
-int limitedExportChild(const QString &path)
-{
-    QTemporaryDir own;
-    DriverDatabase database(own.filePath(QStringLiteral("child.db")));
-    if (!database.open())
-        return 2;
-    QList<DriverRecord> many;
-    for (int i = 0; i < 300; ++i) {
-        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
-        r.notes = QString(1000, QLatin1Char('n'));
-        many.append(r);
-    }
-    if (!database.insertAll(many, false))
-        return 3;
-    DriverListWidget page(&database);
-    if (!limitFileSize(32 * 1024))
-        return 4;
-    ModalAnswerer answers;
-    answers.press(QMessageBox::Ok);
-    page.exportCsvTo(path);
-    if (answers.seen.size() != 1)
-        return 5;
-    const QJsonObject seen{{QStringLiteral("title"), answers.seen[0].title},
-                           {QStringLiteral("text"), answers.seen[0].text},
-                           {QStringLiteral("icon"), int(answers.seen[0].icon)}};
-    std::fputs(QJsonDocument(seen).toJson().constData(), stdout);
-    return 0;
-}
-
-} // namespace
-#endif
 
 void TestDriverListWidget::exportPathShownAsText()
 {
@@ -1541,18 +1476,66 @@ void TestDriverListWidget::buttonsReadableInBothModes()
              qPrintable(disabledFace.name() + QLatin1Char(' ') + pageColor.name()));
 }
 
-int main(int argc, char **argv)
+// The cases this program runs as a child; main() picks them by name.
+class DriverListChild : public QObject {
+    Q_OBJECT
+private slots:
+    void readOnlyImport();
+    void limitedExport();
+};
+
+// The child of readOnlyDatabaseRefusesImportAtOnce: opens the database named in
+// ORVANE_READONLY_IMPORT (read-only for this user), clicks "Import CSV" and reports the
+// boxes that came, each with its title, text and icon.
+void DriverListChild::readOnlyImport()
 {
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-#ifdef Q_OS_UNIX
-    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_EXPORT"))
-        return limitedExportChild(qEnvironmentVariable("ORVANE_LIMITED_EXPORT"));
-    if (qEnvironmentVariableIsSet("ORVANE_READONLY_IMPORT"))
-        return readOnlyImportChild(qEnvironmentVariable("ORVANE_READONLY_IMPORT"));
-#endif
-    TestDriverListWidget test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_READONLY_IMPORT"));
+    DriverDatabase database(qEnvironmentVariable("ORVANE_READONLY_IMPORT"));
+    QVERIFY2(database.open(), qPrintable(database.lastError()));
+    QVERIFY(database.isReadOnly());
+    DriverListWidget page(&database);
+    page.show();
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    QTest::mouseClick(buttonWithText(&page, QStringLiteral("Import CSV")), Qt::LeftButton);
+    QJsonArray seen;
+    for (const ModalAnswerer::Seen &box : answers.seen)
+        seen.append(QJsonObject{{QStringLiteral("title"), box.title},
+                                {QStringLiteral("text"), box.text},
+                                {QStringLiteral("icon"), int(box.icon)}});
+    QVERIFY(ChildCaseReport::write(QJsonDocument(seen).toJson()));
 }
+
+// The child of exportErrors: exports 300 drivers of its own database over the file named
+// in ORVANE_LIMITED_EXPORT under a 32 KiB file-size limit, and reports the box it showed.
+void DriverListChild::limitedExport()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_LIMITED_EXPORT"));
+    QTemporaryDir own;
+    DriverDatabase database(own.filePath(QStringLiteral("child.db")));
+    QVERIFY2(database.open(), qPrintable(database.lastError()));
+    QList<DriverRecord> many;
+    for (int i = 0; i < 300; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M"));
+        r.notes = QString(1000, QLatin1Char('n'));
+        many.append(r);
+    }
+    QVERIFY(database.insertAll(many, false));
+    DriverListWidget page(&database);
+    QVERIFY(limitFileSize(32 * 1024));
+    ModalAnswerer answers;
+    answers.press(QMessageBox::Ok);
+    page.exportCsvTo(qEnvironmentVariable("ORVANE_LIMITED_EXPORT"));
+    QCOMPARE(answers.seen.size(), 1);
+    const QJsonObject seen{{QStringLiteral("title"), answers.seen[0].title},
+                           {QStringLiteral("text"), answers.seen[0].text},
+                           {QStringLiteral("icon"), int(answers.seen[0].icon)}};
+    QVERIFY(ChildCaseReport::write(QJsonDocument(seen).toJson()));
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+ORVANE_TEST_MAIN_WITH_CHILDREN(TestDriverListWidget, DriverListChild)
 #include "test_driverlistwidget.moc"

@@ -8,6 +8,7 @@
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepageprobe.h"
 #include "keyboard.h"
+#include "speedofsoundguard.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
@@ -21,19 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// Restores the speed of sound of the enclosure model when the scope ends, however the test
-// left it (a page's setSpeedOfSound, a failed comparison).
-class SpeedOfSoundGuard {
-public:
-    SpeedOfSoundGuard() = default;
-    SpeedOfSoundGuard(const SpeedOfSoundGuard &) = delete;
-    SpeedOfSoundGuard &operator=(const SpeedOfSoundGuard &) = delete;
-    ~SpeedOfSoundGuard() { enclosureSpeedOfSound = saved; }
-
-private:
-    double saved = enclosureSpeedOfSound;
-};
 
 // fs 30 Hz, Qts 0.4, Qes 0.45, Vas 50 L, mms 25 g, Sd 220 cm²: the sealed-box example driver.
 inline DriverRecord exampleDriver(const QString &make = QStringLiteral("Acme"),
@@ -143,8 +131,9 @@ public:
         return list && list->count() == 1 ? page.get() : nullptr;
     }
 
-    // Destroyed last: whatever the test set, the next one starts at the speed it found.
-    SpeedOfSoundGuard air;
+    // Made first, destroyed last: every page test starts at the default speed of sound and,
+    // whatever it set, hands the next one the speed it found.
+    SpeedOfSoundGuard air{defaultSpeedOfSound};
     QTemporaryDir dir;
     std::unique_ptr<DriverDatabase> database;
     std::unique_ptr<EnclosureWidget> page;

@@ -1,27 +1,73 @@
 #pragma once
 
-// The tests' and benchmarks' one way into the enclosure page's private state: named reads of
-// its models, current position, locks, ports, plots and widgets, and the steps of the pipeline
-// a test runs on its own. A renamed member of the page is repointed here only.
+// The tests' and benchmarks' one way into the enclosure page. Its widgets are found by the
+// object names the page gives them; a name that is missing, doubled or of another type stops
+// the program, naming it. Labels that carry a name the application style sheet gives many
+// labels (the CHAMBERS read-outs, the main port's captions) are found by their place in their
+// grid or form. Private members are read only for what no widget shows: the models, the
+// current position, the locks, the parameter table, a port's insertion limit and the steps of
+// the pipeline a test runs on its own. A renamed member of the page is repointed here only.
 
 #include "enclosure/enclosurewidget.h"
+#include "plots/plots.h"
 #include "plots/plottable.h"
 
-#include <memory>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
 
-class QButtonGroup;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTabWidget;
+#include <memory>
 
 class EnclosurePageProbe {
 public:
     explicit EnclosurePageProbe(EnclosureWidget &target) : page(target) {}
+
+    // The controls of one port, found by the port's name prefix; a control the port lacks
+    // (the second port has no flare, wall thickness, air-volume, per-port and harmonic
+    // read-outs) is null.
+    struct PortWidgets {
+        QSpinBox *count = nullptr;
+        QComboBox *shape = nullptr;
+        QComboBox *flare = nullptr;
+        QWidget *roundGroup = nullptr;
+        QDoubleSpinBox *diameter = nullptr;
+        QDoubleSpinBox *wallThickness = nullptr;
+        QDoubleSpinBox *depth = nullptr;
+        QSlider *slider = nullptr;
+        QLabel *percent = nullptr;
+        QWidget *rectGroup = nullptr;
+        QDoubleSpinBox *width = nullptr;
+        QDoubleSpinBox *height = nullptr;
+        QComboBox *walls = nullptr;
+        QLabel *flareDiagram = nullptr;
+        QDoubleSpinBox *bracing = nullptr;
+        QLabel *area = nullptr;
+        QLabel *surface = nullptr;
+        QLabel *airVolume = nullptr;
+        QLabel *inBoxVolume = nullptr;
+        QLabel *length = nullptr;
+        QLabel *lengthEach = nullptr;
+        QLabel *harmonic = nullptr;
+        double depthLimit_mm = 0; // the page's insertion limit of the depth box, not rounded
+    };
+
+    // The plot of a row of the plot table, with its power box and "Per Driver" button (null
+    // for a plot that does not follow power).
+    struct PlotWidgets {
+        PlotFrame *plot = nullptr;
+        QDoubleSpinBox *power = nullptr;
+        QAbstractButton *perDriver = nullptr;
+    };
 
     // State.
     int &currentIndex() const { return page.currentIndex; }
@@ -31,75 +77,103 @@ public:
     bool &updating() const { return page.updating; }
     // The widget of each row of the parameter table.
     std::array<QObject *, std::size_t(ParamBox::Count)> &paramWidgets() const { return page.paramWidgets; }
-    // The two ports' controls: the main port, and the second (front) port of a 6th-order bandpass.
-    EnclosureWidget::PortControls &mainPort() const { return page.mainPort; }
-    EnclosureWidget::PortControls &secondPort() const { return page.secondPort; }
-    // The plot of a row of the plot table, with its power box and "Per Driver" button.
-    const EnclosureWidget::PlotSlot &plotSlot(PlotId id) const { return page.plotSlot(id); }
+
+    // The two ports: the main port, and the second (front) port of a 6th-order bandpass.
+    PortWidgets mainPort() const
+    {
+        PortWidgets port = portWidgets("port", true);
+        port.depthLimit_mm = page.mainPort.depthLimit_mm;
+        return port;
+    }
+    PortWidgets secondPort() const
+    {
+        PortWidgets port = portWidgets("frontPort", false);
+        port.depthLimit_mm = page.secondPort.depthLimit_mm;
+        return port;
+    }
+
+    // Named "splPlot", "splPower", "splPerDriver" by the row's key.
+    PlotWidgets plotSlot(PlotId id) const
+    {
+        const PlotRow &row = plotRow(id);
+        const QByteArray key(row.key);
+        PlotWidgets slot;
+        slot.plot = named<PlotFrame>(key + "Plot");
+        if (row.followsPower) {
+            slot.power = named<QDoubleSpinBox>(key + "Power");
+            slot.perDriver = named<QAbstractButton>(key + "PerDriver");
+        }
+        return slot;
+    }
+
     // Widgets.
-    QLabel *addedMassHint() const { return page.addedMassHint; }
-    QDoubleSpinBox *addedMassSpin() const { return page.addedMassSpin; }
-    QLabel *alphaValue() const { return page.alphaValue; }
-    QPushButton *b4Button() const { return page.b4Button; }
-    QPushButton *besselButton() const { return page.besselButton; }
-    QDoubleSpinBox *blSpin() const { return page.blSpin; }
-    QLabel *boxVolumeCaption() const { return page.boxVolumeCaption; }
-    QDoubleSpinBox *boxVolumeSpin() const { return page.boxVolumeSpin; }
-    QPushButton *butterworthButton() const { return page.butterworthButton; }
-    QLabel *closedQtcHint() const { return page.closedQtcHint; }
-    QComboBox *driverCombo() const { return page.driverCombo; }
-    QComboBox *encTypeCombo() const { return page.encTypeCombo; }
-    QLabel *eta0Value() const { return page.eta0Value; }
-    QPushButton *exportPdfButton() const { return page.exportPdfButton; }
-    QLabel *f3Value() const { return page.f3Value; }
-    QLabel *fcCaption() const { return page.fcCaption; }
-    QLabel *fcValue() const { return page.fcValue; }
-    QLabel *fileStatusLabel() const { return page.fileStatusLabel; }
-    QLabel *frontFbCaption() const { return page.frontFbCaption; }
-    QDoubleSpinBox *frontFbSpin() const { return page.frontFbSpin; }
-    QDoubleSpinBox *frontPortFbSpin() const { return page.frontPortFbSpin; }
-    QDoubleSpinBox *frontPortQlSpin() const { return page.frontPortQlSpin; }
-    QWidget *frontPortSection() const { return page.frontPortSection; }
-    QLabel *frontQlCaption() const { return page.frontQlCaption; }
-    QDoubleSpinBox *frontQlSpin() const { return page.frontQlSpin; }
-    QLabel *frontVolumeCaption() const { return page.frontVolumeCaption; }
-    QDoubleSpinBox *frontVolumeSpin() const { return page.frontVolumeSpin; }
-    QDoubleSpinBox *fsSpin() const { return page.fsSpin; }
-    QLabel *infiniteBaffleLabel() const { return page.infiniteBaffleLabel; }
-    QDoubleSpinBox *mmsSpin() const { return page.mmsSpin; }
-    QListWidget *modelList() const { return page.modelList; }
-    QSpinBox *numDriversSpin() const { return page.numDriversSpin; }
-    QRadioButton *parallelRadio() const { return page.parallelRadio; }
-    QTabWidget *paramTabs() const { return page.paramTabs; }
-    QTabWidget *plotTabs() const { return page.plotTabs; }
-    QLabel *portFbCaption() const { return page.portFbCaption; }
-    QDoubleSpinBox *portFbSpin() const { return page.portFbSpin; }
-    QWidget *portPage() const { return page.portPage; }
-    QLabel *portQlCaption() const { return page.portQlCaption; }
-    QDoubleSpinBox *portQlSpin() const { return page.portQlSpin; }
-    QLabel *portSectionHeader() const { return page.portSectionHeader; }
-    QDoubleSpinBox *qesSpin() const { return page.qesSpin; }
-    QDoubleSpinBox *qmsSpin() const { return page.qmsSpin; }
-    QLabel *qtcCaption() const { return page.qtcCaption; }
-    QLabel *qtcValue() const { return page.qtcValue; }
-    QDoubleSpinBox *qtsSpin() const { return page.qtsSpin; }
-    QDoubleSpinBox *reSpin() const { return page.reSpin; }
-    QLabel *rearFbCaption() const { return page.rearFbCaption; }
-    QDoubleSpinBox *rearFbSpin() const { return page.rearFbSpin; }
-    QLabel *rearQlCaption() const { return page.rearQlCaption; }
-    QDoubleSpinBox *rearQlSpin() const { return page.rearQlSpin; }
-    QDoubleSpinBox *sdSpin() const { return page.sdSpin; }
-    QRadioButton *separateRadio() const { return page.separateRadio; }
-    QRadioButton *seriesRadio() const { return page.seriesRadio; }
-    QLabel *splValue() const { return page.splValue; }
-    QDoubleSpinBox *vasSpin() const { return page.vasSpin; }
-    QLabel *ventFbCaption() const { return page.ventFbCaption; }
-    QDoubleSpinBox *ventFbSpin() const { return page.ventFbSpin; }
-    QLabel *ventQlCaption() const { return page.ventQlCaption; }
-    QDoubleSpinBox *ventQlSpin() const { return page.ventQlSpin; }
-    QPushButton *viewParamsButton() const { return page.viewParamsButton; }
-    QLabel *voiceCoilLabel() const { return page.voiceCoilLabel; }
-    QButtonGroup *wiringGroup() const { return page.wiringGroup; }
+    QLabel *addedMassHint() const { return named<QLabel>("addedMassHint"); }
+    QDoubleSpinBox *addedMassSpin() const { return named<QDoubleSpinBox>("addedMass"); }
+    QPushButton *b4Button() const { return named<QPushButton>("alignB4"); }
+    QPushButton *besselButton() const { return named<QPushButton>("alignBessel"); }
+    QDoubleSpinBox *blSpin() const { return named<QDoubleSpinBox>("bl"); }
+    QLabel *boxVolumeCaption() const { return named<QLabel>("boxVolumeCaption"); }
+    QDoubleSpinBox *boxVolumeSpin() const { return named<QDoubleSpinBox>("boxVolume"); }
+    QPushButton *butterworthButton() const { return named<QPushButton>("alignButterworth"); }
+    QLabel *closedQtcHint() const { return named<QLabel>("closedQtcHint"); }
+    QComboBox *driverCombo() const { return named<QComboBox>("driverCombo"); }
+    QComboBox *encTypeCombo() const { return named<QComboBox>("encType"); }
+    QPushButton *exportPdfButton() const { return named<QPushButton>("exportPdf"); }
+    QLabel *fileStatusLabel() const { return named<QLabel>("fileStatus"); }
+    QLabel *frontFbCaption() const { return named<QLabel>("frontFbCaption"); }
+    QDoubleSpinBox *frontFbSpin() const { return named<QDoubleSpinBox>("frontFb"); }
+    QDoubleSpinBox *frontPortFbSpin() const { return named<QDoubleSpinBox>("frontPortFb"); }
+    QDoubleSpinBox *frontPortQlSpin() const { return named<QDoubleSpinBox>("frontPortQl"); }
+    QWidget *frontPortSection() const { return named<QWidget>("frontPortSection"); }
+    QLabel *frontQlCaption() const { return named<QLabel>("frontQlCaption"); }
+    QDoubleSpinBox *frontQlSpin() const { return named<QDoubleSpinBox>("frontQl"); }
+    QLabel *frontVolumeCaption() const { return named<QLabel>("frontVolumeCaption"); }
+    QDoubleSpinBox *frontVolumeSpin() const { return named<QDoubleSpinBox>("frontVolume"); }
+    QDoubleSpinBox *fsSpin() const { return named<QDoubleSpinBox>("fs"); }
+    QLabel *infiniteBaffleLabel() const { return named<QLabel>("infiniteBaffle"); }
+    QDoubleSpinBox *mmsSpin() const { return named<QDoubleSpinBox>("mms"); }
+    QListWidget *modelList() const { return named<QListWidget>("modelList"); }
+    QSpinBox *numDriversSpin() const { return named<QSpinBox>("numDrivers"); }
+    QRadioButton *parallelRadio() const { return named<QRadioButton>("wiringParallel"); }
+    QTabWidget *paramTabs() const { return named<QTabWidget>("encParamTabs"); }
+    QTabWidget *plotTabs() const { return named<QTabWidget>("encPlotTabs"); }
+    QDoubleSpinBox *portFbSpin() const { return named<QDoubleSpinBox>("portFb"); }
+    QWidget *portPage() const { return named<QWidget>("portPage"); }
+    QDoubleSpinBox *portQlSpin() const { return named<QDoubleSpinBox>("portQl"); }
+    QLabel *portSectionHeader() const { return named<QLabel>("portSectionHeader"); }
+    QDoubleSpinBox *qesSpin() const { return named<QDoubleSpinBox>("qes"); }
+    QDoubleSpinBox *qmsSpin() const { return named<QDoubleSpinBox>("qms"); }
+    QDoubleSpinBox *qtsSpin() const { return named<QDoubleSpinBox>("qts"); }
+    QDoubleSpinBox *reSpin() const { return named<QDoubleSpinBox>("re"); }
+    QLabel *rearFbCaption() const { return named<QLabel>("rearFbCaption"); }
+    QDoubleSpinBox *rearFbSpin() const { return named<QDoubleSpinBox>("rearFb"); }
+    QLabel *rearQlCaption() const { return named<QLabel>("rearQlCaption"); }
+    QDoubleSpinBox *rearQlSpin() const { return named<QDoubleSpinBox>("rearQl"); }
+    QDoubleSpinBox *sdSpin() const { return named<QDoubleSpinBox>("sd"); }
+    QRadioButton *separateRadio() const { return named<QRadioButton>("wiringSeparate"); }
+    QRadioButton *seriesRadio() const { return named<QRadioButton>("wiringSeries"); }
+    QDoubleSpinBox *vasSpin() const { return named<QDoubleSpinBox>("vas"); }
+    QLabel *ventFbCaption() const { return named<QLabel>("ventFbCaption"); }
+    QDoubleSpinBox *ventFbSpin() const { return named<QDoubleSpinBox>("ventFb"); }
+    QLabel *ventQlCaption() const { return named<QLabel>("ventQlCaption"); }
+    QDoubleSpinBox *ventQlSpin() const { return named<QDoubleSpinBox>("ventQl"); }
+    QPushButton *viewParamsButton() const { return named<QPushButton>("viewParams"); }
+    QLabel *voiceCoilLabel() const { return named<QLabel>("voiceCoil"); }
+    QButtonGroup *wiringGroup() const { return named<QButtonGroup>("wiring"); }
+
+    // The read-outs of the CHAMBERS tab, by their row in its results grid (α, Fc, Qtc, f₋₃, η₀,
+    // SPL): caption in the first column, value in the second.
+    QLabel *alphaValue() const { return resultLabel(0, 1); }
+    QLabel *fcCaption() const { return resultLabel(1, 0); }
+    QLabel *fcValue() const { return resultLabel(1, 1); }
+    QLabel *qtcCaption() const { return resultLabel(2, 0); }
+    QLabel *qtcValue() const { return resultLabel(2, 1); }
+    QLabel *f3Value() const { return resultLabel(3, 1); }
+    QLabel *eta0Value() const { return resultLabel(4, 1); }
+    QLabel *splValue() const { return resultLabel(5, 1); }
+    // The captions of the main port's tuning and loss boxes, beside them in their form.
+    QLabel *portFbCaption() const { return formCaption(portFbSpin()); }
+    QLabel *portQlCaption() const { return formCaption(portQlSpin()); }
 
     // Steps of the pipeline that a test runs on its own.
     void computeResults(int index) const { page.computeResults(index); }
@@ -112,6 +186,67 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) const { return page.eventFilter(watched, event); }
 
 private:
+    // The one object of type T named name on the page; anything else stops the program.
+    template <class T>
+    T *named(const QByteArray &name) const
+    {
+        const QList<QObject *> found = page.findChildren<QObject *>(QString::fromLatin1(name));
+        T *object = found.size() == 1 ? qobject_cast<T *>(found.first()) : nullptr;
+        if (!object)
+            qFatal("the enclosure page has %d objects named \"%s\", not one %s", int(found.size()), name.constData(),
+                   T::staticMetaObject.className());
+        return object;
+    }
+
+    PortWidgets portWidgets(const QByteArray &prefix, bool mainPort) const
+    {
+        PortWidgets port;
+        port.count = named<QSpinBox>(prefix + "Count");
+        port.shape = named<QComboBox>(prefix + "Shape");
+        port.roundGroup = named<QWidget>(prefix + "RoundGroup");
+        port.diameter = named<QDoubleSpinBox>(prefix + "Diameter");
+        port.depth = named<QDoubleSpinBox>(prefix + "Depth");
+        port.slider = named<QSlider>(prefix + "Slider");
+        port.percent = named<QLabel>(prefix + "Percent");
+        port.rectGroup = named<QWidget>(prefix + "RectGroup");
+        port.width = named<QDoubleSpinBox>(prefix + "Width");
+        port.height = named<QDoubleSpinBox>(prefix + "Height");
+        port.walls = named<QComboBox>(prefix + "Walls");
+        port.bracing = named<QDoubleSpinBox>(prefix + "Bracing");
+        port.area = named<QLabel>(prefix + "Area");
+        port.surface = named<QLabel>(prefix + "Surface");
+        port.inBoxVolume = named<QLabel>(prefix + "InBoxVolume");
+        port.length = named<QLabel>(prefix + "Length");
+        if (mainPort) {
+            port.flare = named<QComboBox>(prefix + "Flare");
+            port.wallThickness = named<QDoubleSpinBox>(prefix + "WallThickness");
+            port.flareDiagram = named<QLabel>(prefix + "FlareDiagram");
+            port.airVolume = named<QLabel>(prefix + "AirVolume");
+            port.lengthEach = named<QLabel>(prefix + "LengthEach");
+            port.harmonic = named<QLabel>(prefix + "Harmonic");
+        }
+        return port;
+    }
+
+    QLabel *resultLabel(int row, int column) const
+    {
+        const QList<QGridLayout *> grids = named<QWidget>("encChambersPanel")->findChildren<QGridLayout *>();
+        QLayoutItem *item = grids.size() == 1 ? grids.first()->itemAtPosition(row, column) : nullptr;
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        if (!label)
+            qFatal("no read-out in row %d, column %d of the CHAMBERS results", row, column);
+        return label;
+    }
+
+    static QLabel *formCaption(QWidget *field)
+    {
+        auto *form = field->parentWidget() ? qobject_cast<QFormLayout *>(field->parentWidget()->layout()) : nullptr;
+        auto *label = form ? qobject_cast<QLabel *>(form->labelForField(field)) : nullptr;
+        if (!label)
+            qFatal("\"%s\" has no caption in a form", qPrintable(field->objectName()));
+        return label;
+    }
+
     EnclosureWidget &page;
 };
 

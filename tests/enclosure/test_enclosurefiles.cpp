@@ -168,8 +168,6 @@ int TestEnclosureFiles::addDriver(const QString &make, const QString &model)
 
 void TestEnclosureFiles::init()
 {
-    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_DIR"))
-        return; // the child of fileSizeLimit makes its own page under the limit
     db = std::make_unique<DriverDatabase>(
         dir.filePath(QStringLiteral("drivers-%1.db").arg(QTest::currentTestFunction())));
     QVERIFY(db->open());
@@ -943,7 +941,6 @@ void TestEnclosureFiles::fileSizeLimit()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_LIMITED_DIR"), dir.path());
-    child.setProcessEnvironment(env);
     child.setChildProcessModifier([] {
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
@@ -951,8 +948,7 @@ void TestEnclosureFiles::fileSizeLimit()
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(90);
     });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(OtherUserChild::childSwitch), QStringLiteral("fileSizeLimit")});
+    startChildCase(child, QStringLiteral("fileSizeLimit"), env);
     QVERIFY(child.waitForFinished(120000));
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit, out.constData());

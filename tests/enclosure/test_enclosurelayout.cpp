@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void panelTextsWhole();
     void closedQtcHintInView();
     void resultCaptionsKeepTheirSymbols();
+    void objectNamesUnique();
     void grabPages();
 
 private:
@@ -996,6 +998,28 @@ void TestEnclosureLayout::closedQtcHintInView()
 // Each parameter tab, drawn in both modes, is a real picture: many colours, not one flat
 // fill, and the light page brighter than the dark one. Saved for looking at when
 // ORVANE_GRAB_DIR is set.
+// The names the page gives its objects are what the tests find its widgets by: each is held by
+// one object only. The style sheet's role names are shared by design; Qt's own (named "qt_…",
+// and the scroll buttons of a tab bar) are not the page's.
+void TestEnclosureLayout::objectNamesUnique()
+{
+    const QStringList roles = {QStringLiteral("FormCaption"), QStringLiteral("ResultValue"),
+                               QStringLiteral("ResultLabel"), QStringLiteral("ResultUnit")};
+    QHash<QString, int> held;
+    for (const QObject *object : page().findChildren<QObject *>()) {
+        const QString name = object->objectName();
+        if (!name.isEmpty() && !roles.contains(name) && !name.startsWith(QLatin1String("qt_")) &&
+            !qobject_cast<const QTabBar *>(object->parent()))
+            ++held[name];
+    }
+    QStringList doubled;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (it.value() > 1)
+            doubled << it.key();
+    }
+    QVERIFY2(doubled.isEmpty(), qPrintable(doubled.join(QStringLiteral(", "))));
+}
+
 void TestEnclosureLayout::grabPages()
 {
     const QString out = qEnvironmentVariable("ORVANE_GRAB_DIR");

@@ -90,7 +90,6 @@ void TestEnclosurePorts::initTestCase()
 
 void TestEnclosurePorts::init()
 {
-    enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }
@@ -99,7 +98,6 @@ void TestEnclosurePorts::cleanup()
 {
     page = nullptr;
     fixture.reset();
-    enclosureSpeedOfSound = defaultSpeedOfSound;
 }
 
 EnclosureWidget *TestEnclosurePorts::ventedPage()

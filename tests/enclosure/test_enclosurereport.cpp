@@ -87,7 +87,6 @@ void TestEnclosureReport::initTestCase()
 
 void TestEnclosureReport::init()
 {
-    enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }

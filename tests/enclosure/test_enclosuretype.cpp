@@ -63,7 +63,6 @@ void TestEnclosureType::initTestCase()
 
 void TestEnclosureType::init()
 {
-    enclosureSpeedOfSound = defaultSpeedOfSound;
     fixture = std::make_unique<PageFixture>();
     QVERIFY(fixture->open());
 }

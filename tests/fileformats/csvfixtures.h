@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 
 #ifdef Q_OS_UNIX
@@ -13,8 +10,8 @@
 #endif
 
 // What the CSV tests share: the header line an exported file starts with, written out here
-// independently of the exporter, whole-file reads and writes for real files, and a child run
-// of the test under a file-size limit.
+// independently of the exporter, whole-file reads and writes for real files, and a file-size
+// limit for a child case.
 
 inline const QString header = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,mms_kg,Rms,BL,"
@@ -30,21 +27,6 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-// Runs this test executable again with the environment variable set to value; output
-// receives what it printed. Returns its exit code, -1 when it did not end within a minute.
-inline int runSelfWith(const QString &variable, const QString &value, QByteArray &output)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(variable, value);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForFinished(60000))
-        return -1;
-    output = child.readAllStandardOutput();
-    return child.exitCode();
 }
 
 #ifdef Q_OS_UNIX

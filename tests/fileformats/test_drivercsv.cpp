@@ -570,7 +570,7 @@ void TestDriverCsv::unreadableFileNamesReason()
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_READ_CSV"), path);
-    child.start(process, {}, env);
+    child.startCase(process, QStringLiteral("readCsv"), env);
     QVERIFY(process.waitForFinished(60000));
     if (child.asOtherUser() && process.exitCode() == 90)
         QSKIP("cannot run as user 65534 here");
@@ -838,28 +838,6 @@ void TestDriverCsv::writeOpenFailure()
     QVERIFY(!reason.isEmpty());
 }
 
-#ifdef Q_OS_UNIX
-namespace {
-
-// The child of writeFailureLeavesOldFile: writes 2000 drivers to the path in
-// ORVANE_LIMITED_WRITE under a 64 KiB file-size limit, as a full disk would stop it (also
-// for root), and prints the result and the reason.
-int limitedWriteChild(const QString &path)
-{
-    QList<DriverRecord> records;
-    for (int i = 0; i < 2000; ++i)
-        records.append(fullRecord());
-    if (!limitFileSize(64 * 1024))
-        return 2;
-    QString reason;
-    const CsvWriteResult result = writeDriverCsv(path, records, &reason);
-    std::printf("%d\n%s\n", int(result), reason.toUtf8().constData());
-    return 0;
-}
-
-} // namespace
-#endif
-
 void TestDriverCsv::writeFailureLeavesOldFile()
 {
 #ifdef Q_OS_UNIX
@@ -868,9 +846,11 @@ void TestDriverCsv::writeFailureLeavesOldFile()
     const QByteArray old("previous export\n");
     QVERIFY(writeFile(path, old));
 
-    QByteArray output;
-    QCOMPARE(runSelfWith(QStringLiteral("ORVANE_LIMITED_WRITE"), path, output), 0);
-    const QStringList out = QString::fromUtf8(output).split(QLatin1Char('\n'));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_LIMITED_WRITE"), path);
+    const ChildCaseRun run = runChildCase(QStringLiteral("limitedWrite"), env);
+    QVERIFY2(run.exitCode == 0, run.log.constData());
+    const QStringList out = QString::fromUtf8(run.report).split(QLatin1Char('\n'));
     QCOMPARE(out.value(0), QString::number(int(CsvWriteResult::WriteFailed)));
     // The reason is the system's own text for the failed write.
     QCOMPARE(out.value(1), QString::fromLocal8Bit(std::strerror(EFBIG)));
@@ -881,21 +861,41 @@ void TestDriverCsv::writeFailureLeavesOldFile()
 #endif
 }
 
-int main(int argc, char **argv)
+// The cases this program runs as a child; main() picks them by name.
+class DriverCsvChild : public QObject {
+    Q_OBJECT
+private slots:
+    void readCsv();
+    void limitedWrite();
+};
+
+// The child of unreadableFileNamesReason: the refusal of the file in ORVANE_READ_CSV, as the
+// import shows it.
+void DriverCsvChild::readCsv()
 {
-    if (qEnvironmentVariableIsSet("ORVANE_READ_CSV")) {
-        // The child of unreadableFileNamesReason: the refusal of the file, as the import shows it.
-        const DriverCsvParseResult result = readDriverCsv(qEnvironmentVariable("ORVANE_READ_CSV"));
-        std::printf("%s\n", result.fileError.toUtf8().constData());
-        return 0;
-    }
-#ifdef Q_OS_UNIX
-    if (qEnvironmentVariableIsSet("ORVANE_LIMITED_WRITE"))
-        return limitedWriteChild(qEnvironmentVariable("ORVANE_LIMITED_WRITE"));
-#endif
-    QCoreApplication app(argc, argv);
-    TestDriverCsv test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_READ_CSV"));
+    const DriverCsvParseResult result = readDriverCsv(qEnvironmentVariable("ORVANE_READ_CSV"));
+    QVERIFY(ChildCaseReport::write(result.fileError.toUtf8() + '\n'));
 }
+
+// The child of writeFailureLeavesOldFile: writes 2000 drivers to the path in
+// ORVANE_LIMITED_WRITE under a 64 KiB file-size limit, as a full disk would stop it (also
+// for root), and reports the result and the reason.
+void DriverCsvChild::limitedWrite()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_LIMITED_WRITE"));
+    QList<DriverRecord> records;
+    for (int i = 0; i < 2000; ++i)
+        records.append(fullRecord());
+    QVERIFY(limitFileSize(64 * 1024));
+    QString reason;
+    const CsvWriteResult result = writeDriverCsv(qEnvironmentVariable("ORVANE_LIMITED_WRITE"), records, &reason);
+    QVERIFY(ChildCaseReport::write(QByteArray::number(int(result)) + '\n' + reason.toUtf8() + '\n'));
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
+}
+
+ORVANE_TEST_MAIN_WITH_CHILDREN(TestDriverCsv, DriverCsvChild)
 #include "test_drivercsv.moc"

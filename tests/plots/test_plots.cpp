@@ -14,6 +14,7 @@
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
 #include "plots/plotfixtures.h"
 #include "plots/plots.h"
+#include "speedofsoundguard.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 
@@ -164,6 +165,7 @@ class TestPlots : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void responseRange_data();
     void responseRange();
@@ -194,6 +196,10 @@ private slots:
     void cachedLayerMatchesFullRepaint();
     void manyCurvesAtOnceMatchOneByOne_data();
     void manyCurvesAtOnceMatchOneByOne();
+
+private:
+    // Each test starts at the default speed of sound and hands back the speed it found.
+    std::unique_ptr<SpeedOfSoundGuard> air;
 };
 
 void TestPlots::initTestCase()
@@ -204,7 +210,12 @@ void TestPlots::initTestCase()
 void TestPlots::init()
 {
     Theme::instance()->setMode(Theme::Dark);
-    enclosureSpeedOfSound = 344;
+    air = std::make_unique<SpeedOfSoundGuard>(defaultSpeedOfSound);
+}
+
+void TestPlots::cleanup()
+{
+    air.reset();
 }
 
 void TestPlots::responseRange_data()
