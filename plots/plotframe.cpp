@@ -28,8 +28,10 @@ constexpr double marginBottom = 42;
 // fixed-point coordinates would overflow long before such a curve could matter inside the clip.
 constexpr double maxOffPlot = 1e5;
 
-// From this many curves on, a raster image is drawn by several threads.
+// From this many curves on, a raster image is drawn by several threads, on images of the plot
+// area that together take at most this many bytes.
 constexpr qsizetype parallelCurvesFrom = 16;
+constexpr qsizetype parallelImageBytes = qsizetype(64) << 20;
 
 // The painter fills pixels of an image: drawn curves can be laid over it as images without
 // losing anything (a PDF or a scaled painter keeps them as lines).
@@ -560,8 +562,12 @@ void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) co
     // Logical offset that puts the device pixel `pixels.topLeft()` at the image's origin.
     const QTransform shift = world * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
 
-    const qsizetype runs = std::clamp<qsizetype>(curves.size() / (parallelCurvesFrom / 2), 1,
-                                                 std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    // Runs of at least half the threshold, one per pool thread, and no more images than fit
+    // in the memory budget.
+    const qsizetype imageBytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    const qsizetype runs = std::clamp<qsizetype>(
+        std::min<qsizetype>(curves.size() / (parallelCurvesFrom / 2), parallelImageBytes / imageBytes), 1,
+        std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     std::vector<QImage> images(static_cast<size_t>(runs));
     parallelFor(runs, 1, [&](qsizetype k) {

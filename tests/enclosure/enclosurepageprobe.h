@@ -32,34 +32,10 @@ class EnclosurePageProbe {
 public:
     explicit EnclosurePageProbe(EnclosureWidget &target) : page(target) {}
 
-    // The controls of one port, found by the port's name prefix; a control the port lacks
-    // (the second port has no flare, wall thickness, air-volume, per-port and harmonic
-    // read-outs) is null.
-    struct PortWidgets {
-        QSpinBox *count = nullptr;
-        QComboBox *shape = nullptr;
-        QComboBox *flare = nullptr;
-        QWidget *roundGroup = nullptr;
-        QDoubleSpinBox *diameter = nullptr;
-        QDoubleSpinBox *wallThickness = nullptr;
-        QDoubleSpinBox *depth = nullptr;
-        QSlider *slider = nullptr;
-        QLabel *percent = nullptr;
-        QWidget *rectGroup = nullptr;
-        QDoubleSpinBox *width = nullptr;
-        QDoubleSpinBox *height = nullptr;
-        QComboBox *walls = nullptr;
-        QLabel *flareDiagram = nullptr;
-        QDoubleSpinBox *bracing = nullptr;
-        QLabel *area = nullptr;
-        QLabel *surface = nullptr;
-        QLabel *airVolume = nullptr;
-        QLabel *inBoxVolume = nullptr;
-        QLabel *length = nullptr;
-        QLabel *lengthEach = nullptr;
-        QLabel *harmonic = nullptr;
-        double depthLimit_mm = 0; // the page's insertion limit of the depth box, not rounded
-    };
+    // The controls of one port, found by the port's name prefix, in the page's own struct; a
+    // control the port lacks (the second port has no flare, wall thickness, air-volume, per-port
+    // and harmonic read-outs) is null.
+    using PortWidgets = EnclosureWidget::PortControls;
 
     // The plot of a row of the plot table, with its power box and "Per Driver" button (null
     // for a plot that does not follow power).
