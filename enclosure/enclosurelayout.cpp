@@ -391,7 +391,10 @@ void EnclosureWidget::buildUi()
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
 
+    // A splitter's own style is set before its children arrive: set later, it would style the
+    // whole finished page again.
     auto *rightSplitter = new QSplitter(Qt::Vertical);
+    setThemedStyle(rightSplitter, splitterStyle);
     rightSplitter->addWidget(plotTabs);
     rightSplitter->addWidget(paramTabs);
     rightSplitter->setStretchFactor(0, 4);
@@ -399,9 +402,9 @@ void EnclosureWidget::buildUi()
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
     rightSplitter->setHandleWidth(1);
-    setThemedStyle(rightSplitter, splitterStyle);
 
     auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
+    setThemedStyle(pageSplitter, splitterStyle);
     pageSplitter->addWidget(leftPanel);
     pageSplitter->addWidget(rightSplitter);
     pageSplitter->setStretchFactor(0, 0);
@@ -409,7 +412,6 @@ void EnclosureWidget::buildUi()
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
     pageSplitter->setHandleWidth(1);
-    setThemedStyle(pageSplitter, splitterStyle);
     pageSplitter->setSizes({200, 900});
 
     auto *pageLayout = new QVBoxLayout(this);
