@@ -153,14 +153,14 @@ public:
     }
 };
 
-// A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
-// page needs, the page scrolls instead of squashing its boxes into each other.
-QScrollArea *scrollable(QWidget *page)
+// A tab for a parameter page, a frameless scroll area: when the tab is lower or narrower than
+// the page needs, the page scrolls instead of squashing its boxes into each other.
+QScrollArea *addScrollableTab(QTabWidget *tabs, const QString &text)
 {
     auto *area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(page);
+    tabs->addTab(area, text);
     return area;
 }
 
@@ -374,49 +374,46 @@ void EnclosureWidget::addPortResultRow(QGridLayout *grid, int &row, const QStrin
 
 void EnclosureWidget::buildUi()
 {
+    // Built from the outside in: each container takes its place before its contents are built,
+    // since a finished part moved into another is styled again, widget by widget. The parts
+    // still come in reading order, which is the keyboard's focus order. A splitter's own style
+    // is set before its children arrive.
+    auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
+    setThemedStyle(pageSplitter, splitterStyle);
+    pageSplitter->setHandleWidth(1);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(pageSplitter);
+
     FrameButtons buttons;
-    QWidget *leftPanel = buildLeftPanel(buttons);
+    pageSplitter->addWidget(buildLeftPanel(buttons));
 
-    buildPlotTabs();
+    auto *rightSplitter = new QSplitter(Qt::Vertical);
+    setThemedStyle(rightSplitter, splitterStyle);
+    rightSplitter->setHandleWidth(1);
+    pageSplitter->addWidget(rightSplitter);
 
-    QWidget *driverPage = buildDriverPage(buttons);
-    QWidget *chambersPage = buildChambersPage();
-    buildPortPage();
+    buildPlotTabs(rightSplitter);
 
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->addTab(scrollable(driverPage), QStringLiteral("DRIVER"));
-    paramTabs->addTab(scrollable(chambersPage), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(scrollable(portPage), QStringLiteral("PORT"));
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
-
-    // A splitter's own style is set before its children arrive: set later, it would style the
-    // whole finished page again.
-    auto *rightSplitter = new QSplitter(Qt::Vertical);
-    setThemedStyle(rightSplitter, splitterStyle);
-    rightSplitter->addWidget(plotTabs);
     rightSplitter->addWidget(paramTabs);
+    addScrollableTab(paramTabs, QStringLiteral("DRIVER"))->setWidget(buildDriverPage(buttons));
+    addScrollableTab(paramTabs, QStringLiteral("CHAMBERS"))->setWidget(buildChambersPage());
+    addScrollableTab(paramTabs, QStringLiteral("PORT"))->setWidget(buildPortPage());
+
     rightSplitter->setStretchFactor(0, 4);
     rightSplitter->setStretchFactor(1, 0);
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
-    rightSplitter->setHandleWidth(1);
 
-    auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
-    setThemedStyle(pageSplitter, splitterStyle);
-    pageSplitter->addWidget(leftPanel);
-    pageSplitter->addWidget(rightSplitter);
     pageSplitter->setStretchFactor(0, 0);
     pageSplitter->setStretchFactor(1, 1);
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
-    pageSplitter->setHandleWidth(1);
     pageSplitter->setSizes({200, 900});
-
-    auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(pageSplitter);
 
     modelList->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -495,10 +492,11 @@ const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const
     return plotSlots.at(std::size_t(id));
 }
 
-void EnclosureWidget::buildPlotTabs()
+void EnclosureWidget::buildPlotTabs(QSplitter *splitter)
 {
     plotTabs = new QTabWidget;
     plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
+    splitter->addWidget(plotTabs);
     for (const PlotRow &row : plotTable) {
         PlotSlot &slot = plotSlots.at(std::size_t(row.id));
         slot.plot = makePlot(row.id);

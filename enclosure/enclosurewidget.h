@@ -31,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class PlotFrame;
@@ -128,7 +129,7 @@ private:
     void buildUi();
     QWidget *buildLeftPanel(FrameButtons &buttons);
     // The plot tabs, one per row of the plot table.
-    void buildPlotTabs();
+    void buildPlotTabs(QSplitter *splitter);
     // The tab page of a plot that follows power: its APPLIED POWER row above the plot.
     QWidget *buildPowerPage(PlotSlot &slot);
     QWidget *buildDriverPage(FrameButtons &buttons);
