@@ -153,15 +153,19 @@ public:
     }
 };
 
-// A tab for a parameter page, a frameless scroll area: when the tab is lower or narrower than
-// the page needs, the page scrolls instead of squashing its boxes into each other.
-QScrollArea *addScrollableTab(QTabWidget *tabs, const QString &text)
+// The empty page of a parameter tab, inside a frameless scroll area: when the tab is lower or
+// narrower than the page needs, the page scrolls instead of squashing its boxes into each other.
+QWidget *addScrollablePage(QTabWidget *tabs, const QString &text, const QString &name = QString())
 {
     auto *area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     tabs->addTab(area, text);
-    return area;
+    // Named before it is styled: the style sheet picks some pages by name.
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    area->setWidget(page);
+    return page;
 }
 
 } // namespace
@@ -386,7 +390,10 @@ void EnclosureWidget::buildUi()
     pageLayout->addWidget(pageSplitter);
 
     FrameButtons buttons;
-    pageSplitter->addWidget(buildLeftPanel(buttons));
+    auto *leftPanel = new QWidget;
+    leftPanel->setObjectName(QStringLiteral("encLeftPanel"));
+    pageSplitter->addWidget(leftPanel);
+    buildLeftPanel(leftPanel, buttons);
 
     auto *rightSplitter = new QSplitter(Qt::Vertical);
     setThemedStyle(rightSplitter, splitterStyle);
@@ -400,9 +407,9 @@ void EnclosureWidget::buildUi()
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
     rightSplitter->addWidget(paramTabs);
-    addScrollableTab(paramTabs, QStringLiteral("DRIVER"))->setWidget(buildDriverPage(buttons));
-    addScrollableTab(paramTabs, QStringLiteral("CHAMBERS"))->setWidget(buildChambersPage());
-    addScrollableTab(paramTabs, QStringLiteral("PORT"))->setWidget(buildPortPage());
+    buildDriverPage(addScrollablePage(paramTabs, QStringLiteral("DRIVER"), QStringLiteral("encParamPanel")), buttons);
+    buildChambersPage(addScrollablePage(paramTabs, QStringLiteral("CHAMBERS"), QStringLiteral("encChambersPanel")));
+    buildPortPage(addScrollablePage(paramTabs, QStringLiteral("PORT")));
 
     rightSplitter->setStretchFactor(0, 4);
     rightSplitter->setStretchFactor(1, 0);
@@ -429,10 +436,8 @@ void EnclosureWidget::buildUi()
     connectSignals(buttons);
 }
 
-QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
+void EnclosureWidget::buildLeftPanel(QWidget *panel, FrameButtons &buttons)
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("encLeftPanel"));
     panel->setMinimumWidth(150);
     panel->setMaximumWidth(400);
     auto *layout = new QVBoxLayout(panel);
@@ -484,7 +489,6 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
         makeStyledLabel(QString(), "color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
     fileStatusLabel->setWordWrap(true);
     layout->addWidget(fileStatusLabel);
-    return panel;
 }
 
 const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const
@@ -500,14 +504,19 @@ void EnclosureWidget::buildPlotTabs(QSplitter *splitter)
     for (const PlotRow &row : plotTable) {
         PlotSlot &slot = plotSlots.at(std::size_t(row.id));
         slot.plot = makePlot(row.id);
-        plotTabs->addTab(row.followsPower ? buildPowerPage(slot) : slot.plot, QString::fromUtf8(row.tabText));
+        if (row.followsPower) {
+            auto *page = new QWidget;
+            plotTabs->addTab(page, QString::fromUtf8(row.tabText));
+            buildPowerPage(page, slot);
+        } else {
+            plotTabs->addTab(slot.plot, QString::fromUtf8(row.tabText));
+        }
     }
     plotTabs->setTabEnabled(portVelocityPlotTab, false);
 }
 
-QWidget *EnclosureWidget::buildPowerPage(PlotSlot &slot)
+void EnclosureWidget::buildPowerPage(QWidget *page, PlotSlot &slot)
 {
-    auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 0);
     layout->setSpacing(4);
@@ -525,5 +534,4 @@ QWidget *EnclosureWidget::buildPowerPage(PlotSlot &slot)
     // The plot starts with the row's power, per driver.
     slot.plot->setPower(slot.power->value());
     slot.plot->setPowerPerDriver(true);
-    return page;
 }

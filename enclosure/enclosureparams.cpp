@@ -185,10 +185,8 @@ QHBoxLayout *EnclosureWidget::makePortRow(QWidget *formColumn, QWidget *shapeCol
 
 // ---- DRIVER ------------------------------------------------------------------------------
 
-QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
+void EnclosureWidget::buildDriverPage(QWidget *page, FrameButtons &buttons)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("encParamPanel"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
@@ -212,7 +210,6 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     addDriverParamForms(layout);
     layout->addStretch();
-    return page;
 }
 
 QComboBox *EnclosureWidget::buildDriverSelector()
@@ -348,10 +345,8 @@ void EnclosureWidget::addDriverParamForms(QHBoxLayout *layout)
 
 // ---- CHAMBERS ----------------------------------------------------------------------------
 
-QWidget *EnclosureWidget::buildChambersPage()
+void EnclosureWidget::buildChambersPage(QWidget *page)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("encChambersPanel"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
@@ -414,7 +409,6 @@ QWidget *EnclosureWidget::buildChambersPage()
     layout->setAlignment(results, Qt::AlignTop);
 
     layout->addStretch();
-    return page;
 }
 
 // ---- PORT --------------------------------------------------------------------------------
@@ -663,9 +657,9 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
     return makePortRow(formColumn, shapeColumn, grid);
 }
 
-QWidget *EnclosureWidget::buildPortPage()
+void EnclosureWidget::buildPortPage(QWidget *page)
 {
-    portPage = new QWidget;
+    portPage = page;
     auto *layout = new QVBoxLayout(portPage);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
@@ -679,7 +673,6 @@ QWidget *EnclosureWidget::buildPortPage()
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
-    return portPage;
 }
 
 QWidget *EnclosureWidget::buildFrontPortSection()
