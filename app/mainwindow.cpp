@@ -50,11 +50,18 @@ MainWindow::~MainWindow()
     delete db;
 }
 
+namespace {
+
+// The stack order is part of the window: enclosure, list, detail, quick form, datasheet form.
+enum PageIndex { EnclosureIndex, DriverListIndex, DriverDetailIndex, QuickEntryIndex, DatasheetIndex, PageCount };
+
+} // namespace
+
 void MainWindow::buildPages()
 {
-    // The stack order is part of the window: enclosure, list, detail, quick form, datasheet form.
     // Every page is built where it lives, inside the window, so the style sheet is matched
-    // once and not again when a finished page is put in its place.
+    // once and not again when a finished page is put in its place. The pages not shown yet
+    // keep their places with empty stand-ins until first used.
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setHandleWidth(1);
     setCentralWidget(splitter);
@@ -64,31 +71,65 @@ void MainWindow::buildPages()
     enclosure = new EnclosureWidget(db, stack);
     stack->addWidget(enclosure);
     connect(enclosure, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
+    for (int index = EnclosureIndex + 1; index < PageCount; ++index)
+        stack->addWidget(new QWidget(stack));
 
+    stack->setCurrentWidget(enclosure);
+}
+
+void MainWindow::placePage(QWidget *page, int index)
+{
+    QWidget *standIn = stack->widget(index);
+    stack->insertWidget(index, page);
+    stack->removeWidget(standIn);
+    delete standIn;
+}
+
+DriverListWidget *MainWindow::driverListPage()
+{
+    if (driverList)
+        return driverList;
     driverList = new DriverListWidget(db, stack);
-    stack->addWidget(driverList);
+    placePage(driverList, DriverListIndex);
     connect(driverList, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverList, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     // The list has already deleted the driver itself (or imported a CSV file, id -1) and
     // refreshed its table: only the driver counts are left to update.
     connect(driverList, &DriverListWidget::deleteRequested, this, [this](int) { updateStatus(); });
     connect(driverList, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+    return driverList;
+}
 
+DriverDetailWidget *MainWindow::driverDetailPage()
+{
+    if (driverDetail)
+        return driverDetail;
     driverDetail = new DriverDetailWidget(stack);
-    stack->addWidget(driverDetail);
+    placePage(driverDetail, DriverDetailIndex);
     connect(driverDetail, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetail, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
     connect(driverDetail, &DriverDetailWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+    return driverDetail;
+}
 
+QuickEntryWidget *MainWindow::quickEntryPage()
+{
+    if (quickEntry)
+        return quickEntry;
     quickEntry = new QuickEntryWidget(db, stack);
-    stack->addWidget(quickEntry);
+    placePage(quickEntry, QuickEntryIndex);
     connect(quickEntry, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+    return quickEntry;
+}
 
+DatasheetEntryWidget *MainWindow::datasheetPage()
+{
+    if (datasheetEntry)
+        return datasheetEntry;
     datasheetEntry = new DatasheetEntryWidget(db, stack);
-    stack->addWidget(datasheetEntry);
+    placePage(datasheetEntry, DatasheetIndex);
     connect(datasheetEntry, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
-
-    stack->setCurrentWidget(enclosure);
+    return datasheetEntry;
 }
 
 void MainWindow::updateStatus()
@@ -122,7 +163,7 @@ void MainWindow::updateStatus()
 
 void MainWindow::showDatabase()
 {
-    driverList->refresh();
+    driverListPage()->refresh();
     stack->setCurrentWidget(driverList);
 }
 
@@ -136,19 +177,19 @@ void MainWindow::showDetail(int id)
         onEditRequested(id);
         return;
     }
-    driverDetail->setDriver(record);
+    driverDetailPage()->setDriver(record);
     stack->setCurrentWidget(driverDetail);
 }
 
 void MainWindow::showQuickMeasurement()
 {
-    quickEntry->clearForm();
+    quickEntryPage()->clearForm();
     stack->setCurrentWidget(quickEntry);
 }
 
 void MainWindow::showDatasheetEntry()
 {
-    datasheetEntry->clearForm();
+    datasheetPage()->clearForm();
     stack->setCurrentWidget(datasheetEntry);
 }
 
@@ -171,7 +212,7 @@ void MainWindow::onRecordReady(DriverRecord record)
 {
     // Measured results are reviewed and saved on the datasheet form as a new driver.
     record.id = -1;
-    datasheetEntry->loadRecord(record);
+    datasheetPage()->loadRecord(record);
     stack->setCurrentWidget(datasheetEntry);
 }
 
@@ -197,7 +238,7 @@ void MainWindow::onEditRequested(int id)
         plainMessageBox(this, QMessageBox::Warning, QStringLiteral("Cannot open driver"), reason);
         return;
     }
-    datasheetEntry->loadRecord(record);
+    datasheetPage()->loadRecord(record);
     stack->setCurrentWidget(datasheetEntry);
 }
 
@@ -223,8 +264,8 @@ void MainWindow::onDeleteRequested(int id)
                         QStringLiteral("Cannot delete driver:\n") + db->lastError());
         return;
     }
-    driverDetail->clear();
-    driverList->refresh();
+    driverDetailPage()->clear();
+    driverListPage()->refresh();
     stack->setCurrentWidget(driverList);
     updateStatus();
 }

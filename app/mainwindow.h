@@ -25,6 +25,14 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The pages at their fixed places in the stack. The enclosure page, the one a start
+    // shows, is built with the window; each other page is built where it lives on first use.
+    EnclosureWidget *enclosurePage() const { return enclosure; }
+    DriverListWidget *driverListPage();
+    DriverDetailWidget *driverDetailPage();
+    QuickEntryWidget *quickEntryPage();
+    DatasheetEntryWidget *datasheetPage();
+
 private slots:
     void showDatabase();
     void showDetail(int id);
@@ -49,6 +57,8 @@ private:
     };
 
     void buildPages();
+    // Puts a newly built page in the place its stand-in kept.
+    void placePage(QWidget *page, int index);
     void buildSidebar();
     void updateStatus();
     void applySidebarTheme();

@@ -153,15 +153,19 @@ public:
     }
 };
 
-// A parameter page inside a frameless scroll area: when the tab is lower or narrower than the
-// page needs, the page scrolls instead of squashing its boxes into each other.
-QScrollArea *scrollable(QWidget *page)
+// The empty page of a parameter tab, inside a frameless scroll area: when the tab is lower or
+// narrower than the page needs, the page scrolls instead of squashing its boxes into each other.
+QWidget *addScrollablePage(QTabWidget *tabs, const QString &text, const QString &name = QString())
 {
     auto *area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    tabs->addTab(area, text);
+    // Named before it is styled: the style sheet picks some pages by name.
+    auto *page = new QWidget;
+    page->setObjectName(name);
     area->setWidget(page);
-    return area;
+    return page;
 }
 
 } // namespace
@@ -374,47 +378,49 @@ void EnclosureWidget::addPortResultRow(QGridLayout *grid, int &row, const QStrin
 
 void EnclosureWidget::buildUi()
 {
+    // Built from the outside in: each container takes its place before its contents are built,
+    // since a finished part moved into another is styled again, widget by widget. The parts
+    // still come in reading order, which is the keyboard's focus order. A splitter's own style
+    // is set before its children arrive.
+    auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
+    setThemedStyle(pageSplitter, splitterStyle);
+    pageSplitter->setHandleWidth(1);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(pageSplitter);
+
     FrameButtons buttons;
-    QWidget *leftPanel = buildLeftPanel(buttons);
+    auto *leftPanel = new QWidget;
+    leftPanel->setObjectName(QStringLiteral("encLeftPanel"));
+    pageSplitter->addWidget(leftPanel);
+    buildLeftPanel(leftPanel, buttons);
 
-    buildPlotTabs();
+    auto *rightSplitter = new QSplitter(Qt::Vertical);
+    setThemedStyle(rightSplitter, splitterStyle);
+    rightSplitter->setHandleWidth(1);
+    pageSplitter->addWidget(rightSplitter);
 
-    QWidget *driverPage = buildDriverPage(buttons);
-    QWidget *chambersPage = buildChambersPage();
-    buildPortPage();
+    buildPlotTabs(rightSplitter);
 
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
-    paramTabs->addTab(scrollable(driverPage), QStringLiteral("DRIVER"));
-    paramTabs->addTab(scrollable(chambersPage), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(scrollable(portPage), QStringLiteral("PORT"));
     paramTabs->setMinimumHeight(160);
     paramTabs->setMaximumHeight(400);
-
-    auto *rightSplitter = new QSplitter(Qt::Vertical);
-    rightSplitter->addWidget(plotTabs);
     rightSplitter->addWidget(paramTabs);
+    buildDriverPage(addScrollablePage(paramTabs, QStringLiteral("DRIVER"), QStringLiteral("encParamPanel")), buttons);
+    buildChambersPage(addScrollablePage(paramTabs, QStringLiteral("CHAMBERS"), QStringLiteral("encChambersPanel")));
+    buildPortPage(addScrollablePage(paramTabs, QStringLiteral("PORT"), QStringLiteral("portPage")));
+
     rightSplitter->setStretchFactor(0, 4);
     rightSplitter->setStretchFactor(1, 0);
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
-    rightSplitter->setHandleWidth(1);
-    setThemedStyle(rightSplitter, splitterStyle);
 
-    auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
-    pageSplitter->addWidget(leftPanel);
-    pageSplitter->addWidget(rightSplitter);
     pageSplitter->setStretchFactor(0, 0);
     pageSplitter->setStretchFactor(1, 1);
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
-    pageSplitter->setHandleWidth(1);
-    setThemedStyle(pageSplitter, splitterStyle);
     pageSplitter->setSizes({200, 900});
-
-    auto *pageLayout = new QVBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(pageSplitter);
 
     modelList->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -430,10 +436,8 @@ void EnclosureWidget::buildUi()
     connectSignals(buttons);
 }
 
-QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
+void EnclosureWidget::buildLeftPanel(QWidget *panel, FrameButtons &buttons)
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("encLeftPanel"));
     panel->setMinimumWidth(150);
     panel->setMaximumWidth(400);
     auto *layout = new QVBoxLayout(panel);
@@ -488,7 +492,6 @@ QWidget *EnclosureWidget::buildLeftPanel(FrameButtons &buttons)
     fileStatusLabel->setObjectName(QStringLiteral("fileStatus"));
     fileStatusLabel->setWordWrap(true);
     layout->addWidget(fileStatusLabel);
-    return panel;
 }
 
 const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const
@@ -496,14 +499,21 @@ const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const
     return plotSlots.at(std::size_t(id));
 }
 
-void EnclosureWidget::buildPlotTabs()
+void EnclosureWidget::buildPlotTabs(QSplitter *splitter)
 {
     plotTabs = new QTabWidget;
     plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
+    splitter->addWidget(plotTabs);
     for (const PlotRow &row : plotTable) {
         PlotSlot &slot = plotSlots.at(std::size_t(row.id));
         slot.plot = makePlot(row.id);
-        plotTabs->addTab(row.followsPower ? buildPowerPage(slot) : slot.plot, QString::fromUtf8(row.tabText));
+        if (row.followsPower) {
+            auto *page = new QWidget;
+            plotTabs->addTab(page, QString::fromUtf8(row.tabText));
+            buildPowerPage(page, slot);
+        } else {
+            plotTabs->addTab(slot.plot, QString::fromUtf8(row.tabText));
+        }
         // Named by the row's key: "splPlot", "splPower", "splPerDriver".
         const QString key = QString::fromUtf8(row.key);
         slot.plot->setObjectName(key + QStringLiteral("Plot"));
@@ -515,9 +525,8 @@ void EnclosureWidget::buildPlotTabs()
     plotTabs->setTabEnabled(portVelocityPlotTab, false);
 }
 
-QWidget *EnclosureWidget::buildPowerPage(PlotSlot &slot)
+void EnclosureWidget::buildPowerPage(QWidget *page, PlotSlot &slot)
 {
-    auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 0);
     layout->setSpacing(4);
@@ -535,5 +544,4 @@ QWidget *EnclosureWidget::buildPowerPage(PlotSlot &slot)
     // The plot starts with the row's power, per driver.
     slot.plot->setPower(slot.power->value());
     slot.plot->setPowerPerDriver(true);
-    return page;
 }

@@ -223,10 +223,8 @@ QHBoxLayout *EnclosureWidget::makePortRow(QWidget *formColumn, QWidget *shapeCol
 
 // ---- DRIVER ------------------------------------------------------------------------------
 
-QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
+void EnclosureWidget::buildDriverPage(QWidget *page, FrameButtons &buttons)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("encParamPanel"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
@@ -251,7 +249,6 @@ QWidget *EnclosureWidget::buildDriverPage(FrameButtons &buttons)
 
     addDriverParamForms(layout);
     layout->addStretch();
-    return page;
 }
 
 QComboBox *EnclosureWidget::buildDriverSelector()
@@ -406,10 +403,8 @@ void EnclosureWidget::addDriverParamForms(QHBoxLayout *layout)
 
 // ---- CHAMBERS ----------------------------------------------------------------------------
 
-QWidget *EnclosureWidget::buildChambersPage()
+void EnclosureWidget::buildChambersPage(QWidget *page)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("encChambersPanel"));
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
@@ -481,7 +476,6 @@ QWidget *EnclosureWidget::buildChambersPage()
     layout->setAlignment(results, Qt::AlignTop);
 
     layout->addStretch();
-    return page;
 }
 
 // ---- PORT --------------------------------------------------------------------------------
@@ -734,10 +728,9 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
     return makePortRow(formColumn, shapeColumn, grid);
 }
 
-QWidget *EnclosureWidget::buildPortPage()
+void EnclosureWidget::buildPortPage(QWidget *page)
 {
-    portPage = new QWidget;
-    portPage->setObjectName(QStringLiteral("portPage"));
+    portPage = page;
     auto *layout = new QVBoxLayout(portPage);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
@@ -752,7 +745,6 @@ QWidget *EnclosureWidget::buildPortPage()
 
     layout->addWidget(buildFrontPortSection());
     layout->addStretch();
-    return portPage;
 }
 
 QWidget *EnclosureWidget::buildFrontPortSection()

@@ -31,6 +31,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class PlotFrame;
@@ -126,12 +127,13 @@ private:
 
     // ---- Frame and parameter tabs (enclosurelayout.cpp, enclosureparams.cpp) ----
     void buildUi();
-    QWidget *buildLeftPanel(FrameButtons &buttons);
+    // Each part fills a widget already in its place.
+    void buildLeftPanel(QWidget *panel, FrameButtons &buttons);
     // The plot tabs, one per row of the plot table.
-    void buildPlotTabs();
+    void buildPlotTabs(QSplitter *splitter);
     // The tab page of a plot that follows power: its APPLIED POWER row above the plot.
-    QWidget *buildPowerPage(PlotSlot &slot);
-    QWidget *buildDriverPage(FrameButtons &buttons);
+    void buildPowerPage(QWidget *page, PlotSlot &slot);
+    void buildDriverPage(QWidget *page, FrameButtons &buttons);
     // The DRIVER tab's sections: its column top to bottom, then the two forms of T/S boxes.
     QComboBox *buildDriverSelector();
     void addDriverButtons(QVBoxLayout *driverColumn, FrameButtons &buttons);
@@ -139,8 +141,8 @@ private:
     void addAddedMassRows(QVBoxLayout *driverColumn);
     void addAlignmentRows(QVBoxLayout *driverColumn);
     void addDriverParamForms(QHBoxLayout *layout);
-    QWidget *buildChambersPage();
-    QWidget *buildPortPage();
+    void buildChambersPage(QWidget *page);
+    void buildPortPage(QWidget *page);
     QWidget *buildFrontPortSection();
     // What differs between the main port and the second (front) port, and their one builder,
     // which fills the port's controls.

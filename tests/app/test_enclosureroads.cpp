@@ -111,7 +111,7 @@ void TestEnclosureRoads::storedDriverArrivesFromListAndDetail()
 
     // From the list.
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *list = w->findChild<DriverListWidget *>();
+    auto *list = w->driverListPage();
     auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
     QCOMPARE(table->model()->rowCount(), 1);
     const QRect cell = table->visualRect(cellAt(table, 0, 0).index);
@@ -134,7 +134,7 @@ void TestEnclosureRoads::storedDriverArrivesFromListAndDetail()
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(pageIndex(w), 2);
-    auto *detail = w->findChild<DriverDetailWidget *>();
+    auto *detail = w->driverDetailPage();
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);
     QCOMPARE(probe(page).models().size(), 2);
@@ -182,7 +182,7 @@ void TestEnclosureRoads::viewParametersThenEdit()
     QVERIFY(answer.done());
     QCOMPARE(title, QStringLiteral("Acme W12 \u2014 Driver Parameters"));
     QCOMPARE(pageIndex(w), 4);
-    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *datasheet = w->datasheetPage();
     QStringList texts;
     for (QLineEdit *edit : datasheet->findChildren<QLineEdit *>())
         texts << edit->text();

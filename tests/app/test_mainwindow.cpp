@@ -222,11 +222,26 @@ void TestMainWindow::startsOnEnclosurePage()
     auto *stack = requireChild<QStackedWidget>(w);
     QCOMPARE(stack->count(), 5);
     QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(stack->widget(0), w->enclosurePage());
     QVERIFY(qobject_cast<EnclosureWidget *>(stack->widget(0)));
+    // Each other page takes its own place when first built, out of order too, and the start
+    // page stays the shown one.
+    QWidget *datasheet = w->datasheetPage();
+    QWidget *detail = w->driverDetailPage();
+    QWidget *list = w->driverListPage();
+    QWidget *quick = w->quickEntryPage();
+    QCOMPARE(stack->count(), 5);
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(stack->widget(1), list);
+    QCOMPARE(stack->widget(2), detail);
+    QCOMPARE(stack->widget(3), quick);
+    QCOMPARE(stack->widget(4), datasheet);
     QVERIFY(qobject_cast<DriverListWidget *>(stack->widget(1)));
     QVERIFY(qobject_cast<DriverDetailWidget *>(stack->widget(2)));
     QVERIFY(qobject_cast<QuickEntryWidget *>(stack->widget(3)));
     QVERIFY(qobject_cast<DatasheetEntryWidget *>(stack->widget(4)));
+    QCOMPARE(w->driverListPage(), list);
+    QCOMPARE(w->findChildren<DriverListWidget *>().size(), 1);
     auto *splitter = qobject_cast<QSplitter *>(w->centralWidget());
     QVERIFY(splitter);
     QCOMPARE(splitter->widget(0)->objectName(), QStringLiteral("sidebar"));
@@ -454,6 +469,9 @@ void TestMainWindow::newEntryMenu()
     const QPoint at = chooseNewEntry(w, entry);
     QCOMPARE(at, button->mapToGlobal(QPoint(0, button->height())));
     QCOMPARE(pageIndex(w), page);
+    // A page shown for the first time fills the stack at once.
+    auto *stack = requireChild<QStackedWidget>(w);
+    QCOMPARE(stack->currentWidget()->geometry(), stack->rect());
 }
 
 void TestMainWindow::quickMeasurementClearsForm()
@@ -461,7 +479,7 @@ void TestMainWindow::quickMeasurementClearsForm()
     MainWindow *w = openWindow();
     chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
     QCOMPARE(pageIndex(w), 3);
-    auto *quick = requireChild<QuickEntryWidget>(w);
+    auto *quick = w->quickEntryPage();
     QList<QLineEdit *> texts;
     for (QLineEdit *e : quick->findChildren<QLineEdit *>())
         if (!qobject_cast<QAbstractSpinBox *>(e->parent()))
@@ -534,13 +552,13 @@ void TestMainWindow::quickMeasurementRoad()
 {
     MainWindow *w = openWindow();
     chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
-    auto *quick = requireChild<QuickEntryWidget>(w);
+    auto *quick = w->quickEntryPage();
     DriverRecord measured = makeDriver(QStringLiteral("Bench"), QStringLiteral("Q10"), 41);
     measured.id = 7; // ignored: measured results always become a new entry
     emit quick->recordCalculated(measured);
     QCOMPARE(pageIndex(w), 4);
 
-    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
+    auto *datasheet = w->datasheetPage();
     QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
     QPushButton *save = buttonWithText(datasheet, QStringLiteral("  Save to Database  "));
     QVERIFY(save);
@@ -577,7 +595,7 @@ void TestMainWindow::wizardRoad()
     QCOMPARE(pageIndex(w), 4);
     QTRY_VERIFY(!seen); // deleted once the event loop runs
 
-    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
+    auto *datasheet = w->datasheetPage();
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(storedCount(), 1);
     QVERIFY(storedId(QStringLiteral("G12")) >= 0);
@@ -592,7 +610,7 @@ void TestMainWindow::listAndDetailRoads()
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 1);
 
-    auto *list = requireChild<DriverListWidget>(w);
+    auto *list = w->driverListPage();
     auto *table = requireChild<QTableView>(list, "driverTable");
     QVERIFY(table);
     QCOMPARE(table->model()->rowCount(), 1);
@@ -612,7 +630,7 @@ void TestMainWindow::listAndDetailRoads()
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(pageIndex(w), 2);
 
-    auto *detail = requireChild<DriverDetailWidget>(w);
+    auto *detail = w->driverDetailPage();
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Use for Enclosure")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 0);
 
@@ -622,7 +640,7 @@ void TestMainWindow::listAndDetailRoads()
     QCOMPARE(pageIndex(w), 4);
 
     // Saving the edit updates the stored row and shows it again.
-    auto *datasheet = requireChild<DatasheetEntryWidget>(w);
+    auto *datasheet = w->datasheetPage();
     QSignalSpy saved(datasheet, &DatasheetEntryWidget::driverSaved);
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(saved.count(), 1);
@@ -635,8 +653,8 @@ void TestMainWindow::missingDriverStaysPut()
 {
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
     MainWindow *w = openWindow();
-    auto *list = requireChild<DriverListWidget>(w);
-    auto *detail = requireChild<DriverDetailWidget>(w);
+    auto *list = w->driverListPage();
+    auto *detail = w->driverDetailPage();
     auto *enclosure = requireChild<EnclosureWidget>(w);
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
 
@@ -682,7 +700,7 @@ void TestMainWindow::unreadableDriverSaysWhy()
 
     ModalAnswerer answers(w);
     answers.press(QMessageBox::Ok);
-    RUN_WITH(answers, emit requireChild<DriverListWidget>(w)->editRequested(id));
+    RUN_WITH(answers, emit w->driverListPage()->editRequested(id));
     QCOMPARE(answers.seen.first().title, QStringLiteral("Cannot open driver"));
     QVERIFY2(answers.seen.first().text.startsWith(QStringLiteral("The driver could not be read:\n")),
              qPrintable(answers.seen.first().text));
@@ -696,9 +714,9 @@ void TestMainWindow::incompleteDriverOpensForEditing()
     seed({makeDriver(QStringLiteral("Imported"), QStringLiteral("NoFs"), 0)});
     MainWindow *w = openWindow();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *list = w->findChild<DriverListWidget *>();
+    auto *list = w->driverListPage();
     auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
-    auto *datasheet = w->findChild<DatasheetEntryWidget *>();
+    auto *datasheet = w->datasheetPage();
     auto *model = datasheet->findChild<QLineEdit *>(QStringLiteral("modelEdit"));
 
     table->selectRow(0);
@@ -722,7 +740,7 @@ void TestMainWindow::incompleteDriverOpensForEditing()
     QTest::mouseClick(buttonWithText(datasheet, QStringLiteral("  Save to Database  ")), Qt::LeftButton);
     QCOMPARE(pageIndex(w), 2);
     QCOMPARE(storedCount(), 1);
-    QCOMPARE(window->findChild<DriverDetailWidget *>()->findChild<QLabel *>(QStringLiteral("fsLabel"))->text(),
+    QCOMPARE(window->driverDetailPage()->findChild<QLabel *>(QStringLiteral("fsLabel"))->text(),
              QStringLiteral("41.50 Hz"));
 }
 
@@ -740,12 +758,12 @@ void TestMainWindow::deleteFromDetail()
           makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
     MainWindow *w = openWindow();
     const int id = storedId(QStringLiteral("W8"));
-    emit requireChild<DriverListWidget>(w)->driverSelected(id);
+    emit w->driverListPage()->driverSelected(id);
     QCOMPARE(pageIndex(w), 2);
 
     ModalAnswerer watcher(w);
     watcher.press(yes ? QMessageBox::Yes : QMessageBox::No);
-    auto *detail = requireChild<DriverDetailWidget>(w);
+    auto *detail = w->driverDetailPage();
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
 
     QCOMPARE(int(watcher.seen.size()), 1);
@@ -787,12 +805,12 @@ void TestMainWindow::failedDeleteShowsDatabaseError()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
     const int id = storedId(QStringLiteral("W8"));
-    emit requireChild<DriverListWidget>(w)->driverSelected(id);
+    emit w->driverListPage()->driverSelected(id);
     QCOMPARE(pageIndex(w), 2);
 
     ModalAnswerer watcher(w);
     watcher.press(QMessageBox::Yes).press(QMessageBox::Ok);
-    auto *detail = requireChild<DriverDetailWidget>(w);
+    auto *detail = w->driverDetailPage();
     QTest::mouseClick(buttonWithText(detail, QStringLiteral("Delete")), Qt::LeftButton);
 
     QCOMPARE(int(watcher.seen.size()), 2);
@@ -813,8 +831,8 @@ void TestMainWindow::deleteWithoutDriverAsksNothing()
 {
     seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
     MainWindow *w = openWindow();
-    auto *detail = requireChild<DriverDetailWidget>(w);
-    emit requireChild<DriverListWidget>(w)->driverSelected(storedId(QStringLiteral("W8")));
+    auto *detail = w->driverDetailPage();
+    emit w->driverListPage()->driverSelected(storedId(QStringLiteral("W8")));
     QCOMPARE(pageIndex(w), 2);
 
     ModalAnswerer watcher(w);
@@ -839,7 +857,7 @@ void TestMainWindow::listChangesUpdateCounts()
           makeDriver(QStringLiteral("Acme"), QStringLiteral("T25"), 900)});
     MainWindow *w = openWindow();
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *list = requireChild<DriverListWidget>(w);
+    auto *list = w->driverListPage();
     auto *table = requireChild<QTableView>(list, "driverTable");
     QCOMPARE(table->model()->rowCount(), 2);
 
@@ -941,7 +959,7 @@ void MainWindowChild::readOnlyDatabase()
         QStringLiteral("Database open read-only: %1  (1 drivers; nothing can be changed)").arg(defaultDatabasePath()));
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver, read-only\norvane_drivers.db"));
     QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
-    auto *table = w->findChild<DriverListWidget *>()->findChild<QTableView *>(QStringLiteral("driverTable"));
+    auto *table = w->driverListPage()->findChild<QTableView *>(QStringLiteral("driverTable"));
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Acme"));
 }

@@ -150,16 +150,22 @@ void TestPageContrast::everyTextReads_data()
 {
     QTest::addColumn<int>("startMode");
     QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark) << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light) << int(Theme::Light);
-    QTest::newRow("dark, then light") << int(Theme::Dark) << int(Theme::Light);
-    QTest::newRow("light, then dark") << int(Theme::Light) << int(Theme::Dark);
+    // Whether the pages other than the start page are built before the switch, or first
+    // built after it in the new mode.
+    QTest::addColumn<bool>("builtBefore");
+    QTest::newRow("dark") << int(Theme::Dark) << int(Theme::Dark) << true;
+    QTest::newRow("light") << int(Theme::Light) << int(Theme::Light) << true;
+    QTest::newRow("dark, then light") << int(Theme::Dark) << int(Theme::Light) << true;
+    QTest::newRow("light, then dark") << int(Theme::Light) << int(Theme::Dark) << true;
+    QTest::newRow("dark, then light, pages built after") << int(Theme::Dark) << int(Theme::Light) << false;
+    QTest::newRow("light, then dark, pages built after") << int(Theme::Light) << int(Theme::Dark) << false;
 }
 
 void TestPageContrast::everyTextReads()
 {
     QFETCH(int, startMode);
     QFETCH(int, mode);
+    QFETCH(bool, builtBefore);
     const auto home = freshHome();
     QVERIFY(home);
     QList<DriverRecord> drivers{sampleDriver()};
@@ -171,9 +177,17 @@ void TestPageContrast::everyTextReads()
     w->resize(1400, 950);
     auto *enclosure = requireChild<EnclosureWidget>(w);
     QTest::mouseClick(buttonWithText(enclosure, QStringLiteral("+ ADD")), Qt::LeftButton);
-    requireChild<DriverDetailWidget>(w)->setDriver(drivers.first());
-
+    const auto buildPages = [w, &drivers] {
+        w->driverListPage();
+        w->quickEntryPage();
+        w->datasheetPage();
+        w->driverDetailPage()->setDriver(drivers.first());
+    };
+    if (builtBefore)
+        buildPages();
     Theme::instance()->setMode(Theme::Mode(mode));
+    if (!builtBefore)
+        buildPages();
     auto *stack = requireChild<QStackedWidget>(w);
     QStringList faults;
     for (int page = 0; page < stack->count(); ++page) {
