@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMainWindow>
@@ -64,6 +65,9 @@ int child(int argc, char **argv, bool bare)
     waitShown(window);
     std::printf("shown\n");
     std::fflush(stdout);
+    // Then the database it opened, so that the parent can tell it was the one it filled.
+    std::printf("opened %s\n", qPrintable(DriverDatabase().path()));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -73,7 +77,14 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Seconds from starting the child to its window shown.
+// Where the program keeps its database under a data home (XDG_DATA_HOME/organization/application).
+QString databasePath(const QString &dataHome)
+{
+    return dataHome + QStringLiteral("/Orvane/Orvane/orvane_drivers.db");
+}
+
+// Seconds from starting the child to its window shown; −1 when it never showed or, for the
+// program, opened another database than the one under its data home.
 double startSeconds(const QString &kind, const QString &dataHome)
 {
     QProcess process;
@@ -89,8 +100,15 @@ double startSeconds(const QString &kind, const QString &dataHome)
         out += process.readAllStandardOutput();
     const double seconds = timer.nsecsElapsed() / 1e9;
     process.waitForFinished(120000);
+    out += process.readAllStandardOutput();
     if (!out.contains("shown")) {
         std::fprintf(stderr, "the %s start did not show its window\n", qPrintable(kind));
+        return -1;
+    }
+    const qsizetype at = out.indexOf("opened ");
+    const QByteArray opened = at < 0 ? QByteArray() : out.mid(at + 7, out.indexOf('\n', at) - at - 7);
+    if (kind == QStringLiteral("app") && opened != databasePath(dataHome).toUtf8()) {
+        std::fprintf(stderr, "the program opened %s, not %s\n", opened.constData(), qPrintable(databasePath(dataHome)));
         return -1;
     }
     return seconds;
@@ -109,11 +127,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString emptyHome = dir.filePath(QStringLiteral("empty"));
     const QString fullHome = dir.filePath(QStringLiteral("full"));
-    QDir().mkpath(emptyHome + QStringLiteral("/Orvane"));
-    QDir().mkpath(fullHome + QStringLiteral("/Orvane"));
     // One after the other: both would use the one connection name.
     for (const QString &home : {emptyHome, fullHome}) {
-        DriverDatabase db(home + QStringLiteral("/Orvane/orvane_drivers.db"));
+        QDir().mkpath(QFileInfo(databasePath(home)).path());
+        DriverDatabase db(databasePath(home));
         QList<DriverRecord> records = home == fullHome ? sampleDrivers(driverCount) : QList<DriverRecord>();
         if (!db.open() || !db.insertAll(records, true)) {
             std::fprintf(stderr, "cannot make the databases: %s\n", qPrintable(db.lastError()));
