@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -273,4 +274,47 @@ FileIdentityLock::Result FileIdentityLock::lock(const QString &path, QString *er
     Q_UNUSED(error);
     return Result::Locked;
 #endif
+}
+
+QString fileStamp(const QString &file)
+{
+    struct stat st {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
+}
+
+namespace {
+
+const char pageCheckFileKey[] = "database/pagesCheckedFile";
+const char pageCheckStampKey[] = "database/pagesCheckedStamp";
+
+} // namespace
+
+bool pagesKnownWhole(const QString &file)
+{
+    const QSettings settings;
+    const QString stamp = fileStamp(file);
+    return !stamp.isEmpty() && settings.value(QLatin1String(pageCheckFileKey)).toString() == file &&
+           settings.value(QLatin1String(pageCheckStampKey)).toString() == stamp;
+}
+
+void rememberPagesWhole(const QString &file)
+{
+    QSettings settings;
+    const QString stamp = fileStamp(file);
+    if (stamp.isEmpty()) {
+        settings.remove(QLatin1String(pageCheckFileKey));
+        settings.remove(QLatin1String(pageCheckStampKey));
+        return;
+    }
+    settings.setValue(QLatin1String(pageCheckFileKey), file);
+    settings.setValue(QLatin1String(pageCheckStampKey), stamp);
 }

@@ -27,6 +27,16 @@ QString sideFileProblem(const QString &file);
 // once they are applied.
 QStringList pendingChangeSuffixes(const QString &file);
 
+// The identity and state of a file: device, inode, size, and the times of its last change of
+// contents and of anything at all (which no program can set back). Empty when it cannot be read.
+QString fileStamp(const QString &file);
+
+// The page check remembered for the file: true when the program last left it with whole pages
+// (it closed it after a check, or checked it unchanged since) and it is still as then.
+bool pagesKnownWhole(const QString &file);
+// Remembers the file's present state as checked; an empty file forgets any.
+void rememberPagesWhole(const QString &file);
+
 // Empty when nothing of the drivers table on the connection acts on other rows or on
 // every write or read: a foreign key, a generated column, a column added by someone else
 // with a computed default or NOT NULL without a default, a collation SQLite has not built in.

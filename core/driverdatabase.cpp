@@ -290,8 +290,12 @@ bool DriverDatabase::checkFile(const QString &file)
 {
     const QFileInfo info(file);
     if (!info.isFile() || info.size() == 0) {
-        if (!readOnly)
-            return true; // a new file: the table is created
+        if (!readOnly) {
+            // A new file: the table is created, in pages of the program's own.
+            pagesWhole = true;
+            checkedFile = file;
+            return true;
+        }
         errorText = QStringLiteral("The read-only database file has no drivers table.");
         return false;
     }
@@ -333,28 +337,38 @@ bool DriverDatabase::checkFile(const QString &file)
             check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
             check.setDatabaseName(immutableName(file));
         }
+        // Reading every page costs a read of the whole file: skipped for a file as the program
+        // last left it with whole pages (nothing has written it since).
+        const bool knownWhole = !log && pagesKnownWhole(file);
         if (!check.open())
             errorText = check.lastError().text();
         else
-            ok = checkContents(check);
+            ok = checkContents(check, !knownWhole);
         check.close();
+        if (ok && !log && !knownWhole)
+            rememberPagesWhole(file);
+        pagesWhole = ok;
+        checkedFile = file;
     }
     QSqlDatabase::removeDatabase(QString::fromLatin1(checkConnectionName));
     return ok;
 }
 
-bool DriverDatabase::checkContents(const QSqlDatabase &connection)
+bool DriverDatabase::checkContents(const QSqlDatabase &connection, bool checkPages)
 {
     QSqlQuery q(connection);
     q.setForwardOnly(true);
     // The pages: a damaged file would list nothing and take writes.
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+    if (checkPages && !q.exec(QStringLiteral("PRAGMA quick_check"))) {
         errorText = q.lastError().text();
         return false;
     }
-    QStringList problems;
-    while (q.next())
-        problems << q.value(0).toString();
+    QStringList problems{QStringLiteral("ok")};
+    if (checkPages) {
+        problems.clear();
+        while (q.next())
+            problems << q.value(0).toString();
+    }
     if (q.lastError().isValid()) {
         errorText = q.lastError().text();
         return false;
@@ -537,8 +551,14 @@ void DriverDatabase::close()
     // SQLite keeps a connection with unfinalized statements open.
     while (!runningQueries.isEmpty())
         runningQueries.constFirst()->closedUnder();
+    const bool wrote = db.isOpen() && !readOnly;
     if (db.isOpen())
         db.close();
+    // As the program leaves it: the last connection has merged its log into the file.
+    if (wrote && pagesWhole && pendingChangeSuffixes(checkedFile).isEmpty())
+        rememberPagesWhole(checkedFile);
+    pagesWhole = false;
+    checkedFile.clear();
     const QString name = db.connectionName();
     db = QSqlDatabase();
     if (!name.isEmpty())

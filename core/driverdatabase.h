@@ -86,7 +86,8 @@ private:
     bool takeIdentityLock(const QString &file);
     bool readTableOnce();
     bool checkFile(const QString &file);
-    bool checkContents(const QSqlDatabase &connection);
+    // checkPages: also read every page (PRAGMA quick_check).
+    bool checkContents(const QSqlDatabase &connection, bool checkPages);
     bool checkDriversTable(QSqlQuery &query);
     bool createSchema();
     bool requireWritable();
@@ -106,6 +107,10 @@ private:
     // The known columns the table has, in table order: what every read selects.
     QString selectedColumns;
     QStringList addedSideFiles;
+    // The file the open checked, and whether its pages were found whole (by the check, or as
+    // the program last left them): remembered again when a writing connection closes it.
+    QString checkedFile;
+    bool pagesWhole = false;
     quint64 changes = 0;
     mutable std::unique_ptr<DriverCache> sharedCache;
     // Queries with a statement on the connection, finalized before it closes.

@@ -26,6 +26,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -658,14 +659,23 @@ void TestDriverDatabase::damagedPages_data()
 {
     QTest::addColumn<bool>("junk");
     QTest::addColumn<QString>("error");
-    QTest::newRow("junk over two pages") << true << "database disk image is malformed";
-    QTest::newRow("cells of a page zeroed") << false << "The database file is damaged: ";
+    QTest::addColumn<QString>("how");
+    const QString malformed = QStringLiteral("database disk image is malformed");
+    const QString listed = QStringLiteral("The database file is damaged: ");
+    // The program closed the file with whole pages, so the next open would skip reading every
+    // page of a file still as it was: damage written in place, even with the modification
+    // time put back, or a damaged copy with the same times moved in, is still found.
+    QTest::newRow("junk over two pages") << true << malformed << "in place";
+    QTest::newRow("cells of a page zeroed") << false << listed << "in place";
+    QTest::newRow("cells zeroed, modification time put back") << false << listed << "times put back";
+    QTest::newRow("a damaged copy with the same times moved in") << false << listed << "moved in";
 }
 
 void TestDriverDatabase::damagedPages()
 {
     QFETCH(bool, junk);
     QFETCH(QString, error);
+    QFETCH(QString, how);
     const QString file = newFile();
     {
         DriverDatabase db(file);
@@ -691,11 +701,20 @@ void TestDriverDatabase::damagedPages()
         for (int i = 6 * pageSize - 2000; i < 6 * pageSize; ++i)
             bytes[i] = 0;
     }
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+    const QString written = how == QLatin1String("moved in") ? file + QStringLiteral(".copy") : file;
     {
-        QFile f(file);
+        QFile f(written);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
     }
+    if (how != QLatin1String("in place")) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0), 0);
+    }
+    if (how == QLatin1String("moved in"))
+        QCOMPARE(::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()), 0);
 
     DriverDatabase db(file);
     QVERIFY(!db.open());
