@@ -293,28 +293,33 @@ QString fileStamp(const QString &file)
 
 namespace {
 
-const char pageCheckFileKey[] = "database/pagesCheckedFile";
-const char pageCheckStampKey[] = "database/pagesCheckedStamp";
+// The files last left with whole pages, most recent first: "stamp\npath" each.
+const char pagesCheckedKey[] = "database/pagesChecked";
+constexpr int pagesCheckedKept = 8;
+
+QStringList pagesChecked(const QSettings &settings)
+{
+    return settings.value(QLatin1String(pagesCheckedKey)).toStringList();
+}
 
 } // namespace
 
 bool pagesKnownWhole(const QString &file)
 {
-    const QSettings settings;
     const QString stamp = fileStamp(file);
-    return !stamp.isEmpty() && settings.value(QLatin1String(pageCheckFileKey)).toString() == file &&
-           settings.value(QLatin1String(pageCheckStampKey)).toString() == stamp;
+    return !stamp.isEmpty() && pagesChecked(QSettings()).contains(stamp + QLatin1Char('\n') + file);
 }
 
 void rememberPagesWhole(const QString &file)
 {
     QSettings settings;
+    QStringList kept;
     const QString stamp = fileStamp(file);
-    if (stamp.isEmpty()) {
-        settings.remove(QLatin1String(pageCheckFileKey));
-        settings.remove(QLatin1String(pageCheckStampKey));
-        return;
+    if (!stamp.isEmpty())
+        kept << stamp + QLatin1Char('\n') + file;
+    for (const QString &entry : pagesChecked(settings)) {
+        if (kept.size() < pagesCheckedKept && !entry.endsWith(QLatin1Char('\n') + file))
+            kept << entry;
     }
-    settings.setValue(QLatin1String(pageCheckFileKey), file);
-    settings.setValue(QLatin1String(pageCheckStampKey), stamp);
+    settings.setValue(QLatin1String(pagesCheckedKey), kept);
 }

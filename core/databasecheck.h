@@ -34,7 +34,8 @@ QString fileStamp(const QString &file);
 // The page check remembered for the file: true when the program last left it with whole pages
 // (it closed it after a check, or checked it unchanged since) and it is still as then.
 bool pagesKnownWhole(const QString &file);
-// Remembers the file's present state as checked; an empty file forgets any.
+// Remembers the file's present state as checked (for the last few files); a file that cannot
+// be read is forgotten.
 void rememberPagesWhole(const QString &file);
 
 // Empty when nothing of the drivers table on the connection acts on other rows or on
