@@ -211,9 +211,9 @@ int main(int argc, char **argv)
         std::printf("\nmedian import of %d drivers (%lld bytes): Orvane %.1f ms, sqlite3 .import %.1f ms "
                     "(of which %.1f ms process start and CREATE TABLE)\n",
                     driverCount, static_cast<long long>(QFile(csvPath).size()), ours * 1e3, shell * 1e3, start * 1e3);
-        std::printf(
-            "ratio Orvane / sqlite3 .import: %.2f (whole sqlite3 process), %.2f (sqlite3 without its start-up)\n",
-            ours / shell, shell > start ? ours / (shell - start) : 0.0);
+        std::printf("import / sqlite3 .import = %.2f\n", ours / shell);
+        if (shell > start)
+            std::printf("import / sqlite3 .import without its start = %.2f\n", ours / (shell - start));
     }
     const qint64 fileBytes = QFile(csvPath).size();
     const double peak = keptLinesReadPeak();
