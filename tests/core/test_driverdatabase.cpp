@@ -468,6 +468,7 @@ private slots:
     void driversWaitForTheBackgroundRead();
     void closeDuringTheBackgroundRead_data();
     void closeDuringTheBackgroundRead();
+    void readOnlyFileReadInTheBackground();
 
 private:
     QTemporaryDir tmp;
@@ -2341,6 +2342,54 @@ void TestDriverDatabase::closeDuringTheBackgroundRead()
     QCOMPARE(again.count(), largeCount);
 }
 
+// A large file this user may only read: the background read opens it as the program's
+// connection does, through the immutable view (a name with characters that mean something in
+// a file URI), and leaves nothing beside it.
+void TestDriverDatabase::readOnlyFileReadInTheBackground()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const QString folder = top.filePath(QStringLiteral("data ?#%20"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/drivers.db");
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        QList<DriverRecord> records = largeTable();
+        QVERIFY(db.insertAll(records, false));
+    }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions everyone = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
+                                        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(file, readable));
+    // The folder may be written: a view that is not the immutable one would leave its files.
+    QVERIFY(QFile::setPermissions(folder, everyone));
+
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
+    QProcess child;
+    startChild(child, QStringLiteral("readInTheBackground"), file, &otherUser);
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, errors.constData());
+    const QJsonObject r = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QVERIFY2(r.value(QStringLiteral("open")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("readOnly")).toBool(), true);
+    QCOMPARE(r.value(QStringLiteral("loadReturned")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("loading")).toBool(), true);
+    QVERIFY2(r.value(QStringLiteral("readOk")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("count")).toInt(), largeCount);
+    QCOMPARE(r.value(QStringLiteral("sameOrder")).toBool(), true);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("drivers.db")});
+#else
+    QSKIP("needs Unix permissions");
+#endif
+}
+
 // The cases this program runs as a child, on the file in ORVANE_DB_FILE; main() picks them by
 // name.
 class DriverDatabaseChild : public QObject {
@@ -2348,6 +2397,7 @@ class DriverDatabaseChild : public QObject {
 private slots:
     void useDatabase();
     void holdDatabase();
+    void readInTheBackground();
 };
 
 void DriverDatabaseChild::useDatabase()
@@ -2380,6 +2430,30 @@ void DriverDatabaseChild::holdDatabase()
     char buffer[64];
     while (std::fgets(buffer, sizeof buffer, stdin)) {
     }
+}
+
+// Opens the file, loads the shared drivers (in the background when large) and reports them
+// beside those the program's connection reads at once.
+void DriverDatabaseChild::readInTheBackground()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_DB_FILE"));
+    DriverDatabase db(qEnvironmentVariable("ORVANE_DB_FILE"));
+    QJsonObject report = openReport(db);
+    DriverCache *cache = db.cache();
+    report[QStringLiteral("loadReturned")] = cache->load();
+    report[QStringLiteral("loading")] = cache->isLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(cache->isCurrent(), 30000);
+    report[QStringLiteral("readOk")] = cache->ok();
+    report[QStringLiteral("error")] = cache->error();
+    QList<int> read, direct;
+    for (const DriverRecord &r : cache->drivers())
+        read.append(r.id);
+    for (const DriverRecord &r : db.allDrivers())
+        direct.append(r.id);
+    report[QStringLiteral("count")] = int(read.size());
+    report[QStringLiteral("sameOrder")] = read == direct;
+    db.close();
+    QVERIFY(ChildCaseReport::write(QJsonDocument(report).toJson()));
 }
 
 ORVANE_TEST_MAIN_WITH_CHILDREN(TestDriverDatabase, DriverDatabaseChild)
