@@ -462,8 +462,9 @@ DriverCache *DriverDatabase::cache() const
 
 // Every driver read on a thread of its own over a read-only connection of its own. The
 // thread alone touches the connection and the result until it has finished; the cache's
-// thread reads the result only after waiting for it. Only the handle is shared, under the
-// mutex, so that a stop can interrupt a running statement but never a closed connection.
+// thread reads the result only after waiting for it. Shared are the stop flag (atomic) and
+// the handle, under the mutex, so that a stop can interrupt a running statement but never a
+// closed connection.
 class BackgroundRead {
 public:
     BackgroundRead(QByteArray fileName, int openFlags, quint64 startedAt)
@@ -517,7 +518,10 @@ private:
             sqlite3_close(connection);
             return;
         }
-        sqlite3_busy_timeout(connection, 5000);
+        // A stop ends the statement between any two steps of SQLite's program, also one that
+        // begins after the stop, and ends a wait for another connection's lock.
+        sqlite3_progress_handler(connection, 1000, &BackgroundRead::stopRequested, this);
+        sqlite3_busy_handler(connection, &BackgroundRead::waitForLock, this);
         {
             QMutexLocker locker(&lock);
             handle = connection;
@@ -529,6 +533,16 @@ private:
             handle = nullptr;
         }
         sqlite3_close(connection);
+    }
+
+    static int stopRequested(void *read) { return static_cast<BackgroundRead *>(read)->stopping.load() ? 1 : 0; }
+    // As the program's connection, about five seconds for a lock, in steps of 10 ms.
+    static int waitForLock(void *read, int tries)
+    {
+        if (tries >= 500 || stopRequested(read))
+            return 0;
+        QThread::msleep(10);
+        return 1;
     }
 
     void read(sqlite3 *connection)
