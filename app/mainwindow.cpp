@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "core/driverdatabase.h"
+#include "core/driverreader.h"
 #include "core/textdirection.h"
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
@@ -41,6 +42,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // in their constructors.
     buildPages();
     buildSidebar();
+    // The number of drivers comes from the shared drivers once they are read.
+    connect(db->cache(), &DriverCache::updated, this, &MainWindow::updateStatus);
     updateStatus();
 }
 
@@ -135,7 +138,20 @@ DatasheetEntryWidget *MainWindow::datasheetPage()
 void MainWindow::updateStatus()
 {
     bool counted = false;
-    const int n = db->isOpen() ? db->count(&counted) : 0;
+    int n = 0;
+    if (db->isOpen()) {
+        // The shared drivers when they are current; a read of them under way shows its
+        // number when it ends; counted only when neither (right after a change, say).
+        DriverCache *cache = db->cache();
+        if (cache->isCurrent() && cache->ok()) {
+            n = int(cache->drivers().size());
+            counted = true;
+        } else if (cache->isLoading()) {
+            return;
+        } else {
+            n = db->count(&counted);
+        }
+    }
     // A count that failed is no count of 0.
     const bool unreadable = db->isOpen() && !counted;
     const QString readOnly = db->isReadOnly() ? QStringLiteral(", read-only") : QString();

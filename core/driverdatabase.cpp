@@ -547,6 +547,9 @@ bool DriverDatabase::createSchema()
 
 void DriverDatabase::close()
 {
+    // A background read has its own connection to the file: it is closed first.
+    if (sharedCache)
+        sharedCache->stopBackground();
     ++changes;
     // SQLite keeps a connection with unfinalized statements open.
     while (!runningQueries.isEmpty())

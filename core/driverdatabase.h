@@ -79,8 +79,14 @@ public:
 
 private:
     friend class DriverQuery;
+    friend class DriverCache;
     // The connection's SQLite handle when it belongs to the SQLite this program links, else null.
     sqlite3 *sqliteHandle() const;
+    // The name and sqlite3_open_v2 flags under which a second connection reads the file as
+    // the program's connection does, but read-only.
+    QByteArray readerName(int *flags) const;
+    // The size of the file's drivers as the connection sees it, in bytes of pages.
+    qint64 storedBytes() const;
     QList<DriverRecord> readRows(const QString &sql, const QString &bound, bool *ok) const;
     bool takeLock(const QString &file);
     bool takeIdentityLock(const QString &file);

@@ -6,14 +6,18 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -25,6 +29,11 @@ const char *const allOrder = " ORDER BY date_measured DESC, make, model";
 const char *const searchWhere =
     " WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 ORDER BY date_measured DESC";
 const char *const idWhere = " WHERE id=?1";
+
+// From this size of the stored drivers on, the whole read goes to a thread of its own: the
+// sorted listing reads and sorts every row before its first one, and about this much
+// (some 10,000 drivers) takes one slice of the window's events.
+constexpr qint64 backgroundBytes = 4 * 1024 * 1024;
 
 double finiteOrZero(double v)
 {
@@ -321,6 +330,29 @@ sqlite3 *DriverDatabase::sqliteHandle() const
     return ::sqliteHandle(db);
 }
 
+QByteArray DriverDatabase::readerName(int *flags) const
+{
+    // The immutable view of a read-only file is an URI, as for the program's connection.
+    const bool uri = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    *flags = SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0);
+    return db.databaseName().toUtf8();
+}
+
+qint64 DriverDatabase::storedBytes() const
+{
+    sqlite3 *handle = db.isOpen() ? sqliteHandle() : nullptr;
+    if (!handle)
+        return 0;
+    qint64 pages = 0, pageSize = 0;
+    for (auto [pragma, value] : {std::pair{"PRAGMA page_count", &pages}, std::pair{"PRAGMA page_size", &pageSize}}) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(handle, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            *value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    return pages * pageSize;
+}
+
 QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const
 {
     QSqlQuery q(db);
@@ -426,6 +458,121 @@ DriverCache *DriverDatabase::cache() const
     return sharedCache.get();
 }
 
+// ---- The background read ------------------------------------------------------------------
+
+// Every driver read on a thread of its own over a read-only connection of its own. The
+// thread alone touches the connection and the result until it has finished; the cache's
+// thread reads the result only after waiting for it. Shared are the stop flag (atomic) and
+// the handle, under the mutex, so that a stop can interrupt a running statement but never a
+// closed connection.
+class BackgroundRead {
+public:
+    BackgroundRead(QByteArray fileName, int openFlags, quint64 startedAt)
+        : name(std::move(fileName)), flags(openFlags), generation(startedAt)
+    {
+    }
+    ~BackgroundRead() { stop(); }
+    BackgroundRead(const BackgroundRead &) = delete;
+    BackgroundRead &operator=(const BackgroundRead &) = delete;
+
+    // Runs the read; whenEnded is called on the thread once the connection is closed.
+    void start(std::function<void()> whenEnded)
+    {
+        thread.reset(QThread::create([this, ended = std::move(whenEnded)] {
+            run();
+            ended();
+        }));
+        thread->start();
+    }
+    // Stops early and waits until the thread has ended.
+    void stop()
+    {
+        stopping.store(true);
+        {
+            QMutexLocker locker(&lock);
+            if (handle)
+                sqlite3_interrupt(handle);
+        }
+        wait();
+    }
+    void wait()
+    {
+        if (thread)
+            thread->wait();
+    }
+
+    const QByteArray name;
+    const int flags;
+    const quint64 generation;
+    // Written by the thread; read only once it has ended.
+    QList<DriverRecord> rows;
+    bool ok = false;
+    QString error;
+
+private:
+    void run()
+    {
+        sqlite3 *connection = nullptr;
+        if (sqlite3_open_v2(name.constData(), &connection, flags, nullptr) != SQLITE_OK) {
+            error = connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : notOpenText;
+            sqlite3_close(connection);
+            return;
+        }
+        // A stop ends the statement between any two steps of SQLite's program, also one that
+        // begins after the stop, and ends a wait for another connection's lock.
+        sqlite3_progress_handler(connection, 1000, &BackgroundRead::stopRequested, this);
+        sqlite3_busy_handler(connection, &BackgroundRead::waitForLock, this);
+        {
+            QMutexLocker locker(&lock);
+            handle = connection;
+        }
+        if (!stopping.load())
+            read(connection);
+        {
+            QMutexLocker locker(&lock);
+            handle = nullptr;
+        }
+        sqlite3_close(connection);
+    }
+
+    static int stopRequested(void *read) { return static_cast<BackgroundRead *>(read)->stopping.load() ? 1 : 0; }
+    // As the program's connection, about five seconds for a lock, in steps of 10 ms.
+    static int waitForLock(void *read, int tries)
+    {
+        if (tries >= 500 || stopRequested(read))
+            return 0;
+        QThread::msleep(10);
+        return 1;
+    }
+
+    void read(sqlite3 *connection)
+    {
+        const QList<const DriverColumn *> columns = presentColumns(connection);
+        DriverSelect statement(connection, (selectList(columns) + QLatin1String(allOrder)).toUtf8(), QString(), error);
+        if (!statement.isValid())
+            return;
+        for (;;) {
+            DriverRecord r;
+            const int rc = statement.next(columns, r);
+            if (rc == SQLITE_ROW && !stopping.load()) {
+                rows.append(std::move(r));
+                continue;
+            }
+            ok = rc == SQLITE_DONE;
+            if (!ok) {
+                error = stopping.load() ? notOpenText : statement.error();
+                rows.clear();
+            }
+            return;
+        }
+    }
+
+    std::unique_ptr<QThread> thread;
+    std::atomic<bool> stopping{false};
+    QMutex lock;
+    sqlite3 *handle = nullptr;
+};
+
 // ---- DriverCache -------------------------------------------------------------------------
 
 DriverCache::DriverCache(const DriverDatabase *database) : db(database), timer(new QTimer(this))
@@ -434,7 +581,10 @@ DriverCache::DriverCache(const DriverDatabase *database) : db(database), timer(n
     connect(timer, &QTimer::timeout, this, &DriverCache::continueLoad);
 }
 
-DriverCache::~DriverCache() = default;
+DriverCache::~DriverCache()
+{
+    stopBackground();
+}
 
 bool DriverCache::isCurrent() const
 {
@@ -443,14 +593,24 @@ bool DriverCache::isCurrent() const
 
 bool DriverCache::isLoading() const
 {
-    return query.isActive();
+    const quint64 now = db->changeCount();
+    return (query.isActive() && query.generation() == now) || (background && background->generation == now);
 }
 
 const QList<DriverRecord> &DriverCache::drivers()
 {
     if (isCurrent())
         return held;
-    if (!query.isActive() || query.generation() != db->changeCount())
+    const quint64 now = db->changeCount();
+    if (background && background->generation == now) {
+        // What it reads is what is stored: its end is waited for rather than read twice.
+        background->wait();
+        const std::unique_ptr<BackgroundRead> ended = std::move(background);
+        keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, true);
+        return held;
+    }
+    stopBackground();
+    if (!query.isActive() || query.generation() != now)
         query.start(db, QString());
     query.step(0);
     timer->stop();
@@ -462,8 +622,20 @@ bool DriverCache::load()
 {
     if (isCurrent())
         return true;
-    if (query.isActive() && query.generation() == db->changeCount())
+    const quint64 now = db->changeCount();
+    if (isLoading())
         return false;
+    stopBackground();
+    if (startBackground(now)) {
+        timer->stop();
+        query.cancel();
+        return false;
+    }
+    return loadOnConnection();
+}
+
+bool DriverCache::loadOnConnection()
+{
     query.start(db, QString());
     // A small database is read at once; a large one goes on between the window's events.
     if (query.step(15)) {
@@ -487,12 +659,67 @@ void DriverCache::continueLoad()
     keep(query, false);
 }
 
+bool DriverCache::startBackground(quint64 generation)
+{
+    // Only over the SQLite this program links (the one the program's connection runs on), so
+    // that one SQLite alone has the file open and its locks stay whole.
+    if (!db->isOpen() || !db->sqliteHandle() || !sqlite3_threadsafe() || db->storedBytes() < backgroundBytes)
+        return false;
+    int flags = 0;
+    const QByteArray name = db->readerName(&flags);
+    background = std::make_unique<BackgroundRead>(name, flags, generation);
+    const quint64 serial = ++backgroundSerial;
+    // The cache outlives the thread (it waits for it), so the call can be queued to it.
+    background->start([this, serial] {
+        QMetaObject::invokeMethod(
+            this, [this, serial] { backgroundEnded(serial); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void DriverCache::backgroundEnded(quint64 serial)
+{
+    // Taken already by drivers(), or stopped and replaced since.
+    if (!background || serial != backgroundSerial)
+        return;
+    background->wait();
+    const std::unique_ptr<BackgroundRead> ended = std::move(background);
+    if (!db->isOpen())
+        return;
+    // Changed while it was read: read again.
+    if (ended->generation != db->changeCount()) {
+        load();
+        return;
+    }
+    // A second connection that could not read leaves the reading to the program's own, which
+    // gives its own reason if it fails too.
+    if (!ended->ok) {
+        loadOnConnection();
+        return;
+    }
+    keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, false);
+}
+
+void DriverCache::stopBackground()
+{
+    if (background)
+        background->stop();
+    background.reset();
+}
+
 void DriverCache::keep(DriverQuery &ended, bool notifyLater)
 {
-    readOk = ended.ok();
-    readError = ended.error();
-    held = ended.takeRecords();
-    heldFor = ended.generation();
+    const bool ok = ended.ok();
+    const QString error = ended.error();
+    keep(ok, error, ended.takeRecords(), ended.generation(), notifyLater);
+}
+
+void DriverCache::keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater)
+{
+    readOk = ok;
+    readError = error;
+    held = std::move(rows);
+    heldFor = generation;
     hasRead = true;
     if (notifyLater)
         QMetaObject::invokeMethod(this, &DriverCache::updated, Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class BackgroundRead;
 class DriverDatabase;
 class DriverSelect;
 class QTimer;
@@ -52,7 +53,9 @@ private:
 };
 
 // Every stored driver as last read, shared by the pages that list them: read again only
-// when the database has changed since. A read can run in slices on the event loop.
+// when the database has changed since. A small table is read at once; a large one on a
+// thread of its own over a read-only connection of its own, or, without SQLite's own
+// handle, in slices on the event loop.
 class DriverCache : public QObject {
     Q_OBJECT
 public:
@@ -63,14 +66,16 @@ public:
     bool isCurrent() const;
     // The database's change count the held drivers belong to.
     quint64 generation() const { return heldFor; }
-    // The drivers, read now when not current (a running slice read is finished first).
+    // The drivers, read now when not current (a running read of the drivers as they are now
+    // is finished first: the caller waits for it).
     const QList<DriverRecord> &drivers();
     // The last read's success and reason.
     bool ok() const { return readOk; }
     QString error() const { return readError; }
-    // Starts reading when not current: a first slice at once, the rest on the event loop.
-    // True when the drivers are current on return.
+    // Starts reading when not current: a small table at once, a large one in the
+    // background. True when the drivers are current on return.
     bool load();
+    // A read of the drivers as they are now runs; updated() follows when it ends.
     bool isLoading() const;
 
 signals:
@@ -78,12 +83,25 @@ signals:
     void updated();
 
 private:
+    friend class DriverDatabase;
+    // Reads on the database's own connection: at once when small, else in slices.
+    bool loadOnConnection();
     void continueLoad();
     void keep(DriverQuery &query, bool notifyLater);
+    void keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater);
+    // Starts the read on a thread of its own, when the table is large enough to be worth it.
+    bool startBackground(quint64 generation);
+    // The background read has ended (queued to this object's thread).
+    void backgroundEnded(quint64 serial);
+    // Stops a background read and waits until its connection is closed.
+    void stopBackground();
 
     const DriverDatabase *db;
     DriverQuery query;
     QTimer *timer;
+    // Owned by this object; its thread is always waited for before it goes.
+    std::unique_ptr<BackgroundRead> background;
+    quint64 backgroundSerial = 0;
     QList<DriverRecord> held;
     quint64 heldFor = 0;
     bool hasRead = false;

@@ -18,6 +18,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -157,6 +158,7 @@ private slots:
     void startsOnEnclosurePage();
     void statusTexts_data();
     void statusTexts();
+    void largeDatabaseFillsAfterTheStart();
     void databaseErrorBox();
     void lockThatIsAPipeAtStart();
     void sidebarEntries();
@@ -272,6 +274,37 @@ void TestMainWindow::statusTexts()
     QCOMPARE(sidebarStatus(w)->text(), sidebarLine);
     QCOMPARE(statusBarText(w),
              QStringLiteral("Database open: %1  (%2 drivers)").arg(defaultDatabasePath(), QString::number(drivers)));
+}
+
+// A database of several MiB is read while the window shows: the selector and both status
+// lines fill once it is read.
+void TestMainWindow::largeDatabaseFillsAfterTheStart()
+{
+    const int drivers = 6000;
+    QList<DriverRecord> records;
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord r = makeDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), 30 + i % 50);
+        r.notes = QString(1000, QLatin1Char('n'));
+        records << r;
+    }
+    {
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        DriverDatabase db(defaultDatabasePath());
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QVERIFY2(db.insertAll(records, false), qPrintable(db.lastError()));
+    }
+
+    window = std::make_unique<MainWindow>();
+    auto *selector = window->findChild<QComboBox *>(QStringLiteral("driverCombo"));
+    QVERIFY(selector);
+    // Built before the drivers are read: only the row of no driver.
+    QCOMPARE(selector->count(), 1);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(selector->count(), drivers + 1);
+    QTRY_COMPARE(sidebarStatus(window.get())->text(), QStringLiteral("Database: 6000 drivers\norvane_drivers.db"));
+    QCOMPARE(statusBarText(window.get()),
+             QStringLiteral("Database open: %1  (6000 drivers)").arg(defaultDatabasePath()));
 }
 
 // The application-data directory is blocked by a plain file, so the database cannot be

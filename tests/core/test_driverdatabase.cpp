@@ -203,6 +203,22 @@ DriverRecord named(const QString &make, const QString &model, const QDate &date 
     return r;
 }
 
+// Enough drivers for a table of some 6 MiB (each about 1 KiB of notes), past the size from
+// which the shared drivers are read in the background; dates and makes out of insertion
+// order, so the listing's order shows.
+constexpr int largeCount = 6000;
+QList<DriverRecord> largeTable()
+{
+    QList<DriverRecord> list;
+    for (int i = 0; i < largeCount; ++i) {
+        DriverRecord r = named(QStringLiteral("Make %1").arg(i * 31 % 97), QStringLiteral("M%1").arg(i),
+                               QDate(2020, 1, 1).addDays(i * 7919 % 1000));
+        r.notes = QString(1000, QLatin1Char('n'));
+        list.append(r);
+    }
+    return list;
+}
+
 void compareRecords(const DriverRecord &a, const DriverRecord &b)
 {
     QCOMPARE(a.id, b.id);
@@ -447,6 +463,13 @@ private slots:
     void cacheReadsOnlyAfterAChange();
     void closeWithAReadInFlight_data();
     void closeWithAReadInFlight();
+    void largeTableReadInTheBackground();
+    void changeDuringTheBackgroundRead_data();
+    void changeDuringTheBackgroundRead();
+    void driversWaitForTheBackgroundRead();
+    void closeDuringTheBackgroundRead_data();
+    void closeDuringTheBackgroundRead();
+    void readOnlyFileReadInTheBackground();
 
 private:
     QTemporaryDir tmp;
@@ -2193,6 +2216,199 @@ void TestDriverDatabase::closeWithAReadInFlight()
     QCOMPARE(again.count(), 3000);
 }
 
+// A large table: load() returns before anything is read, and the drivers that follow are
+// those the program's connection reads, in its order.
+void TestDriverDatabase::largeTableReadInTheBackground()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QList<DriverRecord> records = largeTable();
+    QVERIFY(db.insertAll(records, false));
+    const QList<DriverRecord> expected = db.allDrivers();
+    QCOMPARE(expected.size(), largeCount);
+
+    DriverCache *cache = db.cache();
+    QSignalSpy updates(cache, &DriverCache::updated);
+    QVERIFY(!cache->load());
+    QVERIFY(cache->isLoading());
+    QVERIFY(!cache->isCurrent());
+    QCOMPARE(updates.count(), 0);
+    // A second call while it reads starts nothing new.
+    QVERIFY(!cache->load());
+
+    QTRY_COMPARE(updates.count(), 1);
+    QVERIFY(cache->isCurrent());
+    QVERIFY(!cache->isLoading());
+    QVERIFY(cache->ok());
+    const QList<DriverRecord> &read = cache->drivers();
+    QCOMPARE(read.size(), expected.size());
+    for (int i = 0; i < int(read.size()) && !QTest::currentTestFailed(); ++i)
+        compareRecords(read.at(i), expected.at(i));
+}
+
+void TestDriverDatabase::changeDuringTheBackgroundRead_data()
+{
+    QTest::addColumn<bool>("otherConnection");
+    QTest::newRow("saved by this program") << false;
+    QTest::newRow("deleted by another connection") << true;
+}
+
+// A change while the background read runs: what it read is dropped and read again, so the
+// drivers in the end are the changed ones.
+void TestDriverDatabase::changeDuringTheBackgroundRead()
+{
+    QFETCH(bool, otherConnection);
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QList<DriverRecord> records = largeTable();
+    QVERIFY(db.insertAll(records, false));
+    DriverCache *cache = db.cache();
+    QSignalSpy updates(cache, &DriverCache::updated);
+    QVERIFY(!cache->load());
+
+    int expected = largeCount;
+    int changedId = -1;
+    if (otherConnection) {
+        changedId = records.at(10).id;
+        QVERIFY(runOnFile(file, {QStringLiteral("DELETE FROM drivers WHERE id=%1").arg(changedId)}));
+        --expected;
+    } else {
+        DriverRecord added = named(QStringLiteral("Added"), QStringLiteral("A1"), QDate(2030, 1, 1));
+        QVERIFY(db.save(added));
+        changedId = added.id;
+        ++expected;
+    }
+    QVERIFY(!cache->isLoading());
+
+    QTRY_VERIFY(updates.count() >= 1 && cache->isCurrent());
+    QCOMPARE(cache->drivers().size(), expected);
+    bool found = false;
+    for (const DriverRecord &r : cache->drivers())
+        found = found || r.id == changedId;
+    QCOMPARE(found, !otherConnection);
+    // The newest date comes first.
+    if (!otherConnection)
+        QCOMPARE(cache->drivers().first().id, changedId);
+}
+
+// drivers() while the background read runs waits for it; its end then changes nothing more.
+void TestDriverDatabase::driversWaitForTheBackgroundRead()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    QList<DriverRecord> records = largeTable();
+    QVERIFY(db.insertAll(records, false));
+    DriverCache *cache = db.cache();
+    QSignalSpy updates(cache, &DriverCache::updated);
+    QVERIFY(!cache->load());
+    QCOMPARE(cache->drivers().size(), largeCount);
+    QVERIFY(cache->isCurrent());
+    QVERIFY(!cache->isLoading());
+    QTRY_COMPARE(updates.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(cache->drivers().size(), largeCount);
+}
+
+void TestDriverDatabase::closeDuringTheBackgroundRead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("destroyed") << QStringLiteral("destroy");
+    QTest::newRow("closed and opened again") << QStringLiteral("reopen");
+}
+
+// The background read has a connection of its own to the file: closing or destroying the
+// database closes it first, and its result, if already on its way, goes nowhere.
+void TestDriverDatabase::closeDuringTheBackgroundRead()
+{
+    QFETCH(QString, how);
+    const QString file = newFile();
+    auto db = std::make_unique<DriverDatabase>(file);
+    QVERIFY(db->open());
+    QList<DriverRecord> records = largeTable();
+    QVERIFY(db->insertAll(records, false));
+    DriverCache *cache = db->cache();
+    QSignalSpy updates(cache, &DriverCache::updated);
+    QVERIFY(!cache->load());
+
+    if (how == QLatin1String("destroy")) {
+        db.reset();
+        QCoreApplication::processEvents();
+    } else {
+        db->close();
+        QVERIFY(!cache->isLoading());
+        QCoreApplication::processEvents();
+        QCOMPARE(updates.count(), 0);
+        QVERIFY(!cache->isCurrent());
+        if (how == QLatin1String("reopen")) {
+            QVERIFY(db->open());
+            QVERIFY(!cache->isCurrent());
+            QVERIFY(!cache->load());
+            QTRY_COMPARE(updates.count(), 1);
+            QCOMPARE(cache->drivers().size(), largeCount);
+            db->close();
+        }
+    }
+    // The program's connection closed last: SQLite checkpointed and removed the log, and the
+    // file opens again with every driver.
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    DriverDatabase again(file);
+    QVERIFY(again.open());
+    QCOMPARE(again.count(), largeCount);
+}
+
+// A large file this user may only read: the background read opens it as the program's
+// connection does, through the immutable view (a name with characters that mean something in
+// a file URI), and leaves nothing beside it.
+void TestDriverDatabase::readOnlyFileReadInTheBackground()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const QString folder = top.filePath(QStringLiteral("data ?#%20"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/drivers.db");
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        QList<DriverRecord> records = largeTable();
+        QVERIFY(db.insertAll(records, false));
+    }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions everyone = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
+                                        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(file, readable));
+    // The folder may be written: a view that is not the immutable one would leave its files.
+    QVERIFY(QFile::setPermissions(folder, everyone));
+
+    OtherUserChild otherUser;
+    if (!otherUser.whyNot().isEmpty())
+        QSKIP(qPrintable(otherUser.whyNot()));
+    QProcess child;
+    startChild(child, QStringLiteral("readInTheBackground"), file, &otherUser);
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray errors = child.readAllStandardError();
+    QVERIFY2(child.exitCode() == 0, errors.constData());
+    const QJsonObject r = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    QVERIFY2(r.value(QStringLiteral("open")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("readOnly")).toBool(), true);
+    QCOMPARE(r.value(QStringLiteral("loadReturned")).toBool(), false);
+    QCOMPARE(r.value(QStringLiteral("loading")).toBool(), true);
+    QVERIFY2(r.value(QStringLiteral("readOk")).toBool(), qPrintable(r.value(QStringLiteral("error")).toString()));
+    QCOMPARE(r.value(QStringLiteral("count")).toInt(), largeCount);
+    QCOMPARE(r.value(QStringLiteral("sameOrder")).toBool(), true);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("drivers.db")});
+#else
+    QSKIP("needs Unix permissions");
+#endif
+}
+
 // The cases this program runs as a child, on the file in ORVANE_DB_FILE; main() picks them by
 // name.
 class DriverDatabaseChild : public QObject {
@@ -2200,6 +2416,7 @@ class DriverDatabaseChild : public QObject {
 private slots:
     void useDatabase();
     void holdDatabase();
+    void readInTheBackground();
 };
 
 void DriverDatabaseChild::useDatabase()
@@ -2232,6 +2449,30 @@ void DriverDatabaseChild::holdDatabase()
     char buffer[64];
     while (std::fgets(buffer, sizeof buffer, stdin)) {
     }
+}
+
+// Opens the file, loads the shared drivers (in the background when large) and reports them
+// beside those the program's connection reads at once.
+void DriverDatabaseChild::readInTheBackground()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_DB_FILE"));
+    DriverDatabase db(qEnvironmentVariable("ORVANE_DB_FILE"));
+    QJsonObject report = openReport(db);
+    DriverCache *cache = db.cache();
+    report[QStringLiteral("loadReturned")] = cache->load();
+    report[QStringLiteral("loading")] = cache->isLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(cache->isCurrent(), 30000);
+    report[QStringLiteral("readOk")] = cache->ok();
+    report[QStringLiteral("error")] = cache->error();
+    QList<int> read, direct;
+    for (const DriverRecord &r : cache->drivers())
+        read.append(r.id);
+    for (const DriverRecord &r : db.allDrivers())
+        direct.append(r.id);
+    report[QStringLiteral("count")] = int(read.size());
+    report[QStringLiteral("sameOrder")] = read == direct;
+    db.close();
+    QVERIFY(ChildCaseReport::write(QJsonDocument(report).toJson()));
 }
 
 ORVANE_TEST_MAIN_WITH_CHILDREN(TestDriverDatabase, DriverDatabaseChild)
