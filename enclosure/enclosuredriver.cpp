@@ -50,8 +50,11 @@ void EnclosureWidget::refreshDriverList()
         updateModelControls();
         return;
     }
-    const QList<DriverRecord> &all = cache->drivers();
-    fillDriverSelector(all, cache->generation());
+    // A large table is read off the GUI thread: the cache's update fills the selector then,
+    // keeping the current model's driver chosen.
+    if (!cache->isCurrent() && !cache->load())
+        return;
+    fillDriverSelector(cache->drivers(), cache->generation());
 }
 
 void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint64 generation)

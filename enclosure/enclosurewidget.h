@@ -59,6 +59,7 @@ public:
     ~EnclosureWidget() override;
 
     // Driver binding (enclosuredriver.cpp).
+    // Fills the selector from the shared drivers: now when they are at hand, else once read.
     void refreshDriverList();
     void useDriver(int id);
 

@@ -32,6 +32,7 @@ private slots:
     void withoutAModelNoBoxWritesIntoAModel();
     void driverButtonsFollowTheBinding();
     void deletedDriverKeepsTheName();
+    void largeTableSelectorFollowsASave();
     void disabledButtonsLookDisabled_data();
     void disabledButtonsLookDisabled();
 
@@ -180,6 +181,37 @@ void TestEnclosureControls::driverButtonsFollowTheBinding()
     chooseWithKeys(probe(w).driverCombo(), 1);
     QVERIFY(probe(w).viewParamsButton()->isEnabled());
     QVERIFY(button(QStringLiteral("Reset"))->isEnabled());
+}
+
+// A table large enough to be read off the GUI thread: after a save the selector is filled
+// again once the read ends, with the new driver, and the model keeps its driver chosen.
+void TestEnclosureControls::largeTableSelectorFollowsASave()
+{
+    QList<DriverRecord> records;
+    for (int i = 0; i < 6000; ++i) {
+        DriverRecord r = exampleDriver();
+        r.model = QStringLiteral("W%1").arg(i);
+        r.notes = QString(1000, QLatin1Char('n'));
+        records << r;
+    }
+    QVERIFY(fixture->database->insertAll(records, false));
+    const int bound = fixture->store(exampleDriver());
+    QVERIFY(bound >= 0);
+    EnclosureWidget *w = fixture->build();
+    QVERIFY(w);
+    QTRY_COMPARE(probe(w).driverCombo()->count(), 6002);
+    w->useDriver(bound);
+    const QString boundText = probe(w).driverCombo()->currentText();
+    QCOMPARE(probe(w).models().at(0).driverId, bound);
+
+    DriverRecord added = exampleDriver();
+    added.make = QStringLiteral("Zeta");
+    QVERIFY(fixture->store(added) >= 0);
+    w->refreshDriverList();
+    QTRY_COMPARE(probe(w).driverCombo()->count(), 6003);
+    QCOMPARE(probe(w).models().at(0).driverId, bound);
+    QCOMPARE(probe(w).driverCombo()->currentText(), boundText);
+    QVERIFY(probe(w).driverCombo()->findText(QStringLiteral("Zeta"), Qt::MatchStartsWith) >= 0);
 }
 
 void TestEnclosureControls::deletedDriverKeepsTheName()
