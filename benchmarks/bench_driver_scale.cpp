@@ -6,6 +6,7 @@
 // of the medians.
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
+#include "core/driverreader.h"
 #include "drivers/driverlistwidget.h"
 #include "enclosure/enclosurewidget.h"
 #include "fileformats/drivercsv.h"
@@ -275,6 +276,14 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         page.repaint();
     };
+    // Until the shared drivers are read again (a large table off the GUI thread) and the list
+    // shows them.
+    const auto waitForRead = [&] {
+        while (!db.cache()->isCurrent() || db.cache()->isLoading())
+            QApplication::processEvents();
+        QApplication::processEvents();
+        page.repaint();
+    };
     waitForRows(driverCount);
     EnclosureWidget enclosure(&db);
     enclosure.resize(1600, 900);
@@ -295,8 +304,12 @@ int main(int argc, char **argv)
         db.save(edited);
         refreshSeconds.push_back(timed([&] {
             page.refresh();
-            waitForRows(driverCount);
+            waitForRead();
         }));
+        if (table->model()->rowCount() != driverCount) {
+            std::fprintf(stderr, "the refreshed list does not hold every driver\n");
+            return 1;
+        }
 
         nativeSearchSeconds.push_back(timed([&] { matches = int(nativeRecords(native, searchText).size()); }));
         searchSeconds.push_back(timed([&] {
