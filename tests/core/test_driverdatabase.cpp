@@ -219,6 +219,19 @@ QList<DriverRecord> largeTable()
     return list;
 }
 
+// The file with the large table in it, open; the stored drivers (with their ids) in stored.
+// Null when a step failed.
+std::unique_ptr<DriverDatabase> openWithLargeTable(const QString &file, QList<DriverRecord> *stored = nullptr)
+{
+    auto db = std::make_unique<DriverDatabase>(file);
+    QList<DriverRecord> records = largeTable();
+    if (!db->open() || !db->insertAll(records, false))
+        return nullptr;
+    if (stored)
+        *stored = records;
+    return db;
+}
+
 void compareRecords(const DriverRecord &a, const DriverRecord &b)
 {
     QCOMPARE(a.id, b.id);
@@ -2221,10 +2234,9 @@ void TestDriverDatabase::closeWithAReadInFlight()
 void TestDriverDatabase::largeTableReadInTheBackground()
 {
     const QString file = newFile();
-    DriverDatabase db(file);
-    QVERIFY(db.open());
-    QList<DriverRecord> records = largeTable();
-    QVERIFY(db.insertAll(records, false));
+    const std::unique_ptr<DriverDatabase> opened = openWithLargeTable(file);
+    QVERIFY(opened);
+    DriverDatabase &db = *opened;
     const QList<DriverRecord> expected = db.allDrivers();
     QCOMPARE(expected.size(), largeCount);
 
@@ -2260,10 +2272,10 @@ void TestDriverDatabase::changeDuringTheBackgroundRead()
 {
     QFETCH(bool, otherConnection);
     const QString file = newFile();
-    DriverDatabase db(file);
-    QVERIFY(db.open());
-    QList<DriverRecord> records = largeTable();
-    QVERIFY(db.insertAll(records, false));
+    QList<DriverRecord> records;
+    const std::unique_ptr<DriverDatabase> opened = openWithLargeTable(file, &records);
+    QVERIFY(opened);
+    DriverDatabase &db = *opened;
     DriverCache *cache = db.cache();
     QSignalSpy updates(cache, &DriverCache::updated);
     QVERIFY(!cache->load());
@@ -2297,10 +2309,9 @@ void TestDriverDatabase::changeDuringTheBackgroundRead()
 void TestDriverDatabase::driversWaitForTheBackgroundRead()
 {
     const QString file = newFile();
-    DriverDatabase db(file);
-    QVERIFY(db.open());
-    QList<DriverRecord> records = largeTable();
-    QVERIFY(db.insertAll(records, false));
+    const std::unique_ptr<DriverDatabase> opened = openWithLargeTable(file);
+    QVERIFY(opened);
+    DriverDatabase &db = *opened;
     DriverCache *cache = db.cache();
     QSignalSpy updates(cache, &DriverCache::updated);
     QVERIFY(!cache->load());
@@ -2327,10 +2338,8 @@ void TestDriverDatabase::closeDuringTheBackgroundRead()
 {
     QFETCH(QString, how);
     const QString file = newFile();
-    auto db = std::make_unique<DriverDatabase>(file);
-    QVERIFY(db->open());
-    QList<DriverRecord> records = largeTable();
-    QVERIFY(db->insertAll(records, false));
+    std::unique_ptr<DriverDatabase> db = openWithLargeTable(file);
+    QVERIFY(db);
     DriverCache *cache = db->cache();
     QSignalSpy updates(cache, &DriverCache::updated);
     QVERIFY(!cache->load());
