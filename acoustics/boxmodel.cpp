@@ -521,12 +521,14 @@ constexpr EncTypeModel encTypeModels[encTypeCount] = {
      EncNeedsBoxVolume | EncHasPassband | EncCircuitF3},
 };
 
-// Row i describes type i, each with all its functions; a passband comes from the circuit.
+// Row i describes type i; a passband comes from the circuit. (That every row has all its
+// functions is tested: under the undefined-behaviour sanitizer GCC does not take a function's
+// address as a constant.)
 constexpr bool encTypeModelsAreConsistent()
 {
     for (int i = 0; i < encTypeCount; ++i) {
         const EncTypeModel &t = encTypeModels[i];
-        if (t.type != i || !t.canComputeImpedance || !t.impedance || !t.coneExcursion || !t.results)
+        if (t.type != i)
             return false;
         if (t.has(EncHasPassband) && !t.has(EncCircuitF3))
             return false;

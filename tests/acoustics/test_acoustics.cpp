@@ -98,6 +98,7 @@ private slots:
 
     void closedImpedanceAndExcursion_data();
     void closedImpedanceAndExcursion();
+    void everyTypeHasItsFunctions();
     void baffleIgnoresCachedAlpha_data();
     void baffleIgnoresCachedAlpha();
     void closedExcursionPerCone_data();
@@ -431,6 +432,19 @@ void TestAcoustics::closedImpedanceAndExcursion()
     QCOMPARE_REL(m.coneExcursion(f, 1.0), peakMm, 1e-9);
     // Displacement grows with the drive voltage, √P.
     QCOMPARE_REL(m.coneExcursion(f, 4.0), 2 * peakMm, 1e-9);
+}
+
+// Each type's row has every function the model looks up (a missing one would be a null
+// pointer called); an unknown type is evaluated as sealed.
+void TestAcoustics::everyTypeHasItsFunctions()
+{
+    for (int type = 0; type < encTypeCount; ++type) {
+        const EncTypeModel &t = encTypeModel(type);
+        QCOMPARE(t.type, type);
+        QVERIFY(t.canComputeImpedance && t.impedance && t.coneExcursion && t.results);
+    }
+    QCOMPARE(encTypeModel(encTypeCount).type, int(EncSealed));
+    QCOMPARE(encTypeModel(-1).type, int(EncSealed));
 }
 
 void TestAcoustics::baffleIgnoresCachedAlpha_data()
