@@ -35,11 +35,9 @@ public:
             problem = QStringLiteral("no temporary folder for the copy of the test program");
             return;
         }
-        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         const QString copy = folder.filePath(QFileInfo(program).fileName());
-        if (!QFile::setPermissions(folder.path(), all) || !QFile::copy(program, copy) ||
-            !QFile::setPermissions(copy, all)) {
+        if (!QFile::setPermissions(folder.path(), enterableByAll) || !QFile::copy(program, copy) ||
+            !QFile::setPermissions(copy, enterableByAll)) {
             problem = QStringLiteral("cannot copy the test program to %1").arg(folder.path());
             return;
         }
@@ -56,6 +54,18 @@ public:
     bool asOtherUser() const
     {
         return dropRoot;
+    }
+
+    // Read and entered by every user, written by the owner: a folder the child may enter, a
+    // program it may run.
+    static constexpr QFile::Permissions enterableByAll{QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                       QFile::ExeOther};
+
+    // Opens the folder to every user; false when it, or a folder above it, stays closed to them.
+    static bool openToAll(const QString &path)
+    {
+        return QFile::setPermissions(path, enterableByAll) && reachableByAll(path);
     }
 
     // Folders from the given one up to the root that other users must be able to enter

@@ -1653,9 +1653,7 @@ void TestDriverDatabase::readOnlyFile()
 #ifdef Q_OS_UNIX
     QFETCH(bool, folderReadOnly);
     QTemporaryDir top;
-    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                  QFile::ExeGroup));
+    QVERIFY(QFile::setPermissions(top.path(), OtherUserChild::enterableByAll));
     // Characters that mean something in a file URI.
     const QString folder = top.filePath(QStringLiteral("data ?#%20"));
     QVERIFY(QDir().mkpath(folder));
@@ -2377,9 +2375,7 @@ void TestDriverDatabase::readOnlyFileReadInTheBackground()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir top;
-    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                  QFile::ExeGroup));
+    QVERIFY(QFile::setPermissions(top.path(), OtherUserChild::enterableByAll));
     const QString folder = top.filePath(QStringLiteral("data ?#%20"));
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/drivers.db");

@@ -91,6 +91,26 @@ QString shownToolTip(const QWidget *w)
     return doc.toPlainText();
 }
 
+// A stored driver with excursion limits (Xmax 6.5 mm, Xlim 11 mm), the models' driver.
+DriverRecord limitsDriver()
+{
+    DriverRecord limits;
+    limits.make = QStringLiteral("Limits");
+    limits.model = QStringLiteral("L12");
+    limits.fs = 30;
+    limits.Re = 6;
+    limits.Qts = 0.36;
+    limits.Qes = 0.4;
+    limits.Qms = 4;
+    limits.Vas = 0.087;
+    limits.mms = 0.05;
+    limits.BL = 10;
+    limits.Sd = 0.033;
+    limits.Xmax = 6.5;
+    limits.Xlim = 11;
+    return limits;
+}
+
 } // namespace
 
 class TestEnclosureFiles : public QObject {
@@ -413,20 +433,7 @@ void TestEnclosureFiles::loadProjectAsksFirst()
 // still in the database, and each model's harmonic is the one its page shows when clicked.
 void TestEnclosureFiles::loadedProjectHoldsItsFigures()
 {
-    DriverRecord limits;
-    limits.make = QStringLiteral("Limits");
-    limits.model = QStringLiteral("L12");
-    limits.fs = 30;
-    limits.Re = 6;
-    limits.Qts = 0.36;
-    limits.Qes = 0.4;
-    limits.Qms = 4;
-    limits.Vas = 0.087;
-    limits.mms = 0.05;
-    limits.BL = 10;
-    limits.Sd = 0.033;
-    limits.Xmax = 6.5;
-    limits.Xlim = 11;
+    DriverRecord limits = limitsDriver();
     QVERIFY(db->save(limits));
     DriverRecord gone = limits;
     gone.id = -1;
@@ -530,20 +537,7 @@ void TestEnclosureFiles::loadedModelTakesDriverLimits_data()
 void TestEnclosureFiles::loadedModelTakesDriverLimits()
 {
     QFETCH(QString, binding);
-    DriverRecord limits;
-    limits.make = QStringLiteral("Limits");
-    limits.model = QStringLiteral("L12");
-    limits.fs = 30;
-    limits.Re = 6;
-    limits.Qts = 0.36;
-    limits.Qes = 0.4;
-    limits.Qms = 4;
-    limits.Vas = 0.087;
-    limits.mms = 0.05;
-    limits.BL = 10;
-    limits.Sd = 0.033;
-    limits.Xmax = 6.5;
-    limits.Xlim = 11;
+    DriverRecord limits = limitsDriver();
     QVERIFY(db->save(limits));
 
     BoxModel m;
@@ -731,10 +725,7 @@ void TestEnclosureFiles::loadAsOtherUser(bool project)
     if (!otherUser.whyNot().isEmpty())
         QSKIP(qPrintable(otherUser.whyNot()));
     QTemporaryDir shared;
-    QVERIFY(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                     QFile::ExeOther));
-    if (!OtherUserChild::reachableByAll(shared.path()))
+    if (!OtherUserChild::openToAll(shared.path()))
         QSKIP("other users cannot enter the temporary folder");
     const QString file = shared.filePath(project ? QStringLiteral("locked.orproj") : QStringLiteral("locked.orbox"));
     const QByteArray data = project ? projectFileText({BoxModel()}) : modelFileText(BoxModel());

@@ -4,6 +4,7 @@
 #include "enclosure/enclosurefixture.h"
 #include "modalanswerer.h"
 #include "report/reportdocument.h"
+#include "report/reporthtml.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -24,22 +25,6 @@ namespace {
 const QString dash = QStringLiteral("&mdash;");
 
 enum Setup { Sealed, Vented, InfiniteBaffle, Bandpass4, Bandpass6, HalfFilled, AddedMassPerDriver };
-
-// The cells of the row with this label, or nothing when the row is absent.
-std::optional<QStringList> rowCells(const QString &html, const QString &label)
-{
-    const QString start = QStringLiteral("<tr><td>") + label + QStringLiteral("</td>");
-    const qsizetype at = html.indexOf(start);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype end = html.indexOf(QStringLiteral("</tr>"), at);
-    const QString row = html.mid(at + start.size(), end - at - start.size());
-    static const QRegularExpression cell(QStringLiteral("<td align='right'>(.*?)</td>"));
-    QStringList cells;
-    for (auto it = cell.globalMatch(row); it.hasNext();)
-        cells << it.next().captured(1);
-    return cells;
-}
 
 // A read-out label as the report prints it.
 QString readout(const QLabel *label)

@@ -559,10 +559,7 @@ void TestDriverCsv::unreadableFileNamesReason()
     if (!child.whyNot().isEmpty())
         QSKIP(qPrintable(child.whyNot()));
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadOther | QFile::ExeOther | QFile::ExeGroup |
-                                                  QFile::ReadGroup));
-    if (!OtherUserChild::reachableByAll(dir.path()))
+    if (!OtherUserChild::openToAll(dir.path()))
         QSKIP("other users cannot enter the temporary folder");
     const QString path = dir.filePath(QStringLiteral("secret.csv"));
     QVERIFY(writeFile(path, "make,model,re,fs,qts\nA,B,1,2,3\n"));

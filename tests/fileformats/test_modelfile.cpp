@@ -657,10 +657,7 @@ void TestModelFile::runAsOtherUser(QTemporaryDir &dir, bool asProject)
     OtherUserChild otherUser;
     if (!otherUser.whyNot().isEmpty())
         QSKIP(qPrintable(otherUser.whyNot()));
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                  QFile::ExeOther));
-    if (!OtherUserChild::reachableByAll(dir.path()))
+    if (!OtherUserChild::openToAll(dir.path()))
         QSKIP("other users cannot enter the temporary folder");
     const QString path = dir.filePath(QStringLiteral("unreadable"));
     const QByteArray data = asProject ? projectFileText({fullModel(1)}) : modelFileText(fullModel(1));

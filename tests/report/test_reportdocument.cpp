@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "plots/plottable.h"
+#include "report/reporthtml.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -33,22 +34,6 @@ BoxModel model(int type, const QString &name = QStringLiteral("m"))
     m.fc = 55.55;
     m.qtc = 0.7071;
     return m;
-}
-
-// The cells of the row with this label, or nothing when the row is absent.
-std::optional<QStringList> rowCells(const QString &html, const QString &label)
-{
-    const QString start = QStringLiteral("<tr><td>") + label + QStringLiteral("</td>");
-    const qsizetype at = html.indexOf(start);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype end = html.indexOf(QStringLiteral("</tr>"), at);
-    const QString row = html.mid(at + start.size(), end - at - start.size());
-    static const QRegularExpression cell(QStringLiteral("<td align='right'>(.*?)</td>"));
-    QStringList cells;
-    for (auto it = cell.globalMatch(row); it.hasNext();)
-        cells << it.next().captured(1);
-    return cells;
 }
 
 QString tables(const QList<BoxModel> &models, double power = 1.0, bool perDriver = false)
