@@ -36,11 +36,20 @@
 
 namespace {
 
-const QStringList driverTableHeaders = {
-    QStringLiteral("Make"),        QStringLiteral("Model"),        QStringLiteral("Date"),
-    QStringLiteral("Measured By"), QStringLiteral("f\u209B (Hz)"), QStringLiteral("Qts"),
-    QStringLiteral("Vas (L)"),     QStringLiteral("BL (Tm)"),      QStringLiteral("R\u2091 (\u03A9)"),
+// The four text columns before the number columns: header and member (the date has none).
+struct TextColumn {
+    const char *header;
+    const QString DriverRecord::*member;
 };
+constexpr TextColumn textColumns[] = {
+    {"Make", &DriverRecord::make},
+    {"Model", &DriverRecord::model},
+    {"Date", nullptr},
+    {"Measured By", &DriverRecord::measured_by},
+};
+constexpr int firstNumberColumn = int(std::size(textColumns));
+constexpr int dateColumn = 2;
+static_assert(textColumns[dateColumn].member == nullptr, "the date column is the one text column without a text");
 
 // The value-origin brushes of the current theme mode. Cells ask for them on every paint, so
 // they are built once per mode and only looked up after that; a theme switch still
@@ -75,7 +84,20 @@ const NumberColumn numberColumns[] = {
     {&DriverRecord::fs, -1},      {&DriverRecord::Qts, FieldQts}, {&DriverRecord::Vas, FieldVas},
     {&DriverRecord::BL, FieldBL}, {&DriverRecord::Re, FieldRe},
 };
-constexpr int firstNumberColumn = 4;
+constexpr int tableColumnCount = firstNumberColumn + int(std::size(numberColumns));
+
+// The headers: a text column's own, a number column's quantity symbol and unit.
+const QStringList driverTableHeaders = [] {
+    QStringList headers;
+    for (const TextColumn &c : textColumns)
+        headers << QString::fromLatin1(c.header);
+    for (const NumberColumn &c : numberColumns) {
+        const DriverQuantity &q = driverQuantity(c.member);
+        const QString unit = QString::fromUtf8(q.unit);
+        headers << (unit.isEmpty() ? quantitySymbol(q) : quantitySymbol(q) + QStringLiteral(" (") + unit + u')');
+    }
+    return headers;
+}();
 
 // The number columns: value in the display unit, decimals and origin of a record.
 struct NumberCell {
@@ -111,16 +133,8 @@ NumberCell numberCell(const DriverRecord &r, int column)
 
 const QString *textOf(const DriverRecord &r, int column)
 {
-    switch (column) {
-    case 0:
-        return &r.make;
-    case 1:
-        return &r.model;
-    case 3:
-        return &r.measured_by;
-    default:
-        return nullptr;
-    }
+    const QString DriverRecord::*member = textColumns[column].member;
+    return member ? &(r.*member) : nullptr;
 }
 
 } // namespace
@@ -145,10 +159,7 @@ public:
     int idAt(int row) const { return row >= 0 && row < int(rows.size()) ? records.at(rows[row]).id : -1; }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(driverTableHeaders.size());
-    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : tableColumnCount; }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
@@ -168,7 +179,7 @@ public:
         const int column = index.column();
         if (column < firstNumberColumn) {
             if (role == Qt::DisplayRole || role == Qt::EditRole) {
-                if (column == 2)
+                if (column == dateColumn)
                     return r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString();
                 return *textOf(r, column);
             }
@@ -234,7 +245,7 @@ private:
                 std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(keys[b], keys[a]); });
         };
         const auto lessValue = [](auto a, auto b) { return a < b; };
-        if (column == 2) {
+        if (column == dateColumn) {
             // As the text "yyyy-MM-dd" sorts, no date first.
             sortBy(
                 [](const DriverRecord &r) {
