@@ -32,6 +32,7 @@ struct DriverColumn {
     double DriverRecord::*real;
     QString DriverRecord::*text;
     qint64 DriverRecord::*mask;
+    bool csvRequired; // a CSV file without this column is refused
 };
 
 namespace driverColumnRows {
@@ -40,27 +41,43 @@ using R = DriverRecord;
 constexpr DriverColumn integer(const char *name, const char *decl, const char *migrated, K kind, int R::*member,
                                const char *csv = nullptr, int field = -1)
 {
-    return {name, decl, migrated, csv, field, kind, CsvQuotes::Doubled, member, nullptr, nullptr, nullptr};
+    return {name, decl, migrated, csv, field, kind, CsvQuotes::Doubled, member, nullptr, nullptr, nullptr, false};
 }
 constexpr DriverColumn real(const char *name, const char *decl, const char *migrated, double R::*member,
                             const char *csv = nullptr, int field = -1)
 {
-    return {name, decl, migrated, csv, field, K::Real, CsvQuotes::Doubled, nullptr, member, nullptr, nullptr};
+    return {name, decl, migrated, csv, field, K::Real, CsvQuotes::Doubled, nullptr, member, nullptr, nullptr, false};
 }
 constexpr DriverColumn text(const char *name, const char *decl, QString R::*member, const char *csv, int field,
                             CsvQuotes quotes = CsvQuotes::Doubled)
 {
-    return {name, decl, nullptr, csv, field, K::Text, quotes, nullptr, nullptr, member, nullptr};
+    return {name, decl, nullptr, csv, field, K::Text, quotes, nullptr, nullptr, member, nullptr, false};
 }
 constexpr DriverColumn other(const char *name, const char *decl, const char *migrated, K kind,
                              const char *csv = nullptr, int field = -1)
 {
-    return {name, decl, migrated, csv, field, kind, CsvQuotes::Doubled, nullptr, nullptr, nullptr, nullptr};
+    return {name, decl, migrated, csv, field, kind, CsvQuotes::Doubled, nullptr, nullptr, nullptr, nullptr, false};
 }
 constexpr DriverColumn mask(const char *name, const char *migrated, qint64 R::*member)
 {
-    return {name,  "INTEGER DEFAULT 0", migrated, nullptr, -1, K::Mask, CsvQuotes::Doubled, nullptr, nullptr, nullptr,
-            member};
+    return {name,
+            "INTEGER DEFAULT 0",
+            migrated,
+            nullptr,
+            -1,
+            K::Mask,
+            CsvQuotes::Doubled,
+            nullptr,
+            nullptr,
+            nullptr,
+            member,
+            false};
+}
+// A CSV column the file must hold.
+constexpr DriverColumn required(DriverColumn c)
+{
+    c.csvRequired = true;
+    return c;
 }
 } // namespace driverColumnRows
 
@@ -69,8 +86,8 @@ constexpr DriverColumn mask(const char *name, const char *migrated, qint64 R::*m
 inline constexpr DriverColumn driverColumns[] = {
     driverColumnRows::integer("id", "INTEGER PRIMARY KEY AUTOINCREMENT", nullptr, DriverColumnKind::Id,
                               &DriverRecord::id, "id", 0),
-    driverColumnRows::text("make", "TEXT NOT NULL", &DriverRecord::make, "make", 1),
-    driverColumnRows::text("model", "TEXT NOT NULL", &DriverRecord::model, "model", 2),
+    driverColumnRows::required(driverColumnRows::text("make", "TEXT NOT NULL", &DriverRecord::make, "make", 1)),
+    driverColumnRows::required(driverColumnRows::text("model", "TEXT NOT NULL", &DriverRecord::model, "model", 2)),
     driverColumnRows::other("date_measured", "TEXT", nullptr, DriverColumnKind::Date, "date", 3),
     driverColumnRows::real("v_meas", "REAL DEFAULT 1.0", "REAL    DEFAULT 1.0", &DriverRecord::v_meas),
     driverColumnRows::real("r_series", "REAL DEFAULT 50.0", "REAL    DEFAULT 50.0", &DriverRecord::r_series),
@@ -78,8 +95,8 @@ inline constexpr DriverColumn driverColumns[] = {
                               &DriverRecord::voltage_mode),
     driverColumnRows::text("measured_by", "TEXT", &DriverRecord::measured_by, "measured_by", 4),
     driverColumnRows::text("notes", "TEXT", &DriverRecord::notes, "notes", 35, CsvQuotes::AsApostrophe),
-    driverColumnRows::real("Re", "REAL", nullptr, &DriverRecord::Re, "Re", 5),
-    driverColumnRows::real("fs", "REAL", nullptr, &DriverRecord::fs, "fs", 6),
+    driverColumnRows::required(driverColumnRows::real("Re", "REAL", nullptr, &DriverRecord::Re, "Re", 5)),
+    driverColumnRows::required(driverColumnRows::real("fs", "REAL", nullptr, &DriverRecord::fs, "fs", 6)),
     driverColumnRows::real("Zmax", "REAL", nullptr, &DriverRecord::Zmax, "Zmax", 7),
     driverColumnRows::real("f1", "REAL", nullptr, &DriverRecord::f1, "f1", 8),
     driverColumnRows::real("f2", "REAL", nullptr, &DriverRecord::f2, "f2", 9),
@@ -93,7 +110,7 @@ inline constexpr DriverColumn driverColumns[] = {
     driverColumnRows::real("R0", "REAL", nullptr, &DriverRecord::R0, "R0", 16),
     driverColumnRows::real("Qms", "REAL", nullptr, &DriverRecord::Qms, "Qms", 17),
     driverColumnRows::real("Qes", "REAL", nullptr, &DriverRecord::Qes, "Qes", 18),
-    driverColumnRows::real("Qts", "REAL", nullptr, &DriverRecord::Qts, "Qts", 19),
+    driverColumnRows::required(driverColumnRows::real("Qts", "REAL", nullptr, &DriverRecord::Qts, "Qts", 19)),
     driverColumnRows::real("mms", "REAL", nullptr, &DriverRecord::mms, "mms_kg", 20),
     driverColumnRows::real("Rms", "REAL", nullptr, &DriverRecord::Rms, "Rms", 21),
     driverColumnRows::real("BL", "REAL", nullptr, &DriverRecord::BL, "BL", 22),
@@ -137,7 +154,8 @@ inline constexpr int driverCsvRealCount = driverCsvCount(DriverColumnKind::Real)
 inline constexpr int driverCsvTextCount = driverCsvCount(DriverColumnKind::Text);
 
 // The CSV positions run 0 .. driverCsvFieldCount - 1, each once, every CSV column has a header
-// name, and the file holds only the id, texts, the date and real values (one date at most).
+// name, a required column is in the file, and the file holds only the id, texts, the date and
+// real values (one date at most).
 inline constexpr bool driverCsvFieldsAreConsistent()
 {
     int dates = 0;
@@ -150,6 +168,8 @@ inline constexpr bool driverCsvFieldsAreConsistent()
     }
     for (const DriverColumn &c : driverColumns) {
         if (c.csvField >= driverCsvFieldCount || (c.csvField >= 0) != (c.csvName != nullptr))
+            return false;
+        if (c.csvRequired && c.csvField < 0)
             return false;
         if (c.csvField >= 0 && (c.kind == DriverColumnKind::Integer || c.kind == DriverColumnKind::Flag ||
                                 c.kind == DriverColumnKind::Mask))

@@ -21,9 +21,15 @@
 
 const QStringList driverCsvHeader = driverCsvColumnNames();
 
-const QStringList requiredCsvColumns = {
-    QStringLiteral("make"), QStringLiteral("model"), QStringLiteral("re"), QStringLiteral("fs"), QStringLiteral("qts"),
-};
+// In file order, in lower case as the reader looks for them.
+const QStringList requiredCsvColumns = [] {
+    QStringList names;
+    for (int row : driverCsvOrder) {
+        if (driverColumns[row].csvRequired)
+            names << QString::fromLatin1(driverColumns[row].csvName).toLower();
+    }
+    return names;
+}();
 
 namespace {
 

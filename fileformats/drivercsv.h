@@ -18,7 +18,8 @@
 
 // The 36 header names, "id" to "notes".
 extern const QStringList driverCsvHeader;
-// Lower-case keys the header must contain, in the order they are tested.
+// Lower-case keys the header must contain (the column table's required ones), in the order
+// they are tested: file order.
 extern const QStringList requiredCsvColumns;
 
 // The header names joined by commas.
