@@ -11,6 +11,7 @@
 
 #include <QLabel>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -45,23 +46,39 @@ QString resonanceDeviationColor(double deviationPercent)
     return Theme::themed(deviationToken(deviationPercent));
 }
 
+namespace {
+
+// In MeasurementBox order.
+constexpr MeasurementBoxSetup measurementBoxSetups[] = {
+    {MeasurementBox::Re, 0.1, 200, 3, 0.01, " Ω", 0.1, "Re"},
+    {MeasurementBox::VMeas, 0.01, 50, 3, 0.1, " V", 1, "vmeas"},
+    {MeasurementBox::RSeries, 1, 1000, 1, 1, " Ω", 50, "rs"},
+    {MeasurementBox::Fs, 1, 2000, 2, 0.1, " Hz", 1, "fs"},
+    {MeasurementBox::VPeak, 0.001, 50, 4, 0.001, " V", 0.001, "Vpeak"},
+    {MeasurementBox::F1, 1, 2000, 2, 0.1, " Hz", 1, "f1"},
+    {MeasurementBox::F2, 1, 2000, 2, 0.1, " Hz", 1, "f2"},
+    {MeasurementBox::DeltaM, 0.1, 500, 2, 0.5, " g", 0.1, "deltaM_g"},
+    {MeasurementBox::Fo, 1, 2000, 2, 0.1, " Hz", 1, "fo"},
+    {MeasurementBox::Dd, 10, 800, 1, 0.5, " mm", 10, "Dd_mm"},
+    {MeasurementBox::VZmin, 0.0001, 50, 4, 0.001, " V rms", 0.0001, "Zmin"},
+    {MeasurementBox::F3, 100, 100000, 0, 100, " Hz", 100, "f3"},
+};
+
+constexpr bool measurementBoxesInOrder()
+{
+    for (int i = 0; i < int(std::size(measurementBoxSetups)); ++i) {
+        if (int(measurementBoxSetups[i].box) != i)
+            return false;
+    }
+    return std::size(measurementBoxSetups) == std::size_t(MeasurementBox::F3) + 1;
+}
+static_assert(measurementBoxesInOrder(), "one setup per measurement box, in the order of the enumeration");
+
+} // namespace
+
 const MeasurementBoxSetup &measurementBoxSetup(MeasurementBox box)
 {
-    static const MeasurementBoxSetup setups[] = {
-        {0.1, 200, 3, 0.01, " Ω", 0.1, "Re"},
-        {0.01, 50, 3, 0.1, " V", 1, "vmeas"},
-        {1, 1000, 1, 1, " Ω", 50, "rs"},
-        {1, 2000, 2, 0.1, " Hz", 1, "fs"},
-        {0.001, 50, 4, 0.001, " V", 0.001, "Vpeak"},
-        {1, 2000, 2, 0.1, " Hz", 1, "f1"},
-        {1, 2000, 2, 0.1, " Hz", 1, "f2"},
-        {0.1, 500, 2, 0.5, " g", 0.1, "deltaM_g"},
-        {1, 2000, 2, 0.1, " Hz", 1, "fo"},
-        {10, 800, 1, 0.5, " mm", 10, "Dd_mm"},
-        {0.0001, 50, 4, 0.001, " V rms", 0.0001, "Zmin"},
-        {100, 100000, 0, 100, " Hz", 100, "f3"},
-    };
-    return setups[int(box)];
+    return measurementBoxSetups[int(box)];
 }
 
 NoScrollSpinBox *makeMeasurementSpinBox(MeasurementBox box)

@@ -46,10 +46,11 @@ enum class MeasurementBox {
     Fo,
     Dd,
     VZmin,
-    F3,
+    F3, // the last
 };
 
 struct MeasurementBoxSetup {
+    MeasurementBox box;
     double minimum;
     double maximum;
     int decimals;
