@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -23,48 +24,48 @@ constexpr double keep = std::numeric_limits<double>::quiet_NaN();
 struct Row {
     ParamRow r;
 
-    Row &when(TC condition)
+    constexpr Row &when(TC condition)
     {
         r.copyWhen = condition;
         return *this;
     }
-    Row &gates(SG copy, SG load)
+    constexpr Row &gates(SG copy, SG load)
     {
         r.copyGate = copy;
         r.loadGate = load;
         return *this;
     }
-    Row &showsForBandpass4(double M::*member)
+    constexpr Row &showsForBandpass4(double M::*member)
     {
         r.bp4 = member;
         return *this;
     }
-    Row &keptOnClear()
+    constexpr Row &keptOnClear()
     {
         r.cleared = keep;
         return *this;
     }
-    Row &guarded()
+    constexpr Row &guarded()
     {
         r.guardOnly = true;
         return *this;
     }
-    Row &outsideLoads(int value)
+    constexpr Row &outsideLoads(int value)
     {
         r.outside = value;
         return *this;
     }
-    operator ParamRow() const { return r; }
+    constexpr operator ParamRow() const { return r; }
 };
 
-Row decimal(B box, double M::*member, K kind, double minimum, double maximum, int decimals, double step,
-            const char *suffix, double value)
+constexpr Row decimal(B box, double M::*member, K kind, double minimum, double maximum, int decimals, double step,
+                      const char *suffix, double value)
 {
     return Row{{box, member, nullptr, kind, minimum, maximum, step, suffix, decimals, value, -1, TC::Always, SG::None,
                 SG::None, nullptr, value, false}};
 }
 
-Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
+constexpr Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
 {
     return Row{{box, nullptr, member, kind, double(minimum), double(maximum), 1, "", -1, double(value), -1, TC::Always,
                 SG::None, SG::None, nullptr, double(value), false}};
@@ -72,89 +73,90 @@ Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
 
 // The nine driver values have no built value: each box shows its minimum (the driver value
 // table's) until a model is loaded.
-Row driverValue(B box, double M::*member, double maximum, int decimals, double step, const char *suffix)
+constexpr Row driverValue(B box, double M::*member, double maximum, int decimals, double step, const char *suffix)
 {
     return decimal(box, member, K::NoScroll, driverValueMinimum(member), maximum, decimals, step, suffix, 0).guarded();
 }
 
-QList<ParamRow> buildTable()
+// In ParamBox order.
+constexpr ParamRow paramRows[] = {
+    driverValue(B::Fs, &M::fs, 2000, 2, 0.1, " Hz"),
+    driverValue(B::Vas, &M::Vas_L, 99999, 2, 0.1, " L"),
+    driverValue(B::Qts, &M::Qts, 50, 3, 0.01, ""),
+    driverValue(B::Qes, &M::Qes, 50, 3, 0.01, ""),
+    // The box volume is loaded under the guard alone, as the driver values are.
+    decimal(B::BoxVolume, &M::volumeL, K::Wheel, 1, 10000, 2, 1, " L", 40).guarded(),
+    driverValue(B::Qms, &M::Qms, 500, 3, 0.1, ""),
+    driverValue(B::Re, &M::Re, 100, 2, 0.1, " Ω"),
+    driverValue(B::Mms, &M::mms_g, 999, 2, 0.1, " g"),
+    driverValue(B::Bl, &M::BL, 200, 2, 0.1, " Tm"),
+    driverValue(B::Sd, &M::Sd_cm2, 9999, 1, 1, " cm²"),
+    // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass
+    // shows its front tuning there.
+    decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::NotBandpass).showsForBandpass4(&M::fbFront),
+    decimal(B::PortQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::NotBandpass).showsForBandpass4(&M::QLFront),
+    decimal(B::RearFb, &M::fb, K::Wheel, 1, 1000, 1, 0.5, " Hz", 35).when(TC::Bandpass6).keptOnClear(),
+    decimal(B::RearQl, &M::QL, K::Wheel, 1, 30, 2, 0.5, "", 7).when(TC::Bandpass6).keptOnClear(),
+    decimal(B::FrontVolume, &M::volumeFront_L, K::Wheel, 1, 10000, 2, 1, " L", 40).keptOnClear(),
+    decimal(B::FrontFb, &M::fbFront, K::Wheel, 1, 1000, 1, 0.5, " Hz", 60).keptOnClear(),
+    decimal(B::FrontQl, &M::QLFront, K::Wheel, 1, 30, 2, 0.5, "", 7).keptOnClear(),
+    // Any shape but round is rectangular.
+    whole(B::PortShape, &M::portShape, K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
+    whole(B::PortFlare, &M::portFlare, K::Choice, 0, 2, 0),
+    whole(B::PortWalls, &M::portWalls, K::Choice, 0, 3, 0),
+    whole(B::NumPorts, &M::numPorts, K::WheelCount, 1, 8, 1),
+    whole(B::NumDrivers, &M::numDrivers, K::NoScrollCount, 1, 16, 1),
+    // An unknown wiring is series.
+    whole(B::Wiring, &M::wiringMode, K::Group, 0, 2, 0).outsideLoads(0),
+    decimal(B::PortDiameter, &M::portWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+        .gates(SG::MainRound, SG::MainRound)
+        .keptOnClear(),
+    decimal(B::PortWidth, &M::portWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+        .gates(SG::MainRect, SG::MainRect)
+        .keptOnClear(),
+    decimal(B::PortHeight, &M::portHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
+    decimal(B::PortWallThick, &M::portWallThick_mm, K::Wheel, 0.5, 50, 1, 1, " mm", 3),
+    decimal(B::PortInsertDepth, &M::portInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0),
+    decimal(B::PortBracingArea, &M::portExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
+    decimal(B::AddedMass, &M::addedMass_g, K::NoScroll, 0, 999, 2, 0.5, " g", 0),
+    // The second port reaches the model only for a 6th-order bandpass.
+    whole(B::FrontPortShape, &M::portFrontShape, K::Choice, 0, 1, 0).outsideLoads(1).when(TC::Bandpass6).keptOnClear(),
+    whole(B::FrontPortWalls, &M::portFrontWalls, K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
+    whole(B::NumFrontPorts, &M::numPortsFront, K::WheelCount, 1, 8, 1).when(TC::Bandpass6).keptOnClear(),
+    // The second port's diameter box takes the width whatever the shape.
+    decimal(B::FrontPortDiameter, &M::portFrontWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+        .when(TC::Bandpass6)
+        .gates(SG::FrontRound, SG::None)
+        .keptOnClear(),
+    decimal(B::FrontPortWidth, &M::portFrontWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+        .when(TC::Bandpass6)
+        .gates(SG::FrontRect, SG::FrontRect)
+        .keptOnClear(),
+    decimal(B::FrontPortHeight, &M::portFrontHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50)
+        .when(TC::Bandpass6)
+        .keptOnClear(),
+    decimal(B::FrontPortInsertDepth, &M::portFrontInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0)
+        .when(TC::Bandpass6)
+        .keptOnClear(),
+    decimal(B::FrontPortBracingArea, &M::portFrontExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0)
+        .when(TC::Bandpass6)
+        .keptOnClear(),
+    // Mirrors: loaded and cleared, never read (their handlers pass changes on).
+    decimal(B::VentFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::Never),
+    decimal(B::VentQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
+    decimal(B::FrontPortFb, &M::fbFront, K::Wheel, 1, 500, 1, 1, " Hz", 60).when(TC::Never),
+    decimal(B::FrontPortQl, &M::QLFront, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
+};
+
+constexpr bool paramRowsInOrder()
 {
-    return {
-        driverValue(B::Fs, &M::fs, 2000, 2, 0.1, " Hz"),
-        driverValue(B::Vas, &M::Vas_L, 99999, 2, 0.1, " L"),
-        driverValue(B::Qts, &M::Qts, 50, 3, 0.01, ""),
-        driverValue(B::Qes, &M::Qes, 50, 3, 0.01, ""),
-        // The box volume is loaded under the guard alone, as the driver values are.
-        decimal(B::BoxVolume, &M::volumeL, K::Wheel, 1, 10000, 2, 1, " L", 40).guarded(),
-        driverValue(B::Qms, &M::Qms, 500, 3, 0.1, ""),
-        driverValue(B::Re, &M::Re, 100, 2, 0.1, " Ω"),
-        driverValue(B::Mms, &M::mms_g, 999, 2, 0.1, " g"),
-        driverValue(B::Bl, &M::BL, 200, 2, 0.1, " Tm"),
-        driverValue(B::Sd, &M::Sd_cm2, 9999, 1, 1, " cm²"),
-        // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass
-        // shows its front tuning there.
-        decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35)
-            .when(TC::NotBandpass)
-            .showsForBandpass4(&M::fbFront),
-        decimal(B::PortQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7)
-            .when(TC::NotBandpass)
-            .showsForBandpass4(&M::QLFront),
-        decimal(B::RearFb, &M::fb, K::Wheel, 1, 1000, 1, 0.5, " Hz", 35).when(TC::Bandpass6).keptOnClear(),
-        decimal(B::RearQl, &M::QL, K::Wheel, 1, 30, 2, 0.5, "", 7).when(TC::Bandpass6).keptOnClear(),
-        decimal(B::FrontVolume, &M::volumeFront_L, K::Wheel, 1, 10000, 2, 1, " L", 40).keptOnClear(),
-        decimal(B::FrontFb, &M::fbFront, K::Wheel, 1, 1000, 1, 0.5, " Hz", 60).keptOnClear(),
-        decimal(B::FrontQl, &M::QLFront, K::Wheel, 1, 30, 2, 0.5, "", 7).keptOnClear(),
-        // Any shape but round is rectangular.
-        whole(B::PortShape, &M::portShape, K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
-        whole(B::PortFlare, &M::portFlare, K::Choice, 0, 2, 0),
-        whole(B::PortWalls, &M::portWalls, K::Choice, 0, 3, 0),
-        whole(B::NumPorts, &M::numPorts, K::WheelCount, 1, 8, 1),
-        whole(B::NumDrivers, &M::numDrivers, K::NoScrollCount, 1, 16, 1),
-        // An unknown wiring is series.
-        whole(B::Wiring, &M::wiringMode, K::Group, 0, 2, 0).outsideLoads(0),
-        decimal(B::PortDiameter, &M::portWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
-            .gates(SG::MainRound, SG::MainRound)
-            .keptOnClear(),
-        decimal(B::PortWidth, &M::portWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
-            .gates(SG::MainRect, SG::MainRect)
-            .keptOnClear(),
-        decimal(B::PortHeight, &M::portHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
-        decimal(B::PortWallThick, &M::portWallThick_mm, K::Wheel, 0.5, 50, 1, 1, " mm", 3),
-        decimal(B::PortInsertDepth, &M::portInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0),
-        decimal(B::PortBracingArea, &M::portExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
-        decimal(B::AddedMass, &M::addedMass_g, K::NoScroll, 0, 999, 2, 0.5, " g", 0),
-        // The second port reaches the model only for a 6th-order bandpass.
-        whole(B::FrontPortShape, &M::portFrontShape, K::Choice, 0, 1, 0)
-            .outsideLoads(1)
-            .when(TC::Bandpass6)
-            .keptOnClear(),
-        whole(B::FrontPortWalls, &M::portFrontWalls, K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
-        whole(B::NumFrontPorts, &M::numPortsFront, K::WheelCount, 1, 8, 1).when(TC::Bandpass6).keptOnClear(),
-        // The second port's diameter box takes the width whatever the shape.
-        decimal(B::FrontPortDiameter, &M::portFrontWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
-            .when(TC::Bandpass6)
-            .gates(SG::FrontRound, SG::None)
-            .keptOnClear(),
-        decimal(B::FrontPortWidth, &M::portFrontWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
-            .when(TC::Bandpass6)
-            .gates(SG::FrontRect, SG::FrontRect)
-            .keptOnClear(),
-        decimal(B::FrontPortHeight, &M::portFrontHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50)
-            .when(TC::Bandpass6)
-            .keptOnClear(),
-        decimal(B::FrontPortInsertDepth, &M::portFrontInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0)
-            .when(TC::Bandpass6)
-            .keptOnClear(),
-        decimal(B::FrontPortBracingArea, &M::portFrontExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0)
-            .when(TC::Bandpass6)
-            .keptOnClear(),
-        // Mirrors: loaded and cleared, never read (their handlers pass changes on).
-        decimal(B::VentFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::Never),
-        decimal(B::VentQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
-        decimal(B::FrontPortFb, &M::fbFront, K::Wheel, 1, 500, 1, 1, " Hz", 60).when(TC::Never),
-        decimal(B::FrontPortQl, &M::QLFront, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::Never),
-    };
+    for (int i = 0; i < int(std::size(paramRows)); ++i) {
+        if (int(paramRows[i].box) != i)
+            return false;
+    }
+    return std::size(paramRows) == std::size_t(ParamBox::Count);
 }
+static_assert(paramRowsInOrder(), "one row per parameter box, in ParamBox order");
 
 bool typeAllows(TypeCondition when, const BoxModel &m)
 {
@@ -202,13 +204,7 @@ int shownWhole(const ParamRow &row, int v)
 
 const QList<ParamRow> &paramTable()
 {
-    static const QList<ParamRow> table = [] {
-        const QList<ParamRow> rows = buildTable();
-        Q_ASSERT(rows.size() == int(ParamBox::Count));
-        for (int i = 0; i < rows.size(); ++i)
-            Q_ASSERT(int(rows.at(i).box) == i);
-        return rows;
-    }();
+    static const QList<ParamRow> table(std::begin(paramRows), std::end(paramRows));
     return table;
 }
 
