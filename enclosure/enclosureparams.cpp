@@ -153,41 +153,6 @@ QVBoxLayout *makeShapeColumn(QWidget *&shapeColumn)
     return layout;
 }
 
-// Names a port's controls by its prefix ("portDiameter", "frontPortDiameter"); a control the
-// port lacks (null) has no name.
-template <class Controls>
-void nameControls(const Controls &port, const QString &prefix)
-{
-    const std::pair<QObject *, const char *> names[] = {
-        {port.count, "Count"},
-        {port.shape, "Shape"},
-        {port.flare, "Flare"},
-        {port.roundGroup, "RoundGroup"},
-        {port.diameter, "Diameter"},
-        {port.wallThickness, "WallThickness"},
-        {port.depth, "Depth"},
-        {port.slider, "Slider"},
-        {port.percent, "Percent"},
-        {port.rectGroup, "RectGroup"},
-        {port.width, "Width"},
-        {port.height, "Height"},
-        {port.walls, "Walls"},
-        {port.flareDiagram, "FlareDiagram"},
-        {port.bracing, "Bracing"},
-        {port.area, "Area"},
-        {port.surface, "Surface"},
-        {port.airVolume, "AirVolume"},
-        {port.inBoxVolume, "InBoxVolume"},
-        {port.length, "Length"},
-        {port.lengthEach, "LengthEach"},
-        {port.harmonic, "Harmonic"},
-    };
-    for (const auto &[control, name] : names) {
-        if (control)
-            control->setObjectName(prefix + QLatin1String(name));
-    }
-}
-
 QDoubleSpinBox *asBracingBox(QDoubleSpinBox *box)
 {
     box->setSpecialValueText(QStringLiteral("–"));
@@ -488,7 +453,7 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
-    const char *namePrefix = ""; // of the names of the port's controls (nameControls)
+    const char *namePrefix = ""; // of the names of the port's controls
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;
@@ -722,7 +687,13 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
                                                  "f₂H = c / Lp_eff  (= 2 × first pipe resonance)\n"
                                                  "Above this frequency the port may produce pipe coloration."));
     }
-    nameControls(port, QLatin1String(description.namePrefix));
+    // Named by the port's prefix ("portDiameter", "frontPortDiameter"); a control the port lacks
+    // (null) has no name.
+    const QString prefix = QLatin1String(description.namePrefix);
+    port.forEachControl([&prefix](QObject *control, const char *name, bool) {
+        if (control)
+            control->setObjectName(prefix + QLatin1String(name));
+    });
     (this->*description.fbSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Fb"));
     (this->*description.qlSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Ql"));
     return makePortRow(formColumn, shapeColumn, grid);

@@ -36,6 +36,33 @@ class QTabWidget;
 class QVBoxLayout;
 class PlotFrame;
 
+// The controls of a port, once: type, member, the name after the port's prefix ("portDiameter",
+// "frontPortDiameter") and whether every port has it (the second port lacks the flare, the
+// wall thickness, the air-volume, per-port and harmonic read-outs).
+#define ORVANE_PORT_CONTROLS(X)                                                                                        \
+    X(QSpinBox, count, "Count", true)                                                                                  \
+    X(QComboBox, shape, "Shape", true)                                                                                 \
+    X(QComboBox, flare, "Flare", false)                                                                                \
+    X(QWidget, roundGroup, "RoundGroup", true)                                                                         \
+    X(QDoubleSpinBox, diameter, "Diameter", true)                                                                      \
+    X(QDoubleSpinBox, wallThickness, "WallThickness", false)                                                           \
+    X(QDoubleSpinBox, depth, "Depth", true)                                                                            \
+    X(QSlider, slider, "Slider", true)                                                                                 \
+    X(QLabel, percent, "Percent", true)                                                                                \
+    X(QWidget, rectGroup, "RectGroup", true)                                                                           \
+    X(QDoubleSpinBox, width, "Width", true)                                                                            \
+    X(QDoubleSpinBox, height, "Height", true)                                                                          \
+    X(QComboBox, walls, "Walls", true)                                                                                 \
+    X(QLabel, flareDiagram, "FlareDiagram", false)                                                                     \
+    X(QDoubleSpinBox, bracing, "Bracing", true)                                                                        \
+    X(QLabel, area, "Area", true)                                                                                      \
+    X(QLabel, surface, "Surface", true)                                                                                \
+    X(QLabel, airVolume, "AirVolume", false)                                                                           \
+    X(QLabel, inBoxVolume, "InBoxVolume", true)                                                                        \
+    X(QLabel, length, "Length", true)                                                                                  \
+    X(QLabel, lengthEach, "LengthEach", false)                                                                         \
+    X(QLabel, harmonic, "Harmonic", false)
+
 // The enclosure modeller page (start page): the model list with the FILES buttons, the plots
 // of the plot table and three parameter tabs. The class is a composition root spread over one source
 // file per concern:
@@ -369,30 +396,20 @@ private:
     // control the port lacks: the second port has no flare, wall thickness, air-volume,
     // per-port and harmonic read-outs.
     struct PortControls {
-        QSpinBox *count = nullptr;
-        QComboBox *shape = nullptr;
-        QComboBox *flare = nullptr;
-        QWidget *roundGroup = nullptr;
-        QDoubleSpinBox *diameter = nullptr;
-        QDoubleSpinBox *wallThickness = nullptr;
-        QDoubleSpinBox *depth = nullptr;
-        QSlider *slider = nullptr;
-        QLabel *percent = nullptr;
-        QWidget *rectGroup = nullptr;
-        QDoubleSpinBox *width = nullptr;
-        QDoubleSpinBox *height = nullptr;
-        QComboBox *walls = nullptr;
-        QLabel *flareDiagram = nullptr;
-        QDoubleSpinBox *bracing = nullptr;
-        QLabel *area = nullptr;
-        QLabel *surface = nullptr;
-        QLabel *airVolume = nullptr;
-        QLabel *inBoxVolume = nullptr;
-        QLabel *length = nullptr;
-        QLabel *lengthEach = nullptr;
-        QLabel *harmonic = nullptr;
+#define ORVANE_PORT_CONTROL_MEMBER(Type, member, name, everyPort) Type *member = nullptr;
+        ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_MEMBER)
+#undef ORVANE_PORT_CONTROL_MEMBER
         double depthLimit_mm = 0; // the insertion limit, not rounded to the box's decimals
         double depthShown_mm = 0; // the depth the box was last given by the page
+
+        // Calls f(control, name, everyPort) for each control, the pointer by reference.
+        template <class F>
+        void forEachControl(F &&f)
+        {
+#define ORVANE_PORT_CONTROL_VISIT(Type, member, name, everyPort) f(member, name, everyPort);
+            ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_VISIT)
+#undef ORVANE_PORT_CONTROL_VISIT
+        }
     };
     // Shows one port's read-outs; a port without figures keeps its depth box and harmonic.
     static void showPortReadouts(PortControls &port, const PortReadouts &readouts);

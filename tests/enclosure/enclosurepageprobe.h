@@ -27,6 +27,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <type_traits>
 
 class EnclosurePageProbe {
 public:
@@ -177,30 +178,10 @@ private:
     PortWidgets portWidgets(const QByteArray &prefix, bool mainPort) const
     {
         PortWidgets port;
-        port.count = named<QSpinBox>(prefix + "Count");
-        port.shape = named<QComboBox>(prefix + "Shape");
-        port.roundGroup = named<QWidget>(prefix + "RoundGroup");
-        port.diameter = named<QDoubleSpinBox>(prefix + "Diameter");
-        port.depth = named<QDoubleSpinBox>(prefix + "Depth");
-        port.slider = named<QSlider>(prefix + "Slider");
-        port.percent = named<QLabel>(prefix + "Percent");
-        port.rectGroup = named<QWidget>(prefix + "RectGroup");
-        port.width = named<QDoubleSpinBox>(prefix + "Width");
-        port.height = named<QDoubleSpinBox>(prefix + "Height");
-        port.walls = named<QComboBox>(prefix + "Walls");
-        port.bracing = named<QDoubleSpinBox>(prefix + "Bracing");
-        port.area = named<QLabel>(prefix + "Area");
-        port.surface = named<QLabel>(prefix + "Surface");
-        port.inBoxVolume = named<QLabel>(prefix + "InBoxVolume");
-        port.length = named<QLabel>(prefix + "Length");
-        if (mainPort) {
-            port.flare = named<QComboBox>(prefix + "Flare");
-            port.wallThickness = named<QDoubleSpinBox>(prefix + "WallThickness");
-            port.flareDiagram = named<QLabel>(prefix + "FlareDiagram");
-            port.airVolume = named<QLabel>(prefix + "AirVolume");
-            port.lengthEach = named<QLabel>(prefix + "LengthEach");
-            port.harmonic = named<QLabel>(prefix + "Harmonic");
-        }
+        port.forEachControl([&](auto *&control, const char *name, bool everyPort) {
+            if (mainPort || everyPort)
+                control = named<std::remove_reference_t<decltype(*control)>>(prefix + name);
+        });
         return port;
     }
 
