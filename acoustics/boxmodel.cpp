@@ -841,3 +841,16 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
     encTypeModel(e.encType).results(out, e, c);
     return out;
 }
+
+bool sameField(const BoxModelField &f, const BoxModel &a, const BoxModel &b)
+{
+    if (f.text)
+        return a.*f.text == b.*f.text;
+    if (f.flag)
+        return a.*f.flag == b.*f.flag;
+    if (f.integer)
+        return a.*f.integer == b.*f.integer;
+    if (f.number)
+        return a.*f.number == b.*f.number;
+    return a.*f.colour == b.*f.colour && (a.*f.colour).alpha() == (b.*f.colour).alpha();
+}

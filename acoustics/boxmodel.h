@@ -6,7 +6,12 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <complex>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <utility>
 
 // Small-signal model of a driver array in one of five enclosure types.
 //
@@ -97,6 +102,7 @@ inline constexpr std::array<const char *, encTypeCount> encTypeFileKeys()
 
 // One enclosure model: one driver (or an array of identical drivers) in one enclosure,
 // with its ports, wiring, plot colour and the results the enclosure page caches for it.
+// Every field has its row in boxModelFields below (a field without one does not compile).
 struct BoxModel {
     QString name;
     bool autoName = true;
@@ -222,6 +228,172 @@ struct BoxModel {
     // canComputePortVelocity).
     double portVelocity(double f, double P) const;
 };
+
+// ---- The fields of a model, once ---------------------------------------------------------
+
+// How a model file holds a field: not at all (results the page computes, the driver's
+// excursion limits), as its value under its name, the type as its file text ("encType"), or
+// the port walls, which older files gave as a flag.
+enum class ModelFileForm { NotStored, Value, TypeText, Walls };
+
+// One field of BoxModel: its name (the member's, and the model file's key), how files hold it
+// and its member, of which one pointer is set; an integer read from a file is clamped into
+// low … high.
+struct BoxModelField {
+    const char *name;
+    ModelFileForm file;
+    QString BoxModel::*text;
+    bool BoxModel::*flag;
+    int BoxModel::*integer;
+    double BoxModel::*number;
+    QColor BoxModel::*colour;
+    int low;
+    int high;
+};
+
+namespace boxModelFieldRows {
+using M = BoxModel;
+using F = ModelFileForm;
+constexpr BoxModelField text(const char *name, QString M::*m)
+{
+    return {name, F::Value, m, nullptr, nullptr, nullptr, nullptr, 0, 0};
+}
+constexpr BoxModelField flag(const char *name, bool M::*m)
+{
+    return {name, F::Value, nullptr, m, nullptr, nullptr, nullptr, 0, 0};
+}
+constexpr BoxModelField integer(const char *name, int M::*m, int low = INT_MIN, int high = INT_MAX, F file = F::Value)
+{
+    return {name, file, nullptr, nullptr, m, nullptr, nullptr, low, high};
+}
+constexpr BoxModelField number(const char *name, double M::*m, F file = F::Value)
+{
+    return {name, file, nullptr, nullptr, nullptr, m, nullptr, 0, 0};
+}
+constexpr BoxModelField colour(const char *name, QColor M::*m)
+{
+    return {name, F::Value, nullptr, nullptr, nullptr, nullptr, m, 0, 0};
+}
+} // namespace boxModelFieldRows
+
+// In BoxModel's order. Two models whose fields all compare equal draw the same curves; the model
+// files hold the stored ones.
+inline constexpr BoxModelField boxModelFields[] = {
+    boxModelFieldRows::text("name", &BoxModel::name),
+    boxModelFieldRows::flag("autoName", &BoxModel::autoName),
+    boxModelFieldRows::integer("driverId", &BoxModel::driverId),
+    boxModelFieldRows::number("fs", &BoxModel::fs),
+    boxModelFieldRows::number("Vas_L", &BoxModel::Vas_L),
+    boxModelFieldRows::number("Qts", &BoxModel::Qts),
+    boxModelFieldRows::number("Qes", &BoxModel::Qes),
+    boxModelFieldRows::number("Qms", &BoxModel::Qms),
+    boxModelFieldRows::number("Re", &BoxModel::Re),
+    boxModelFieldRows::number("mms_g", &BoxModel::mms_g),
+    boxModelFieldRows::number("BL", &BoxModel::BL),
+    boxModelFieldRows::number("Sd_cm2", &BoxModel::Sd_cm2),
+    boxModelFieldRows::integer("encType", &BoxModel::encType, INT_MIN, INT_MAX, ModelFileForm::TypeText),
+    boxModelFieldRows::number("volumeL", &BoxModel::volumeL),
+    boxModelFieldRows::number("fb", &BoxModel::fb),
+    boxModelFieldRows::number("QL", &BoxModel::QL),
+    boxModelFieldRows::number("volumeFront_L", &BoxModel::volumeFront_L),
+    boxModelFieldRows::number("fbFront", &BoxModel::fbFront),
+    boxModelFieldRows::number("QLFront", &BoxModel::QLFront),
+    boxModelFieldRows::integer("portFrontShape", &BoxModel::portFrontShape, 0, 1),
+    boxModelFieldRows::number("portFrontWidth_mm", &BoxModel::portFrontWidth_mm),
+    boxModelFieldRows::number("portFrontHeight_mm", &BoxModel::portFrontHeight_mm),
+    boxModelFieldRows::integer("portFrontWalls", &BoxModel::portFrontWalls, 0, 3),
+    boxModelFieldRows::integer("numPortsFront", &BoxModel::numPortsFront, 1),
+    boxModelFieldRows::number("portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm),
+    boxModelFieldRows::number("portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm),
+    boxModelFieldRows::number("portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2),
+    boxModelFieldRows::integer("portFrontFlare", &BoxModel::portFrontFlare, 0, 2),
+    // A shape outside 0..1 would select no entry of the shape box.
+    boxModelFieldRows::integer("portShape", &BoxModel::portShape, 0, 1),
+    boxModelFieldRows::number("portWidth_mm", &BoxModel::portWidth_mm),
+    boxModelFieldRows::number("portHeight_mm", &BoxModel::portHeight_mm),
+    boxModelFieldRows::integer("portWalls", &BoxModel::portWalls, 0, 3, ModelFileForm::Walls),
+    boxModelFieldRows::integer("numPorts", &BoxModel::numPorts, 1),
+    boxModelFieldRows::number("portWallThick_mm", &BoxModel::portWallThick_mm),
+    boxModelFieldRows::number("portInsertDepth_mm", &BoxModel::portInsertDepth_mm),
+    boxModelFieldRows::number("portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2),
+    boxModelFieldRows::integer("portFlare", &BoxModel::portFlare, 0, 2),
+    boxModelFieldRows::integer("numDrivers", &BoxModel::numDrivers, 1),
+    boxModelFieldRows::integer("wiringMode", &BoxModel::wiringMode, 0, 2),
+    boxModelFieldRows::flag("isDVC", &BoxModel::isDVC),
+    boxModelFieldRows::integer("dvcWiring", &BoxModel::dvcWiring),
+    boxModelFieldRows::number("xmax_mm", &BoxModel::xmax_mm, ModelFileForm::NotStored),
+    boxModelFieldRows::number("xlim_mm", &BoxModel::xlim_mm, ModelFileForm::NotStored),
+    boxModelFieldRows::number("addedMass_g", &BoxModel::addedMass_g),
+    boxModelFieldRows::number("alpha", &BoxModel::alpha, ModelFileForm::NotStored),
+    boxModelFieldRows::number("fc", &BoxModel::fc, ModelFileForm::NotStored),
+    boxModelFieldRows::number("qtc", &BoxModel::qtc, ModelFileForm::NotStored),
+    boxModelFieldRows::number("f3", &BoxModel::f3, ModelFileForm::NotStored),
+    boxModelFieldRows::number("eta0", &BoxModel::eta0, ModelFileForm::NotStored),
+    boxModelFieldRows::number("spl", &BoxModel::spl, ModelFileForm::NotStored),
+    boxModelFieldRows::number("portHarmonic2", &BoxModel::portHarmonic2, ModelFileForm::NotStored),
+    boxModelFieldRows::number("bpLow", &BoxModel::bpLow, ModelFileForm::NotStored),
+    boxModelFieldRows::number("bpHigh", &BoxModel::bpHigh, ModelFileForm::NotStored),
+    boxModelFieldRows::number("bpRipple", &BoxModel::bpRipple, ModelFileForm::NotStored),
+    boxModelFieldRows::number("bpPeak", &BoxModel::bpPeak, ModelFileForm::NotStored),
+    boxModelFieldRows::colour("color", &BoxModel::color),
+    boxModelFieldRows::flag("visible", &BoxModel::visible),
+};
+inline constexpr std::size_t boxModelFieldCount = std::size(boxModelFields);
+
+namespace boxModelFieldCheck {
+// Converts to any member type, to count the members an aggregate initialisation takes.
+struct AnyMember {
+    template <class T>
+    operator T() const;
+};
+template <class T, class Indices, class = void>
+struct TakesInitialisers : std::false_type {
+};
+template <class T, std::size_t... I>
+struct TakesInitialisers<T, std::index_sequence<I...>, std::void_t<decltype(T{(void(I), AnyMember{})...})>>
+    : std::true_type {
+};
+// The number of members of the aggregate T.
+template <class T, std::size_t N = 0>
+constexpr std::size_t memberCount()
+{
+    if constexpr (TakesInitialisers<T, std::make_index_sequence<N + 1>>::value)
+        return memberCount<T, N + 1>();
+    else
+        return N;
+}
+
+template <class P>
+constexpr bool sameMember(P a, P b)
+{
+    return a && b && a == b;
+}
+// Each row sets one member pointer and no two rows name the same member.
+constexpr bool rowsAreDistinct()
+{
+    for (std::size_t i = 0; i < boxModelFieldCount; ++i) {
+        const BoxModelField &a = boxModelFields[i];
+        if (int(a.text != nullptr) + int(a.flag != nullptr) + int(a.integer != nullptr) + int(a.number != nullptr) +
+                int(a.colour != nullptr) !=
+            1)
+            return false;
+        for (std::size_t j = i + 1; j < boxModelFieldCount; ++j) {
+            const BoxModelField &b = boxModelFields[j];
+            if (sameMember(a.text, b.text) || sameMember(a.flag, b.flag) || sameMember(a.integer, b.integer) ||
+                sameMember(a.number, b.number) || sameMember(a.colour, b.colour))
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace boxModelFieldCheck
+static_assert(boxModelFieldCheck::memberCount<BoxModel>() == boxModelFieldCount,
+              "every BoxModel field has its row in boxModelFields");
+static_assert(boxModelFieldCheck::rowsAreDistinct(), "each row of boxModelFields names one member of its own");
+
+// Whether a and b hold the same value of field f (a NaN differs from itself; a colour compares
+// its alpha as well).
+bool sameField(const BoxModelField &f, const BoxModel &a, const BoxModel &b);
 
 // The array seen as one driver in the circuits (SI units).
 struct DriverEquivalent {

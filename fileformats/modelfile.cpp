@@ -32,102 +32,79 @@ enum class Kind {
 };
 
 struct ModelKey {
-    const char *key;
-    Kind kind;
+    const char *key = nullptr;
+    Kind kind = Kind::Text;
     QString BoxModel::*text = nullptr;
     int BoxModel::*integer = nullptr;
     double BoxModel::*number = nullptr;
     bool BoxModel::*flag = nullptr;
+    QColor BoxModel::*colour = nullptr;
     int low = INT_MIN;
     int high = INT_MAX;
 };
 
-ModelKey textKey(const char *k, QString BoxModel::*m)
+// The key of a stored field of the model's field list.
+constexpr ModelKey fieldKey(const BoxModelField &f)
 {
-    ModelKey r{k, Kind::Text};
-    r.text = m;
-    return r;
+    ModelKey k;
+    k.key = f.name;
+    k.text = f.text;
+    k.integer = f.integer;
+    k.number = f.number;
+    k.flag = f.flag;
+    k.colour = f.colour;
+    k.low = f.low;
+    k.high = f.high;
+    if (f.file == ModelFileForm::TypeText)
+        k.kind = Kind::EncType;
+    else if (f.file == ModelFileForm::Walls)
+        k.kind = Kind::Walls;
+    else if (f.text)
+        k.kind = Kind::Text;
+    else if (f.flag)
+        k.kind = Kind::Flag;
+    else if (f.integer)
+        k.kind = Kind::Integer;
+    else if (f.number)
+        k.kind = Kind::Number;
+    else
+        k.kind = Kind::Colour;
+    return k;
 }
 
-ModelKey intKey(const char *k, int BoxModel::*m, int low = INT_MIN, int high = INT_MAX)
+constexpr ModelKey legacyKey(const char *key, Kind kind)
 {
-    ModelKey r{k, Kind::Integer};
-    r.integer = m;
-    r.low = low;
-    r.high = high;
-    return r;
+    ModelKey k;
+    k.key = key;
+    k.kind = kind;
+    return k;
 }
 
-ModelKey numberKey(const char *k, double BoxModel::*m)
-{
-    ModelKey r{k, Kind::Number};
-    r.number = m;
-    return r;
-}
+constexpr std::size_t storedFieldCount = [] {
+    std::size_t n = 0;
+    for (const BoxModelField &f : boxModelFields)
+        n += f.file != ModelFileForm::NotStored ? 1 : 0;
+    return n;
+}();
 
-ModelKey flagKey(const char *k, bool BoxModel::*m)
-{
-    ModelKey r{k, Kind::Flag};
-    r.flag = m;
-    return r;
-}
-
-ModelKey specialKey(const char *k, Kind kind)
-{
-    return ModelKey{k, kind};
-}
-
-// The 46 keys of a model object in order of conversion. The read default of each is its
-// member's value in readDefaults().
-const ModelKey modelKeys[] = {
-    textKey("name", &BoxModel::name),
-    intKey("driverId", &BoxModel::driverId),
-    numberKey("fs", &BoxModel::fs),
-    numberKey("Vas_L", &BoxModel::Vas_L),
-    numberKey("Qts", &BoxModel::Qts),
-    numberKey("Qes", &BoxModel::Qes),
-    numberKey("Qms", &BoxModel::Qms),
-    numberKey("Re", &BoxModel::Re),
-    numberKey("mms_g", &BoxModel::mms_g),
-    numberKey("BL", &BoxModel::BL),
-    numberKey("Sd_cm2", &BoxModel::Sd_cm2),
-    numberKey("volumeL", &BoxModel::volumeL),
-    specialKey("encType", Kind::EncType),
-    specialKey("isVented", Kind::VentedFlag),
-    specialKey("isInfiniteBaffle", Kind::BaffleFlag),
-    numberKey("fb", &BoxModel::fb),
-    numberKey("QL", &BoxModel::QL),
-    numberKey("volumeFront_L", &BoxModel::volumeFront_L),
-    numberKey("fbFront", &BoxModel::fbFront),
-    numberKey("QLFront", &BoxModel::QLFront),
-    intKey("portFrontShape", &BoxModel::portFrontShape, 0, 1),
-    numberKey("portFrontWidth_mm", &BoxModel::portFrontWidth_mm),
-    numberKey("portFrontHeight_mm", &BoxModel::portFrontHeight_mm),
-    intKey("portFrontWalls", &BoxModel::portFrontWalls, 0, 3),
-    intKey("numPortsFront", &BoxModel::numPortsFront, 1),
-    numberKey("portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm),
-    numberKey("portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm),
-    numberKey("portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2),
-    intKey("portFrontFlare", &BoxModel::portFrontFlare, 0, 2),
-    // A shape outside 0..1 would select no entry of the shape box.
-    intKey("portShape", &BoxModel::portShape, 0, 1),
-    numberKey("portWidth_mm", &BoxModel::portWidth_mm),
-    numberKey("portHeight_mm", &BoxModel::portHeight_mm),
-    specialKey("portWalls", Kind::Walls),
-    intKey("numPorts", &BoxModel::numPorts, 1),
-    intKey("numDrivers", &BoxModel::numDrivers, 1),
-    intKey("wiringMode", &BoxModel::wiringMode, 0, 2),
-    numberKey("portWallThick_mm", &BoxModel::portWallThick_mm),
-    numberKey("portInsertDepth_mm", &BoxModel::portInsertDepth_mm),
-    numberKey("portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2),
-    intKey("portFlare", &BoxModel::portFlare, 0, 2),
-    flagKey("autoName", &BoxModel::autoName),
-    specialKey("color", Kind::Colour),
-    flagKey("isDVC", &BoxModel::isDVC),
-    intKey("dvcWiring", &BoxModel::dvcWiring),
-    numberKey("addedMass_g", &BoxModel::addedMass_g),
-    flagKey("visible", &BoxModel::visible),
-};
+// The keys of a model object: every stored field of the model's field list under its name, in
+// the list's order, and after the type the two flags older readers take the type from. The
+// read default of each is its member's value in readDefaults().
+constexpr std::array<ModelKey, storedFieldCount + 2> modelKeys = [] {
+    std::array<ModelKey, storedFieldCount + 2> keys{};
+    std::size_t n = 0;
+    for (const BoxModelField &f : boxModelFields) {
+        if (f.file == ModelFileForm::NotStored)
+            continue;
+        keys[n++] = fieldKey(f);
+        if (f.file == ModelFileForm::TypeText) {
+            keys[n++] = legacyKey("isVented", Kind::VentedFlag);
+            keys[n++] = legacyKey("isInfiniteBaffle", Kind::BaffleFlag);
+        }
+    }
+    return keys;
+}();
+static_assert(modelKeys.back().key != nullptr, "the type is a stored field, followed by the two flags");
 
 // A new model, except that a model read from a file keeps the name it was given.
 const BoxModel &readDefaults()
@@ -420,7 +397,7 @@ QJsonObject modelToJson(const BoxModel &m)
             o.insert(name, m.*k.flag);
             break;
         case Kind::EncType:
-            o.insert(name, encTypeFileText(m.encType));
+            o.insert(name, encTypeFileText(m.*k.integer));
             break;
         case Kind::VentedFlag:
             o.insert(name, m.isVented() || m.isBandpass());
@@ -429,11 +406,11 @@ QJsonObject modelToJson(const BoxModel &m)
             o.insert(name, m.isInfiniteBaffle());
             break;
         case Kind::Walls:
-            o.insert(name, m.portWalls);
+            o.insert(name, m.*k.integer);
             break;
         case Kind::Colour:
             // A model without a colour is written without one, so a reader gives it a palette colour.
-            o.insert(name, m.color.isValid() ? m.color.name() : QString());
+            o.insert(name, (m.*k.colour).isValid() ? (m.*k.colour).name() : QString());
             break;
         }
     }
@@ -459,21 +436,21 @@ BoxModel modelFromJson(const QJsonObject &o, int index)
             m.*k.flag = readBool(o, k.key, defaults.*k.flag);
             break;
         case Kind::EncType:
-            m.encType = readEncType(o);
+            m.*k.integer = readEncType(o);
             break;
         case Kind::VentedFlag:
         case Kind::BaffleFlag:
             break; // read by the enclosure-type rule
         case Kind::Walls:
             if (o.contains(key(k.key)))
-                m.portWalls = std::clamp(readInt(o, k.key, 0), 0, 3);
+                m.*k.integer = std::clamp(readInt(o, k.key, 0), k.low, k.high);
             else
-                m.portWalls = readBool(o, "portSharedWall", false) ? 1 : 0;
+                m.*k.integer = readBool(o, "portSharedWall", false) ? 1 : 0;
             break;
         case Kind::Colour: {
             const QString text = readString(o, k.key);
             const QColor color = text.isEmpty() ? QColor() : QColor::fromString(text);
-            m.color = color.isValid() ? color : modelColor(index);
+            m.*k.colour = color.isValid() ? color : modelColor(index);
             break;
         }
         }

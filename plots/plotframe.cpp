@@ -46,32 +46,12 @@ bool drawsPixels(const QPainter &p)
 
 const double gridFrequencies[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
 
-// Two models give the same curves: every field alike (a NaN counts as a change). A field added
-// to BoxModel belongs here too, or a plot would keep curves of its old value.
+// Two models give the same curves: every field of the model's field list alike (a NaN counts
+// as a change).
 bool sameModel(const BoxModel &a, const BoxModel &b)
 {
-#if !defined(_MSC_VER)
-    static_assert(sizeof(void *) != 8 || sizeof(BoxModel) == 432, "compare the new BoxModel fields below");
-#endif
-    return a.name == b.name && a.autoName == b.autoName && a.driverId == b.driverId && a.fs == b.fs &&
-           a.Vas_L == b.Vas_L && a.Qts == b.Qts && a.Qes == b.Qes && a.Qms == b.Qms && a.Re == b.Re &&
-           a.mms_g == b.mms_g && a.BL == b.BL && a.Sd_cm2 == b.Sd_cm2 && a.encType == b.encType &&
-           a.volumeL == b.volumeL && a.fb == b.fb && a.QL == b.QL && a.volumeFront_L == b.volumeFront_L &&
-           a.fbFront == b.fbFront && a.QLFront == b.QLFront && a.portFrontShape == b.portFrontShape &&
-           a.portFrontWidth_mm == b.portFrontWidth_mm && a.portFrontHeight_mm == b.portFrontHeight_mm &&
-           a.portFrontWalls == b.portFrontWalls && a.numPortsFront == b.numPortsFront &&
-           a.portFrontWallThick_mm == b.portFrontWallThick_mm &&
-           a.portFrontInsertDepth_mm == b.portFrontInsertDepth_mm &&
-           a.portFrontExtraSurfArea_cm2 == b.portFrontExtraSurfArea_cm2 && a.portFrontFlare == b.portFrontFlare &&
-           a.portShape == b.portShape && a.portWidth_mm == b.portWidth_mm && a.portHeight_mm == b.portHeight_mm &&
-           a.portWalls == b.portWalls && a.numPorts == b.numPorts && a.portWallThick_mm == b.portWallThick_mm &&
-           a.portInsertDepth_mm == b.portInsertDepth_mm && a.portExtraSurfArea_cm2 == b.portExtraSurfArea_cm2 &&
-           a.portFlare == b.portFlare && a.numDrivers == b.numDrivers && a.wiringMode == b.wiringMode &&
-           a.isDVC == b.isDVC && a.dvcWiring == b.dvcWiring && a.xmax_mm == b.xmax_mm && a.xlim_mm == b.xlim_mm &&
-           a.addedMass_g == b.addedMass_g && a.alpha == b.alpha && a.fc == b.fc && a.qtc == b.qtc && a.f3 == b.f3 &&
-           a.eta0 == b.eta0 && a.spl == b.spl && a.portHarmonic2 == b.portHarmonic2 && a.bpLow == b.bpLow &&
-           a.bpHigh == b.bpHigh && a.bpRipple == b.bpRipple && a.bpPeak == b.bpPeak && a.color == b.color &&
-           a.color.alpha() == b.color.alpha() && a.visible == b.visible;
+    return std::all_of(std::begin(boxModelFields), std::end(boxModelFields),
+                       [&](const BoxModelField &f) { return sameField(f, a, b); });
 }
 
 bool sameModels(const QList<BoxModel> &a, const QList<BoxModel> &b)

@@ -183,6 +183,9 @@ private slots:
     void excursionLimitsOutOfScale_data();
     void excursionLimitsOutOfScale();
     void portVelocity();
+    void portVelocitySharedByPorts();
+    void everyFieldChangeRecomputes_data();
+    void everyFieldChangeRecomputes();
     void highlight();
     void hoverEdgesAndThreshold();
     void readoutPlacementAndDots();
@@ -580,6 +583,65 @@ void TestPlots::portVelocity()
     // Sealed and bandpass models have no port velocity.
     plot.setModels({computed(0, QStringLiteral("S"), Qt::red), computed(3, QStringLiteral("B"), Qt::red)}, -1);
     QVERIFY(!plot.data().drawable);
+}
+
+// The peak velocity of the vented example at 100 W is 29.37 m/s through one port (the script
+// of the header, on 81 points; the plot's finer sweep finds a peak within 0.2 % of it). Two
+// ports carry the same volume velocity, each half of it: the peak halves.
+void TestPlots::portVelocitySharedByPorts()
+{
+    Probe<PortVelocityPlot> plot;
+    plot.resize(900, 500);
+    BoxModel vented = exampleDriver(1);
+    const auto peak = [&plot] {
+        const auto &curves = plot.data().curves;
+        return curves.isEmpty() ? 0.0 : *std::max_element(curves[0].values.cbegin(), curves[0].values.cend());
+    };
+    plot.setModels({vented}, -1);
+    const double onePort = peak();
+    QCOMPARE_REL(onePort, 29.37, 2e-3);
+    vented.numPorts = 2;
+    plot.setModels({vented}, -1);
+    QCOMPARE_REL(peak(), onePort / 2, 1e-12);
+}
+
+// A model that differs in any one field of its field list is drawn again.
+void TestPlots::everyFieldChangeRecomputes_data()
+{
+    QTest::addColumn<int>("field");
+    for (int i = 0; i < int(boxModelFieldCount); ++i)
+        QTest::newRow(boxModelFields[i].name) << i;
+}
+
+void TestPlots::everyFieldChangeRecomputes()
+{
+    QFETCH(int, field);
+    const BoxModelField &f = boxModelFields[field];
+    Probe<ResponsePlot> plot;
+    plot.resize(800, 500);
+    const BoxModel before = computed(1, QStringLiteral("V"), QColor(QStringLiteral("#5EEAD4")));
+    plot.setModels({before}, -1);
+    plot.data();
+    QCOMPARE(plot.computes, 1);
+    plot.setModels({before}, -1);
+    plot.data();
+    QCOMPARE(plot.computes, 1);
+
+    BoxModel after = before;
+    if (f.text)
+        after.*f.text += QStringLiteral("x");
+    else if (f.flag)
+        after.*f.flag = !(after.*f.flag);
+    else if (f.integer)
+        after.*f.integer += 1;
+    else if (f.number)
+        after.*f.number += 1;
+    else
+        after.*f.colour = (after.*f.colour).darker();
+    QVERIFY(!sameField(f, before, after));
+    plot.setModels({after}, -1);
+    plot.data();
+    QCOMPARE(plot.computes, 2);
 }
 
 void TestPlots::highlight()
