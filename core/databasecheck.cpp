@@ -136,16 +136,6 @@ QString sideFileProblem(const QString &file)
     return {};
 }
 
-QStringList pendingChangeSuffixes(const QString &file)
-{
-    QStringList suffixes;
-    for (const char *suffix : {"-journal", "-wal"}) {
-        if (QFileInfo(file + QLatin1String(suffix)).size() > 0)
-            suffixes << QLatin1String(suffix);
-    }
-    return suffixes;
-}
-
 QString driversTableProblem(const QSqlDatabase &connection)
 {
     QStringList named;

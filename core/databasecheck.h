@@ -22,11 +22,6 @@ QString quotedName(const QString &name);
 // wrong, naming the file and what it is. Nothing is opened, so a named pipe cannot block.
 QString sideFileProblem(const QString &file);
 
-// The suffixes of the files beside the database whose changes the next connection applies
-// to it (a -wal with content, a -journal with content): the file is checked as it will be
-// once they are applied.
-QStringList pendingChangeSuffixes(const QString &file);
-
 // The identity and state of a file: device, inode, size, and the times of its last change of
 // contents and of anything at all (which no program can set back). Empty when it cannot be read.
 QString fileStamp(const QString &file);

@@ -3,7 +3,9 @@
 #include "core/databasecheck.h"
 #include "core/drivercolumns.h"
 #include "core/driverreader.h"
+#include "core/sidefiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -15,17 +17,26 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -201,6 +212,8 @@ bool DriverDatabase::open()
             close();
             return false;
         }
+        // The schema made or migrated, or the log of a killed instance replayed.
+        mergeLog();
     }
     // The checks read a copy or a view that takes no locks; what this connection meets (a
     // -wal it may not index, a journal it may not roll back) shows only when it reads.
@@ -209,6 +222,22 @@ bool DriverDatabase::open()
         return false;
     }
     return true;
+}
+
+void DriverDatabase::mergeLog()
+{
+    // The file may have other names (hard links), each with a log of its own: a write that
+    // stayed in this name's log would be lost to them and, replayed later, would overwrite
+    // what they wrote. Each write transaction goes into the file itself, and the log is
+    // emptied. Reads of this program that began before hold the old state of the log and
+    // would make the merge wait: they are stale, and stop first.
+    const QList<DriverQuery *> stale = runningQueries;
+    for (DriverQuery *query : stale)
+        query->changedUnder();
+    if (sharedCache)
+        sharedCache->restartBackground();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 bool DriverDatabase::takeIdentityLock(const QString &file)
@@ -281,9 +310,39 @@ bool DriverDatabase::takeLock(const QString &file)
         return true;
     errorText = lock->error() == QLockFile::LockFailedError
                     ? QStringLiteral("The file is in use by another instance of Orvane.")
-                    : QStringLiteral("Cannot create the lock file %1.").arg(lock->fileName());
+                    : QStringLiteral("Cannot create the lock file %1: %2.")
+                          .arg(lock->fileName(), lockFileFailure(lock->fileName()));
     lock.reset();
     return false;
+}
+
+QString DriverDatabase::lockFileFailure(const QString &name)
+{
+    // The lock file gives no reason: its steps (create the file, write a few lines) are
+    // taken again on a file of this call's own, which goes again at once.
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray lines = QByteArray::number(QCoreApplication::applicationPid()) + "\nOrvane\n" +
+                             QSysInfo::machineHostName().toUtf8() + '\n' + QByteArray(64, ' ') + '\n';
+    int reason = 0;
+    const ssize_t written = ::write(fd, lines.constData(), size_t(lines.size()));
+    if (written < 0)
+        reason = errno;
+    else if (written < lines.size())
+        reason = ENOSPC;
+    else if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        reason = errno;
+    ::close(fd);
+    ::unlink(QFile::encodeName(name).constData());
+    if (reason != 0)
+        return QString::fromLocal8Bit(std::strerror(reason));
+#else
+    Q_UNUSED(name);
+#endif
+    return QStringLiteral("the reason is unknown");
 }
 
 bool DriverDatabase::checkFile(const QString &file)
@@ -306,27 +365,15 @@ bool DriverDatabase::checkFile(const QString &file)
     // connection will see it.
     std::optional<QTemporaryDir> copyDir;
     QString checked = file;
-    const QStringList pending = pendingChangeSuffixes(file);
-    const bool log = !pending.isEmpty();
-    if (log) {
-        // Beside the file when this instance may write there (its folder has room for the
-        // file), else in the temporary folder.
-        copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
-                                 : file + QStringLiteral(".check-XXXXXX"));
-        checked = copyDir->filePath(QStringLiteral("check.db"));
-        bool copied = copyDir->isValid() && QFile::copy(file, checked);
-        // The copies are this user's to write, as rolling a journal back or merging a log does.
-        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
-        copied = copied && QFile::setPermissions(checked, own);
-        for (const QString &suffix : pending) {
-            copied =
-                copied && QFile::copy(file + suffix, checked + suffix) && QFile::setPermissions(checked + suffix, own);
-        }
-        if (!copied) {
-            errorText = QStringLiteral("Cannot copy the database file to check it.");
-            return false;
-        }
+    // Read without SQLite, before any connection meets them.
+    const PendingChanges pending = pendingChanges(file);
+    if (!pending.problem.isEmpty()) {
+        errorText = pending.problem;
+        return false;
     }
+    const bool log = !pending.files.isEmpty();
+    if (log && !copyForCheck(file, pending.files, copyDir, &checked))
+        return false;
     bool ok = false;
     {
         QSqlDatabase check =
@@ -352,6 +399,34 @@ bool DriverDatabase::checkFile(const QString &file)
     }
     QSqlDatabase::removeDatabase(QString::fromLatin1(checkConnectionName));
     return ok;
+}
+
+bool DriverDatabase::copyForCheck(const QString &file, const QList<PendingSideFile> &sideFiles,
+                                  std::optional<QTemporaryDir> &copyDir, QString *checked)
+{
+    // Beside the file when this instance may write there (its folder has room for the
+    // file), else in the temporary folder.
+    copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
+                             : file + QStringLiteral(".check-XXXXXX"));
+    if (!copyDir->isValid()) {
+        errorText = QStringLiteral("Cannot create a folder to check the database file %1 in: %2.")
+                        .arg(file, copyDir->errorString());
+        return false;
+    }
+    *checked = copyDir->filePath(QStringLiteral("check.db"));
+    // The copies are this user's to write, as rolling a journal back or merging a log does;
+    // of a side file only what SQLite reads of it.
+    QString error = copyFileStart(file, *checked, std::numeric_limits<qint64>::max());
+    for (qsizetype i = 0; error.isEmpty() && i < sideFiles.size(); ++i) {
+        const PendingSideFile &side = sideFiles.at(i);
+        error = copyFileStart(file + side.suffix, *checked + side.suffix, side.bytes);
+    }
+    if (!error.isEmpty()) {
+        errorText = error;
+        copyDir.reset();
+        return false;
+    }
+    return true;
 }
 
 bool DriverDatabase::checkContents(const QSqlDatabase &connection, bool checkPages)
@@ -753,6 +828,7 @@ bool DriverDatabase::save(DriverRecord &record)
     if (insert)
         record.id = int(newId);
     ++changes;
+    mergeLog();
     return true;
 }
 
@@ -789,6 +865,7 @@ bool DriverDatabase::remove(int id)
         return false;
     }
     ++changes;
+    mergeLog();
     return true;
 }
 
@@ -804,6 +881,8 @@ bool DriverDatabase::removeAll()
     }
     // Restart the AUTOINCREMENT counter so the next driver gets id 1.
     q.exec(QString::fromLatin1(resetSequenceSql));
+    q.finish();
+    mergeLog();
     return true;
 }
 
@@ -999,6 +1078,7 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
         db.rollback();
         return false;
     }
+    mergeLog();
     return true;
 }
 

@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileIdentityLock;
 class DriverCache;
 class DriverQuery;
 class QLockFile;
+class QTemporaryDir;
+struct PendingSideFile;
 class QSqlQuery;
 struct sqlite3;
 
@@ -89,9 +92,16 @@ private:
     qint64 storedBytes() const;
     QList<DriverRecord> readRows(const QString &sql, const QString &bound, bool *ok) const;
     bool takeLock(const QString &file);
+    // The system's reason why the lock file at name cannot be made.
+    static QString lockFileFailure(const QString &name);
     bool takeIdentityLock(const QString &file);
+    // After each write transaction: its changes into the file itself, the log emptied.
+    void mergeLog();
     bool readTableOnce();
     bool checkFile(const QString &file);
+    // Copies the file and what SQLite reads of its side files into a new folder for the check.
+    bool copyForCheck(const QString &file, const QList<PendingSideFile> &sideFiles,
+                      std::optional<QTemporaryDir> &copyDir, QString *checked);
     // checkPages: also read every page (PRAGMA quick_check).
     bool checkContents(const QSqlDatabase &connection, bool checkPages);
     bool checkDriversTable(QSqlQuery &query);

@@ -258,6 +258,14 @@ void DriverQuery::closedUnder()
     errorText = notOpenText;
 }
 
+void DriverQuery::changedUnder()
+{
+    release();
+    rows.clear();
+    succeeded = false;
+    errorText = QStringLiteral("The drivers changed while they were read.");
+}
+
 void DriverQuery::cancel()
 {
     release();
@@ -274,9 +282,7 @@ bool DriverQuery::step(int budgetMs)
         return true;
     // Closed or changed since the start: these rows are no longer the database's.
     if (db->changeCount() != startedAt) {
-        release();
-        rows.clear();
-        errorText = QStringLiteral("The drivers changed while they were read.");
+        changedUnder();
         return true;
     }
     QElapsedTimer timer;
@@ -705,6 +711,20 @@ void DriverCache::stopBackground()
     if (background)
         background->stop();
     background.reset();
+}
+
+void DriverCache::restartBackground()
+{
+    if (!background)
+        return;
+    stopBackground();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (db->isOpen())
+                load();
+        },
+        Qt::QueuedConnection);
 }
 
 void DriverCache::keep(DriverQuery &ended, bool notifyLater)

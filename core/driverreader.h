@@ -43,6 +43,8 @@ private:
     void release();
     // The database closes under the query: its statement goes before the connection.
     void closedUnder();
+    // The drivers changed since the start: the statement goes, and the query ends unread.
+    void changedUnder();
 
     std::unique_ptr<DriverSelect> statement;
     const DriverDatabase *db = nullptr;
@@ -95,6 +97,9 @@ private:
     void backgroundEnded(quint64 serial);
     // Stops a background read and waits until its connection is closed.
     void stopBackground();
+    // The drivers changed: a background read of the old ones stops now (its connection would
+    // hold the old state of the log), and the drivers are read again from the event loop.
+    void restartBackground();
 
     const DriverDatabase *db;
     DriverQuery query;

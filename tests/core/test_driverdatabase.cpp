@@ -21,12 +21,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QtEndian>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -380,9 +386,11 @@ void startChild(QProcess &child, const QString &childCase, const QString &file, 
         startChildCase(child, childCase, env);
 }
 
-ChildRun probe(const QString &file, OtherUserChild *otherUser = nullptr)
+ChildRun probe(const QString &file, OtherUserChild *otherUser = nullptr, const QString &workingDirectory = {})
 {
     QProcess child;
+    if (!workingDirectory.isEmpty())
+        child.setWorkingDirectory(workingDirectory);
     startChild(child, QStringLiteral("useDatabase"), file, otherUser);
     ChildRun run;
     if (!child.waitForFinished(60000))
@@ -392,6 +400,90 @@ ChildRun probe(const QString &file, OtherUserChild *otherUser = nullptr)
     if (run.exitCode != 0)
         qWarning("%s", child.readAllStandardError().constData());
     return run;
+}
+
+// While it lives, no file of this process grows past limit bytes: a write past it fails with
+// "File too large", as one on a full disk fails with its own reason.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+#ifdef Q_OS_UNIX
+        previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit lower = previous;
+        lower.rlim_cur = rlim_t(limit);
+        set = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+#else
+        Q_UNUSED(limit);
+#endif
+    }
+    ~FileSizeLimit()
+    {
+#ifdef Q_OS_UNIX
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+#endif
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const
+    {
+        return set;
+    }
+
+private:
+#ifdef Q_OS_UNIX
+    struct rlimit previous {};
+    void (*previousSignal)(int) = SIG_DFL;
+#endif
+    bool set = false;
+};
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A file grown to size without writing its bytes (a hole that reads as zeros).
+bool growTo(const QString &file, qint64 size)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.resize(size);
+}
+
+bool changeByte(const QString &file, qint64 at, char value)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.seek(at) && f.write(&value, 1) == 1;
+}
+
+// The record SQLite appends to a rollback journal whose transaction spans several files: the
+// lock-byte page number (for pages of 4096 bytes), the super-journal's name, its length and
+// checksum, and the journal magic.
+QByteArray superJournalRecord(const QByteArray &name)
+{
+    QByteArray record;
+    const auto append32 = [&record](quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        record.append(b, 4);
+    };
+    append32(0x40000000u / 4096 + 1);
+    record.append(name);
+    append32(quint32(name.size()));
+    quint32 sum = 0;
+    for (char c : name)
+        sum += quint32(c);
+    append32(sum);
+    record.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return record;
+}
+
+// The entries of a folder, with the check's folders among them.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // What a child found when it opened the database.
@@ -445,6 +537,16 @@ private slots:
     void sideFilesThatAreNotFiles();
     void hotJournal_data();
     void hotJournal();
+    void journalNamingASuperJournal_data();
+    void journalNamingASuperJournal();
+    void sideFilesSQLiteDiscards_data();
+    void sideFilesSQLiteDiscards();
+    void failedCopyGivesTheReason();
+    void lockFileNotCreated_data();
+    void lockFileNotCreated();
+    void writesReachTheFileItself_data();
+    void writesReachTheFileItself();
+    void killedInstanceByAnotherName();
     void driversTableThatActsByItself_data();
     void driversTableThatActsByItself();
     void unreadableAfterOpen_data();
@@ -1415,6 +1517,347 @@ void TestDriverDatabase::hotJournal()
     QVERIFY2(db.open(), qPrintable(db.lastError()));
     QCOMPARE(db.count(), count);
     QCOMPARE(db.getDriver(1).make, QStringLiteral("Alpha"));
+}
+
+void TestDriverDatabase::journalNamingASuperJournal_data()
+{
+    // The name the journal ends with, and what is at it: a file of the user's, by its whole
+    // path or by a name taken from the working folder, or a named pipe.
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("header");
+    QTest::newRow("whole path of a file") << false << "file" << true;
+    QTest::newRow("name from the working folder") << true << "file" << true;
+    QTest::newRow("named pipe") << false << "pipe" << true;
+    QTest::newRow("journal without a valid header") << false << "file" << false;
+}
+
+void TestDriverDatabase::journalNamingASuperJournal()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, relative);
+    QFETCH(QString, kind);
+    QFETCH(bool, header);
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString file = folder + QStringLiteral("/drivers.db");
+    const QString home = folder + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.ssh")));
+    const QString target = home + QStringLiteral("/.ssh/id_ed25519");
+    if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+    } else {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a key of the user's\n");
+    }
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    leaveWithHotJournal(file, {}, {QStringLiteral("DELETE FROM drivers WHERE id = 1")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString journal = file + QStringLiteral("-journal");
+    const QByteArray name = relative ? QByteArray(".ssh/id_ed25519") : QFile::encodeName(target);
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(superJournalRecord(name));
+    }
+    // SQLite reads the name before the header, and reads it from any journal that begins
+    // with a byte other than zero.
+    if (!header)
+        QVERIFY(changeByte(journal, 1, 'x'));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    const QStringList entries = entriesOf(folder);
+    const QByteArray targetBytes = kind == QLatin1String("pipe") ? QByteArray() : readAll(target);
+
+    // In a child working in the user's home: a pipe opened by mistake would block it.
+    const ChildRun run = probe(file, nullptr, home);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.report.value(QStringLiteral("open")).toBool(), false);
+    const QString error = run.report.value(QStringLiteral("error")).toString();
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("The journal %1 of the database file %2 names another file, ").arg(journal, file)),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral(", that rolling it back would open and delete; Orvane writes no "
+                                           "such journal.")),
+             qPrintable(error));
+    if (relative)
+        QVERIFY2(error.contains(QStringLiteral("\".ssh/id_ed25519\"")), qPrintable(error));
+    QCOMPARE(run.report.value(QStringLiteral("saveOk")).toBool(), false);
+    // Nothing is changed, nothing is left behind, and what the journal names is untouched.
+    QCOMPARE(filesBeside(file), before);
+    QCOMPARE(entriesOf(folder), entries);
+    QFileInfo targetInfo(target);
+    QVERIFY(targetInfo.exists());
+    if (kind == QLatin1String("pipe")) {
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(readAll(target), targetBytes);
+    }
+#else
+    QSKIP("needs named pipes");
+#endif
+}
+
+void TestDriverDatabase::sideFilesSQLiteDiscards_data()
+{
+    // A side file of 2 GiB (a hole, no disk space) beside a drivers file; what SQLite takes
+    // of it, if anything, stands at its start. While the file opens no file may grow
+    // past 64 MiB: a copy of the whole side file would fail.
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<qint64>("damagedAt");
+    QTest::addColumn<QStringList>("makes");
+    const QStringList both{"Alpha", "Beta"};
+    QTest::newRow("-wal of zeros") << "-wal" << false << qint64(-1) << both;
+    QTest::newRow("-journal of zeros") << "-journal" << false << qint64(-1) << both;
+    // The log's salt (bytes 16 to 23) no longer matches its header checksum.
+    QTest::newRow("-wal with a damaged header") << "-wal" << true << qint64(17) << QStringList{"Checkpointed"};
+    QTest::newRow("-wal with a committed driver")
+        << "-wal" << true << qint64(-1) << QStringList{"Checkpointed", "Logged"};
+    // The journal's magic (its first 8 bytes) is not SQLite's.
+    QTest::newRow("-journal with a damaged header") << "-journal" << true << qint64(3) << QStringList{"Beta"};
+    QTest::newRow("-journal that restores a driver") << "-journal" << true << qint64(-1) << both;
+}
+
+void TestDriverDatabase::sideFilesSQLiteDiscards()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, suffix);
+    QFETCH(bool, changes);
+    QFETCH(qint64, damagedAt);
+    QFETCH(QStringList, makes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drivers.db"));
+    const QString side = file + suffix;
+    if (!changes) {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+        db.close();
+        QFile f(side);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (suffix == QLatin1String("-wal")) {
+        // "Checkpointed" in the file, "Logged" only in the log.
+        leaveAsKilled(file, {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'L')")});
+        if (QTest::currentTestFailed())
+            return;
+    } else {
+        {
+            DriverDatabase db(file);
+            QVERIFY(db.open());
+            DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+            DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+            QVERIFY(db.save(a) && db.save(b));
+        }
+        leaveWithHotJournal(file, {}, {QStringLiteral("DELETE FROM drivers WHERE id = 1")});
+        if (QTest::currentTestFailed())
+            return;
+    }
+    if (damagedAt >= 0)
+        QVERIFY(changeByte(side, damagedAt, 'x'));
+    QVERIFY(growTo(side, qint64(2) << 30));
+
+    DriverDatabase db(file);
+    {
+        const FileSizeLimit limit(qint64(64) << 20);
+        QVERIFY(limit.isSet());
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+    }
+    QStringList read;
+    for (const DriverRecord &r : db.allDrivers())
+        read << r.make;
+    read.sort();
+    QCOMPARE(read, makes);
+    const QStringList checkFolders = QDir(dir.path()).entryList({QStringLiteral("*.check-*")}, QDir::AllEntries);
+    QCOMPARE(checkFolders, QStringList());
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestDriverDatabase::failedCopyGivesTheReason()
+{
+#ifdef Q_OS_UNIX
+    // The killed instance's log is checked on a copy; the copy meets a limit as a full disk
+    // would, before the file is half copied.
+    QTemporaryDir dir;
+    const QString file = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/drivers.db");
+    leaveAsKilled(file, {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'Two')")});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFileInfo(file).size() > 4096);
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    const QStringList entries = entriesOf(dir.path());
+    DriverDatabase db(file);
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.isSet());
+        QVERIFY(!db.open());
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("Cannot copy the file %1 to check it: %2.").arg(file, systemReason(EFBIG)));
+    QCOMPARE(filesBeside(file), before);
+    QCOMPARE(entriesOf(dir.path()), entries);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestDriverDatabase::lockFileNotCreated_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<int>("reason");
+    // The lock file's lines cannot be written, as on a full disk.
+    QTest::newRow("lock file cannot grow") << 10 << qint64(0) << int(EFBIG);
+    // The database's name is as long as a name may be, the lock file's is longer.
+    QTest::newRow("lock file name too long") << 255 << qint64(-1) << int(ENAMETOOLONG);
+}
+
+void TestDriverDatabase::lockFileNotCreated()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, nameLength);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(int, reason);
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString file = folder + QLatin1Char('/') + QString(nameLength - 3, QLatin1Char('d')) + QStringLiteral(".db");
+    const QStringList entries = entriesOf(folder);
+    DriverDatabase db(file);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit >= 0) {
+            limit.emplace(sizeLimit);
+            QVERIFY(limit->isSet());
+        }
+        QVERIFY(!db.open());
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("Cannot create the lock file %1: %2.")
+                                 .arg(file + QStringLiteral(".lock"), systemReason(reason)));
+    QCOMPARE(entriesOf(folder), entries);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestDriverDatabase::writesReachTheFileItself_data()
+{
+    // Each write, with the database still open: the file alone, without its log, holds it.
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QStringList>("makes");
+    QTest::newRow("save of a new driver") << "insert" << QStringList{"Kept", "Other", "Saved"};
+    QTest::newRow("save of an edit") << "update" << QStringList{"Edited", "Other"};
+    QTest::newRow("remove") << "remove" << QStringList{"Other"};
+    QTest::newRow("remove all") << "removeAll" << QStringList{};
+    QTest::newRow("insert all") << "insertAll" << QStringList{"Kept", "Other", "Saved"};
+    QTest::newRow("insert all, replacing") << "replaceAll" << QStringList{"Saved"};
+    // A read that began before the write holds the log's older state.
+    QTest::newRow("save while a search is read in slices")
+        << "insertDuringSearch" << QStringList{"Kept", "Other", "Saved"};
+}
+
+void TestDriverDatabase::writesReachTheFileItself()
+{
+    QFETCH(QString, write);
+    QFETCH(QStringList, makes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drivers.db"));
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord kept = named(QStringLiteral("Kept"), QStringLiteral("1"));
+    DriverRecord other = named(QStringLiteral("Other"), QStringLiteral("2"));
+    QVERIFY(db.save(kept) && db.save(other));
+    // SQLite merges its log into the file only every thousand pages by itself.
+    QVERIFY(runOnFile(file, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")}));
+
+    DriverRecord saved = named(QStringLiteral("Saved"), QStringLiteral("3"));
+    DriverQuery search;
+    if (write == QLatin1String("insert")) {
+        QVERIFY(db.save(saved));
+    } else if (write == QLatin1String("update")) {
+        kept.make = QStringLiteral("Edited");
+        QVERIFY(db.save(kept));
+    } else if (write == QLatin1String("remove")) {
+        QVERIFY(db.remove(kept.id));
+    } else if (write == QLatin1String("removeAll")) {
+        QVERIFY(db.removeAll());
+    } else if (write == QLatin1String("insertAll") || write == QLatin1String("replaceAll")) {
+        QList<DriverRecord> records{saved};
+        QVERIFY(db.insertAll(records, write == QLatin1String("replaceAll")));
+    } else {
+        search.start(&db, QString());
+        QVERIFY(search.isActive());
+        QVERIFY(db.save(saved));
+        // The search ends as one the change overtook.
+        QVERIFY(search.step(0));
+        QVERIFY(!search.ok());
+    }
+    QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), qint64(0));
+    const QString alone = dir.filePath(QStringLiteral("alone.db"));
+    QVERIFY(QFile::copy(file, alone));
+    QStringList stored;
+    for (const QVariantList &row : queryFile(alone, QStringLiteral("SELECT make FROM drivers ORDER BY make")))
+        stored << row.at(0).toString();
+    QCOMPARE(stored, makes);
+    QCOMPARE(db.count(), int(makes.size()));
+}
+
+// One file by two names (a hard link), each with a log of its own: an instance saves by the
+// first name and is killed; another opens the second name and saves. Both drivers stay, by
+// either name, with ids of their own.
+void TestDriverDatabase::killedInstanceByAnotherName()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.db"));
+    const QString hard = dir.filePath(QStringLiteral("b.db"));
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()) == 0);
+
+    QProcess first;
+    startChild(first, QStringLiteral("saveAndHold"), file);
+    QVERIFY(first.waitForReadyRead(30000));
+    const QJsonObject saved = QJsonDocument::fromJson(first.readLine()).object();
+    QVERIFY2(saved.value(QStringLiteral("saveOk")).toBool(),
+             qPrintable(saved.value(QStringLiteral("error")).toString()));
+    const int firstId = saved.value(QStringLiteral("id")).toInt();
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+
+    int secondId = -1;
+    {
+        DriverDatabase db(hard);
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        DriverRecord r = named(QStringLiteral("FromB"), QStringLiteral("B"));
+        QVERIFY(db.save(r));
+        secondId = r.id;
+    }
+    QVERIFY(secondId != firstId);
+    for (const QString &name : {file, hard}) {
+        DriverDatabase db(name);
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QCOMPARE(db.count(), 3);
+        QCOMPARE(db.getDriver(firstId).make, QStringLiteral("FromA"));
+        QCOMPARE(db.getDriver(secondId).make, QStringLiteral("FromB"));
+    }
+#else
+    QSKIP("needs hard links");
+#endif
 }
 
 void TestDriverDatabase::driversTableThatActsByItself_data()
@@ -2421,6 +2864,7 @@ class DriverDatabaseChild : public QObject {
 private slots:
     void useDatabase();
     void holdDatabase();
+    void saveAndHold();
     void readInTheBackground();
 };
 
@@ -2451,6 +2895,22 @@ void DriverDatabaseChild::holdDatabase()
     DriverDatabase db(qEnvironmentVariable("ORVANE_DB_FILE"));
     QVERIFY(ChildCaseReport::write(QJsonDocument(openReport(db)).toJson(QJsonDocument::Compact) + '\n'));
     // Until the parent closes our input, or kills us.
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+    }
+}
+
+// Opens the file, saves a driver "FromA", reports its id and holds the file until killed.
+void DriverDatabaseChild::saveAndHold()
+{
+    QVERIFY(qEnvironmentVariableIsSet("ORVANE_DB_FILE"));
+    DriverDatabase db(qEnvironmentVariable("ORVANE_DB_FILE"));
+    QJsonObject report = openReport(db);
+    DriverRecord r = named(QStringLiteral("FromA"), QStringLiteral("A"));
+    report[QStringLiteral("saveOk")] = db.save(r);
+    report[QStringLiteral("error")] = db.lastError();
+    report[QStringLiteral("id")] = r.id;
+    QVERIFY(ChildCaseReport::write(QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n'));
     char buffer[64];
     while (std::fgets(buffer, sizeof buffer, stdin)) {
     }
