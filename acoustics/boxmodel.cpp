@@ -71,10 +71,12 @@ double bisectFrequency(double lo, double hi, LoSide loSide)
     return std::sqrt(lo * hi);
 }
 
-// Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²).
-double airCompliance(double volumeM3, double c)
+// Acoustic compliance of V m³ of air, m⁵/N: V / (ρ·c²). At a fixed pressure ρ·c² = γ·p₀ does
+// not follow the temperature (the density falls as c² rises), so a chamber is as stiff at any
+// speed of sound, and it is the same ρ·c² with which the drivers' Vas is stated.
+double airCompliance(double volumeM3)
 {
-    return volumeM3 / ((c * airDensity) * c);
+    return volumeM3 / airStiffness;
 }
 
 // Mechanical impedance of the array's suspension (N·s/m): Rms + j(ωM − 1/(ωCms)),
@@ -113,7 +115,7 @@ bool coneFlowPerVolt(const Circuit &k, Complex zLoad, Complex &cone)
     return true;
 }
 
-// ---- vented circuit at an explicit speed of sound --------------------------------------
+// ---- vented circuit ----------------------------------------------------------------------
 
 struct VentedCircuit {
     bool ok = false;
@@ -121,15 +123,15 @@ struct VentedCircuit {
     Complex zm, zbox, zp;
 };
 
-VentedCircuit ventedCircuit(const BoxModel &m, double f, double c)
+VentedCircuit ventedCircuit(const BoxModel &m, double f)
 {
     VentedCircuit k;
-    if (!m.canModelVented() || !positive(f) || !positive(c))
+    if (!m.canModelVented() || !positive(f))
         return k;
     const DriverEquivalent eq = driverEquivalent(m);
     const double omega = twoPi * f;
     const double omegaB = twoPi * m.fb;
-    const double cab = airCompliance(0.001 * m.volumeL, c);
+    const double cab = airCompliance(0.001 * m.volumeL);
     const double map = 1.0 / (omegaB * omegaB * cab);
     const double rap = omegaB * map / m.QL;
     const Complex zc(0.0, -1.0 / (omega * cab));
@@ -143,9 +145,9 @@ VentedCircuit ventedCircuit(const BoxModel &m, double f, double c)
     return k;
 }
 
-VentedFlows ventedFlowsAt(const BoxModel &m, double f, double c)
+VentedFlows ventedFlowsAt(const BoxModel &m, double f)
 {
-    const VentedCircuit k = ventedCircuit(m, f, c);
+    const VentedCircuit k = ventedCircuit(m, f);
     VentedFlows flows;
     if (!coneFlowPerVolt(k, k.zbox, flows.cone))
         return {};
@@ -155,36 +157,36 @@ VentedFlows ventedFlowsAt(const BoxModel &m, double f, double c)
     return flows;
 }
 
-double ventedResponseAt(const BoxModel &m, double f, double c)
+double ventedResponseAt(const BoxModel &m, double f)
 {
-    const VentedFlows flows = ventedFlowsAt(m, f, c);
+    const VentedFlows flows = ventedFlowsAt(m, f);
     return finiteOrZero(twoPi * f * std::abs(flows.cone - flows.port));
 }
 
-double ventedF3At(const BoxModel &m, double c)
+double ventedF3At(const BoxModel &m)
 {
     if (!m.canModelVented())
         return 0;
-    const double ref = ventedResponseAt(m, 1000, c);
+    const double ref = ventedResponseAt(m, 1000);
     if (!(ref > 0))
         return 0;
     const double thr = minus3dBRatio * ref;
-    if (ventedResponseAt(m, 500, c) < thr)
+    if (ventedResponseAt(m, 500) < thr)
         return 0;
-    return bisectFrequency(1, 500, [&](double f) { return ventedResponseAt(m, f, c) < thr; });
+    return bisectFrequency(1, 500, [&](double f) { return ventedResponseAt(m, f) < thr; });
 }
 
-// ---- bandpass circuit at an explicit speed of sound ------------------------------------
+// ---- bandpass circuit --------------------------------------------------------------------
 
 struct Chamber {
     Complex zc, zp;
     bool ported = false;
 };
 
-Chamber chamber(double V, double fb, double QL, double omega, double c)
+Chamber chamber(double V, double fb, double QL, double omega)
 {
     Chamber ch;
-    const double cab = airCompliance(0.001 * V, c);
+    const double cab = airCompliance(0.001 * V);
     ch.zc = Complex(0.0, -1.0 / (omega * cab));
     if (fb > 0) {
         const double omegaB = twoPi * fb;
@@ -196,21 +198,21 @@ Chamber chamber(double V, double fb, double QL, double omega, double c)
     return ch;
 }
 
-Complex chamberImpedanceAt(double V, double fb, double QL, double omega, double c)
+Complex chamberImpedanceAt(double V, double fb, double QL, double omega)
 {
-    if (!positive(V) || !positive(omega) || !positive(c) || std::isnan(fb) || std::isnan(QL))
+    if (!positive(V) || !positive(omega) || std::isnan(fb) || std::isnan(QL))
         return {};
-    const Chamber ch = chamber(V, fb, QL, omega, c);
+    const Chamber ch = chamber(V, fb, QL, omega);
     if (!ch.ported)
         return finiteOrZero(ch.zc);
     return finiteOrZero(ch.zc * ch.zp / (ch.zc + ch.zp));
 }
 
-Complex chamberPortFlowAt(Complex U, double V, double fb, double QL, double omega, double c)
+Complex chamberPortFlowAt(Complex U, double V, double fb, double QL, double omega)
 {
-    if (!positive(fb) || !positive(V) || !positive(omega) || !positive(c) || std::isnan(QL))
+    if (!positive(fb) || !positive(V) || !positive(omega) || std::isnan(QL))
         return {};
-    const Chamber ch = chamber(V, fb, QL, omega, c);
+    const Chamber ch = chamber(V, fb, QL, omega);
     return finiteOrZero((U * (ch.zc * ch.zp / (ch.zc + ch.zp))) / ch.zp);
 }
 
@@ -226,18 +228,18 @@ struct BandpassCircuit {
     Complex zm, zs;
 };
 
-BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth, double c)
+BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth)
 {
     BandpassCircuit k;
-    if (!canModelOrder(m, sixth) || !positive(f) || !positive(c))
+    if (!canModelOrder(m, sixth) || !positive(f))
         return k;
     const DriverEquivalent eq = driverEquivalent(m);
     k.omega = twoPi * f;
     k.zm = suspensionImpedance(m, eq.mms_kg, k.omega);
     k.fbRear = sixth ? m.fb : 0.0;
     k.qlRear = sixth ? m.QL : 0.0;
-    const Complex zRear = chamberImpedanceAt(m.volumeL, k.fbRear, k.qlRear, k.omega, c);
-    const Complex zFront = chamberImpedanceAt(m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
+    const Complex zRear = chamberImpedanceAt(m.volumeL, k.fbRear, k.qlRear, k.omega);
+    const Complex zFront = chamberImpedanceAt(m.volumeFront_L, m.fbFront, m.QLFront, k.omega);
     k.zs = zRear + zFront;
     k.B = eq.BL;
     k.R = eq.Re;
@@ -246,40 +248,40 @@ BandpassCircuit bandpassCircuit(const BoxModel &m, double f, bool sixth, double 
     return k;
 }
 
-BandpassFlows bandpassFlowsAt(const BoxModel &m, double f, bool sixth, double c)
+BandpassFlows bandpassFlowsAt(const BoxModel &m, double f, bool sixth)
 {
-    const BandpassCircuit k = bandpassCircuit(m, f, sixth, c);
+    const BandpassCircuit k = bandpassCircuit(m, f, sixth);
     BandpassFlows flows;
     if (!coneFlowPerVolt(k, k.zs, flows.cone))
         return {};
-    flows.rearPort = chamberPortFlowAt(flows.cone, m.volumeL, k.fbRear, k.qlRear, k.omega, c);
-    flows.frontPort = chamberPortFlowAt(flows.cone, m.volumeFront_L, m.fbFront, m.QLFront, k.omega, c);
+    flows.rearPort = chamberPortFlowAt(flows.cone, m.volumeL, k.fbRear, k.qlRear, k.omega);
+    flows.frontPort = chamberPortFlowAt(flows.cone, m.volumeFront_L, m.fbFront, m.QLFront, k.omega);
     if (!finite(flows.cone))
         return {};
     return flows;
 }
 
-Complex bandpassNetAt(const BoxModel &m, double f, double c)
+Complex bandpassNetAt(const BoxModel &m, double f)
 {
     const bool sixth = m.isBandpass6();
-    const BandpassFlows flows = bandpassFlowsAt(m, f, sixth, c);
+    const BandpassFlows flows = bandpassFlowsAt(m, f, sixth);
     return finiteOrZero(sixth ? flows.frontPort - flows.rearPort : flows.frontPort);
 }
 
-double bandpassResponseAt(const BoxModel &m, double f, double c)
+double bandpassResponseAt(const BoxModel &m, double f)
 {
-    return finiteOrZero(twoPi * f * std::abs(bandpassNetAt(m, f, c)));
+    return finiteOrZero(twoPi * f * std::abs(bandpassNetAt(m, f)));
 }
 
-PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
+PassbandResult bandpassPassbandAt(const BoxModel &m)
 {
     PassbandResult r;
-    if (!m.canModelBandpass() || !positive(c))
+    if (!m.canModelBandpass())
         return r;
     double peak = 0, fPeak = 1;
     for (int i = 0; i < 400; ++i) {
         const double f = std::pow(10.0, i / 399.0 * log10Of500);
-        const double v = bandpassResponseAt(m, f, c);
+        const double v = bandpassResponseAt(m, f);
         if (v > peak) {
             peak = v;
             fPeak = f;
@@ -290,7 +292,7 @@ PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
     r.peakDb = 20.0 * std::log10(peak);
     const double thr = minus3dBRatio * peak;
 
-    const auto response = [&](double f) { return bandpassResponseAt(m, f, c); };
+    const auto response = [&](double f) { return bandpassResponseAt(m, f); };
     r.fLow = response(1) >= thr ? 1.0 : bisectFrequency(1, fPeak, [&](double f) { return response(f) < thr; });
     r.fHigh = response(500) >= thr ? 500.0 : bisectFrequency(fPeak, 500, [&](double f) { return response(f) >= thr; });
 
@@ -298,7 +300,7 @@ PassbandResult bandpassPassbandAt(const BoxModel &m, double c)
         const double a = std::log10(r.fLow), b = std::log10(r.fHigh);
         double smallest = 1e30, largest = 0;
         for (int l = 0; l < 400; ++l) {
-            const double v = bandpassResponseAt(m, std::pow(10.0, a + l / 399.0 * (b - a)), c);
+            const double v = bandpassResponseAt(m, std::pow(10.0, a + l / 399.0 * (b - a)));
             if (v > 0) {
                 smallest = std::min(smallest, v);
                 largest = std::max(largest, v);
@@ -462,7 +464,7 @@ double totalVasM3(const BoxModel &e)
 }
 
 // Sealed: alpha = VasT/Vb, fc = fs·√(1+alpha), qtc = Qts·√(1+alpha), f3 closed box.
-void sealedResults(BoxModel &out, const BoxModel &e, double)
+void sealedResults(BoxModel &out, const BoxModel &e)
 {
     const double vasT = totalVasM3(e);
     const double vb = 0.001 * e.volumeL;
@@ -474,7 +476,7 @@ void sealedResults(BoxModel &out, const BoxModel &e, double)
 }
 
 // Infinite baffle: fc = fs, qtc = Qts, f3 closed box.
-void baffleResults(BoxModel &out, const BoxModel &e, double)
+void baffleResults(BoxModel &out, const BoxModel &e)
 {
     out.fc = e.fs;
     out.qtc = e.Qts;
@@ -482,18 +484,18 @@ void baffleResults(BoxModel &out, const BoxModel &e, double)
 }
 
 // Vented: alpha = VasT/Vb, fc = fb, f3 of the circuit.
-void ventedResults(BoxModel &out, const BoxModel &e, double c)
+void ventedResults(BoxModel &out, const BoxModel &e)
 {
     out.alpha = finiteOrZero(totalVasM3(e) / (0.001 * e.volumeL));
     out.fc = finiteOrZero(e.fb);
-    out.f3 = ventedF3At(e, c);
+    out.f3 = ventedF3At(e);
 }
 
 // Bandpass: fc = fbFront, the passband, f3 its lower edge.
-void bandpassResults(BoxModel &out, const BoxModel &e, double c)
+void bandpassResults(BoxModel &out, const BoxModel &e)
 {
     out.fc = finiteOrZero(e.fbFront);
-    const PassbandResult r = bandpassPassbandAt(e, c);
+    const PassbandResult r = bandpassPassbandAt(e);
     out.bpLow = r.fLow;
     out.bpHigh = r.fHigh;
     out.bpRipple = r.rippleDb;
@@ -680,7 +682,7 @@ double arrayPower(const BoxModel &m, double watts, bool perDriver)
 
 VentedFlows ventedVolumeVelocities(const BoxModel &m, double f)
 {
-    return ventedFlowsAt(m, f, enclosureSpeedOfSound);
+    return ventedFlowsAt(m, f);
 }
 
 std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f)
@@ -691,7 +693,7 @@ std::complex<double> ventedNetVolumeVelocity(const BoxModel &m, double f)
 
 double ventedResponse(const BoxModel &m, double f)
 {
-    return ventedResponseAt(m, f, enclosureSpeedOfSound);
+    return ventedResponseAt(m, f);
 }
 
 double ventedConeResponse(const BoxModel &m, double f)
@@ -711,13 +713,13 @@ double ventedGroupDelay(const BoxModel &m, double f)
 
 double ventedImpedance(const BoxModel &m, double f)
 {
-    const VentedCircuit k = ventedCircuit(m, f, enclosureSpeedOfSound);
+    const VentedCircuit k = ventedCircuit(m, f);
     return terminalImpedance(m, k, k.zbox);
 }
 
 double ventedF3(const BoxModel &m)
 {
-    return ventedF3At(m, enclosureSpeedOfSound);
+    return ventedF3At(m);
 }
 
 // ---- closed box ------------------------------------------------------------------------
@@ -763,27 +765,27 @@ double closedBoxF3(double fc, double qtc)
 
 std::complex<double> chamberImpedance(double V, double fb, double QL, double omega)
 {
-    return chamberImpedanceAt(V, fb, QL, omega, enclosureSpeedOfSound);
+    return chamberImpedanceAt(V, fb, QL, omega);
 }
 
 std::complex<double> chamberPortVolumeVelocity(std::complex<double> U, double V, double fb, double QL, double omega)
 {
-    return chamberPortFlowAt(U, V, fb, QL, omega, enclosureSpeedOfSound);
+    return chamberPortFlowAt(U, V, fb, QL, omega);
 }
 
 BandpassFlows bandpassVolumeVelocities(const BoxModel &m, double f, bool sixth)
 {
-    return bandpassFlowsAt(m, f, sixth, enclosureSpeedOfSound);
+    return bandpassFlowsAt(m, f, sixth);
 }
 
 std::complex<double> bandpassNetVolumeVelocity(const BoxModel &m, double f)
 {
-    return bandpassNetAt(m, f, enclosureSpeedOfSound);
+    return bandpassNetAt(m, f);
 }
 
 double bandpassResponse(const BoxModel &m, double f)
 {
-    return bandpassResponseAt(m, f, enclosureSpeedOfSound);
+    return bandpassResponseAt(m, f);
 }
 
 double bandpassRearPortResponse(const BoxModel &m, double f)
@@ -803,13 +805,13 @@ double bandpassGroupDelay(const BoxModel &m, double f)
 
 double bandpassImpedance(const BoxModel &m, double f)
 {
-    const BandpassCircuit k = bandpassCircuit(m, f, m.isBandpass6(), enclosureSpeedOfSound);
+    const BandpassCircuit k = bandpassCircuit(m, f, m.isBandpass6());
     return terminalImpedance(m, k, k.zs);
 }
 
 PassbandResult bandpassPassband(const BoxModel &m)
 {
-    return bandpassPassbandAt(m, enclosureSpeedOfSound);
+    return bandpassPassbandAt(m);
 }
 
 // ---- results ---------------------------------------------------------------------------
@@ -838,7 +840,7 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
         return out;
     out.eta0 = eta0;
     out.spl = halfSpaceSplOneWatt + 10.0 * std::log10(std::max(eta0, smallestEfficiency));
-    encTypeModel(e.encType).results(out, e, c);
+    encTypeModel(e.encType).results(out, e);
     return out;
 }
 

@@ -21,8 +21,9 @@
 //   the functions convert to SI themselves.
 // - Circuits are lumped, without voice-coil inductance and without radiation load.
 //   Volume velocities are in m³/s per volt at the terminals of the array's equivalent circuit.
-// - c is enclosureSpeedOfSound (m/s), ρ is airDensity (1.2 kg/m³); a chamber of V m³ has
-//   the acoustic compliance V / (ρ·c²).
+// - A chamber of V m³ has the acoustic compliance V / airStiffness (ρ·c² at 1.2 kg/m³ and
+//   344 m/s, the ρ·c² of the drivers' Vas, which at a fixed pressure no temperature changes).
+//   The speed of sound c (enclosureSpeedOfSound) sets port lengths and the efficiency.
 // - Bad input (a member or argument at 0, negative, NaN or infinite where a value above 0
 //   is needed) gives the function's "cannot compute" value, stated with each function;
 //   no function returns NaN or infinity.
@@ -450,9 +451,9 @@ struct EncTypeModel {
     // BoxModel::coneExcursion at f (Hz) and P (W), for a model that passed canComputeImpedance
     // and f, P above 0.
     double (*coneExcursion)(const BoxModel &m, double f, double P);
-    // Writes the type's alpha, fc, qtc, f3 (and passband results) of the effective model e at
-    // the speed of sound c (m/s) into out, whose alpha … f3 are 0 and whose spl is set.
-    void (*results)(BoxModel &out, const BoxModel &e, double c);
+    // Writes the type's alpha, fc, qtc, f3 (and passband results) of the effective model e
+    // into out, whose alpha … f3 are 0 and whose spl is set.
+    void (*results)(BoxModel &out, const BoxModel &e);
     int flags; // EncTypeFlag values
 
     constexpr bool has(int flag) const { return (flags & flag) != 0; }
@@ -481,7 +482,7 @@ double arrayPower(const BoxModel &m, double watts, bool perDriver);
 
 // Cone and port volume velocities at f (Hz) for 1 V on the array's equivalent circuit:
 //   Cms = 1/((2π·fs)²·M), Rms = 2π·fs·M/Qms, Zm = Rms + j(ωM − 1/(ωCms)),
-//   Cab = Vb/(ρc²), Map = 1/(ωb²·Cab), Rap = ωb·Map/QL, Zbox = Zc ∥ (Rap + jωMap),
+//   Cab = Vb/airStiffness, Map = 1/(ωb²·Cab), Rap = ωb·Map/QL, Zbox = Zc ∥ (Rap + jωMap),
 //   u = B / (R·Zm + B² + R·S²·Zbox), cone = S·u, port = cone·Zbox/Zp.
 // Both 0 when canModelVented fails or f is not above 0.
 VentedFlows ventedVolumeVelocities(const BoxModel &m, double f);

@@ -69,11 +69,13 @@ PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSize &por
     }
 
     const int n = portCount(port.count);
-    // Helmholtz resonator: the box compliance against the mass of the air in the ports.
-    const double ca = 0.001 * volume_L / (airDensity * c * c);
+    // Helmholtz resonator: the box compliance against the mass of the air in the ports. The
+    // stiffness ρ·c² is fixed, so the air's density is what follows the speed of sound.
+    const double ca = 0.001 * volume_L / airStiffness;
     const double omegaB = twoPi * tuning_Hz;
     const double ma = 1.0 / (omegaB * omegaB * ca);
-    g.effectiveLength_m = n * ma * g.area_m2 / airDensity;
+    const double density = airStiffness / (c * c);
+    g.effectiveLength_m = n * ma * g.area_m2 / density;
     if (!std::isfinite(g.effectiveLength_m))
         return PortGeometry();
 

@@ -58,7 +58,8 @@ struct PortGeometry {
 };
 
 // Figures of the ports tuning V litres to fb Hz at the speed of sound c (m/s):
-//   Ca = 0.001·V / (ρ·c²), Ma = 1 / ((2π·fb)²·Ca), Leff = N·Ma·Sp / ρ (ρ = 1.2 kg/m³);
+//   Ca = 0.001·V / airStiffness, Ma = 1 / ((2π·fb)²·Ca), Leff = N·Ma·Sp / ρ with the density
+//   ρ = airStiffness / c² at that speed, so Leff = N·Sp·c² / ((2π·fb)²·0.001·V);
 //   end correction: rectangular factor[walls]·De; round C0 + (C1 − C0)·x with C0 = 0.732·D,
 //   C1 = 0.8216·D, x = depth / (Leff − C0) clamped to 0..1 (0 when Leff ≤ C0);
 //   L = Leff − correction; inner surface perimeter·L; air N·Sp·L;

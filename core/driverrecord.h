@@ -34,6 +34,9 @@ inline const char *const enteredValueColor = "#2e7d32";
 // Fixed constants of the driver derivation and of the acoustic model.
 inline constexpr double airDensity = 1.2;            // kg/m³
 inline constexpr double defaultSpeedOfSound = 344.0; // m/s
+// ρ·c² (Pa): the stiffness of air behind Vas and in every chamber. At a fixed pressure it is
+// γ·p₀ whatever the temperature, so it stays at these values when the speed of sound changes.
+inline constexpr double airStiffness = airDensity * defaultSpeedOfSound * defaultSpeedOfSound;
 
 // One loudspeaker driver. Members are stored in SI units except Xmax, Xlim, Hg (mm),
 // Vd (cm³), spl (dB) and KLe (datasheet unit). Member names are the database columns.

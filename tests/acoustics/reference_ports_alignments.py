@@ -64,6 +64,7 @@ PORTS = [
     ("rect walls 7 clamp", (30, 45, 1, True), dict(w=80, h=40, walls=7)),
     ("three round deep", (20, 60, 3, False), dict(d=50, thick=2, depth=500)),
     ("round at 331.3", (50, 35, 1, False), dict(d=75, thick=3, c=331.3)),
+    ("round at 349.2", (50, 35, 1, False), dict(d=75, thick=3, c=349.2)),
     ("round no wall", (20, 80, 1, False), dict(d=60, depth=40)),
     ("round too large", (100, 120, 1, False), dict(d=40, depth=30)),
     ("rect too large", (100, 120, 1, True), dict(w=30, h=20, walls=3)),
@@ -144,3 +145,37 @@ for q in (0.25, 0.3, 0.35, 0.4, 0.45, 0.5):
     for label, fb in (("new", fb_new), ("old", fb_old)):
         peak = max(20 * math.log10(vented(d, vb, fb, 7, f) / hi) for f in freqs)
         print(" qts", q, label, "fb", g(fb), "peak", g(peak))
+
+
+def vented_f3(d, vb_l, fb, ql, stiffness):
+    """The −3 dB point below the 1 kHz level, with the box's compliance Vb / stiffness."""
+    w_b, v = 2 * math.pi * fb, vb_l / 1000
+
+    def level(f):
+        w = 2 * math.pi * f
+        cab = v / stiffness
+        map_, m = 1 / (w_b * w_b * cab), d["mms"]
+        rap = w_b * map_ / ql
+        cms = 1 / ((2 * math.pi * d["fs"]) ** 2 * m)
+        rms = 2 * math.pi * d["fs"] * m / d["qms"]
+        zm = rms + 1j * (w * m - 1 / (w * cms))
+        zc, zp = -1j / (w * cab), rap + 1j * w * map_
+        zb = zc * zp / (zc + zp)
+        u = d["bl"] / (d["re"] * zm + d["bl"] ** 2 + d["re"] * d["sd"] ** 2 * zb)
+        return w * abs(d["sd"] * u * (1 - zb / zp))
+
+    thr = 10 ** (-3 / 20) * level(1000)
+    lo, hi = 1.0, 500.0
+    for _ in range(200):
+        mid = math.sqrt(lo * hi)
+        lo, hi = (mid, hi) if level(mid) < thr else (lo, mid)
+    return math.sqrt(lo * hi)
+
+
+print("b4 box at three speeds of sound (rho*c^2 of the box fixed at 1.2*344^2, and as if it followed c):")
+d = driver(0.4)
+print(" driver mms_g", g(d["mms"] * 1000), "bl", g(d["bl"]), "qes", g(d["qes"]))
+vb, fb = b4(0.4, 50, 30)
+for c in (331.3, 344.0, 349.2):
+    print(" c", c, "f3", g(vented_f3(d, vb, fb, 7, RHO * 344 * 344)),
+          "following c", g(vented_f3(d, vb, fb, 7, RHO * c * c)))

@@ -83,7 +83,7 @@ private slots:
     void ventedImpedanceTendsToRe();
     void ventedGroupDelayStep_data();
     void ventedGroupDelayStep();
-    void ventedSpeedOfSoundMatters();
+    void ventedCircuitKeepsItsStiffness();
 
     void closedBoxForms_data();
     void closedBoxForms();
@@ -217,17 +217,21 @@ void TestAcoustics::ventedGroupDelayStep()
     QCOMPARE_REL(ventedGroupDelay(ventedExample(), f), delay, 1e-8);
 }
 
-void TestAcoustics::ventedSpeedOfSoundMatters()
+void TestAcoustics::ventedCircuitKeepsItsStiffness()
 {
+    // ρ·c² of the air in the box does not follow the speed of sound, and the port's mass comes
+    // from the tuning, so nothing of the circuit changes with c.
     const BoxModel m = ventedExample();
     const double at344 = ventedImpedance(m, 40);
-    double at300 = 0;
-    {
-        const SpeedOfSoundGuard air(300.0);
-        at300 = ventedImpedance(m, 40);
+    const double response344 = ventedResponse(m, 25);
+    const BoxModel bp = bandpass4Example();
+    const double bandpass344 = bandpassResponse(bp, 50);
+    for (const double c : {300.0, 331.3, 349.2}) {
+        const SpeedOfSoundGuard air(c);
+        QCOMPARE(ventedImpedance(m, 40), at344);
+        QCOMPARE(ventedResponse(m, 25), response344);
+        QCOMPARE(bandpassResponse(bp, 50), bandpass344);
     }
-    QVERIFY(std::fabs(at300 - at344) > 0.01);
-    QCOMPARE(ventedImpedance(m, 40), at344);
 }
 
 void TestAcoustics::closedBoxForms_data()

@@ -50,6 +50,8 @@ private slots:
     void bandpassResults_data();
     void bandpassResults();
     void resultsUseTheGivenSpeedOfSound();
+    void chambersKeepTheirStiffness_data();
+    void chambersKeepTheirStiffness();
     void resultsFoldAddedMassButKeepTheModel();
     void invalidModelZeroesResults_data();
     void invalidModelZeroesResults();
@@ -519,20 +521,39 @@ void TestBoxModel::resultsUseTheGivenSpeedOfSound()
     QCOMPARE_REL(r.eta0, 0.004386490845, 1e-9);
     QCOMPARE_REL(r.spl, 88.44117227, 1e-9);
     QCOMPARE(enclosureSpeedOfSound, 344.0);
+}
 
-    // The vented f3 follows c too: at 300 m/s the box is stiffer, so the answer differs from
-    // that at 344 m/s and equals ventedF3 with the global set to 300.
-    BoxModel v = exampleDriver(1);
-    v.volumeL = 60;
-    v.fb = 30;
-    const double f3At300 = computeModelResults(v, 300.0).f3;
-    double expected = 0;
-    {
-        const SpeedOfSoundGuard air(300.0);
-        expected = ventedF3(v);
-    }
-    QCOMPARE(f3At300, expected);
-    QVERIFY(std::fabs(f3At300 - 32.96354005) > 0.01);
+void TestBoxModel::chambersKeepTheirStiffness_data()
+{
+    QTest::addColumn<double>("c");
+    // B4 box for a driver built from its physical values (qts 0.4, qms 5, fs 30 Hz, Vas 50 L,
+    // Re 6 Ω, Sd 500 cm², with Vas = ρc²·Sd²·Cms at 1.2 kg/m³ and 344 m/s): Vb 50 L,
+    // fb = 0.42·fs·Qts^-0.9 = 28.7419714 Hz, QL 7. Its f3, with the box's compliance
+    // Vb / (1.2·344²) at any speed of sound, is 29.14130728 Hz (f3/fs 0.9714; python3, the
+    // circuit from its element definitions). With Vb / (1.2·c²) it would be 28.4412751 Hz at
+    // 331.3 m/s and 29.4512894 Hz at 349.2 m/s.
+    QTest::newRow("0 °C") << 331.3;
+    QTest::newRow("default") << 344.0;
+    QTest::newRow("30 °C") << 349.2;
+}
+
+void TestBoxModel::chambersKeepTheirStiffness()
+{
+    QFETCH(double, c);
+    BoxModel m = exampleDriver(EncVented);
+    m.Qts = 0.4;
+    m.Qms = 5;
+    m.Qes = 0.4347826087;
+    m.mms_g = 199.8323931;
+    m.BL = 22.79938065;
+    m.Sd_cm2 = 500;
+    m.volumeL = 50;
+    m.fb = 28.7419714;
+    m.QL = 7;
+    const BoxModel r = computeModelResults(m, c);
+    QCOMPARE_REL(r.f3, 29.14130728, 1e-6);
+    const SpeedOfSoundGuard air(c);
+    QCOMPARE_REL(ventedF3(m), 29.14130728, 1e-6);
 }
 
 void TestBoxModel::resultsFoldAddedMassButKeepTheModel()
