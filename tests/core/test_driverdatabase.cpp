@@ -2732,6 +2732,8 @@ void TestDriverDatabase::changeDuringTheBackgroundRead()
         QVERIFY(db.save(added));
         changedId = added.id;
         ++expected;
+        // The read of the old drivers did not keep the save in the log.
+        QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), qint64(0));
     }
     QVERIFY(!cache->isLoading());
 
