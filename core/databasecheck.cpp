@@ -1,6 +1,7 @@
 #include "core/databasecheck.h"
 
 #include "core/drivercolumns.h"
+#include "core/drivertableschema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,7 +165,10 @@ QString driversTableProblem(const QSqlDatabase &connection)
     // A generated column is computed on every read or write; a default expression on every
     // insert, of any size; a column the program does not know and that must not be NULL
     // without a default makes every insert fail. Plain added columns are welcome.
-    if (!q.exec(QStringLiteral("SELECT name, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo('drivers')")))
+    // A long default is judged by its length alone, before its text is fetched.
+    if (!q.exec(QStringLiteral("SELECT name, \"notnull\", CASE WHEN length(dflt_value) <= %1 THEN dflt_value END, "
+                               "hidden, length(dflt_value) FROM pragma_table_xinfo('drivers')")
+                    .arg(maxColumnDefaultChars)))
         return q.lastError().text();
     QStringList columns;
     while (q.next()) {
@@ -177,6 +181,8 @@ QString driversTableProblem(const QSqlDatabase &connection)
         }
         if (isKnownColumn(name))
             continue; // every insert and update writes it
+        if (q.value(4).toLongLong() > maxColumnDefaultChars)
+            continue; // named with the definition
         const QVariant dflt = q.value(2);
         const bool noDefault =
             dflt.isNull() || dflt.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
@@ -187,6 +193,12 @@ QString driversTableProblem(const QSqlDatabase &connection)
     }
     if (q.lastError().isValid())
         return q.lastError().text();
+
+    QString definitionError;
+    for (const QString &problem : driversDefinitionProblems(connection, &definitionError))
+        found(problem);
+    if (!definitionError.isEmpty())
+        return definitionError;
 
     // A collation is looked up at every query that compares the column; one that only the
     // program that wrote the file had makes every listing fail.

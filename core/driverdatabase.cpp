@@ -3,6 +3,7 @@
 #include "core/databasecheck.h"
 #include "core/drivercolumns.h"
 #include "core/driverreader.h"
+#include "core/drivertableschema.h"
 #include "core/sidefiles.h"
 
 #include <QCoreApplication>
@@ -532,7 +533,16 @@ bool DriverDatabase::checkContents(const QSqlDatabase &connection, bool checkPag
             return false;
         }
     }
-    return true;
+    return checkTextLengths(connection, checkPages);
+}
+
+bool DriverDatabase::checkTextLengths(const QSqlDatabase &connection, bool unknownFile)
+{
+    // The program writes no longer texts, so a file as it last left them has none.
+    if (!unknownFile)
+        return true;
+    errorText = driverTextLengthProblem(connection);
+    return errorText.isEmpty();
 }
 
 bool DriverDatabase::checkDriversTable(QSqlQuery &q)
@@ -797,6 +807,10 @@ bool DriverDatabase::save(DriverRecord &record)
     }
     if (!insert)
         q.bindValue(QStringLiteral(":id"), record.id);
+    if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
+        errorText = tooLong;
+        return false;
+    }
     bindRecord(q, record);
     // In a transaction, so that a statement that did not change exactly the one row is undone.
     if (!db.transaction()) {
@@ -1051,6 +1065,11 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
                 errorText = insert.error();
             for (qsizetype i = 0; ok && i < count; ++i) {
                 recordAt(i, record);
+                if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
+                    errorText = tooLong;
+                    ok = false;
+                    break;
+                }
                 const qint64 id = insert.insert(record);
                 ok = id > 0 && keepId(id);
                 if (id <= 0)
@@ -1060,6 +1079,11 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
             ok = q.prepare(driverInsertSql());
             for (qsizetype i = 0; ok && i < count; ++i) {
                 recordAt(i, record);
+                if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
+                    errorText = tooLong;
+                    ok = false;
+                    break;
+                }
                 bindRecord(q, record);
                 ok = q.exec() && q.numRowsAffected() == 1 && keepId(q.lastInsertId().toLongLong());
             }

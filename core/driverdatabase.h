@@ -105,6 +105,7 @@ private:
     // checkPages: also read every page (PRAGMA quick_check).
     bool checkContents(const QSqlDatabase &connection, bool checkPages);
     bool checkDriversTable(QSqlQuery &query);
+    bool checkTextLengths(const QSqlDatabase &connection, bool unknownFile);
     bool createSchema();
     bool requireWritable();
     bool readFailed(const QString &error, bool *ok) const;

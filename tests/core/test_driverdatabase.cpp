@@ -1,3 +1,4 @@
+#include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "core/driverreader.h"
 #include "otheruser.h"
@@ -549,6 +550,9 @@ private slots:
     void killedInstanceByAnotherName();
     void driversTableThatActsByItself_data();
     void driversTableThatActsByItself();
+    void textsLongerThanTheProgramWrites_data();
+    void textsLongerThanTheProgramWrites();
+    void longTextsAreNotWritten();
     void unreadableAfterOpen_data();
     void unreadableAfterOpen();
     void sideFilesOfAnotherUser();
@@ -1910,6 +1914,73 @@ void TestDriverDatabase::driversTableThatActsByItself_data()
         << QStringList{add + "colour TEXT"} + collated("colour TEXT", "colour TEXT COLLATE Latin1_General")
         << header + "column \"colour\" with the collation \"Latin1_General\", which SQLite does not have.";
 
+    // A known column's declared type decides what a written value becomes: a make declared
+    // INTEGER stores "007" as 7.
+    QTest::newRow("known texts declared as numbers")
+        << QStringList{QString(olderTableSql)
+                           .replace("make TEXT NOT NULL", "make INTEGER NOT NULL")
+                           .replace("model TEXT NOT NULL", "model NUMERIC NOT NULL")}
+        << header + "column \"make\" declared \"INTEGER\", column \"model\" declared \"NUMERIC\".";
+    QTest::newRow("date and value of other affinities")
+        << QStringList{QString(olderTableSql)
+                           .replace("date_measured TEXT", "date_measured DATE")
+                           .replace("Re REAL", "Re BIGINT")
+                           .replace("notes TEXT", "notes")}
+        << header + "column \"date_measured\" declared \"DATE\", column \"notes\" declared without a type, "
+                    "column \"Re\" declared \"BIGINT\".";
+    QTest::newRow("column added by someone else before the program")
+        << QStringList{olderTableSql, add + "v_meas TEXT DEFAULT '1.0'"}
+        << header + "column \"v_meas\" declared \"TEXT\".";
+    QTest::newRow("flag declared as text")
+        << QStringList{driverCreateTableSql().replace("IF NOT EXISTS ", "").replace("is_dvc INTEGER", "is_dvc VARCHAR")}
+        << header + "column \"is_dvc\" declared \"VARCHAR\".";
+
+    // Clauses SQLite evaluates on the program's writes.
+    QTest::newRow("table check") << QStringList{withTail(", CHECK (length(randomblob(30)) > 0)")}
+                                 << header + "the check \"length(randomblob(30)) > 0\".";
+    QTest::newRow("named column check and check of an added column")
+        << QStringList{add + "colour TEXT CHECK (colour <> 'red')"} +
+               collated("Qts REAL", "Qts REAL CONSTRAINT low CHECK(Qts < 2)")
+        << header + "the check \"Qts < 2\", the check \"colour <> 'red'\".";
+    QTest::newRow("unique pair") << QStringList{withTail(", UNIQUE (make, model)")}
+                                 << header + "UNIQUE constraint on \"make\", \"model\".";
+    QTest::newRow("unique replacing others")
+        << QStringList{QString(olderTableSql)
+                           .replace("model TEXT NOT NULL", "model TEXT NOT NULL UNIQUE ON CONFLICT REPLACE")}
+        << header + "UNIQUE constraint on \"model\", the clause \"ON CONFLICT REPLACE\".";
+    QTest::newRow("NOT NULL that drops the write")
+        << QStringList{QString(olderTableSql).replace("make TEXT NOT NULL", "make TEXT NOT NULL ON CONFLICT IGNORE")}
+        << header + "the clause \"ON CONFLICT IGNORE\".";
+    QTest::newRow("NOT NULL on texts the program leaves empty")
+        << QStringList{QString(olderTableSql)
+                           .replace("notes TEXT", "notes TEXT NOT NULL DEFAULT ''")
+                           .replace("date_measured TEXT", "date_measured TEXT NOT NULL")}
+        << header + "column \"date_measured\" that must not be NULL, column \"notes\" that must not be NULL.";
+    QTest::newRow("literal default of 100 KB")
+        << QStringList{add + QStringLiteral("big TEXT DEFAULT '%1'").arg(QString(100 * 1024, QLatin1Char('x')))}
+        << header + "column \"big\" with a default of 102402 characters.";
+    QTest::newRow("long default of a known column")
+        << QStringList{QString(olderTableSql)
+                           .replace("notes TEXT", QStringLiteral("notes TEXT DEFAULT x'%1'").arg(QString(5000, '0')))}
+        << header + "column \"notes\" with a default of 5003 characters.";
+    QTest::newRow("definition of more than a MiB")
+        << QStringList{withTail(QStringLiteral(", c TEXT /* %1 */").arg(QString(1024 * 1024, QLatin1Char('c'))))}
+        << header + QStringLiteral("a definition of %1 bytes.").arg(olderTableSql.size() + 15 + 1024 * 1024);
+
+    QTest::newRow("other names of the program's affinities")
+        << QStringList{QString(olderTableSql)
+                           .replace("make TEXT NOT NULL", "make VARCHAR(80) NOT NULL")
+                           .replace("model TEXT NOT NULL", "model NATIVE CHARACTER(20) NOT NULL")
+                           .replace("notes TEXT", "notes CLOB")
+                           .replace("Re REAL", "Re DOUBLE PRECISION")
+                           .replace("fs REAL", "fs FLOAT")}
+        << QString();
+    QTest::newRow("NOT NULL on values the program always writes, keywords in names and comments")
+        << QStringList{QString(olderTableSql)
+                           .replace("Re REAL", "Re REAL NOT NULL DEFAULT 0")
+                           .replace("Le REAL", "Le REAL, \"check\" TEXT DEFAULT 'ON CONFLICT ROLLBACK', "
+                                               "[unique] INT /* CHECK (0) */, conflict TEXT -- CHECK (1)\n")}
+        << QString();
     QTest::newRow("plain added columns and literal defaults") << QStringList{add + "colour TEXT",
                                                                              add + "rating INTEGER NOT NULL DEFAULT 3",
                                                                              add + "a TEXT DEFAULT 'it''s'",
@@ -1982,6 +2053,111 @@ void TestDriverDatabase::driversTableThatActsByItself()
     QVERIFY(db.remove(1));
     QCOMPARE(idsOf(db.search(QString(), &ok)), (QList<int>{r.id, 2}));
     QVERIFY(ok);
+}
+
+void TestDriverDatabase::textsLongerThanTheProgramWrites_data()
+{
+    // The one-line fields of the forms hold 32767 characters, a CSV line 1 MiB.
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("error");
+    const QString plain = QStringLiteral("\"Alpha 1\" (id 1)");
+    QTest::newRow("make of 10 MB") << QStringList{"make"} << 10 * 1024 * 1024
+                                   << QStringLiteral("The driver \"%1%2\" (id 1) has a make longer than 32767 "
+                                                     "characters, more than Orvane writes.")
+                                          .arg(QStringLiteral("Alpha") + QString(55, QLatin1Char('0')), QChar(0x2026));
+    QTest::newRow("model") << QStringList{"model"} << 32768
+                           << QStringLiteral("The driver \"Alpha 1%1%2\" (id 1) has a model longer than 32767 "
+                                             "characters, more than Orvane writes.")
+                                  .arg(QString(53, QLatin1Char('0')), QChar(0x2026));
+    QTest::newRow("measured by") << QStringList{"measured_by"} << 32768
+                                 << QStringLiteral("The driver %1 has a \"measured by\" longer than 32767 "
+                                                   "characters, more than Orvane writes.")
+                                        .arg(plain);
+    QTest::newRow("note longer than a CSV line")
+        << QStringList{"notes"} << 1024 * 1024 + 1
+        << QStringLiteral("The driver %1 has a note longer than 1048576 characters, more than Orvane writes.")
+               .arg(plain);
+    QTest::newRow("names at their longest") << QStringList{"make", "model", "measured_by"} << 32767 << QString();
+    QTest::newRow("note at its longest") << QStringList{"notes"} << 1024 * 1024 << QString();
+}
+
+void TestDriverDatabase::textsLongerThanTheProgramWrites()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(int, length);
+    QFETCH(QString, error);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << QStringLiteral("%1 = %1 || substr(hex(zeroblob(%2)), 1, %2 - length(%1))").arg(c).arg(length);
+    QString sqlError;
+    QVERIFY2(runOnFile(file,
+                       {QStringLiteral("UPDATE drivers SET measured_by = '', notes = '' WHERE id = 1"),
+                        QStringLiteral("UPDATE drivers SET %1 WHERE id = 1").arg(sets.join(QStringLiteral(", ")))},
+                       &sqlError),
+             qPrintable(sqlError));
+    QCOMPARE(queryFile(file, QStringLiteral("SELECT length(%1) FROM drivers WHERE id = 1").arg(columns.first())),
+             (QList<QVariantList>{{length}}));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    DriverDatabase db(file);
+    if (!error.isEmpty()) {
+        QVERIFY(!db.open());
+        QCOMPARE(db.lastError(), error);
+        QCOMPARE(filesBeside(file), before);
+        return;
+    }
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    DriverRecord r = db.getDriver(1);
+    QCOMPARE((columns.first() == QLatin1String("notes") ? r.notes : r.make).size(), length);
+    // A driver at the longest the program writes is saved and opens again.
+    r.fs = 31.0;
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    db.close();
+    QVERIFY(runOnFile(file, {QStringLiteral("UPDATE drivers SET fs = 32 WHERE id = 2")}));
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.getDriver(1).fs, 31.0);
+}
+
+void TestDriverDatabase::longTextsAreNotWritten()
+{
+    // What the program would refuse to open it never writes: a save and an import of a
+    // driver with a text longer than that fail and store nothing.
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord kept = named(QStringLiteral("Kept"), QStringLiteral("1"));
+    QVERIFY(db.save(kept));
+    DriverRecord longMake = named(QString(32768, QLatin1Char('m')), QStringLiteral("2"));
+    QVERIFY(!db.save(longMake));
+    QCOMPARE(db.lastError(), QStringLiteral("The driver \"%1%2\" has a make longer than 32767 characters.")
+                                 .arg(QString(60, QLatin1Char('m')), QChar(0x2026)));
+    QCOMPARE(longMake.id, -1);
+    DriverRecord edited = kept;
+    edited.notes = QString(1024 * 1024 + 1, QLatin1Char('n'));
+    QVERIFY(!db.save(edited));
+    QCOMPARE(db.lastError(), QStringLiteral("The driver \"Kept 1\" has a note longer than 1048576 characters."));
+
+    QList<DriverRecord> imported{named(QStringLiteral("New"), QStringLiteral("3")), named(QStringLiteral("Odd"), "4")};
+    imported[1].measured_by = QString(40000, QLatin1Char('b'));
+    for (bool replace : {false, true}) {
+        QVERIFY(!db.insertAll(imported, replace));
+        QCOMPARE(db.lastError(),
+                 QStringLiteral("The driver \"Odd 4\" has a \"measured by\" longer than 32767 characters."));
+    }
+    bool ok = false;
+    const QList<DriverRecord> stored = db.allDrivers(&ok);
+    QVERIFY(ok);
+    QCOMPARE(idsOf(stored), QList<int>{kept.id});
+    QCOMPARE(stored.first().notes, QString());
 }
 
 void TestDriverDatabase::unreadableAfterOpen_data()
