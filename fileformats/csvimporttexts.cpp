@@ -31,6 +31,8 @@ QString csvImportRefusal(const DriverCsvParseResult &parsed)
     if (parsed.longLine > 0)
         return QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
             .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars));
+    if (parsed.headerNotUtf8)
+        return QStringLiteral("The file is not UTF-8 text; nothing was imported.");
     if (!parsed.missingColumn.isEmpty())
         return QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
             .arg(parsed.missingColumn);

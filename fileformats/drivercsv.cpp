@@ -713,6 +713,7 @@ private:
         for (const QString &key : requiredCsvColumns) {
             if (!columns.contains(key)) {
                 result.missingColumn = key;
+                result.headerNotUtf8 = line.contains(QChar(0)) || line.contains(QChar(QChar::ReplacementCharacter));
                 return false;
             }
         }

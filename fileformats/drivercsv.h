@@ -124,6 +124,9 @@ struct DriverCsvParseResult {
     QString fileError;
     // First required key the header lacks; empty when all are present.
     QString missingColumn;
+    // The header that lacks it holds what no UTF-8 text holds (a NUL, as UTF-16 read as UTF-8
+    // has, or bytes UTF-8 never uses).
+    bool headerNotUtf8 = false;
     // Drivers of the kept lines, in file order.
     CsvDriverList records;
     // Number of the first line longer than maxCsvLineChars (then nothing is kept); 0 if none.

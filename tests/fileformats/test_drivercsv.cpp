@@ -1,3 +1,4 @@
+#include "fileformats/csvimporttexts.h"
 #include "fileformats/drivercsv.h"
 
 #include "fileformats/csvfixtures.h"
@@ -93,6 +94,8 @@ private slots:
     void parseMultiLineNotes();
     void parseBomAndCrLf();
     void parseBinaryFile();
+    void headerThatIsNotUtf8_data();
+    void headerThatIsNotUtf8();
     void parseVeryLongField();
     void parseQuotesInsideFields();
     void parseCrOnlyLineEnds();
@@ -435,6 +438,38 @@ void TestDriverCsv::parseBinaryFile()
     const DriverCsvParseResult result = parseDriverCsv(decodeCsvBytes(bytes), importDay);
     QCOMPARE(result.missingColumn, QStringLiteral("make"));
     QVERIFY(result.records.isEmpty());
+}
+
+void TestDriverCsv::headerThatIsNotUtf8_data()
+{
+    // A file whose header lacks a column: the reason shown depends on whether it is UTF-8 text.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    const QString text = QStringLiteral("make,model,re,fs,qts\nAcme,W8,6,30,0.4\n");
+    QByteArray le, be;
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    const QString notUtf8 = QStringLiteral("The file is not UTF-8 text; nothing was imported.");
+    QTest::newRow("UTF-16LE without a byte-order mark") << le << notUtf8;
+    QTest::newRow("UTF-16BE without a byte-order mark") << be << notUtf8;
+    QTest::newRow("Latin-1 header") << QByteArray("Marke\xE9,model,re,fs,qts\nAcme,W8,6,30,0.4\n") << notUtf8;
+    QTest::newRow("UTF-8 header without make")
+        << QByteArray("Marke,model,re,fs,qts\nAcme,W8,6,30,0.4\n")
+        << QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.");
+}
+
+void TestDriverCsv::headerThatIsNotUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(path, bytes));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    QVERIFY(result.records.isEmpty());
+    QCOMPARE(csvImportRefusal(result), refusal);
 }
 
 void TestDriverCsv::parseVeryLongField()
