@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "core/textdirection.h"
 #include "theme/modelcolors.h"
+#include "theme/theme.h"
 
 #include <QtGlobal>
 
@@ -78,10 +79,12 @@ QColor hiddenSwatchColor(const QColor &c)
 
 QColor firstFreeColor(const QList<BoxModel> &models)
 {
+    // A model made in the other mode holds that mode's colour of the same entry.
     for (int i = 0; i < modelColorCount(); ++i) {
         const QColor candidate = modelColor(i);
-        const bool used =
-            std::any_of(models.begin(), models.end(), [&](const BoxModel &m) { return m.color == candidate; });
+        const bool used = std::any_of(models.begin(), models.end(), [&](const BoxModel &m) {
+            return m.color == candidate || Theme::plotPaletteIndex(m.color) == i;
+        });
         if (!used)
             return candidate;
     }

@@ -36,8 +36,8 @@ QString modelItemText(const BoxModel &m);
 // Swatch colour of a hidden model: hue kept, saturation / 4, lightness / 2 + 30, opaque.
 QColor hiddenSwatchColor(const QColor &c);
 
-// The first palette colour (modelColor) that no model uses; modelColor(models.size()) when
-// all are taken.
+// The first palette colour (modelColor) that no model uses, in either mode's palette;
+// modelColor(models.size()) when all are taken.
 QColor firstFreeColor(const QList<BoxModel> &models);
 
 // ---- Driver binding ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -86,7 +87,54 @@ QString nameOrUnnamed(const QString &name)
     return name.isEmpty() ? QStringLiteral("(unnamed)") : name;
 }
 
+// The blocks of pictographs and symbols that colour emoji faces cover.
+bool emojiCodePoint(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           (c >= 0x2190 && c <= 0x21FF) || (c >= 0x2300 && c <= 0x23FF) || (c >= 0x25A0 && c <= 0x25FF);
+}
+
 } // namespace
+
+QString printableHtml(const QString &text)
+{
+    const QRawFont body = QRawFont::fromFont(reportFont(10, false));
+    const QRawFont emoji = QRawFont::fromFont(QFont(monochromeEmojiFamily));
+    const bool emojiFace = emoji.isValid() && emoji.familyName() == monochromeEmojiFamily;
+    QString out;
+    QString run; // characters for the emoji face
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        out += QStringLiteral("<span style=\"font-family:'%1';\">").arg(monochromeEmojiFamily) + run.toHtmlEscaped() +
+               QStringLiteral("</span>");
+        run.clear();
+    };
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const QChar::Category category = QChar::category(c);
+        // Joiners, variation selectors and other marks without ink stay with their neighbours.
+        const bool inkless = category == QChar::Other_Format || category == QChar::Mark_NonSpacing ||
+                             category == QChar::Mark_Enclosing || QChar::isSpace(c) || category == QChar::Other_Control;
+        if (inkless) {
+            if (!run.isEmpty())
+                run += one;
+            else
+                out += one.toHtmlEscaped();
+        } else if (body.supportsCharacter(c) || !emojiCodePoint(c)) {
+            // The body face, or the system's faces for other scripts.
+            flush();
+            out += one.toHtmlEscaped();
+        } else if (emojiFace && emoji.supportsCharacter(c)) {
+            run += one;
+        } else {
+            flush();
+            out += QStringLiteral("\u25A1");
+        }
+    }
+    flush();
+    return out;
+}
 
 QString dashCell()
 {
@@ -204,7 +252,7 @@ QString modelLegendTable(const QList<BoxModel> &models, double marginAbovePt)
         const BoxModel &m = models.at(i);
         html += QStringLiteral("<tr><td width='24' style='background-color:%1;'>&nbsp;</td><td><b>%2</b></td>"
                                "<td>%3</td></tr>")
-                    .arg(m.color.name(), modelTag(i), nameOrUnnamed(m.name).toHtmlEscaped());
+                    .arg(m.color.name(), modelTag(i), printableHtml(nameOrUnnamed(m.name)));
     }
     html += QStringLiteral("</table>");
     return html;
@@ -320,10 +368,10 @@ QString buildReportHtml(const PdfExportOptions &options, const QList<BoxModel> &
         ".pagebreak { page-break-before: always; }</style></head><body>");
     QStringList titleLines;
     for (const QString &line : reportTitleLines(title))
-        titleLines << line.toHtmlEscaped();
+        titleLines << printableHtml(line);
     html += QStringLiteral("<p class='h1'>%1</p>").arg(titleLines.join(QStringLiteral("<br>")));
     html += QStringLiteral("<div class='meta'>Exported %1 &middot; %2 model(s): %3</div>")
-                .arg(date, QString::number(models.size()), names.join(QStringLiteral(", ")).toHtmlEscaped());
+                .arg(date, QString::number(models.size()), printableHtml(names.join(QStringLiteral(", "))));
     // The legend stays on page 1, so page 2 holds the first two plots for any number of models.
     // A block's bottom margin before a table is dropped: the meta line's 14 pt stand above the legend.
     html += modelLegendTable(models, metaMarginBelowPt);

@@ -32,6 +32,13 @@ inline constexpr double reportTextWidthPt = (210 - 2 * reportPageMarginMm) / 25.
 // Lines the title may fill; the rest of a longer title is elided.
 inline constexpr int reportTitleMaxLines = 3;
 
+// The monochrome face that prints emoji: a colour emoji face draws nothing in a PDF.
+inline const QString monochromeEmojiFamily = QStringLiteral("Symbola");
+// A text of the report as HTML, escaped: an emoji the body face lacks is set in the monochrome
+// emoji face, and one no face of the report can print is a white square (U+25A1), never a
+// blank. Other scripts are left to the system's faces.
+QString printableHtml(const QString &text);
+
 // "&mdash;".
 QString dashCell();
 // "M1" for position 0.

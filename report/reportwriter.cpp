@@ -18,6 +18,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -32,6 +35,45 @@ constexpr int writerDpi = 150;
 constexpr double plotDpi = 96;
 constexpr double printedImageDpi = 300;
 constexpr double plotScale = printedImageDpi / plotDpi;
+
+// Printed colours beyond the palette's paper entries, 3:1 on white and at least 35 apart from
+// them and each other (CIELAB): near-black and a deep fuchsia.
+const char *const extraPaperColours[] = {"#111827", "#86198F"};
+
+// CIELAB (D65) of an sRGB colour.
+std::array<double, 3> cieLab(const QColor &c)
+{
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = lin(c.redF()), g = lin(c.greenF()), b = lin(c.blueF());
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+    double f[3];
+    const double e = 6.0 / 29;
+    for (int i = 0; i < 3; ++i)
+        f[i] = xyz[i] > e * e * e ? std::cbrt(xyz[i]) : xyz[i] / (3 * e * e) + 4.0 / 29;
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+// Two printed curve colours a reader tells apart: 30 or more apart in CIELAB.
+bool apartOnPaper(const QColor &a, const QColor &b)
+{
+    const auto p = cieLab(a), q = cieLab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) >= 30;
+}
+
+// A strong colour of some hue that is free, 3:1 on white; black when none is.
+template <typename Free>
+QColor freeHue(const Free &free, const QColor &white)
+{
+    for (int hue = 0; hue < 360; hue += 5) {
+        for (int lightness : {90, 60, 30}) {
+            const QColor c = colorWithContrast(QColor::fromHsl(hue, 220, lightness), white, paperCurveContrast);
+            if (free(c))
+                return c;
+        }
+    }
+    return QColor(Qt::black);
+}
 
 QList<BoxModel> effectiveCopies(const QList<BoxModel> &models)
 {
@@ -153,13 +195,43 @@ QList<BoxModel> paperModels(const QList<BoxModel> &models)
 {
     QList<BoxModel> out = models;
     const QList<QColor> paper = Theme::paperPalette();
+    const QColor white = paperPlotColors().plotBg;
+    // What each model would print in: a palette colour (of either mode) its paper entry, a colour
+    // the user chose darkened.
+    QList<QColor> wanted;
     for (int i = 0; i < out.size(); ++i) {
         const QColor c = out[i].color.isValid() ? out[i].color : modelColor(i);
-        // A palette colour prints as its paper entry; a colour the user chose is darkened.
         const int entry = Theme::plotPaletteIndex(c);
-        out[i].color = entry >= 0 && entry < paper.size()
-                           ? paper.at(entry)
-                           : colorWithContrast(c, paperPlotColors().plotBg, paperCurveContrast);
+        wanted.append(entry >= 0 && entry < paper.size() ? paper.at(entry)
+                                                         : colorWithContrast(c, white, paperCurveContrast));
+    }
+    // A model made in the other mode, or one that shares its colour, may want what an earlier
+    // one prints in: it takes the first free colour that no later model wants.
+    QList<QColor> pool = paper;
+    for (const char *extra : extraPaperColours)
+        pool.append(QColor(QString::fromLatin1(extra)));
+    QList<QColor> taken;
+    const auto free = [&](const QColor &c) {
+        return std::all_of(taken.cbegin(), taken.cend(), [&](const QColor &t) { return apartOnPaper(c, t); });
+    };
+    for (int i = 0; i < out.size(); ++i) {
+        QColor chosen = wanted.at(i);
+        if (!free(chosen)) {
+            const auto wantedLater = [&](const QColor &c) {
+                return std::any_of(wanted.cbegin() + i + 1, wanted.cend(), [&](const QColor &w) { return w == c; });
+            };
+            const auto it =
+                std::find_if(pool.cbegin(), pool.cend(), [&](const QColor &c) { return free(c) && !wantedLater(c); });
+            const auto any = std::find_if(pool.cbegin(), pool.cend(), free);
+            if (it != pool.cend())
+                chosen = *it;
+            else if (any != pool.cend())
+                chosen = *any;
+            else
+                chosen = freeHue(free, white);
+        }
+        taken.append(chosen);
+        out[i].color = chosen;
     }
     return out;
 }

@@ -26,7 +26,9 @@ QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> 
 
 // The models with their colours made for paper: a palette colour (of either mode) becomes its
 // paper entry (Theme::paperPalette), any other colour is darkened, hue kept, until it stands at
-// least 3:1 against the white of the page and of the plots.
+// least 3:1 against the white of the page and of the plots. Every model prints in a colour of
+// its own: one that would print too near an earlier model's (made in the other mode, or
+// sharing its colour) takes the first free paper colour no later model wants.
 QList<BoxModel> paperModels(const QList<BoxModel> &models);
 
 // The plot widget of a row of the plot table drawn off screen for paper into a pixmap of the

@@ -4,13 +4,30 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+namespace {
+
+// A zero-width space after '_' and '-' lets the layout break a file stem there as at a blank;
+// zero-width spaces are taken out of the lines.
+constexpr QChar breakMark(0x200B);
+
+QString withoutBreakMarks(QString text)
+{
+    return text.remove(breakMark);
+}
+
+} // namespace
+
 QStringList fittedLines(const QString &text, const QFont &font, double width, int maxLines, Qt::TextElideMode mode)
 {
-    QString shown = text;
-    for (QChar &c : shown) {
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (QChar c : text) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
             c.category() == QChar::Separator_Paragraph)
             c = QLatin1Char(' ');
+        shown += c;
+        if (c == QLatin1Char('_') || c == QLatin1Char('-'))
+            shown += breakMark;
     }
     QTextLayout layout(shown, font);
     QTextOption option;
@@ -25,11 +42,11 @@ QStringList fittedLines(const QString &text, const QFont &font, double width, in
             restStart = line.textStart();
             break;
         }
-        lines << shown.mid(line.textStart(), line.textLength()).trimmed();
+        lines << withoutBreakMarks(shown.mid(line.textStart(), line.textLength())).trimmed();
         restStart = line.textStart() + line.textLength();
     }
     layout.endLayout();
     if (restStart < shown.size())
-        lines << QFontMetricsF(font).elidedText(shown.mid(restStart).trimmed(), mode, width);
+        lines << QFontMetricsF(font).elidedText(withoutBreakMarks(shown.mid(restStart)).trimmed(), mode, width);
     return lines;
 }

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurelogic.h"
 #include "testsupport.h"
 #include "theme/modelcolors.h"
+#include "theme/theme.h"
 
 #include <QMap>
 #include <QtTest>
@@ -264,6 +265,14 @@ void TestEnclosureLogic::firstFreeColorFillsGaps()
     QCOMPARE(firstFreeColor(models), modelColor(0));
     models.removeAt(1);
     QCOMPARE(firstFreeColor(models), modelColor(1));
+
+    // A model made in light mode holds its entry in dark mode too.
+    Theme::instance()->setMode(Theme::Light);
+    BoxModel light;
+    light.color = firstFreeColor({});
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY(light.color != modelColor(0));
+    QCOMPARE(firstFreeColor({light}), modelColor(1));
 }
 
 void TestEnclosureLogic::driverToModelConvertsUnits()

@@ -5,6 +5,7 @@
 #include "report/reporthtml.h"
 
 #include <QDate>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void document();
     void documentOrder();
     void metaLineIsolatesNames();
+    void emojiPrintable_data();
+    void emojiPrintable();
 };
 
 void TestReportDocument::smallFunctions()
@@ -398,9 +401,17 @@ void TestReportDocument::longTitleWrapsAndElides_data()
     QTest::newRow("short") << QStringLiteral("Acme & Co") << 1 << false;
     QTest::newRow("two lines") << words.repeated(1).trimmed() << 2 << false;
     QTest::newRow("200 characters") << words.repeated(4).left(200).trimmed() << 3 << true;
+    // File stems without blanks break after their underscores and hyphens.
+    QTest::newRow("underscores") << QStringLiteral("Acme_Acoustic_Laboratories_International_Bulk_001_M1_vented") << 2
+                                 << false;
+    QTest::newRow("hyphens") << QStringLiteral("Acme-Acoustic-Laboratories-International-Bulk-001-M1-vented") << 2
+                             << false;
+    QTest::newRow("both") << QStringLiteral("Acme_Acoustic-Laboratories_International-Bulk_001-M1_vented") << 2
+                          << false;
 }
 
-// The title wraps at word boundaries and stops at three lines, the last elided.
+// The title wraps at word boundaries (blanks, and after '_' and '-') and stops at three lines,
+// the last elided.
 void TestReportDocument::longTitleWrapsAndElides()
 {
     QFETCH(QString, title);
@@ -410,16 +421,19 @@ void TestReportDocument::longTitleWrapsAndElides()
     QCOMPARE(shown.size(), lines);
     QCOMPARE(shown.last().endsWith(QStringLiteral("…")), elided);
     // Every line is made of whole words of the title (the elided tail apart).
-    const QStringList titleWords = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QRegularExpression between(QStringLiteral("[ _-]"));
+    const QStringList titleWords = title.split(between, Qt::SkipEmptyParts);
     for (int i = 0; i < shown.size(); ++i) {
-        QStringList lineWords = shown.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList lineWords = shown.at(i).split(between, Qt::SkipEmptyParts);
         if (elided && i == shown.size() - 1)
             lineWords.removeLast();
         for (const QString &w : lineWords)
             QVERIFY2(titleWords.contains(w), qPrintable(w));
     }
-    if (!elided)
+    if (!elided && title.contains(QLatin1Char(' ')))
         QCOMPARE(shown.join(QLatin1Char(' ')), title);
+    else if (!elided)
+        QCOMPARE(shown.join(QString()), title);
     PdfExportOptions options;
     options.baseName = title;
     QStringList escaped;
@@ -570,6 +584,36 @@ void TestReportDocument::metaLineIsolatesNames()
         PdfExportOptions(), {model(0, QStringLiteral("<b>\u202Ekick")), model(1, QStringLiteral("B"))}, nullptr);
     QVERIFY2(html.contains(QStringLiteral("2 model(s): \u2068&lt;b&gt;\u202Ekick\u2069, B</div>")), qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("<td>&lt;b&gt;\u202Ekick</td>")));
+}
+
+void TestReportDocument::emojiPrintable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    const bool face = QFontDatabase::hasFamily(monochromeEmojiFamily);
+    const QString span = QStringLiteral("<span style=\"font-family:'%1';\">").arg(monochromeEmojiFamily);
+    const QString speaker = QStringLiteral("\U0001F50A");
+    QTest::newRow("plain") << QStringLiteral("Bass <b> & Co") << QStringLiteral("Bass &lt;b&gt; &amp; Co");
+    QTest::newRow("other scripts") << QStringLiteral("低音 صوت Ωμέγα") << QStringLiteral("低音 صوت Ωμέγα");
+    QTest::newRow("emoji") << QStringLiteral("Bass ") + speaker + speaker
+                           << QStringLiteral("Bass ") + (face ? span + speaker + speaker + QStringLiteral("</span>")
+                                                              : QStringLiteral("\u25A1\u25A1"));
+    // A heart with its emoji selector: the selector stays with it.
+    QTest::newRow("selector") << QStringLiteral("\u2764\uFE0F") << QStringLiteral("\u2764\uFE0F");
+    // A face of Unicode 15 that no monochrome face here has: a white square, never a blank.
+    QTest::newRow("no face") << QStringLiteral("a\U0001FAE8b") << QStringLiteral("a\u25A1b");
+}
+
+// Names are printed with a face that has ink for them: an emoji the body face lacks in the
+// monochrome emoji face, one that no face has as a white square.
+void TestReportDocument::emojiPrintable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QCOMPARE(printableHtml(text), html);
+    BoxModel m;
+    m.name = text;
+    QVERIFY(modelLegendTable({m}).contains(html));
 }
 
 QTEST_MAIN(TestReportDocument)

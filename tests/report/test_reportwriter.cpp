@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -80,6 +81,7 @@ private slots:
     void realReports_data();
     void realReports();
     void halfFilledModel();
+    void emojiPrinted();
     void screenFontsKept();
 
 private:
@@ -215,16 +217,27 @@ void TestReportWriter::paperColours()
 
 void TestReportWriter::paletteApartOnPaper_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("models made in dark mode") << int(Theme::Dark);
-    QTest::newRow("models made in light mode") << int(Theme::Light);
+    // Each model's palette entry and the mode it was made in (0 dark, 1 light).
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QList<int>>("modes");
+    const QList<int> eight = {0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("models made in dark mode") << eight << QList<int>(8, 0);
+    QTest::newRow("models made in light mode") << eight << QList<int>(8, 1);
+    // A model made in light mode takes the first colour no light one has, beside dark ones.
+    QTest::newRow("five dark, three light") << QList<int>{0, 1, 2, 3, 4, 0, 1, 2} << QList<int>{0, 0, 0, 0, 0, 1, 1, 1};
+    QTest::newRow("modes alternating") << QList<int>{0, 0, 1, 1, 2, 2, 3} << QList<int>{0, 1, 0, 1, 0, 1, 0};
+    QTest::newRow("ten models, the palette wrapped")
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("ten models, five of each mode")
+        << QList<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4} << QList<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
 }
 
-// The eight palette colours stay told apart on paper. Distance in CIELAB (D65, CIE 1976 ΔE);
-// darkened to 3:1 the dark palette's amber and orange came to #CF8207 and #E67402, 17 apart.
+// The models of one report print in colours told apart, whichever mode they were made in. Distance in CIELAB (D65, CIE
+// 1976 ΔE); darkened to 3:1 the dark palette's amber and orange came to #CF8207 and #E67402, 17 apart.
 void TestReportWriter::paletteApartOnPaper()
 {
-    QFETCH(int, mode);
+    QFETCH(QList<int>, entries);
+    QFETCH(QList<int>, modes);
     const auto lab = [](const QColor &c) {
         const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         const double r = lin(c.redF()), g = lin(c.greenF()), b = lin(c.blueF());
@@ -241,13 +254,20 @@ void TestReportWriter::paletteApartOnPaper()
     };
     QCOMPARE(distance(QColor(QStringLiteral("#CF8207")), QColor(QStringLiteral("#E67402"))) < 20, true);
 
-    Theme::instance()->setMode(Theme::Mode(mode));
-    QList<BoxModel> models(modelColorCount());
-    for (int i = 0; i < models.size(); ++i)
-        models[i].color = modelColor(i);
+    QList<BoxModel> models(entries.size());
+    for (int i = 0; i < models.size(); ++i) {
+        Theme::instance()->setMode(Theme::Mode(modes.at(i)));
+        models[i].color = modelColor(entries.at(i));
+    }
     Theme::instance()->setMode(Theme::Dark);
-    QCOMPARE(models.size(), 8);
+    QCOMPARE(modelColorCount(), 8);
     const QList<BoxModel> paper = paperModels(models);
+    // A model alone on its palette entry keeps that entry's paper colour.
+    for (int i = 0; i < models.size(); ++i) {
+        const bool shared = std::count(entries.cbegin(), entries.cbegin() + i, entries.at(i)) > 0;
+        if (!shared)
+            QCOMPARE(paper[i].color, Theme::paperPalette().at(entries.at(i)));
+    }
     for (int i = 0; i < paper.size(); ++i) {
         QVERIFY2(contrastRatio(paper[i].color, Qt::white) >= 3.0, qPrintable(paper[i].color.name()));
         for (int j = i + 1; j < paper.size(); ++j)
@@ -509,6 +529,42 @@ void TestReportWriter::screenFontsKept()
 
     for (int i = 0; i < fonts.size(); ++i)
         QCOMPARE(layout(fonts.at(i)), before.at(i));
+}
+
+// Emoji in the title and the names print on page 1 (title, meta line, legend): the page holds
+// more ink than the same report without them. With the monochrome face installed, it is
+// embedded.
+void TestReportWriter::emojiPrinted()
+{
+    const auto pageInk = [&](const QString &emoji) {
+        QList<BoxModel> models = reportModels(2);
+        models[0].name = QStringLiteral("Bass") + emoji;
+        models[1].name = QStringLiteral("Mid") + emoji;
+        PdfExportOptions options;
+        options.baseName = QStringLiteral("Study") + emoji;
+        const QString pdf = dir.filePath(QStringLiteral("emoji%1.pdf").arg(emoji.size()));
+        if (writeReportPdf(pdf, models, options, nullptr) != FileWriteResult::Ok)
+            return std::pair<int, QString>(-1, QString());
+        const QString prefix = dir.filePath(QStringLiteral("emoji%1").arg(emoji.size()));
+        popplerOutput(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+        const QImage page(prefix + QStringLiteral("-1.pgm"));
+        int ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink += qGray(page.pixel(x, y)) < 128;
+        return std::pair<int, QString>(ink, popplerOutput(QStringLiteral("pdffonts"), {pdf}));
+    };
+    const auto plain = pageInk(QString());
+    // A speaker, a note and a grinning face: fifteen on page 1 (in the title, and in each of the
+    // two names in the meta line and in the legend).
+    const auto with = pageInk(QStringLiteral(" \U0001F50A\U0001F3B5\U0001F600"));
+    QVERIFY(plain.first > 0);
+    QVERIFY2(with.first > plain.first + 300,
+             qPrintable(QStringLiteral("%1 against %2").arg(with.first).arg(plain.first)));
+    if (QFontDatabase::hasFamily(monochromeEmojiFamily))
+        QVERIFY2(with.second.contains(monochromeEmojiFamily), qPrintable(with.second));
 }
 
 QTEST_MAIN(TestReportWriter)
