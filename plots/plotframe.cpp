@@ -78,6 +78,54 @@ void updateHoverFrequency(QWidget *widget, QMouseEvent *event, const QRectF &rec
     }
 }
 
+HoverReadoutLayout hoverReadoutLayout(const QRectF &r, double x, double f, const QList<HoverEntry> &entries)
+{
+    HoverReadoutLayout out;
+    out.font = QFont(QStringLiteral("IBM Plex Mono"));
+    out.font.setStyleHint(QFont::Monospace);
+    out.font.setPointSize(8);
+    out.bold = out.font;
+    out.bold.setBold(true);
+    const QFontMetricsF fm(out.font);
+    const QFontMetricsF boldMetrics(out.bold);
+
+    // Padding: the accent bar and 8 px before the swatch or header, 6 px at the right.
+    constexpr double textLeft = 10, swatchWidth = 14, padRight = 6;
+    const double most = std::max(0.0, r.width() - 2);
+    const double textRoom = std::max(0.0, most - textLeft - padRight);
+    out.texts.append(boldMetrics.elidedText(hoverHeader(f), Qt::ElideRight, textRoom));
+    double widest = boldMetrics.horizontalAdvance(out.texts.first());
+    for (const HoverEntry &e : entries) {
+        // A long name gives way first, then the value, so the line fits within the plot.
+        const QString value = QStringLiteral(": ") + e.text;
+        const double lineRoom = std::max(0.0, textRoom - swatchWidth);
+        QString label = fm.elidedText(e.label, Qt::ElideRight, std::max(0.0, lineRoom - fm.horizontalAdvance(value)));
+        // An isolated name whose closing mark was elided is closed again.
+        const qsizetype open = label.count(QChar(0x2068)) + label.count(QChar(0x2066)) + label.count(QChar(0x2067));
+        for (qsizetype closed = label.count(QChar(0x2069)); closed < open; ++closed)
+            label += QChar(0x2069);
+        const QString line = fm.elidedText(label + value, Qt::ElideRight, lineRoom);
+        out.texts.append(line);
+        widest = std::max(widest, swatchWidth + fm.horizontalAdvance(line));
+    }
+    const double w = std::min(most, std::ceil(widest) + textLeft + padRight + 2);
+    const double lineHeight = std::ceil(fm.height()) + 2;
+    const double h = double(out.texts.size()) * lineHeight + 10;
+    double bx = std::floor(x) + 10;
+    if (bx + w >= r.right() - 1)
+        bx = std::floor(x) - w - 10;
+    bx = std::clamp(bx, r.left() + 1, std::max(r.left() + 1, r.right() - 1 - w));
+    out.box = QRectF(bx, std::floor(r.top()) + 8, w, h);
+    for (int j = 0; j < out.texts.size(); ++j) {
+        const double left = bx + textLeft + (j > 0 ? swatchWidth : 0);
+        out.lines.append(
+            QRectF(left, out.box.top() + 5 + j * lineHeight, out.box.right() - padRight - left, lineHeight));
+        if (j > 0)
+            out.swatches.append(QRectF(bx + textLeft, out.lines.last().center().y() - 4, 8, 8));
+    }
+    return out;
+}
+
 void drawHoverReadout(QPainter &p, const QRectF &r, double x, double f, const QList<HoverEntry> &entries)
 {
     if (x < r.left() || x > r.right())
@@ -98,49 +146,31 @@ void drawHoverReadout(QPainter &p, const QRectF &r, double x, double f, const QL
         p.drawEllipse(QPointF(x, e.y), 4, 4);
     }
 
-    QFont font(QStringLiteral("IBM Plex Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(8);
-    QFont bold = font;
-    bold.setBold(true);
-
-    const QString header = hoverHeader(f);
-    QStringList lines;
-    for (const HoverEntry &e : entries)
-        lines.append(QStringLiteral("  %1: %2").arg(e.label, e.text));
-
-    p.setFont(bold);
-    double widest = p.fontMetrics().horizontalAdvance(header);
-    p.setFont(font);
-    const QFontMetrics fm = p.fontMetrics();
-    for (const QString &line : lines)
-        widest = std::max<double>(widest, fm.horizontalAdvance(line));
-    const int w = int(widest) + 16;
-    const int lineHeight = fm.height() + 2;
-    const int h = int(lines.size() + 1) * lineHeight + 10;
-    int bx = int(x) + 10;
-    if (bx + w >= int(r.right()) - 1)
-        bx = int(x) - w - 10;
-    const int by = int(r.top()) + 8;
-
+    const HoverReadoutLayout layout = hoverReadoutLayout(r, x, f, entries);
+    const QRectF &box = layout.box;
     QColor fill = theme->tooltipBg();
     fill.setAlpha(230);
     p.setPen(QPen(theme->borderStrong(), 1));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(bx, by, w, h), 1, 1, Qt::AbsoluteSize);
+    p.drawRoundedRect(box, 1, 1, Qt::AbsoluteSize);
     p.setPen(Qt::NoPen);
     p.setBrush(theme->accent());
-    p.drawRect(QRectF(bx, by, 2, h));
+    p.drawRect(QRectF(box.left(), box.top(), 2, box.height()));
 
-    p.setBrush(Qt::NoBrush);
-    p.setFont(bold);
-    p.setPen(theme->accentLight());
-    p.drawText(QPointF(bx + 10, by + fm.ascent() + 6), header);
-    p.setFont(font);
-    for (int j = 0; j < lines.size(); ++j) {
-        p.setPen(entries[j].color);
-        p.drawText(QPointF(bx + 10, by + fm.ascent() + (j + 1) * lineHeight + 6), lines[j]);
+    // The model's colour as a swatch; the texts in inks that read on the box in either mode.
+    for (int j = 0; j < layout.swatches.size() && j < entries.size(); ++j) {
+        p.setPen(QPen(theme->textSecondary(), 1));
+        p.setBrush(entries.at(j).color);
+        p.drawRect(layout.swatches.at(j));
     }
+    p.setBrush(Qt::NoBrush);
+    p.setFont(layout.bold);
+    p.setPen(theme->accentLight());
+    p.drawText(layout.lines.first(), Qt::AlignLeft | Qt::AlignVCenter, layout.texts.first());
+    p.setFont(layout.font);
+    p.setPen(theme->textPrimary());
+    for (int j = 1; j < layout.texts.size(); ++j)
+        p.drawText(layout.lines.at(j), Qt::AlignLeft | Qt::AlignVCenter, layout.texts.at(j));
     p.restore();
 }
 

@@ -352,11 +352,14 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         const YAxis &a = plotData().axis;
         // The labels in opaque inks that read on the plot; the lines stay faint.
         const QColor ink = textInk(base);
+        QFont small;
+        small.setPointSize(7);
+        const QFontMetricsF smallMetrics(small, p.device());
         auto addLevel = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
             if (!(value >= a.min && value <= a.max))
                 return;
             shownLevels.append({line, textColor, text});
-            levelInputs.append({valueToY(value), above});
+            levelInputs.append({valueToY(value), above, smallMetrics.horizontalAdvance(text) + 2});
         };
         addLevel(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
         addLevel(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);

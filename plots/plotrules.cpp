@@ -1,6 +1,7 @@
 #include "plots/plotrules.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -247,51 +248,152 @@ QColor inkWithContrast(const QColor &c, const QColor &background, double ratio)
     return out;
 }
 
+namespace {
+
+// Room kept between a label's ink and a line, another label or the legend's veil.
+constexpr double labelGap = 2;
+constexpr double markerLabelHeight = 14;
+constexpr double levelLabelHeight = 12;
+constexpr double levelBoxWidth = 40;
+
+bool crossesVertical(const QLineF &line, const QRectF &ink)
+{
+    const double top = std::min(line.y1(), line.y2()), bottom = std::max(line.y1(), line.y2());
+    return line.x1() >= ink.left() - labelGap && line.x1() <= ink.right() + labelGap && top <= ink.bottom() &&
+           bottom >= ink.top();
+}
+
+bool crossesHorizontal(const QLineF &line, const QRectF &ink)
+{
+    const double left = std::min(line.x1(), line.x2()), right = std::max(line.x1(), line.x2());
+    return line.y1() >= ink.top() - 0.5 && line.y1() <= ink.bottom() + 0.5 && left <= ink.right() &&
+           right >= ink.left();
+}
+
+bool touches(const QRectF &a, const QRectF &b)
+{
+    return !b.isEmpty() && a.adjusted(-labelGap, -labelGap, labelGap, labelGap).intersects(b);
+}
+
+} // namespace
+
 MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
                           const QList<LevelInput> &levels)
 {
     MarkerLayout out;
     const QRectF &r = plot;
+    // The legend with the veil drawn behind it.
     const QRectF keepClear = legend.isEmpty() ? QRectF() : legend.adjusted(-4, -3, 4, 3);
     for (const MarkerInput &mk : markers) {
-        const double x = mk.x;
-        const bool underLegend = !keepClear.isEmpty() && x >= keepClear.left() && x <= keepClear.right();
-        out.markerLines.append(QLineF(x, r.bottom(), x, underLegend ? keepClear.bottom() : r.top()));
-        QRectF box(x + 4, r.top() + mk.dy, mk.boxWidth, 14);
-        bool rightAligned = false;
+        const bool underLegend = !keepClear.isEmpty() && mk.x >= keepClear.left() && mk.x <= keepClear.right();
+        out.markerLines.append(QLineF(mk.x, r.bottom(), mk.x, underLegend ? keepClear.bottom() : r.top()));
+    }
+    for (const LevelInput &lv : levels) {
+        const bool acrossLegend = !keepClear.isEmpty() && lv.y >= keepClear.top() && lv.y <= keepClear.bottom();
+        out.levelLines.append(QLineF(r.left(), lv.y, acrossLegend ? keepClear.left() : r.right(), lv.y));
+    }
+    const auto inside = [&](const QRectF &ink) {
+        return ink.left() >= r.left() && ink.right() <= r.right() && ink.top() >= r.top() && ink.bottom() <= r.bottom();
+    };
+
+    // Level labels at the right edge on their side of the line, moved left past the legend and
+    // any marker line in the way. The sides are chosen together, fewest labels moved to the
+    // other side first, so that no level line crosses another's label.
+    const int levelCount = int(levels.size());
+    const auto placeLevels = [&](unsigned flipped, QList<QRectF> &inks) {
+        inks.clear();
+        bool clean = true;
+        for (int i = 0; i < levelCount; ++i) {
+            const LevelInput &lv = levels.at(i);
+            const double ink = lv.inkWidth > 0 ? lv.inkWidth : levelBoxWidth;
+            const bool above = lv.above != bool(flipped & (1u << i));
+            const double top = above ? lv.y - levelLabelHeight - 1 : lv.y + 2;
+            double right = r.right() - 2;
+            QRectF placed(right - ink, top, ink, levelLabelHeight);
+            bool clear = false;
+            for (int tries = 0; tries < 32 && right - ink >= r.left() + 2; ++tries) {
+                placed = QRectF(right - ink, top, ink, levelLabelHeight);
+                std::optional<double> in;
+                if (touches(placed, keepClear))
+                    in = keepClear.left();
+                for (int j = 0; !in && j < out.markerLines.size(); ++j)
+                    if (crossesVertical(out.markerLines.at(j), placed))
+                        in = out.markerLines.at(j).x1();
+                for (int j = 0; !in && j < inks.size(); ++j)
+                    if (touches(placed, inks.at(j)))
+                        in = inks.at(j).left();
+                if (!in) {
+                    clear = true;
+                    break;
+                }
+                right = std::min(right - 1, *in - labelGap - 1);
+            }
+            for (int j = 0; clear && j < levelCount; ++j)
+                if (j != i && crossesHorizontal(out.levelLines.at(j), placed))
+                    clear = false;
+            clean = clean && clear && inside(placed);
+            inks.append(placed);
+        }
+        return clean;
+    };
+    if (levelCount > 0) {
+        QList<QRectF> inks;
+        bool placed = false;
+        const unsigned combinations = levelCount < 8 ? 1u << levelCount : 1u;
+        for (int flips = 0; !placed && flips <= std::min(levelCount, 7); ++flips)
+            for (unsigned mask = 0; !placed && mask < combinations; ++mask)
+                if (int(std::bitset<32>(mask).count()) == flips)
+                    placed = placeLevels(mask, inks);
+        if (!placed)
+            placeLevels(0, inks);
+        out.levelInk = inks;
+        for (int i = 0; i < levelCount; ++i) {
+            const QRectF &ink = inks.at(i);
+            const double width = std::max(levelBoxWidth, ink.width());
+            out.levelBoxes.append(QRectF(ink.right() - width, ink.top(), width, ink.height()));
+        }
+    }
+
+    // A marker's label right of its line, else left of it, at its own height, else a row
+    // further down: the first place where no line crosses it and it touches no other label,
+    // the legend or the plot's edge.
+    for (int i = 0; i < markers.size(); ++i) {
+        const MarkerInput &mk = markers.at(i);
         const double inked = std::min(mk.boxWidth, mk.inkWidth);
-        const auto blocked = [&](const QRectF &b) {
-            const bool crossed = std::any_of(markers.cbegin(), markers.cend(), [&](const MarkerInput &other) {
-                return std::abs(other.x - x) > 0.5 && other.x >= b.left() - 2 && other.x <= b.left() + inked + 2;
-            });
-            return crossed || b.intersects(legend) || b.left() < r.left() || b.left() + inked > r.right();
+        const auto clear = [&](const QRectF &ink) {
+            if (!inside(ink) || touches(ink, keepClear))
+                return false;
+            for (int j = 0; j < out.markerLines.size(); ++j)
+                if (j != i && crossesVertical(out.markerLines.at(j), ink))
+                    return false;
+            for (const QLineF &line : out.levelLines)
+                if (crossesHorizontal(line, ink))
+                    return false;
+            const auto near = [&](const QRectF &other) { return touches(ink, other); };
+            return std::none_of(out.levelInk.cbegin(), out.levelInk.cend(), near) &&
+                   std::none_of(out.markerInk.cbegin(), out.markerInk.cend(), near);
         };
-        if (blocked(box)) {
-            const QRectF left(x - 4 - mk.boxWidth, box.top(), mk.boxWidth, 14);
-            if (!blocked(QRectF(x - 4 - inked, box.top(), inked, 14))) {
-                box = left;
-                rightAligned = true;
-            } else if (box.left() + inked <= r.right()) {
-                box.moveTop(legend.bottom() + mk.dy);
-            } else {
-                box = left;
-                rightAligned = true;
-                box.moveTop(legend.bottom() + mk.dy);
+        QRectF box(mk.x + 4, r.top() + mk.dy, mk.boxWidth, markerLabelHeight);
+        QRectF ink(box.left(), box.top(), inked, markerLabelHeight);
+        bool rightAligned = false;
+        bool found = false;
+        for (double top = r.top() + mk.dy; !found && top + markerLabelHeight <= r.bottom(); top += 8) {
+            for (const bool left : {false, true}) {
+                const QRectF candidate = left ? QRectF(mk.x - 4 - inked, top, inked, markerLabelHeight)
+                                              : QRectF(mk.x + 4, top, inked, markerLabelHeight);
+                if (clear(candidate)) {
+                    ink = candidate;
+                    rightAligned = left;
+                    box = left ? QRectF(mk.x - 4 - mk.boxWidth, top, mk.boxWidth, markerLabelHeight)
+                               : QRectF(mk.x + 4, top, mk.boxWidth, markerLabelHeight);
+                    found = true;
+                    break;
+                }
             }
         }
         out.markerBoxes.append(box);
-        out.markerInk.append(rightAligned ? QRectF(box.right() - inked, box.top(), inked, box.height())
-                                          : QRectF(box.left(), box.top(), inked, box.height()));
+        out.markerInk.append(ink);
         out.markerRightAligned.append(rightAligned);
-    }
-    for (const LevelInput &lv : levels) {
-        const double y = lv.y;
-        const bool acrossLegend = !keepClear.isEmpty() && y >= keepClear.top() && y <= keepClear.bottom();
-        out.levelLines.append(QLineF(r.left(), y, acrossLegend ? keepClear.left() : r.right(), y));
-        QRectF box(r.right() - 2 - 40, lv.above ? y - 13 : y + 2, 40, 12);
-        if (box.intersects(legend))
-            box.moveRight(std::max(legend.left() - 4, r.left() + 42));
-        out.levelBoxes.append(box);
     }
     return out;
 }

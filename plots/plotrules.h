@@ -102,10 +102,11 @@ struct MarkerInput {
     double boxWidth = 0;
     double inkWidth = 0;
 };
-// A horizontal level line at y, its label above or below it.
+// A horizontal level line at y, its label above or below it, the width its text inks.
 struct LevelInput {
     double y = 0;
     bool above = true;
+    double inkWidth = 40;
 };
 struct MarkerLayout {
     QList<QLineF> markerLines;      // bottom to top, one per marker
@@ -114,12 +115,15 @@ struct MarkerLayout {
     QList<bool> markerRightAligned; // a label left of its line is right-aligned in its box
     QList<QLineF> levelLines;       // left to right, one per level
     QList<QRectF> levelBoxes;       // right-aligned level labels
+    QList<QRectF> levelInk;         // the part of each level box the text covers
 };
 // Where the marker lines and labels go in plot (the plot area) beside legend (empty: none).
 // Lines stop short of the legend (4 px aside, 3 px above and below): a marker line under it
-// ends below it, a level line through its rows ends at its left edge. A marker's label stands
-// right of its line; where another marker's line would cross it, the legend is in the way or
-// the plot's edge cuts it, left of its line, or else below the legend. Level labels stand at
-// the right edge, left of the legend where it is in the way.
+// ends below it, a level line through its rows ends at its left edge. Every label's ink stays
+// inside the plot, 2 px clear of that area, of the other labels and of every line but its own.
+// Level labels stand at the right edge on their side of the line, moved left past the legend
+// or a marker line, or on the other side where another level line crosses them. A marker's
+// label stands right of its line, else left of it, at its own height or the first clear row
+// below.
 MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
                           const QList<LevelInput> &levels);

@@ -5,6 +5,7 @@
 #include "plots/plotrules.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -21,7 +22,7 @@ class QPainter;
 
 // One line of the hover read-out.
 struct HoverEntry {
-    QColor color;             // text and dot colour
+    QColor color;             // dot and swatch colour
     bool highlighted = false; // belongs to the emphasised model
     QString label;            // left part of the line
     double y = 0;             // pixel row of the curve at the hover frequency
@@ -34,8 +35,21 @@ struct HoverEntry {
 // 10–1000 Hz) is stored and the widget repainted when it moved more than 0.05 Hz; outside the
 // rectangle the hover ends (hoverFreq −1).
 void updateHoverFrequency(QWidget *widget, QMouseEvent *event, const QRectF &rect, double &hoverFreq);
+// Where the read-out box goes beside the cursor at x, within rect: right of the cursor, left of
+// it near the right edge, never past either edge. Its texts are the frequency header and one
+// line per entry, a long name elided so that every line shows whole; each entry's line has a
+// swatch of its colour before it.
+struct HoverReadoutLayout {
+    QFont font, bold;
+    QRectF box;
+    QStringList texts;      // header first
+    QList<QRectF> lines;    // one per text
+    QList<QRectF> swatches; // one per entry
+};
+HoverReadoutLayout hoverReadoutLayout(const QRectF &rect, double x, double f, const QList<HoverEntry> &entries);
 // The dashed cursor line at x, a dot on each curve inside the rectangle and the read-out box
-// (frequency header and one line per entry) beside the cursor.
+// (hoverReadoutLayout): the model colours in the dots and swatches, the texts in the theme's
+// inks.
 void drawHoverReadout(QPainter &painter, const QRectF &rect, double x, double f, const QList<HoverEntry> &entries);
 
 // Common frame of the five plots: log frequency axis 10 Hz–1000 Hz, linear Y axis, grid,

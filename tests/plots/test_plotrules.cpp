@@ -439,10 +439,20 @@ void TestPlotRules::markersKeepClear_data()
                                   << QList<double>{100, 120, 140};
     QTest::newRow("lines close together")
         << QRectF(470, 28, 180, 44) << QList<double>{150, 180, 400} << QList<double>{30, 45, 200};
+    // The −3 dB line at the height of the harmonic's label; the harmonic near the right edge,
+    // over the −3 dB label; the levels just under the legend, beside its swatches.
+    QTest::newRow("level line through a label")
+        << QRectF(470, 28, 180, 28) << QList<double>{200, 260, 400} << QList<double>{40, 55, 63};
+    QTest::newRow("marker over a level label")
+        << QRectF(470, 28, 180, 28) << QList<double>{200, 260, 645} << QList<double>{60, 80, 100};
+    QTest::newRow("levels under the legend")
+        << QRectF(470, 28, 180, 60) << QList<double>{150, 250, 350} << QList<double>{103, 120, 140};
+    QTest::newRow("six models, levels through the labels")
+        << QRectF(470, 28, 180, 108) << QList<double>{150, 250, 380} << QList<double>{26, 45, 58};
 }
 
-// No marker line or level line enters the legend, and no marker label is crossed by another
-// marker's line.
+// No marker line or level line enters the legend; every label stays inside the plot, clear of
+// the legend and its veil, of the other labels and of every other line.
 void TestPlotRules::markersKeepClear()
 {
     QFETCH(QRectF, legend);
@@ -455,10 +465,11 @@ void TestPlotRules::markersKeepClear()
         markers.append({markerX.at(i), dy[i % 3], 100, 70});
     QList<LevelInput> levels;
     for (int i = 0; i < levelY.size(); ++i)
-        levels.append({levelY.at(i), i < 2});
+        levels.append({levelY.at(i), i < 2, 28});
     const MarkerLayout layout = markerLayout(plot, legend, markers, levels);
     QCOMPARE(layout.markerLines.size(), markers.size());
     QCOMPARE(layout.levelLines.size(), levels.size());
+    QCOMPARE(layout.levelInk.size(), levels.size());
 
     const auto enters = [&](const QLineF &l) {
         const QRectF span = QRectF(l.p1(), l.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
@@ -487,6 +498,48 @@ void TestPlotRules::markersKeepClear()
     }
     for (const QRectF &box : layout.levelBoxes)
         QVERIFY(!box.intersects(legend));
+
+    // Every label's ink: inside the plot, 2 px clear of the legend's veil and of the other labels,
+    // crossed by no line but its own.
+    struct Label {
+        QString name;
+        QRectF ink;
+        int marker = -1;
+        int level = -1;
+    };
+    QList<Label> labels;
+    for (int i = 0; i < markers.size(); ++i)
+        labels.append({QStringLiteral("marker %1").arg(i), layout.markerInk.at(i), i, -1});
+    for (int i = 0; i < levels.size(); ++i)
+        labels.append({QStringLiteral("level %1").arg(i), layout.levelInk.at(i), -1, i});
+    const QRectF veil = legend.adjusted(-4, -3, 4, 3);
+    const auto grown = [](const QRectF &r) { return r.adjusted(-2, -2, 2, 2); };
+    for (int a = 0; a < labels.size(); ++a) {
+        const Label &l = labels.at(a);
+        QVERIFY2(plot.contains(l.ink), qPrintable(l.name));
+        QVERIFY2(!grown(l.ink).intersects(veil), qPrintable(l.name + QStringLiteral(" touches the legend")));
+        for (int b = a + 1; b < labels.size(); ++b)
+            QVERIFY2(!grown(l.ink).intersects(labels.at(b).ink),
+                     qPrintable(l.name + QStringLiteral(" touches ") + labels.at(b).name));
+        for (int j = 0; j < markers.size(); ++j) {
+            const QLineF &line = layout.markerLines.at(j);
+            if (j == l.marker)
+                continue;
+            const bool across = line.x1() >= l.ink.left() && line.x1() <= l.ink.right() &&
+                                std::min(line.y1(), line.y2()) <= l.ink.bottom() &&
+                                std::max(line.y1(), line.y2()) >= l.ink.top();
+            QVERIFY2(!across, qPrintable(l.name + QStringLiteral(" crossed by marker line %1").arg(j)));
+        }
+        for (int j = 0; j < levels.size(); ++j) {
+            const QLineF &line = layout.levelLines.at(j);
+            if (j == l.level)
+                continue;
+            const bool across = line.y1() >= l.ink.top() && line.y1() <= l.ink.bottom() &&
+                                std::min(line.x1(), line.x2()) <= l.ink.right() &&
+                                std::max(line.x1(), line.x2()) >= l.ink.left();
+            QVERIFY2(!across, qPrintable(l.name + QStringLiteral(" crossed by level line %1").arg(j)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPlotRules)

@@ -12,12 +12,14 @@
 //     (at 21.1 Hz) → axis 0 … 35 m/s, step 7
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
+#include "contrast.h"
 #include "plots/plotfixtures.h"
 #include "plots/plots.h"
 #include "speedofsoundguard.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSemaphore>
@@ -189,6 +191,8 @@ private slots:
     void highlight();
     void hoverEdgesAndThreshold();
     void readoutPlacementAndDots();
+    void readoutReadsAndFits_data();
+    void readoutReadsAndFits();
     void fixedRangeNotBelowMaximum();
     void emptyStates();
     void badModelsLeftOut_data();
@@ -774,6 +778,73 @@ void TestPlots::readoutPlacementAndDots()
     const double y = plot.currentHoverEntries()[2].y;
     QVERIFY(y > r.top() && y < r.bottom());
     QVERIFY(dotPixelChanged(y)); // in range the dot is drawn
+}
+
+void TestPlots::readoutReadsAndFits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("frequency");
+    const QString longName =
+        QStringLiteral("Acme Acoustic Laboratories International Bulk 001 vented study ").repeated(2);
+    for (const int mode : {int(Theme::Dark), int(Theme::Light)}) {
+        const QString m = mode == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QTest::newRow(qPrintable(m + QStringLiteral(", short name, left"))) << mode << QStringLiteral("Vented") << 20.0;
+        QTest::newRow(qPrintable(m + QStringLiteral(", long name, left"))) << mode << longName << 20.0;
+        QTest::newRow(qPrintable(m + QStringLiteral(", long name, right"))) << mode << longName << 900.0;
+    }
+}
+
+// The read-out's texts read at 4.5:1 in either mode whatever the models' colours (the palette
+// of the mode, its palest entries included), and a long name is elided so that the whole box
+// stands within the plot.
+void TestPlots::readoutReadsAndFits()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(double, frequency);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    Probe<ResponsePlot> plot;
+    plot.resize(700, 400);
+    const QList<QColor> palette = Theme::instance()->plotPalette();
+    QList<BoxModel> models;
+    for (int i = 0; i < 3; ++i)
+        models << computed(1, name + QString::number(i), palette.at(i == 2 ? 4 : i));
+    plot.setModels(models, 0);
+    hoverAt(plot, frequency);
+    const QRectF r = plot.plotRect();
+    const QList<HoverEntry> entries = plot.currentHoverEntries();
+    QVERIFY(entries.size() >= 3);
+    const HoverReadoutLayout layout =
+        hoverReadoutLayout(r, plot.frequencyToX(plot.hoverFrequency()), plot.hoverFrequency(), entries);
+    QCOMPARE(layout.texts.size(), entries.size() + 1);
+    QVERIFY2(r.contains(layout.box), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                    .arg(layout.box.x())
+                                                    .arg(layout.box.y())
+                                                    .arg(layout.box.width())
+                                                    .arg(layout.box.height())));
+    const QFontMetricsF fm(layout.font);
+    for (int j = 1; j < layout.texts.size(); ++j) {
+        QVERIFY2(fm.horizontalAdvance(layout.texts.at(j)) <= layout.lines.at(j).width() + 1,
+                 qPrintable(layout.texts.at(j)));
+        // The value stays whole at the end of the line.
+        QVERIFY2(layout.texts.at(j).endsWith(entries.at(j - 1).text), qPrintable(layout.texts.at(j)));
+    }
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        plot.grab().save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
+                             .filePath(QStringLiteral("readout-%1.png")
+                                           .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                           .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                           .remove(QLatin1Char(','))));
+    QStringList faults;
+    for (int j = 0; j < layout.lines.size(); ++j) {
+        const double ratio = fineInkContrast(&plot, layout.lines.at(j).toAlignedRect());
+        if (ratio < 4.5)
+            faults
+                << QStringLiteral("line %1 \"%2\" at %3").arg(j).arg(layout.texts.at(j).left(30)).arg(ratio, 0, 'f', 2);
+    }
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestPlots::fixedRangeNotBelowMaximum()
