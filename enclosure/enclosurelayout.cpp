@@ -259,15 +259,21 @@ void EnclosureWidget::keepParamWidget(ParamBox box, QObject *widget)
     paramWidgets[std::size_t(box)] = widget;
 }
 
-QPixmap EnclosureWidget::makeSwatchPixmap(const QColor &color, int size)
+QPixmap EnclosureWidget::makeSwatchPixmap(const QColor &color, int size, const QColor &edge)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(1, 1, size - 2, size - 2);
+    if (edge.isValid()) {
+        painter.setPen(QPen(edge, 1.5));
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(1.25, 1.25, size - 2.5, size - 2.5));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(1, 1, size - 2, size - 2);
+    }
     return pixmap;
 }
 

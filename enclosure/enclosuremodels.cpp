@@ -35,11 +35,12 @@ void EnclosureWidget::refreshModelList()
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel &m = models.at(i);
         auto *item = new QListWidgetItem(modelItemText(m));
-        // The same pixmap for the selected row: the style would tint it with the selection colour,
-        // and the swatch would no longer match its curves.
-        const QPixmap swatch = makeSwatchPixmap(m.visible ? m.color : hiddenSwatchColor(m.color), 14);
-        QIcon icon(swatch);
-        icon.addPixmap(swatch, QIcon::Selected);
+        // Its own pixmap for the selected row: the style would tint it with the selection colour,
+        // and the swatch would no longer match its curves. There it is ringed in the ink of the
+        // selection, so it keeps an edge where its colour is close to the selection's.
+        const QColor shown = m.visible ? m.color : hiddenSwatchColor(m.color);
+        QIcon icon(makeSwatchPixmap(shown, 14));
+        icon.addPixmap(makeSwatchPixmap(shown, 14, theme->textOnAccent()), QIcon::Selected);
         item->setIcon(icon);
         item->setData(Qt::UserRole, i);
         item->setForeground(m.visible ? theme->textPrimary() : theme->textDisabled());

@@ -188,7 +188,8 @@ private:
                                             const QString &suffix);
     static QDoubleSpinBox *makeWheelSpin(double minimum, double maximum, int decimals, double step,
                                          const QString &suffix);
-    static QPixmap makeSwatchPixmap(const QColor &color, int size);
+    // A round swatch; with an edge colour, ringed in it.
+    static QPixmap makeSwatchPixmap(const QColor &color, int size, const QColor &edge = QColor());
     static QPushButton *makePanelButton(const QString &text, bool accent);
     static QPushButton *makeFileButton(const QString &text);
     static QDoubleSpinBox *makePowerSpin();

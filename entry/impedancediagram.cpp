@@ -30,12 +30,16 @@ QFont fontOfSize(double points)
 }
 
 // The diagram's colours: a sketch on paper that stays light in both modes, one colour per
-// reading (red resonance, orange side frequencies, green minimum, teal f3).
+// reading (red resonance, orange side frequencies, green minimum, teal f3); their labels in
+// darker inks of the same hues that read at 4.5 : 1 on the paper.
 namespace ink {
 const char *const resonance = "#c0392b";
 const char *const sides = "#e67e22";
 const char *const minimum = "#27ae60";
 const char *const f3 = "#16a085";
+const char *const sidesText = "#a35200";
+const char *const minimumText = "#1b7a44";
+const char *const f3Text = "#117a65";
 const char *const curve = "#8b3a50";
 const char *const axes = "#333333";
 const char *const titles = "#555555";
@@ -48,19 +52,22 @@ const char *const plot = "#ffffff";
 struct LevelMark {
     double v;
     const char *color;
+    const char *textColor;
     const char *text;
 };
-const LevelMark levelMarks[] = {
-    {0.02, ink::resonance, "Zmax"}, {0.40, ink::sides, "Z₁=Z₂"}, {0.93, ink::minimum, "Zmin"}};
+const LevelMark levelMarks[] = {{0.02, ink::resonance, ink::resonance, "Zmax"},
+                                {0.40, ink::sides, ink::sidesText, "Z₁=Z₂"},
+                                {0.93, ink::minimum, ink::minimumText, "Zmin"}};
 struct FrequencyMark {
     double u, v;
     const char *color;
+    const char *textColor;
     const char *text;
 };
-const FrequencyMark frequencyMarks[] = {{0.295, 0.40, ink::sides, "f₁"},
-                                        {0.36, 0.02, ink::resonance, "fₛ"},
-                                        {0.425, 0.40, ink::sides, "f₂"},
-                                        {0.80, 0.88, ink::f3, "f₃"}};
+const FrequencyMark frequencyMarks[] = {{0.295, 0.40, ink::sides, ink::sidesText, "f₁"},
+                                        {0.36, 0.02, ink::resonance, ink::resonance, "fₛ"},
+                                        {0.425, 0.40, ink::sides, ink::sidesText, "f₂"},
+                                        {0.80, 0.88, ink::f3, ink::f3Text, "f₃"}};
 
 const QString yTitle = QStringLiteral("Impedance (Ω)");
 const QString xTitle = QStringLiteral("Frequency (Hz)");
@@ -178,17 +185,17 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     p.restore();
     int i = 1;
     for (const LevelMark &m : levelMarks) {
-        p.setPen(QColor(m.color));
+        p.setPen(QColor(m.textColor));
         p.drawText(texts[i++].rect, Qt::AlignCenter, QString::fromUtf8(m.text));
     }
     for (const FrequencyMark &m : frequencyMarks) {
-        p.setPen(QColor(m.color));
+        p.setPen(QColor(m.textColor));
         p.drawText(texts[i++].rect, Qt::AlignCenter, QString::fromUtf8(m.text));
     }
     p.setPen(QColor(ink::titles));
     p.drawText(texts[i++].rect, Qt::AlignCenter, xTitle);
     p.setFont(fontOfSize(7));
-    p.setPen(plus3dB);
+    p.setPen(QColor(ink::f3Text));
     p.drawText(texts[i++].rect, Qt::AlignCenter, plus3dBText);
 
     const auto drawMarkerDot = [&](double u, double v, const QColor &color) {

@@ -1,6 +1,6 @@
 #include "theme/stylesheettemplate.h"
 
-// Thirteen sections; Theme::styleSheet resolves the colour tokens for the current mode, the
+// Fourteen sections; Theme::styleSheet resolves the colour tokens for the current mode, the
 // same tokens as widget styles use.
 const char *styleSheetTemplate()
 {
@@ -242,6 +242,24 @@ QListWidget::item:selected {
     border-left: 2px solid %accent%;
 }
 
+/* Calendar pop-up: its month and year on a themed bar, not the palette's highlight */
+QCalendarWidget QWidget#qt_calendar_navigationbar {
+    background: %sunken%;
+}
+QCalendarWidget QToolButton {
+    color: %text%;
+    background: transparent;
+    border: none;
+    padding: 2px 6px;
+}
+QCalendarWidget QToolButton:hover {
+    color: %accent%;
+}
+QCalendarWidget QMenu {
+    background: %panel%;
+    color: %text%;
+}
+
 /* Scrollbars */
 QScrollBar:vertical, QScrollBar:horizontal {
     background: %page%;
@@ -250,7 +268,7 @@ QScrollBar:vertical, QScrollBar:horizontal {
     height: 8px;
 }
 QScrollBar::handle:vertical, QScrollBar::handle:horizontal {
-    background: %border2%;
+    background: %handle%;
     border-radius: 0;
     min-height: 28px;
     min-width: 28px;

@@ -29,6 +29,8 @@ const QList<Theme::Colour> colourTable = {
     {"grid", "grid", "#262C36", "#E1D9C2", U::Other},
     {"plotAxis", "plotAxis", "#4A4F58", "#A89E83", U::Other},
     {"tooltipBg", "tooltip", "#1A1F28", "#FBF8EE", U::Other},
+    // Scroll bar handles, 3 : 1 against their groove (the page).
+    {"scrollHandle", "handle", "#5F6673", "#857C66", U::Other},
     // Text. The light muted and unit greys, the dark unit grey and the light accent are
     // darkened or lightened from their first values so that captions and units read.
     {"textPrimary", "text", "#E8E1D3", "#1F1B14", U::Ink},
@@ -36,6 +38,8 @@ const QList<Theme::Colour> colourTable = {
     {"textMuted", "muted", "#8A8579", "#625A49", U::Ink},
     {"textDisabled", "disabled", "#5A5A5A", "#B5AC95", U::Other},
     {"textUnit", "unit", "#A39C8E", "#5F5646", U::Ink},
+    // Placeholder texts of empty inputs, 4.5 : 1 on the input and its focused face.
+    {"placeholder", "placeholder", "#968F81", "#625A49", U::Ink},
     {"accent", "accent", "#D97706", "#A14A08", U::Ink},
     {"accentHover", "accentHov", "#F59E0B", "#D97706", U::Other},
     {"accentLight", "accentLt", "#F5C887", "#8C3F06", U::Ink},
@@ -279,6 +283,10 @@ QColor Theme::plotAxis() const
 QColor Theme::tooltipBg() const
 {
     return colour("tooltip");
+}
+QColor Theme::placeholderText() const
+{
+    return colour("placeholder");
 }
 QColor Theme::computedValue() const
 {

@@ -54,6 +54,7 @@ public:
     QColor plotAxisText() const;
     QColor plotAxis() const;
     QColor tooltipBg() const;
+    QColor placeholderText() const;
 
     QList<QColor> plotPalette() const;
     // The palette's colours for paper, entry for entry: darker than the screen's, each at least

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 namespace {
@@ -43,8 +44,19 @@ QDateEdit *makeDateEdit()
     edit->setDisplayFormat(dateFormat());
     // The themed header padding would keep every week row taller than the pop-up leaves room
     // for, cutting the sixth: the rows share the height the pop-up has.
-    if (auto *view = edit->calendarWidget()->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))
+    QCalendarWidget *calendar = edit->calendarWidget();
+    if (auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")))
         view->verticalHeader()->setMinimumSectionSize(0);
+    // Weekends in the theme's red, which reads in both modes (the calendar's own pure red does not).
+    const auto weekendInk = [calendar] {
+        for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+            QTextCharFormat format = calendar->weekdayTextFormat(day);
+            format.setForeground(Theme::instance()->error());
+            calendar->setWeekdayTextFormat(day, format);
+        }
+    };
+    weekendInk();
+    QObject::connect(Theme::instance(), &Theme::themeChanged, calendar, weekendInk);
     return edit;
 }
 

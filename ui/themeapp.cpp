@@ -3,11 +3,17 @@
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -30,12 +36,51 @@ void followThemeChanges()
     QObject::connect(Theme::instance(), &Theme::themeChanged, qApp, &restyleThemedWidgets);
 }
 
+// The style sheet gives a placeholder its text colour at half strength, too faint to read:
+// every input that can show one takes the theme's placeholder ink whenever it is (re)styled.
+bool showsPlaceholder(const QObject *o)
+{
+    return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QTextEdit *>(o) ||
+           qobject_cast<const QPlainTextEdit *>(o) || qobject_cast<const QComboBox *>(o);
+}
+
+void setPlaceholderInk(QWidget *w)
+{
+    const QColor ink = Theme::instance()->placeholderText();
+    QPalette palette = w->palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        if (palette.color(group, QPalette::PlaceholderText) != ink) {
+            palette.setColor(group, QPalette::PlaceholderText, ink);
+            changed = true;
+        }
+    }
+    if (changed)
+        w->setPalette(palette);
+}
+
+class PlaceholderInk : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::PaletteChange) &&
+            watched->isWidgetType() && showsPlaceholder(watched))
+            setPlaceholderInk(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+// A widget's style is set again only where the mode changes it: each setting restyles the
+// widget and everything inside it.
 void applyStyle(QWidget *widget, const QString &style)
 {
     const QString resolved = Theme::themed(style);
     widget->setProperty(styleTemplateKey, style);
     widget->setProperty(styleResolvedKey, resolved);
-    widget->setStyleSheet(resolved);
+    if (widget->styleSheet() != resolved)
+        widget->setStyleSheet(resolved);
 }
 
 void applyText(QLabel *label, const QString &text)
@@ -43,7 +88,8 @@ void applyText(QLabel *label, const QString &text)
     const QString resolved = Theme::themed(text);
     label->setProperty(textTemplateKey, text);
     label->setProperty(textResolvedKey, resolved);
-    label->setText(resolved);
+    if (label->text() != resolved)
+        label->setText(resolved);
 }
 
 } // namespace
@@ -65,6 +111,11 @@ void installTheme(QApplication *app)
     if (!QFontDatabase::hasFamily(monoFamily))
         QFont::insertSubstitution(monoFamily, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     followThemeChanges();
+    static QPointer<PlaceholderInk> placeholders;
+    if (!placeholders) {
+        placeholders = new PlaceholderInk(app);
+        app->installEventFilter(placeholders);
+    }
     app->setStyleSheet(Theme::instance()->styleSheet());
     QPointer<QApplication> target(app);
     Theme::setStyleSheetHook([target](const QString &sheet) {

@@ -8,16 +8,23 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -90,6 +97,15 @@ QList<TextArea> textAreas(QWidget *window)
                 group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
             areas.append({QStringLiteral("group \"%1\"").arg(group->title()),
                           QRect(group->mapTo(window, title.topLeft()), title.size()).intersected(area)});
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            // An empty input shows its placeholder.
+            if (line->text().isEmpty() && !line->placeholderText().isEmpty())
+                areas.append({QStringLiteral("placeholder \"%1\"").arg(line->placeholderText().left(40)),
+                              area.adjusted(4, 3, -4, -3)});
+        } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
+            if (text->toPlainText().isEmpty() && !text->placeholderText().isEmpty())
+                areas.append({QStringLiteral("placeholder \"%1\"").arg(text->placeholderText().left(40)),
+                              shownArea(window, text->viewport()).adjusted(2, 2, -2, -2)});
         } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabEnabled(i))
@@ -139,6 +155,10 @@ private slots:
     void disabledTabsRecede_data();
     void disabledTabsRecede();
     void monoTextsAreFixedPitch();
+    void scrollHandlesShow_data();
+    void scrollHandlesShow();
+    void selectedSwatchKeepsEdge_data();
+    void selectedSwatchKeepsEdge();
 };
 
 void TestPageContrast::initTestCase()
@@ -242,6 +262,84 @@ void TestPageContrast::disabledTabsRecede()
     QVERIFY2(enabled >= 4.5, qPrintable(QString::number(enabled)));
     QVERIFY2(disabled < 3.0 && disabled < enabled - 1.5,
              qPrintable(QStringLiteral("%1 against %2").arg(disabled).arg(enabled)));
+}
+
+void TestPageContrast::scrollHandlesShow_data()
+{
+    addThemeModeRows();
+}
+
+// Where a scroll bar is the only sign of more text, its handle stands out from its groove at 3:1.
+void TestPageContrast::scrollHandlesShow()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    QPlainTextEdit text;
+    text.setPlainText(QStringLiteral("A line of text.\n").repeated(200));
+    text.resize(300, 200);
+    text.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&text));
+    QScrollBar *bar = text.verticalScrollBar();
+    QVERIFY(bar->isVisible() && bar->maximum() > 0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QVERIFY(handle.isValid() && handle.bottom() < bar->height() - 20);
+    const QImage img = bar->grab().toImage();
+    const qreal ratio = img.devicePixelRatio();
+    const QColor handleColour = img.pixelColor(QPointF(handle.center()).toPoint() * ratio);
+    const QColor grooveColour = img.pixelColor(QPoint(bar->width() / 2, bar->height() - 5) * ratio);
+    Theme::instance()->setMode(Theme::Dark);
+    const double contrast = contrastRatio(handleColour, grooveColour);
+    QVERIFY2(
+        contrast >= 3.0,
+        qPrintable(
+            QStringLiteral("%1 on %2: %3").arg(handleColour.name(), grooveColour.name()).arg(contrast, 0, 'f', 2)));
+}
+
+void TestPageContrast::selectedSwatchKeepsEdge_data()
+{
+    addThemeModeRows();
+}
+
+// The selected model's swatch stands out from the selection behind it (an amber model on the
+// amber selection), as the edge of a graphic does, at 3:1.
+void TestPageContrast::selectedSwatchKeepsEdge()
+{
+    QFETCH(int, mode);
+    const auto home = freshHome();
+    QVERIFY(home);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    EnclosureWidget page(nullptr);
+    page.resize(1300, 850);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(buttonWithText(&page, QStringLiteral("+ ADD")), Qt::LeftButton);
+    auto *list = requireChild<QListWidget>(&page, "modelList");
+    QCOMPARE(list->count(), 1);
+    list->setFocus();
+    list->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    QVERIFY(list->item(0)->isSelected());
+    const QRect row = list->visualItemRect(list->item(0));
+    // The strip before the text, where the swatch is drawn.
+    const QRect strip(row.left(), row.top(), 26, row.height());
+    const QImage img = renderedArea(list->viewport(), strip, 4.0);
+    const double edge = inkContrast(img, img.rect());
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        list->grab().save(
+            QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
+                .filePath(QStringLiteral("swatch-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    Theme::instance()->setMode(Theme::Dark);
+    QVERIFY2(edge >= 3.0, qPrintable(QString::number(edge, 'f', 2)));
 }
 
 // The mono family is not installed here: its texts take the system's fixed-pitch font, so the

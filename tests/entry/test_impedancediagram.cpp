@@ -2,6 +2,7 @@
 // the same in both theme modes.
 #include "entry/tswizard.h"
 
+#include "contrast.h"
 #include "testsupport.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -126,7 +127,7 @@ void TestImpedanceDiagram::labelsInsideAndApart_data()
 }
 
 // Every text lies inside the widget, none over another, and each is painted where it is
-// said to be: its rectangle holds ink, not only background.
+// said to be: its rectangle holds ink, not only background, which reads at 4.5 : 1.
 void TestImpedanceDiagram::labelsInsideAndApart()
 {
     QFETCH(int, w);
@@ -149,6 +150,9 @@ void TestImpedanceDiagram::labelsInsideAndApart()
                 ink += !closeTo(img.pixelColor(x, y), QColor("#fafafa"), 30) &&
                        !closeTo(img.pixelColor(x, y), Qt::white, 30);
         QVERIFY2(ink > 5, qPrintable(a.text));
+        // Painted large, every stroke shows its full colour: the text's ink against its paper.
+        const double ratio = fineInkContrast(&diagram, r);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2").arg(a.text).arg(ratio, 0, 'f', 2)));
     }
     const QRectF plot = diagram.plotRect();
     QVERIFY(widget.contains(plot));

@@ -261,8 +261,8 @@ void TestTheme::styleSheetResolvesEveryToken()
 
     QVERIFY(sheet.size() > 1000);
     QVERIFY2(!sheet.contains(QLatin1Char('%')), qPrintable(sheet));
-    // 13 sections, each opened by its title comment.
-    QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("/\\*[^*]+\\*/"))), 13);
+    // 14 sections, each opened by its title comment.
+    QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("/\\*[^*]+\\*/"))), 14);
     const QRegularExpression mainWindowRule(QStringLiteral("QMainWindow, QDialog \\{\\s*([^}]*)\\}"));
     const QRegularExpressionMatch m = mainWindowRule.match(sheet);
     QVERIFY(m.hasMatch());

@@ -178,16 +178,21 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QDate>("date");
+        // The mode when the pop-up opens: a switch while the box is on screen.
+        QTest::addColumn<int>("openMode");
         // March 2026 starts on a Sunday and fills all six week rows.
-        QTest::newRow("dark, March 2026") << int(Theme::Dark) << QDate(2026, 3, 15);
-        QTest::newRow("light, March 2026") << int(Theme::Light) << QDate(2026, 3, 15);
-        QTest::newRow("dark, August 2026") << int(Theme::Dark) << QDate(2026, 8, 31);
+        QTest::newRow("dark, March 2026") << int(Theme::Dark) << QDate(2026, 3, 15) << int(Theme::Dark);
+        QTest::newRow("light, March 2026") << int(Theme::Light) << QDate(2026, 3, 15) << int(Theme::Light);
+        QTest::newRow("dark, August 2026") << int(Theme::Dark) << QDate(2026, 8, 31) << int(Theme::Dark);
+        QTest::newRow("dark, then light") << int(Theme::Dark) << QDate(2026, 3, 15) << int(Theme::Light);
+        QTest::newRow("light, then dark") << int(Theme::Light) << QDate(2026, 3, 15) << int(Theme::Dark);
     }
 
     void calendarShowsEveryWeekRowWhole()
     {
         QFETCH(int, mode);
         QFETCH(QDate, date);
+        QFETCH(int, openMode);
         Theme::instance()->setMode(Theme::Mode(mode));
         installTheme(qApp);
         QWidget host;
@@ -197,6 +202,7 @@ private slots:
         edit->setDate(date);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Theme::instance()->setMode(Theme::Mode(openMode));
 
         // Open the pop-up as a user does, on the arrow at the right end of the box (laid out as
         // an editable combo box's).
@@ -230,6 +236,27 @@ private slots:
                                                                  .arg(viewport.height())));
             }
         }
+        // The month and year on the navigation bar and the weekend days (their names and a
+        // week of the month) read at 4.5:1.
+        QWidget *popup = calendar->window();
+        QStringList faults;
+        const auto check = [&](const QString &what, QWidget *w, const QRect &area) {
+            const double ratio = fineInkContrast(popup, QRect(w->mapTo(popup, area.topLeft()), area.size()));
+            if (ratio < 4.5)
+                faults << QStringLiteral("%1 at %2").arg(what).arg(ratio, 0, 'f', 2);
+        };
+        for (const char *name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+            auto *button = calendar->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(button);
+            check(QLatin1String(name), button, button->rect().adjusted(2, 2, -2, -2));
+        }
+        const int weekColumn = calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+        for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+            const int column = weekColumn + (int(day) - int(calendar->firstDayOfWeek()) + 7) % 7;
+            for (const int row : {0, 2})
+                check(QStringLiteral("day %1 row %2").arg(int(day)).arg(row), view->viewport(),
+                      view->visualRect(view->model()->index(row, column)).adjusted(2, 2, -2, -2));
+        }
         if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
             calendar->window()->grab().save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
                                                 .filePath(QStringLiteral("calendar-%1.png"))
@@ -238,6 +265,7 @@ private slots:
                                                 .remove(QLatin1Char(',')));
         calendar->window()->hide();
         Theme::instance()->setMode(Theme::Dark);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
