@@ -2,6 +2,8 @@
 
 #include "core/numeric.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -67,37 +69,61 @@ void DriverRecord::compute()
         assignFinite(Le, Re / (twoPi * f3) + inductanceOffset);
 }
 
-bool DriverRecord::validate(QString &errorMsg) const
+bool DriverRecord::validate(QString &errorMsg, Check *failed) const
 {
     // A reading that is not a finite number fails the first check that names it.
     const auto bad = [](double reading) { return !std::isfinite(reading); };
-    struct Check {
+    struct Row {
+        Check check;
         bool fails;
         const char *message;
     };
-    const Check checks[] = {
-        {bad(Re) || Re <= 0, "Re must be > 0 \u03A9"},
-        {bad(fs) || fs <= 0, "fs must be > 0 Hz"},
-        {bad(Zmax) || Re >= Zmax, "Zmax must be > Re"},
-        {bad(f1) || f1 <= 0, "f1 must be > 0 Hz"},
-        {bad(f2) || f2 <= 0, "f2 must be > 0 Hz"},
-        {f1 >= f2, "f1 must be < f2"},
-        {fs <= f1 || fs >= f2, "fs must be between f1 and f2"},
-        {bad(delta_m) || delta_m <= 0, "Added mass (\u0394m) must be > 0 g"},
-        {bad(fo) || fo <= 0, "fo must be > 0 Hz"},
-        {fs <= fo, "fo must be < fs (mass shifts resonance down)"},
-        {bad(Dd) || Dd <= 0, "Piston diameter Dd must be > 0 mm"},
-        {bad(Zmin) || Zmin <= 0, "Zmin must be > 0 \u03A9"},
-        {bad(f3) || f3 <= 0, "f3 must be > 0 Hz"},
-        {fs >= f3, "f3 must be > fs (it is above resonance)"},
+    const Row checks[] = {
+        {Check::Re, bad(Re) || Re <= 0, "Re must be > 0 \u03A9"},
+        {Check::Fs, bad(fs) || fs <= 0, "fs must be > 0 Hz"},
+        {Check::Zmax, bad(Zmax) || Re >= Zmax, "Zmax must be > Re"},
+        {Check::F1, bad(f1) || f1 <= 0, "f1 must be > 0 Hz"},
+        {Check::F2, bad(f2) || f2 <= 0, "f2 must be > 0 Hz"},
+        {Check::F1BelowF2, f1 >= f2, "f1 must be < f2"},
+        {Check::FsBetweenSides, fs <= f1 || fs >= f2, "fs must be between f1 and f2"},
+        {Check::DeltaM, bad(delta_m) || delta_m <= 0, "Added mass (\u0394m) must be > 0 g"},
+        {Check::Fo, bad(fo) || fo <= 0, "fo must be > 0 Hz"},
+        {Check::FoBelowFs, fs <= fo, "fo must be < fs (mass shifts resonance down)"},
+        {Check::Dd, bad(Dd) || Dd <= 0, "Piston diameter Dd must be > 0 mm"},
+        {Check::Zmin, bad(Zmin) || Zmin <= 0, "Zmin must be > 0 \u03A9"},
+        {Check::F3, bad(f3) || f3 <= 0, "f3 must be > 0 Hz"},
+        {Check::F3AboveFs, fs >= f3, "f3 must be > fs (it is above resonance)"},
     };
-    for (const Check &c : checks) {
+    for (const Row &c : checks) {
         if (c.fails) {
             errorMsg = QString::fromUtf8(c.message);
+            if (failed)
+                *failed = c.check;
             return false;
         }
     }
     return true;
+}
+
+QString enclosureUseProblem(const DriverRecord &r)
+{
+    QStringList missing;
+    if (r.make.isEmpty())
+        missing << QStringLiteral("make");
+    if (r.model.isEmpty())
+        missing << QStringLiteral("model");
+    if (!(r.fs > 0))
+        missing << QStringLiteral("f\u209B");
+    if (!(r.Qts > 0))
+        missing << QStringLiteral("Qts");
+    if (!(r.Vas > 0))
+        missing << QStringLiteral("Vas");
+    if (missing.isEmpty())
+        return {};
+    const QString last = missing.takeLast();
+    const QString list = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("This driver has no %1; an enclosure model needs its make, model, f\u209B, Qts and Vas.")
+        .arg(list);
 }
 
 double driverVoltage(double vApplied, double rSeries, double impedance)

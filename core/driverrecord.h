@@ -104,12 +104,33 @@ struct DriverRecord {
     // Derives Z12, fs_verify, R0, Qms, Qes, Qts, mms, Rms, BL, Cms, Sd, Vas and Le in place
     // from the raw readings; a step whose guard fails leaves its member unchanged.
     void compute();
+    // The checks of validate, in the order it runs them.
+    enum class Check {
+        Re,
+        Fs,
+        Zmax,
+        F1,
+        F2,
+        F1BelowF2,
+        FsBetweenSides,
+        DeltaM,
+        Fo,
+        FoBelowFs,
+        Dd,
+        Zmin,
+        F3,
+        F3AboveFs
+    };
     // True when the raw readings pass all checks; otherwise false with the first
-    // failing check's message written into errorMsg.
-    bool validate(QString &errorMsg) const;
+    // failing check's message written into errorMsg and, when given, the check into failed.
+    bool validate(QString &errorMsg, Check *failed = nullptr) const;
 };
 
 Q_DECLARE_METATYPE(DriverRecord)
+
+// Empty when the enclosure modeller can take the driver (isValid and hasEnclosureParams);
+// otherwise a sentence naming what it lacks ("This driver has no Qts and Vas; …").
+QString enclosureUseProblem(const DriverRecord &record);
 
 // Voltage across impedance Z (Ω) fed with vApplied (V) through series resistor rSeries (Ω):
 // V·Z/(Rs+Z), or 0 when Rs+Z ≤ 0.

@@ -49,3 +49,51 @@ QString voltageUnit(int voltageMode)
 {
     return voltageMode == 1 ? QStringLiteral("V pp") : QStringLiteral("V rms");
 }
+
+DriverRecord measuredDriver(const MeasurementReadings &in)
+{
+    DriverRecord r;
+    r.make = in.make;
+    r.model = in.model;
+    r.measured_by = in.measuredBy;
+    r.notes = in.notes;
+    r.date_measured = in.dateMeasured;
+
+    r.v_meas = in.vApplied;
+    r.r_series = in.rSeries;
+    r.voltage_mode = in.voltageMode;
+    r.Re = in.re;
+    r.fs = in.fs;
+    r.f1 = in.f1;
+    r.f2 = in.f2;
+    r.fo = in.fo;
+    r.f3 = in.f3;
+    r.delta_m = in.deltaMGrams / 1000.0;
+    r.Dd = in.ddMm / 1000.0;
+    r.Zmax = in.vPeak > 0 ? impedanceFromVoltage(in.vApplied, in.rSeries, in.vPeak) : 0.0;
+    r.Zmin = in.vZmin > 0 ? impedanceFromVoltage(in.vApplied, in.rSeries, in.vZmin) : 0.0;
+    r.is_dvc = in.dvc;
+    r.dvc_wiring = in.dvcWiring;
+
+    r.compute();
+    return r;
+}
+
+QString measurementProblem(const DriverRecord &r)
+{
+    QString message;
+    DriverRecord::Check failed{};
+    if (r.validate(message, &failed))
+        return {};
+    // The forms have no Zmax or Zmin box: both come from a voltage read across the driver,
+    // which lies between 0 and the applied voltage.
+    const QString range =
+        QStringLiteral("must lie between 0 V and the applied voltage (%1 V)").arg(formatFixed(r.v_meas, 3));
+    if (failed == DriverRecord::Check::Zmax)
+        return r.Zmax > 0 ? QStringLiteral("V at peak must give Zmax > Rₑ (Zmax = %1 Ω, Rₑ = %2 Ω)")
+                                .arg(formatFixed(r.Zmax, 3), formatFixed(r.Re, 3))
+                          : QStringLiteral("V at peak ") + range;
+    if (failed == DriverRecord::Check::Zmin)
+        return QStringLiteral("V at Zmin ") + range;
+    return message;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/driverrecord.h"
+
+#include <QDate>
 #include <QString>
 
 // Arithmetic of the series-resistor measurement shared by the quick form and the wizard:
@@ -39,3 +42,42 @@ F3Target f3Target(double vApplied, double rSeries, double vZmin);
 
 // Unit text of a record's voltage format: "V pp" for 1 (peak-to-peak), else "V rms".
 QString voltageUnit(int voltageMode);
+
+// What the quick form and the wizard read off their boxes, in the boxes' units.
+struct MeasurementReadings {
+    QString make;
+    QString model;
+    QString measuredBy;
+    QString notes;
+    QDate dateMeasured;
+    double vApplied = 1.0; // V fed through the series resistor
+    double rSeries = 50.0; // Ω
+    int voltageMode = 0;   // 0 RMS, 1 peak-to-peak
+    double re = 0;         // Ω
+    double fs = 0;         // Hz
+    double vPeak = 0;      // V across the driver at fs
+    double f1 = 0;         // Hz
+    double f2 = 0;         // Hz
+    double deltaMGrams = 0;
+    double fo = 0; // Hz, with the added mass
+    double ddMm = 0;
+    double vZmin = 0; // V across the driver at the impedance minimum
+    double f3 = 0;    // Hz
+    bool dvc = false;
+    int dvcWiring = 0; // 0 series, 1 parallel
+};
+
+// The driver record of a measurement: texts as given, readings in SI, Zmax and Zmin from the
+// voltages read across the driver (0 where v ≤ 0 or V − v ≤ 0), the derived parameters
+// computed; id -1 and both origin masks 0.
+DriverRecord measuredDriver(const MeasurementReadings &readings);
+
+// The origin bits of the values DriverRecord::compute derives (Qts, Qms, Qes, mms, Cms, Rms,
+// BL, Sd, Vas), for a form that marks them computed; Re and Dd are measured.
+inline constexpr qint64 derivedFieldBits = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes) |
+                                           fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms) |
+                                           fieldBitMask(FieldBL) | fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
+
+// Empty when a measured record passes DriverRecord::validate; otherwise its first failing
+// check, where Zmax and Zmin are named by the voltage box they come from.
+QString measurementProblem(const DriverRecord &measured);

@@ -109,8 +109,9 @@ void QuickEntryWidget::addHeading(QVBoxLayout *layout)
     layout->addWidget(title);
 
     auto *intro = new QLabel(
-        QStringLiteral("Enter all values. Voltage hints appear as you type. Click <b>Calculate</b> to preview results, "
-                       "then <b>Save</b>."));
+        QStringLiteral("Enter all values. Voltage hints appear as you type. Click <b>Calculate &amp; Continue to "
+                       "Entry</b> to compute the parameters and review them in the datasheet form, then click "
+                       "<b>Save to Database</b> there."));
     intro->setWordWrap(true);
     setThemedStyle(intro, "color:%note%; margin-bottom:4px;");
     layout->addWidget(intro);
@@ -404,56 +405,43 @@ void QuickEntryWidget::updatePhysicalHints()
     }
 }
 
-DriverRecord QuickEntryWidget::buildRecord() const
+MeasurementReadings QuickEntryWidget::readings() const
 {
-    DriverRecord r;
-    r.id = -1;
-    r.make = makeEdit->text().trimmed();
-    r.model = modelEdit->text().trimmed();
-    r.measured_by = measuredByEdit->text().trimmed();
-    r.date_measured = dateEdit->date();
-    r.notes = notesEdit->toPlainText();
-
-    const double vApplied = vMeasSpin->value();
-    const double rSeries = rSeriesSpin->value();
-    r.v_meas = vApplied;
-    r.r_series = rSeries;
-    r.voltage_mode = ppRadio->isChecked() ? 1 : 0;
-
-    r.Re = reSpin->value();
-    r.fs = fsSpin->value();
-    r.f1 = f1Spin->value();
-    r.f2 = f2Spin->value();
-    r.fo = foSpin->value();
-    r.f3 = f3Spin->value();
-
-    const double vPeak = vPeakSpin->value();
-    r.Zmax = vApplied - vPeak > 0 ? impedanceFromVoltage(vApplied, rSeries, vPeak) : 0;
-    r.delta_m = deltaMSpin->value() / 1000.0;
-    r.Dd = ddSpin->value() / 1000.0;
-    const double vZ = vZminSpin->value();
-    r.Zmin = (vZ > 0 && vApplied - vZ > 0) ? impedanceFromVoltage(vApplied, rSeries, vZ) : 0;
-
-    r.is_dvc = dvcRadio->isChecked();
-    r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
-    return r;
+    MeasurementReadings in;
+    in.make = makeEdit->text().trimmed();
+    in.model = modelEdit->text().trimmed();
+    in.measuredBy = measuredByEdit->text().trimmed();
+    in.notes = notesEdit->toPlainText();
+    in.dateMeasured = dateEdit->date();
+    in.vApplied = vMeasSpin->value();
+    in.rSeries = rSeriesSpin->value();
+    in.voltageMode = ppRadio->isChecked() ? 1 : 0;
+    in.re = reSpin->value();
+    in.fs = fsSpin->value();
+    in.vPeak = vPeakSpin->value();
+    in.f1 = f1Spin->value();
+    in.f2 = f2Spin->value();
+    in.deltaMGrams = deltaMSpin->value();
+    in.fo = foSpin->value();
+    in.ddMm = ddSpin->value();
+    in.vZmin = vZminSpin->value();
+    in.f3 = f3Spin->value();
+    in.dvc = dvcRadio->isChecked();
+    in.dvcWiring = parallelRadio->isChecked() ? 1 : 0;
+    return in;
 }
 
 void QuickEntryWidget::onCalculate()
 {
     statusLabel->clear();
-    DriverRecord r = buildRecord();
-    QString message;
-    if (!r.validate(message)) {
+    DriverRecord r = measuredDriver(readings());
+    r.field_origins = derivedFieldBits;
+    const QString problem = measurementProblem(r);
+    if (!problem.isEmpty()) {
         setThemedStyle(statusLabel, "color:%error%;");
-        statusLabel->setText(QStringLiteral("Validation error: ") + message);
+        statusLabel->setText(QStringLiteral("Validation error: ") + problem);
         return;
     }
-    r.compute();
-    // Derived values are computed; Re and Dd are measured and stay unmarked.
-    r.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldQms) | fieldBitMask(FieldQes) |
-                      fieldBitMask(FieldMms) | fieldBitMask(FieldCms) | fieldBitMask(FieldRms) | fieldBitMask(FieldBL) |
-                      fieldBitMask(FieldSd) | fieldBitMask(FieldVas);
     showResults(r);
     setThemedStyle(statusLabel, "color:%pass%;");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));

@@ -14,6 +14,7 @@ class QLineEdit;
 class QRadioButton;
 class QTextEdit;
 class QVBoxLayout;
+struct MeasurementReadings;
 
 // One-page quick measurement: the readings of the series-resistor and added-mass
 // method in, the derived Thiele/Small set out through recordCalculated.
@@ -50,7 +51,7 @@ private:
     QHBoxLayout *buildButtonRow();
     void connectInputs();
     QGroupBox *buildResultsGroup();
-    DriverRecord buildRecord() const;
+    MeasurementReadings readings() const;
     void showResults(const DriverRecord &record);
 
     DriverDatabase *database;

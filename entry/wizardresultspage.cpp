@@ -132,35 +132,28 @@ ResultsPage::~ResultsPage() = default;
 void ResultsPage::initializePage()
 {
     // Rebuilt on every entry, so nothing of an earlier visit survives.
-    pageRecord = DriverRecord();
-    DriverRecord &r = pageRecord;
-
-    r.make = field(QStringLiteral("make")).toString();
-    r.model = field(QStringLiteral("model")).toString();
-    r.date_measured = field(QStringLiteral("dateMeasured")).toDate();
-    r.measured_by = field(QStringLiteral("measuredBy")).toString();
-    r.v_meas = field(QStringLiteral("vmeas")).toDouble();
-    r.r_series = field(QStringLiteral("rs")).toDouble();
-    r.voltage_mode = int(field(QStringLiteral("voltageMode")).toDouble());
-    r.Re = field(QStringLiteral("Re")).toDouble();
-    r.fs = field(QStringLiteral("fs")).toDouble();
-
-    const double vPeak = field(QStringLiteral("Vpeak")).toDouble();
-    r.Zmax = r.v_meas - vPeak > 0 ? impedanceFromVoltage(r.v_meas, r.r_series, vPeak) : 0.0;
-
-    r.f1 = field(QStringLiteral("f1")).toDouble();
-    r.f2 = field(QStringLiteral("f2")).toDouble();
-    r.delta_m = field(QStringLiteral("deltaM_g")).toDouble() / 1000.0;
-    r.fo = field(QStringLiteral("fo")).toDouble();
-    r.Dd = field(QStringLiteral("Dd_mm")).toDouble() / 1000.0;
-
+    MeasurementReadings in;
+    in.make = field(QStringLiteral("make")).toString();
+    in.model = field(QStringLiteral("model")).toString();
+    in.dateMeasured = field(QStringLiteral("dateMeasured")).toDate();
+    in.measuredBy = field(QStringLiteral("measuredBy")).toString();
+    in.vApplied = field(QStringLiteral("vmeas")).toDouble();
+    in.rSeries = field(QStringLiteral("rs")).toDouble();
+    in.voltageMode = int(field(QStringLiteral("voltageMode")).toDouble());
+    in.re = field(QStringLiteral("Re")).toDouble();
+    in.fs = field(QStringLiteral("fs")).toDouble();
+    in.vPeak = field(QStringLiteral("Vpeak")).toDouble();
+    in.f1 = field(QStringLiteral("f1")).toDouble();
+    in.f2 = field(QStringLiteral("f2")).toDouble();
+    in.deltaMGrams = field(QStringLiteral("deltaM_g")).toDouble();
+    in.fo = field(QStringLiteral("fo")).toDouble();
+    in.ddMm = field(QStringLiteral("Dd_mm")).toDouble();
     // The field "Zmin" holds the voltage read at the impedance minimum, not an impedance.
-    const double vZmin = field(QStringLiteral("Zmin")).toDouble();
-    r.Zmin = vZmin > 0 && r.v_meas - vZmin > 0 ? impedanceFromVoltage(r.v_meas, r.r_series, vZmin) : 0.0;
+    in.vZmin = field(QStringLiteral("Zmin")).toDouble();
+    in.f3 = field(QStringLiteral("f3")).toDouble();
+    pageRecord = measuredDriver(in);
+    const DriverRecord &r = pageRecord;
 
-    r.f3 = field(QStringLiteral("f3")).toDouble();
-
-    r.compute();
     showResults(r);
     if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         scroll->verticalScrollBar()->setValue(0);
@@ -169,10 +162,10 @@ void ResultsPage::initializePage()
 bool ResultsPage::validatePage()
 {
     pageRecord.notes = notesEdit->toPlainText();
-    QString message;
-    if (pageRecord.validate(message))
+    const QString problem = measurementProblem(pageRecord);
+    if (problem.isEmpty())
         return true;
-    QMessageBox::critical(this, QStringLiteral("Validation error"), message, QMessageBox::Ok);
+    QMessageBox::critical(this, QStringLiteral("Validation error"), problem, QMessageBox::Ok);
     return false;
 }
 

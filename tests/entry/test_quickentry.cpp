@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <memory>
@@ -41,6 +42,7 @@ private slots:
     void cleanup();
 
     void hintsStartHidden();
+    void introNamesTheButton();
     void freeAirHint();
     void physicalHint();
     void typedValuesKept_data();
@@ -115,6 +117,25 @@ void TestQuickEntry::enter(const Readings &r)
     spin("ddSpin")->setValue(r.ddMm);
     spin("vZminSpin")->setValue(r.vZmin);
     spin("f3Spin")->setValue(r.f3);
+}
+
+// The introduction speaks of the button the form has and of what it does: it opens the
+// datasheet form, where the driver is saved; there is no preview and no Save here.
+void TestQuickEntry::introNamesTheButton()
+{
+    const QString button = child<QPushButton>("calculateButton")->text().trimmed().replace(QStringLiteral("&&"), "&");
+    QCOMPARE(button, QStringLiteral("Calculate & Continue to Entry"));
+    QString intro;
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("Enter all values")))
+            intro = QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+    QVERIFY(intro.contains(QStringLiteral("Click ") + button));
+    QVERIFY(!intro.contains(QStringLiteral("preview")));
+    QVERIFY(intro.contains(QStringLiteral("datasheet form")));
+    bool saveHere = false;
+    for (QPushButton *b : form->findChildren<QPushButton *>())
+        saveHere = saveHere || b->text().contains(QStringLiteral("Save"));
+    QVERIFY(!saveHere);
 }
 
 void TestQuickEntry::hintsStartHidden()
@@ -251,10 +272,14 @@ void TestQuickEntry::validationErrors_data()
     QTest::addColumn<double>("vZmin");
     QTest::addColumn<double>("fo");
     QTest::addColumn<QString>("message");
-    // A cleared form: Zmax = 50·0.001/0.999 = 0.050 Ω, below Re = 0.1 Ω.
-    QTest::newRow("cleared form") << false << 0.0 << 0.0 << 0.0 << QStringLiteral("Zmax must be > Re");
-    QTest::newRow("Vpeak at V") << true << 1.0 << 0.1 << 25.0 << QStringLiteral("Zmax must be > Re");
-    QTest::newRow("Vz at V") << true << 0.4 << 1.0 << 25.0 << QStringLiteral("Zmin must be > 0 Ω");
+    // A cleared form: Zmax = 50·0.001/0.999 = 0.050 Ω, below Re = 0.1 Ω. The form has no Zmax or
+    // Zmin box: the message names the voltage box they come from.
+    QTest::newRow("cleared form") << false << 0.0 << 0.0 << 0.0
+                                  << QStringLiteral("V at peak must give Zmax > Rₑ (Zmax = 0.050 Ω, Rₑ = 0.100 Ω)");
+    QTest::newRow("Vpeak at V") << true << 1.0 << 0.1 << 25.0
+                                << QStringLiteral("V at peak must lie between 0 V and the applied voltage (1.000 V)");
+    QTest::newRow("Vz at V") << true << 0.4 << 1.0 << 25.0
+                             << QStringLiteral("V at Zmin must lie between 0 V and the applied voltage (1.000 V)");
     QTest::newRow("fo above fs") << true << 0.4 << 0.1 << 35.0
                                  << QStringLiteral("fo must be < fs (mass shifts resonance down)");
 }
@@ -276,6 +301,14 @@ void TestQuickEntry::validationErrors()
     calculate();
     QCOMPARE(spy.count(), 0);
     QCOMPARE(label("statusLabel")->text(), QStringLiteral("Validation error: ") + message);
+    // A message about a voltage names a box the form shows.
+    if (message.startsWith(QStringLiteral("V at "))) {
+        const QString box = message.section(QStringLiteral(" must"), 0, 0);
+        bool shown = false;
+        for (QLabel *l : form->findChildren<QLabel *>())
+            shown = shown || (l != label("statusLabel") && l->text().startsWith(box + QLatin1Char(' ')));
+        QVERIFY2(shown, qPrintable(box));
+    }
     QVERIFY(label("statusLabel")->styleSheet().startsWith(QStringLiteral("color:#")));
     QVERIFY(!label("statusLabel")->styleSheet().contains(QStringLiteral("27ae60")));
     QVERIFY(child<QGroupBox>("resultsGroup")->isHidden());
@@ -412,7 +445,7 @@ void TestQuickEntry::messageGoesAtNextEdit()
 {
     form->show();
     calculate();
-    QCOMPARE(label("statusLabel")->text(), QStringLiteral("Validation error: Zmax must be > Re"));
+    QVERIFY(label("statusLabel")->text().startsWith(QStringLiteral("Validation error: V at peak must")));
     typeOver(spin("vPeakSpin"), QStringLiteral("0.4"));
     QVERIFY(label("statusLabel")->text().isEmpty());
 

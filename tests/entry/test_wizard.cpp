@@ -726,7 +726,8 @@ void TestWizard::finishRefusesInvalidRecord_data()
     QTest::addColumn<Readings>("readings");
     QTest::addColumn<QString>("message");
 
-    const QString zminMsg = QStringLiteral("Zmin must be > 0 Ω");
+    // The wizard has no Zmin box: the message names the voltage read at the minimum.
+    const QString zminMsg = QStringLiteral("V at Zmin must lie between 0 V and the applied voltage (1.000 V)");
     const QString f3Msg = QStringLiteral("f3 must be > fs (it is above resonance)");
     Readings zminAtV;
     zminAtV.vzmin = 1.0;
