@@ -658,6 +658,9 @@ void DatasheetEntryWidget::updateHints()
     setThemedText(vdLabel, h.vd.ok
                                ? QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(QString::number(h.vd.value, 'f', 2))
                                : QString::fromUtf8(vdPrompt));
+    // Results once shown speak for the values in the boxes now.
+    if (!resultsGroup->isHidden())
+        onIntegrityCheck();
 }
 
 void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)

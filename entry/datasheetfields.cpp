@@ -5,9 +5,9 @@ const QList<DatasheetEntryWidget::Field> &DatasheetEntryWidget::fields()
     using W = DatasheetEntryWidget;
     using R = DriverRecord;
     static const QList<Field> table = {
-        {&R::Re, &W::reSpin, "reSpin", 0.1, 200, 3, 0.01, FieldRe},
+        {&R::Re, &W::reSpin, "reSpin", 0, 200, 3, 0.01, FieldRe},
         {&R::Le, &W::leSpin, "leSpin", 0, 100, 3, 0.01, -1},
-        {&R::fs, &W::fsSpin, "fsSpin", 1, 2000, 2, 0.1, -1},
+        {&R::fs, &W::fsSpin, "fsSpin", 0, 2000, 2, 0.1, -1},
         {&R::Qms, &W::qmsSpin, "qmsSpin", 0, 100, 3, 0.01, FieldQms},
         {&R::Qes, &W::qesSpin, "qesSpin", 0, 100, 3, 0.01, FieldQes},
         {&R::Qts, &W::qtsSpin, "qtsSpin", 0, 100, 3, 0.01, FieldQts},

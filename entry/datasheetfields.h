@@ -7,8 +7,8 @@
 #include "entry/datasheethints.h"
 
 // One value box: the record member it shows, the box, its range, and the origin bit (-1: no bit,
-// marked as typed when above 0). Unit and scale (shown = stored·scale) are the member's driver
-// quantity's (core/driverquantities).
+// marked as typed when above 0). Every box can show 0, which stands for a value not given. Unit and scale (shown =
+// stored·scale) are the member's driver quantity's (core/driverquantities).
 struct DatasheetEntryWidget::Field {
     double DriverRecord::*member;
     NoScrollSpinBox *DatasheetEntryWidget::*box;

@@ -67,9 +67,11 @@ DatasheetHints computeDatasheetHints(const DatasheetInputs &in)
 
     if (in.bl > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0)
         h.re = hint(in.bl * in.bl * in.qes / (w * in.mms));
-    // Series coils add up to twice one coil, parallel ones halve it.
-    if (h.re.ok && in.dvc)
-        h.perCoil = hint(in.parallel ? h.re.value * 2 : h.re.value / 2);
+    // Series coils add up to twice one coil, parallel ones halve it. The Re typed is the
+    // driver's; without it, the one its motor implies.
+    const double driverRe = in.re > 0 ? in.re : h.re.ok ? h.re.value : 0.0;
+    if (driverRe > 0 && in.dvc)
+        h.perCoil = hint(in.parallel ? driverRe * 2 : driverRe / 2);
 
     if (in.re > 0 && in.fs > 0 && in.mms > 0 && in.qes > 0)
         h.bl = hint(std::sqrt(w * in.mms * in.re / in.qes));

@@ -157,16 +157,13 @@ void TestDatasheetEntry::clearedForm()
     child<QPushButton>("integrityCheckButton")->click();
     click("clearButton");
     QCOMPARE(child<QDateEdit>("dateEdit")->date(), QDate::currentDate());
-    QCOMPARE(spin("reSpin")->value(), 0.1);
-    QCOMPARE(spin("fsSpin")->value(), 1.0);
-    for (const char *name :
-         {"leSpin", "qmsSpin", "qesSpin", "qtsSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin", "ddSpin", "sdSpin",
-          "vasSpin", "splSpin", "znomSpin", "fLeSpin", "kLeSpin", "xmaxSpin", "xlimSpin", "peSpin", "hgSpin"})
+    for (const char *name : {"reSpin",   "fsSpin",  "leSpin",  "qmsSpin",  "qesSpin",  "qtsSpin", "mmsSpin",
+                             "cmsSpin",  "rmsSpin", "blSpin",  "ddSpin",   "sdSpin",   "vasSpin", "splSpin",
+                             "znomSpin", "fLeSpin", "kLeSpin", "xmaxSpin", "xlimSpin", "peSpin",  "hgSpin"})
         QVERIFY2(spin(name)->value() == 0, name);
-    for (const char *name : {"reSpin", "qtsSpin", "qmsSpin", "qesSpin", "mmsSpin", "cmsSpin", "rmsSpin", "blSpin",
-                             "sdSpin", "ddSpin", "vasSpin", "splSpin"})
+    for (const char *name : {"reSpin", "fsSpin", "qtsSpin", "qmsSpin", "qesSpin", "mmsSpin", "cmsSpin", "rmsSpin",
+                             "blSpin", "sdSpin", "ddSpin", "vasSpin", "splSpin"})
         QVERIFY2(spin(name)->styleSheet().isEmpty(), name);
-    QCOMPARE(spin("fsSpin")->styleSheet(), enteredStyle);
     QVERIFY(child<QRadioButton>("svcRadio")->isChecked());
     QVERIFY(child<QRadioButton>("seriesRadio")->isChecked());
     QVERIFY(child<QWidget>("dvcPanel")->isHidden());
@@ -177,15 +174,21 @@ void TestDatasheetEntry::clearedForm()
                 .toPlainText()
                 .startsWith(QStringLiteral("Enter")));
 
-    // A cleared form is a new entry: its saved values are the boxes' minimums.
-    child<QLineEdit>("makeEdit")->setText(QStringLiteral("New"));
-    child<QLineEdit>("modelEdit")->setText(QStringLiteral("One"));
+    // A cleared form is a new entry: a value the user did not give is saved as not given (0),
+    // whatever the box could hold.
+    QTest::keyClicks(child<QLineEdit>("makeEdit"), QStringLiteral("New"));
+    QTest::keyClicks(child<QLineEdit>("modelEdit"), QStringLiteral("One"));
     QSignalSpy saved(form.get(), &DatasheetEntryWidget::driverSaved);
     click("saveButton");
     QCOMPARE(saved.count(), 1);
     const DriverRecord stored = database->getDriver(saved.at(0).at(0).toInt());
-    QCOMPARE(stored.Re, 0.1);
-    QCOMPARE(stored.fs, 1.0);
+    using R = DriverRecord;
+    for (const auto member :
+         {&R::Re, &R::fs,  &R::Le,  &R::Qms,  &R::Qes, &R::Qts, &R::mms,  &R::Cms,  &R::Rms, &R::BL, &R::Dd,
+          &R::Sd, &R::Vas, &R::spl, &R::Znom, &R::fLe, &R::KLe, &R::Xmax, &R::Xlim, &R::Pe,  &R::Hg, &R::Vd})
+        QCOMPARE(stored.*member, 0.0);
+    QCOMPARE(stored.field_origins, qint64(0));
+    QCOMPARE(stored.user_entered_fields, qint64(0));
     QCOMPARE(stored.v_meas, 1.0);
     QCOMPARE(stored.r_series, 50.0);
     QCOMPARE(database->count(), 1);
@@ -560,8 +563,11 @@ void TestDatasheetEntry::originColoursFollowEdits()
     QCOMPARE(xmax->styleSheet(), enteredStyle);
     xmax->setValue(0);
     QVERIFY(xmax->styleSheet().isEmpty());
-    spin("fsSpin")->setValue(0);
+    // fs has no origin bit: typed above 0 it is marked typed, at 0 it is not given.
+    spin("fsSpin")->setValue(30);
     QCOMPARE(spin("fsSpin")->styleSheet(), enteredStyle);
+    spin("fsSpin")->setValue(0);
+    QVERIFY(spin("fsSpin")->styleSheet().isEmpty());
 
     child<QLineEdit>("makeEdit")->setText(QStringLiteral("Acme"));
     child<QLineEdit>("modelEdit")->setText(QStringLiteral("Marks"));

@@ -2,6 +2,7 @@
 #include "entry/datasheetentrywidget.h"
 #include "entry/datasheethints.h"
 #include "entry/entryfixtures.h"
+#include "keyboard.h"
 #include "testsupport.h"
 
 #include <QDoubleSpinBox>
@@ -208,8 +209,14 @@ void TestDatasheetFormHints::perCoilLabel()
     QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: 2.122 Ω"));
     QTest::mouseClick(child<QRadioButton>("parallelRadio"), Qt::LeftButton);
     QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: 8.488 Ω"));
-    spin("reSpin")->setValue(6);
+    // A typed Re is the driver's own: two 12 Ω coils in parallel give 6 Ω, in series 3 Ω each give 6 Ω.
+    typeInto(spin("reSpin"), QStringLiteral("6"));
+    QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: 12.000 Ω"));
     spin("blSpin")->setValue(0);
+    QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: 12.000 Ω"));
+    QTest::mouseClick(child<QRadioButton>("seriesRadio"), Qt::LeftButton);
+    QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: 3.000 Ω"));
+    typeInto(spin("reSpin"), QStringLiteral("0"));
     QCOMPARE(perCoil->text(), QStringLiteral("Per-coil Rvc: —"));
 }
 
@@ -296,10 +303,14 @@ void TestDatasheetFormHints::secondIntegrityCheckReplacesTable()
     requireChild<QDoubleSpinBox>(form.get(), "qtsSpin")->setValue(0.5);
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(results->text().contains(QStringLiteral("FAIL")));
-    requireChild<QDoubleSpinBox>(form.get(), "qtsSpin")->setValue(0.364);
-    QVERIFY(results->text().contains(QStringLiteral("FAIL"))); // stays until the next check
-    QTest::mouseClick(check, Qt::LeftButton);
+    // Results once shown follow every value typed after the check, and go wrong again as well.
+    typeInto(requireChild<QDoubleSpinBox>(form.get(), "qtsSpin"), QStringLiteral("0.364"));
     QVERIFY(!results->text().contains(QStringLiteral("FAIL")));
+    QVERIFY(results->text().contains(QStringLiteral("All 1 checks passed")));
+    typeInto(requireChild<QDoubleSpinBox>(form.get(), "qtsSpin"), QStringLiteral("0.3"));
+    QVERIFY(results->text().contains(QStringLiteral("FAIL")));
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(results->text().contains(QStringLiteral("FAIL")));
     QCOMPARE(results->text().count(QStringLiteral("<table")), 1);
 }
 

@@ -6,7 +6,8 @@
 
 // Form values in display units (g, mm/N, mm, cm², L, dB), converted the way the form does.
 struct FormValues {
-    double re = 0.1, fs = 1, qms = 0, qes = 0, qts = 0, mmsG = 0, cmsMmN = 0, bl = 0, ddMm = 0, sdCm2 = 0, vasL = 0,
+    // A fresh form: every box 0, a value not given.
+    double re = 0, fs = 0, qms = 0, qes = 0, qts = 0, mmsG = 0, cmsMmN = 0, bl = 0, ddMm = 0, sdCm2 = 0, vasL = 0,
            spl = 0, xmaxMm = 0;
     bool dvc = false, parallel = false;
     DatasheetInputs inputs() const
@@ -74,7 +75,7 @@ void TestDatasheetHints::hintValues_data()
     // Every hint that has a value, in display units; all other hints must have none.
     // Numbers from an independent python3 script of the same textbook relations
     // (ρ = 1.2 kg/m³, c = 344 m/s, K = 10·log10(ρc/(2π·(20 µPa)²)) = 112.15499828933078 dB).
-    // Re 0.1 Ω and fs 1 Hz are the form's minimums, present in every row.
+    // A box left at 0 gives no value.
     FormValues v;
     v.qms = 4;
     v.qes = 0.4;
@@ -124,6 +125,7 @@ void TestDatasheetHints::hintValues_data()
                                                      {"dd", 252.313252202016}};
 
     v = FormValues();
+    v.fs = 1;
     v.ddMm = 200;
     v.cmsMmN = 0.5;
     v.xmaxMm = 5;
@@ -134,6 +136,7 @@ void TestDatasheetHints::hintValues_data()
                                                     {"vd", 157.0796326794897}};
 
     v = FormValues();
+    v.fs = 1;
     v.sdCm2 = 500;
     v.cmsMmN = 0.5;
     v.xmaxMm = 5;
@@ -177,19 +180,26 @@ void TestDatasheetHints::hintValues_data()
     v.fs = 30;
     v.mmsG = 50;
     QTest::newRow("Re from the motor, single coil")
-        << v << Expected{{"cms", 0.5628954646796545}, {"re", 4.244131815783875}, {"bl", 1.5349900619197328}};
+        << v << Expected{{"cms", 0.5628954646796545}, {"re", 4.244131815783875}};
     v.dvc = true;
     QTest::newRow("Re per coil, series") << v
                                          << Expected{{"cms", 0.5628954646796545},
                                                      {"re", 4.244131815783875},
-                                                     {"bl", 1.5349900619197328},
                                                      {"perCoil", 2.1220659078919377}};
     v.parallel = true;
-    QTest::newRow("Re per coil, parallel") << v
-                                           << Expected{{"cms", 0.5628954646796545},
-                                                       {"re", 4.244131815783875},
-                                                       {"bl", 1.5349900619197328},
-                                                       {"perCoil", 8.48826363156775}};
+    QTest::newRow("Re per coil, parallel")
+        << v << Expected{{"cms", 0.5628954646796545}, {"re", 4.244131815783875}, {"perCoil", 8.48826363156775}};
+
+    // The Re typed is the driver's own and wins over the motor's: 6 Ω of two coils.
+    v.re = 6;
+    QTest::newRow("typed Re per coil, parallel")
+        << v
+        << Expected{
+               {"cms", 0.5628954646796545}, {"re", 4.244131815783875}, {"bl", 11.889981892818033}, {"perCoil", 12.0}};
+    v = FormValues();
+    v.re = 6;
+    v.dvc = true;
+    QTest::newRow("typed Re per coil, series") << v << Expected{{"perCoil", 3.0}};
 }
 
 void TestDatasheetHints::hintValues()
