@@ -270,7 +270,7 @@ void MainWindow::onDeleteRequested(int id)
     const QMessageBox::StandardButton answer = plainQuestion(
         this, QMessageBox::Question, QStringLiteral("Delete driver"),
         QStringLiteral("Permanently delete  %1 %2?").arg(isolatedName(record.make), isolatedName(record.model)),
-        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
 
@@ -293,6 +293,14 @@ void MainWindow::showAbout()
 
 void MainWindow::onUseDriverRequested(int id)
 {
+    // A driver the enclosure modeller cannot take keeps the user where they are, told why.
+    const DriverRecord record = db->getDriver(id);
+    const QString problem = record.id >= 0 ? enclosureUseProblem(record) : QString();
+    if (!problem.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Cannot use %1 %2 for an enclosure. %3")
+                                     .arg(isolatedName(record.make), isolatedName(record.model), problem));
+        return;
+    }
     enclosure->refreshDriverList();
     enclosure->useDriver(id);
     stack->setCurrentWidget(enclosure);

@@ -35,11 +35,71 @@ QLabel *makeDetailValueLabel(const char *name)
     return label;
 }
 
-// Rows of stored texts (make, model, measured by): shown as typed, never as markup.
+// Rows of values: shown as typed, never as markup.
 void addDetailFormRow(QFormLayout *form, const QString &caption, QLabel *&member, const char *name)
 {
     member = makeDetailValueLabel(name);
     member->setTextFormat(Qt::PlainText);
+    form->addRow(caption, member);
+}
+
+} // namespace
+
+// A stored text on one line that takes the width it is given: a text too long for it ends in
+// "…" and its tooltip holds the whole, so a long make never widens the page past its buttons.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const char *name)
+    {
+        setObjectName(QLatin1String(name));
+        setTextFormat(Qt::PlainText);
+        setThemedStyle(this, "font-weight:bold; color:%text2%;");
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setFullText(dash);
+    }
+    void setFullText(const QString &text)
+    {
+        full = text;
+        fit();
+    }
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(full) + m.left() + m.right(), QLabel::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        // Before the label has its width it shows the whole text.
+        const int width = contentsRect().width();
+        const QString shown = isVisible() && width > 0 ? fontMetrics().elidedText(full, Qt::ElideRight, width) : full;
+        if (text() != shown)
+            setText(shown);
+        setToolTip(shown == full ? QString() : full);
+    }
+
+    QString full;
+};
+
+namespace {
+
+void addElidedFormRow(QFormLayout *form, const QString &caption, ElidedLabel *&member, const char *name)
+{
+    member = new ElidedLabel(name);
     form->addRow(caption, member);
 }
 
@@ -117,13 +177,13 @@ void DriverDetailWidget::setupUi()
     for (QGroupBox *box : {
              buildIdentityBox(),
              buildSetupBox(),
-             buildParameterBox(QStringLiteral("Raw Measurements"), rawRows, int(std::size(rawRows)), false, false),
+             buildParameterBox(QStringLiteral("Raw Measurements"), rawRows, int(std::size(rawRows)), false),
              buildParameterBox(QStringLiteral("Thiele/Small Parameters"), thieleSmallRows,
-                               int(std::size(thieleSmallRows)), true, true),
+                               int(std::size(thieleSmallRows)), true),
              buildParameterBox(QStringLiteral("Additional Linear Parameters"), linearRows, int(std::size(linearRows)),
-                               false, true),
+                               false),
              buildParameterBox(QStringLiteral("Large Signal Parameters"), largeSignalRows,
-                               int(std::size(largeSignalRows)), false, true),
+                               int(std::size(largeSignalRows)), false),
              buildNotesBox(),
          })
         contentLayout->addWidget(box);
@@ -145,7 +205,8 @@ QLayout *DriverDetailWidget::buildTitleRow()
     setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
     useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
     setThemedStyle(useButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
-                              "QPushButton:hover{background:%greenHov%;}");
+                              "QPushButton:hover{background:%greenHov%;}"
+                              "QPushButton:disabled{background:%offGreen%;color:%offText%;}");
     auto *editButton = new QPushButton(QStringLiteral("Edit"));
     setThemedStyle(editButton, "QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
                                "QPushButton:hover{background:%orangeHov%;}");
@@ -178,10 +239,10 @@ QGroupBox *DriverDetailWidget::buildIdentityBox()
 {
     auto *box = makeDetailGroupBox(QStringLiteral("Identity"));
     QFormLayout *form = makeFormLayout(box);
-    addDetailFormRow(form, QStringLiteral("Manufacturer:"), makeLabel, "makeLabel");
-    addDetailFormRow(form, QStringLiteral("Model:"), modelLabel, "modelLabel");
+    addElidedFormRow(form, QStringLiteral("Manufacturer:"), makeLabel, "makeLabel");
+    addElidedFormRow(form, QStringLiteral("Model:"), modelLabel, "modelLabel");
     addDetailFormRow(form, QStringLiteral("Date measured:"), dateLabel, "dateLabel");
-    addDetailFormRow(form, QStringLiteral("Measured by:"), measuredByLabel, "measuredByLabel");
+    addElidedFormRow(form, QStringLiteral("Measured by:"), measuredByLabel, "measuredByLabel");
     return box;
 }
 
@@ -196,13 +257,13 @@ QGroupBox *DriverDetailWidget::buildSetupBox()
 }
 
 QGroupBox *DriverDetailWidget::buildParameterBox(const QString &title, const ParameterRow *rows, int count,
-                                                 bool withHeader, bool stretchDescription)
+                                                 bool withHeader)
 {
     auto *box = makeDetailGroupBox(title);
     auto *grid = new QGridLayout(box);
     grid->setSpacing(6);
-    if (stretchDescription)
-        grid->setColumnStretch(1, 2);
+    // The spare width goes after the units, so each value stays beside its caption.
+    grid->setColumnStretch(4, 1);
     int row = 0;
     if (withHeader) {
         const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
@@ -246,15 +307,19 @@ void DriverDetailWidget::setUseAndDeleteVisible(bool visible)
 void DriverDetailWidget::setDriver(const DriverRecord &r)
 {
     currentId = r.id;
+    // A driver the enclosure modeller cannot take is not offered to it; the tooltip says why.
+    const QString problem = enclosureUseProblem(r);
+    useButton->setEnabled(problem.isEmpty());
+    useButton->setToolTip(problem);
 
-    makeLabel->setText(r.make);
-    modelLabel->setText(r.model);
+    makeLabel->setFullText(r.make);
+    modelLabel->setFullText(r.model);
     // Month names in English whatever the user's locale.
     dateLabel->setText(
         r.date_measured.isValid()
             ? QLocale(QLocale::English, QLocale::UnitedStates).toString(r.date_measured, QStringLiteral("dd MMM yyyy"))
             : dash);
-    measuredByLabel->setText(r.measured_by);
+    measuredByLabel->setFullText(r.measured_by);
     notesLabel->setText(r.notes.isEmpty() ? QStringLiteral("(none)") : r.notes);
 
     const QString mode = r.voltage_mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
@@ -286,11 +351,15 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
 void DriverDetailWidget::clear()
 {
     currentId = -1;
+    useButton->setEnabled(false);
+    useButton->setToolTip(QString());
+    for (ElidedLabel *label : {makeLabel, modelLabel, measuredByLabel})
+        label->setFullText(dash);
     for (QLabel *label :
-         {makeLabel, modelLabel, dateLabel, measuredByLabel, notesLabel,    vMeasLabel,  rSeriesLabel, voltageModeLabel,
-          reLabel,   fsLabel,    zmaxLabel, f1Label,         f2Label,       deltaMLabel, foLabel,      ddLabel,
-          zminLabel, f3Label,    z12Label,  r0Label,         fsVerifyLabel, qmsLabel,    qesLabel,     qtsLabel,
-          mmsLabel,  cmsLabel,   rmsLabel,  blLabel,         sdLabel,       vasLabel,    splLabel,     leLabel,
-          znomLabel, fLeLabel,   kLeLabel,  xmaxLabel,       xlimLabel,     peLabel,     hgLabel,      vdLabel})
+         {dateLabel, notesLabel,    vMeasLabel,  rSeriesLabel, voltageModeLabel, reLabel,   fsLabel,  zmaxLabel,
+          f1Label,   f2Label,       deltaMLabel, foLabel,      ddLabel,          zminLabel, f3Label,  z12Label,
+          r0Label,   fsVerifyLabel, qmsLabel,    qesLabel,     qtsLabel,         mmsLabel,  cmsLabel, rmsLabel,
+          blLabel,   sdLabel,       vasLabel,    splLabel,     leLabel,          znomLabel, fLeLabel, kLeLabel,
+          xmaxLabel, xlimLabel,     peLabel,     hgLabel,      vdLabel})
         label->setText(dash);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class ElidedLabel;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -40,8 +41,7 @@ private:
     QLayout *buildTitleRow();
     QGroupBox *buildIdentityBox();
     QGroupBox *buildSetupBox();
-    QGroupBox *buildParameterBox(const QString &title, const ParameterRow *rows, int count, bool withHeader,
-                                 bool stretchDescription);
+    QGroupBox *buildParameterBox(const QString &title, const ParameterRow *rows, int count, bool withHeader);
     QGroupBox *buildNotesBox();
 
     // Every parameter row built, in order; setDriver fills them.
@@ -51,10 +51,10 @@ private:
     QPushButton *deleteButton = nullptr;
 
     // Identity
-    QLabel *makeLabel = nullptr;
-    QLabel *modelLabel = nullptr;
+    ElidedLabel *makeLabel = nullptr;
+    ElidedLabel *modelLabel = nullptr;
     QLabel *dateLabel = nullptr;
-    QLabel *measuredByLabel = nullptr;
+    ElidedLabel *measuredByLabel = nullptr;
     QLabel *notesLabel = nullptr;
     // Measurement Setup
     QLabel *vMeasLabel = nullptr;

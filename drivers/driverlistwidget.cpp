@@ -14,15 +14,19 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -131,17 +135,69 @@ NumberCell numberCell(const DriverRecord &r, int column)
     return {value, quantityListDecimals(q), origin};
 }
 
+// Texts and dates start at the left, numbers end at the right.
+int columnAlignment(int column)
+{
+    return int((column < firstNumberColumn ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+}
+
 const QString *textOf(const DriverRecord &r, int column)
 {
     const QString DriverRecord::*member = textColumns[column].member;
     return member ? &(r.*member) : nullptr;
 }
 
+// The collator of the user's language; the C locale, which would compare code points, reads
+// in the common order of the Latin script, as English does.
+QCollator readingCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return QCollator(locale);
+}
+
+// Each record's place among the distinct texts of a text column in reading order: case and
+// accents go with their letter ("alpha" beside "Acme", "Épsilon" among the E). Every distinct
+// text is compared, not every record, since makes repeat.
+std::vector<int> collationRanks(const QList<DriverRecord> &records, int column)
+{
+    QHash<QString, int> slotOf;
+    std::vector<const QString *> distinct;
+    std::vector<int> ranks;
+    ranks.reserve(std::size_t(records.size()));
+    for (const DriverRecord &r : records) {
+        const QString &text = *textOf(r, column);
+        auto it = slotOf.constFind(text);
+        if (it == slotOf.constEnd())
+            it = slotOf.insert(text, int(distinct.size()));
+        if (std::size_t(*it) == distinct.size())
+            distinct.push_back(&text);
+        ranks.push_back(*it);
+    }
+    const QCollator collator = readingCollator();
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return collator.compare(*distinct[a], *distinct[b]) < 0; });
+    // Texts the collator holds equal share a place, so the sort keeps their rows' order.
+    std::vector<int> rankOfSlot(distinct.size());
+    int rank = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && collator.compare(*distinct[order[k - 1]], *distinct[order[k]]) != 0)
+            ++rank;
+        rankOfSlot[std::size_t(order[k])] = rank;
+    }
+    for (int &r : ranks)
+        r = rankOfSlot[std::size_t(r)];
+    return ranks;
+}
+
 } // namespace
 
 // The rows of the driver table over the records as read (shared, not copied), in the
 // order of the sort: a cell's text is made only when the view asks for it, so filling the
-// table costs what the visible rows cost. Text columns sort by their text, the number
+// table costs what the visible rows cost. Text columns sort in reading order, the number
 // columns by their value (25.3 before 100.0), stable as a sorted table of items is.
 class DriverTableModel : public QAbstractTableModel {
 public:
@@ -157,6 +213,10 @@ public:
         endResetModel();
     }
     int idAt(int row) const { return row >= 0 && row < int(rows.size()) ? records.at(rows[row]).id : -1; }
+    const DriverRecord *recordAt(int row) const
+    {
+        return row >= 0 && row < int(rows.size()) ? &records.at(rows[row]) : nullptr;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : tableColumnCount; }
@@ -166,9 +226,13 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-            section < driverTableHeaders.size())
-            return driverTableHeaders.at(section);
+        if (orientation == Qt::Horizontal && section >= 0 && section < driverTableHeaders.size()) {
+            if (role == Qt::DisplayRole)
+                return driverTableHeaders.at(section);
+            // Each header stands over its values.
+            if (role == Qt::TextAlignmentRole)
+                return columnAlignment(section);
+        }
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex &index, int role) const override
@@ -185,6 +249,8 @@ public:
             }
             if (role == Qt::UserRole && column == 0)
                 return r.id;
+            if (role == Qt::TextAlignmentRole)
+                return columnAlignment(column);
             return {};
         }
         switch (role) {
@@ -194,7 +260,7 @@ public:
             return QString::number(cell.value, 'f', cell.decimals);
         }
         case Qt::TextAlignmentRole:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
+            return columnAlignment(column);
         case Qt::ForegroundRole: {
             const Origin origin = numberCell(r, column).origin;
             if (origin == Origin::Computed)
@@ -233,31 +299,28 @@ private:
             return;
         if (records.isEmpty())
             return;
-        const auto sortBy = [&](auto key, auto less) {
-            using Key = decltype(key(records.at(0)));
-            std::vector<Key> keys;
+        const auto sortByKeys = [&](const auto &keys) {
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+            else
+                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+        };
+        const auto sortBy = [&](auto key) {
+            std::vector<decltype(key(records.at(0)))> keys;
             keys.reserve(std::size_t(records.size()));
             for (const DriverRecord &r : std::as_const(records))
                 keys.push_back(key(r));
-            if (order == Qt::AscendingOrder)
-                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
-            else
-                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(keys[b], keys[a]); });
+            sortByKeys(keys);
         };
-        const auto lessValue = [](auto a, auto b) { return a < b; };
         if (column == dateColumn) {
             // As the text "yyyy-MM-dd" sorts, no date first.
-            sortBy(
-                [](const DriverRecord &r) {
-                    return r.date_measured.isValid() ? r.date_measured.toJulianDay()
-                                                     : std::numeric_limits<qint64>::min();
-                },
-                lessValue);
+            sortBy([](const DriverRecord &r) {
+                return r.date_measured.isValid() ? r.date_measured.toJulianDay() : std::numeric_limits<qint64>::min();
+            });
         } else if (column < firstNumberColumn) {
-            sortBy([column](const DriverRecord &r) { return textOf(r, column); },
-                   [](const QString *a, const QString *b) { return *a < *b; });
+            sortByKeys(collationRanks(records, column));
         } else {
-            sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; }, lessValue);
+            sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; });
         }
     }
 
@@ -386,6 +449,17 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     table->setShowGrid(false);
     table->setObjectName(QStringLiteral("driverTable"));
     table->setItemDelegate(new OriginColorDelegate(table));
+    // Tab goes on to the next control, not from cell to cell; Return opens the selected driver,
+    // as a double click does.
+    table->setTabKeyNavigation(false);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *open = new QShortcut(QKeySequence(key), table, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, [this] {
+            const int id = selectedDriverId();
+            if (id >= 0)
+                emit driverSelected(id);
+        });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -494,6 +568,7 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
 
     table->clearSelection();
     useButton->setEnabled(false);
+    useButton->setToolTip(QString());
     editButton->setEnabled(false);
     deleteButton->setEnabled(false);
 
@@ -511,9 +586,14 @@ int DriverListWidget::selectedDriverId() const
 void DriverListWidget::onSelectionChanged()
 {
     const bool any = table->selectionModel()->hasSelection();
-    useButton->setEnabled(any);
     editButton->setEnabled(any);
     deleteButton->setEnabled(any);
+    // A driver the enclosure modeller cannot take is not offered to it; the tooltip says why.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    const DriverRecord *record = selected.isEmpty() ? nullptr : model->recordAt(selected.first().row());
+    const QString problem = record ? enclosureUseProblem(*record) : QString();
+    useButton->setEnabled(record && problem.isEmpty());
+    useButton->setToolTip(problem);
 }
 
 void DriverListWidget::onRowDoubleClicked(int row, int)
@@ -550,8 +630,9 @@ void DriverListWidget::onDeleteClicked()
     }
     const QString question = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
                                  .arg(isolatedName(record.make), isolatedName(record.model), QString::number(id));
-    if (plainMessageBox(this, QMessageBox::Question, QStringLiteral("Delete driver"), question,
-                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    // Return answers No: a driver goes only by a deliberate Yes.
+    if (plainQuestion(this, QMessageBox::Question, QStringLiteral("Delete driver"), question,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!database->remove(id)) {
         plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Database error"),

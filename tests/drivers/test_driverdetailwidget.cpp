@@ -1,5 +1,8 @@
 #include "drivers/driverdetailwidget.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -7,6 +10,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 #include "contrast.h"
 #include "theme/theme.h"
@@ -92,6 +98,12 @@ private slots:
     void editOnly();
     void clearAndReplace();
     void anotherDriverStartsAtTop();
+    void valuesBesideCaptions_data();
+    void valuesBesideCaptions();
+    void longTextsElidedButtonsInView_data();
+    void longTextsElidedButtonsInView();
+    void useNeedsEnclosureValues_data();
+    void useNeedsEnclosureValues();
     void readableInBothModes_data();
     void readableInBothModes();
 
@@ -363,6 +375,158 @@ void TestDriverDetailWidget::anotherDriverStartsAtTop()
     other.id = 8;
     w.setDriver(other);
     QCOMPARE(bar->value(), 0);
+}
+
+namespace {
+
+void addScreenRows()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("mode");
+    for (const auto &[w, h] : {std::pair{1280, 800}, std::pair{1920, 1080}})
+        for (const Theme::Mode mode : {Theme::Dark, Theme::Light})
+            QTest::addRow("%dx%d %s", w, h, mode == Theme::Dark ? "dark" : "light") << w << h << int(mode);
+}
+
+} // namespace
+
+void TestDriverDetailWidget::valuesBesideCaptions_data()
+{
+    addScreenRows();
+}
+
+// However wide the page, each value of a parameter grid starts just after the widest caption
+// of its grid, not across the page.
+void TestDriverDetailWidget::valuesBesideCaptions()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DriverDetailWidget w;
+    w.resize(width, height);
+    w.show();
+    w.setDriver(sample());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int grids = 0;
+    for (QGroupBox *box : w.findChildren<QGroupBox *>()) {
+        auto *grid = qobject_cast<QGridLayout *>(box->layout());
+        if (!grid)
+            continue;
+        ++grids;
+        int captionsEnd = 0;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (QLayoutItem *item = grid->itemAtPosition(row, 1))
+                captionsEnd = std::max(captionsEnd, item->widget()->x() + item->widget()->sizeHint().width());
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QLayoutItem *item = grid->itemAtPosition(row, 2);
+            if (!item)
+                continue;
+            const int gap = item->widget()->x() - captionsEnd;
+            QVERIFY2(gap >= 0 && gap <= 2 * grid->horizontalSpacing() + 4,
+                     qPrintable(QStringLiteral("%1, row %2: %3 px").arg(box->title()).arg(row).arg(gap)));
+        }
+    }
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+    QCOMPARE(grids, 4);
+}
+
+void TestDriverDetailWidget::longTextsElidedButtonsInView_data()
+{
+    addScreenRows();
+}
+
+// A long make, model or tester's name ends in "…" with the whole text in its tooltip, and the
+// page neither scrolls sideways nor pushes its buttons out of view; a short one shows as it is.
+void TestDriverDetailWidget::longTextsElidedButtonsInView()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, mode);
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    DriverDetailWidget w;
+    w.resize(width, height);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DriverRecord r = sample();
+    r.make = QStringLiteral("Very Long Loudspeaker Laboratories International ").repeated(12).trimmed();
+    r.model = QStringLiteral("Model-%1").arg(QString(300, QLatin1Char('X')));
+    w.setDriver(r);
+    // The layouts settle over a few passes of the event loop.
+    QTest::qWait(50);
+    auto *scroll = w.findChild<QScrollArea *>();
+    const int horizontalRange = scroll->horizontalScrollBar()->maximum();
+    struct Shown {
+        QString name, text, tooltip, full;
+    };
+    QList<Shown> shown;
+    for (const auto &[name, full] : {std::pair{"makeLabel", r.make}, std::pair{"modelLabel", r.model},
+                                     std::pair{"measuredByLabel", r.measured_by}}) {
+        auto *label = w.findChild<QLabel *>(QLatin1String(name));
+        shown.append({QLatin1String(name), label->text(), label->toolTip(), full});
+    }
+    QList<QRect> buttons;
+    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"})
+        buttons << QRect(button(w, QLatin1String(caption))->mapTo(&w, QPoint(0, 0)),
+                         button(w, QLatin1String(caption))->size());
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
+
+    QCOMPARE(horizontalRange, 0);
+    for (const QRect &b : buttons)
+        QVERIFY2(QRect(QPoint(0, 0), w.size()).contains(b),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+    for (const Shown &s : shown) {
+        if (s.full == r.measured_by) {
+            QCOMPARE(s.text, s.full);
+            QVERIFY(s.tooltip.isEmpty());
+        } else {
+            QVERIFY2(s.text.endsWith(QChar(0x2026)), qPrintable(s.name));
+            QVERIFY(s.full.startsWith(s.text.chopped(1)));
+            QCOMPARE(s.tooltip, s.full);
+        }
+    }
+}
+
+void TestDriverDetailWidget::useNeedsEnclosureValues_data()
+{
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("vas");
+    QTest::addColumn<QString>("tooltip");
+    const QString needs = QStringLiteral("; an enclosure model needs its make, model, fₛ, Qts and Vas.");
+    QTest::newRow("complete") << 0.376 << 0.0456 << QString();
+    QTest::newRow("no Vas") << 0.376 << 0.0 << QStringLiteral("This driver has no Vas") + needs;
+    QTest::newRow("no Qts") << 0.0 << 0.0456 << QStringLiteral("This driver has no Qts") + needs;
+}
+
+// "Use for Enclosure" is offered only for a driver the enclosure modeller can take; its tooltip
+// says what another one lacks, and clicking it does nothing.
+void TestDriverDetailWidget::useNeedsEnclosureValues()
+{
+    QFETCH(double, qts);
+    QFETCH(double, vas);
+    QFETCH(QString, tooltip);
+    DriverDetailWidget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DriverRecord r = sample();
+    r.Qts = qts;
+    r.Vas = vas;
+    w.setDriver(r);
+    QPushButton *use = button(w, QStringLiteral("Use for Enclosure"));
+    QCOMPARE(use->isEnabled(), tooltip.isEmpty());
+    QCOMPARE(use->toolTip(), tooltip);
+    QSignalSpy spy(&w, &DriverDetailWidget::useRequested);
+    QTest::mouseClick(use, Qt::LeftButton);
+    QCOMPARE(spy.count(), tooltip.isEmpty() ? 1 : 0);
+    // The next driver decides for itself.
+    w.setDriver(sample());
+    QVERIFY(use->isEnabled());
+    QVERIFY(use->toolTip().isEmpty());
 }
 
 void TestDriverDetailWidget::readableInBothModes_data()

@@ -11,6 +11,7 @@
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -34,11 +35,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -132,6 +135,12 @@ private slots:
     void search();
     void doubleClickAfterSorting();
     void editAndUseButtons();
+    void useNeedsEnclosureValues_data();
+    void useNeedsEnclosureValues();
+    void tabLeavesTableReturnOpensDriver();
+    void textColumnsSortInReadingOrder_data();
+    void textColumnsSortInReadingOrder();
+    void headersStandOverTheirValues();
     void deleteConfirmed();
     void deleteDeclined_data();
     void deleteDeclined();
@@ -401,6 +410,7 @@ void TestDriverListWidget::editAndUseButtons()
 {
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    a.Vas = b.Vas = 0.05;
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
     QTableView *table = tableOf(page);
@@ -425,6 +435,211 @@ void TestDriverListWidget::editAndUseButtons()
     QTest::mouseClick(buttonWithText(&page, QStringLiteral("Refresh")), Qt::LeftButton);
     QVERIFY(!edit->isEnabled() && !use->isEnabled() && !del->isEnabled());
     QVERIFY(!table->selectionModel()->hasSelection());
+}
+
+void TestDriverListWidget::useNeedsEnclosureValues_data()
+{
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("vas");
+    QTest::addColumn<QString>("tooltip");
+    const QString needs = QStringLiteral("; an enclosure model needs its make, model, fₛ, Qts and Vas.");
+    QTest::newRow("complete") << 0.4 << 0.05 << QString();
+    QTest::newRow("no Vas") << 0.4 << 0.0 << QStringLiteral("This driver has no Vas") + needs;
+    QTest::newRow("no Qts and Vas") << 0.0 << 0.0 << QStringLiteral("This driver has no Qts and Vas") + needs;
+}
+
+// "Use for Enclosure" is offered only for a driver the enclosure modeller can take; its tooltip
+// says what another one lacks.
+void TestDriverListWidget::useNeedsEnclosureValues()
+{
+    QFETCH(double, qts);
+    QFETCH(double, vas);
+    QFETCH(QString, tooltip);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    a.Qts = qts;
+    a.Vas = vas;
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QPushButton *use = buttonWithText(&page, QStringLiteral("Use for Enclosure"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cellAt(table, 0, 1).index).center());
+    QVERIFY(buttonWithText(&page, QStringLiteral("Edit"))->isEnabled());
+    QCOMPARE(use->isEnabled(), tooltip.isEmpty());
+    QCOMPARE(use->toolTip(), tooltip);
+    QSignalSpy useSpy(&page, &DriverListWidget::useRequested);
+    QTest::mouseClick(use, Qt::LeftButton);
+    QCOMPARE(useSpy.count(), tooltip.isEmpty() ? 1 : 0);
+}
+
+// Tab leaves the table in one press, whichever cell has the focus; Return and Enter open the
+// selected driver, as a double click does.
+void TestDriverListWidget::tabLeavesTableReturnOpensDriver()
+{
+    QList<int> ids;
+    for (int i = 0; i < 8; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i), QStringLiteral("M%1").arg(i));
+        QVERIFY(db->save(r));
+        ids << r.id;
+    }
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTableView *table = tableOf(page);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cellAt(table, 0, 2).index).center());
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->currentIndex().row(), 1);
+
+    QSignalSpy selected(&page, &DriverListWidget::driverSelected);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), cellAt(table, 1, 0)->data(Qt::UserRole).toInt());
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.at(1).at(0).toInt(), cellAt(table, 0, 0)->data(Qt::UserRole).toInt());
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != table);
+    QVERIFY(!table->isAncestorOf(QApplication::focusWidget()));
+    // Shift+Tab comes back to the table, and leaves it again backwards in one press.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != table);
+    QCOMPARE(selected.count(), 2);
+}
+
+void TestDriverListWidget::textColumnsSortInReadingOrder_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QLocale>("locale");
+    // The C locale of a bare environment would compare code points; it reads as English does.
+    for (const auto &[name, locale] :
+         {std::pair{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+          std::pair{"German", QLocale(QLocale::German, QLocale::Germany)}, std::pair{"C", QLocale::c()}}) {
+        QTest::addRow("make, %s", name) << 0 << locale;
+        QTest::addRow("model, %s", name) << 1 << locale;
+        QTest::addRow("measured by, %s", name) << 3 << locale;
+    }
+}
+
+// Clicking a text column's header sorts as people read: case and accents go with their letter.
+void TestDriverListWidget::textColumnsSortInReadingOrder()
+{
+    QFETCH(int, column);
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const QStringList ascending = {QStringLiteral("Acme"),    QStringLiteral("alpha"),   QStringLiteral("Beta"),
+                                   QStringLiteral("delta"),   QStringLiteral("Épsilon"), QStringLiteral("Gamma"),
+                                   QStringLiteral("Ünïcødé"), QStringLiteral("zeta")};
+    // Stored in another order, so the result is the sort's.
+    for (const int i : {3, 7, 0, 5, 1, 6, 2, 4}) {
+        DriverRecord r = driver(QStringLiteral("Make"), QStringLiteral("Model"));
+        QString *text = column == 0 ? &r.make : column == 1 ? &r.model : &r.measured_by;
+        *text = ascending[i];
+        QVERIFY(db->save(r));
+    }
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QHeaderView *head = table->horizontalHeader();
+    const auto shown = [&] {
+        QStringList texts;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            texts << cellAt(table, row, column)->text();
+        return texts;
+    };
+    const QPoint headerCell(head->sectionViewportPosition(column) + head->sectionSize(column) / 2, head->height() / 2);
+    // One click sorts by the column, a second turns the order.
+    for (int click = 0;
+         click < 2 && (head->sortIndicatorSection() != column || head->sortIndicatorOrder() != Qt::AscendingOrder);
+         ++click)
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, headerCell);
+    QCOMPARE(head->sortIndicatorSection(), column);
+    QCOMPARE(head->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(shown(), ascending);
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, headerCell);
+    QCOMPARE(head->sortIndicatorOrder(), Qt::DescendingOrder);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(shown(), descending);
+    // A refresh reads the drivers again and keeps the order.
+    page.refresh();
+    QCOMPARE(shown(), descending);
+}
+
+namespace {
+
+// The leftmost and rightmost columns of rect in image where a pixel differs clearly from the
+// rect's first pixel (its background), or (-1, -1).
+std::pair<int, int> inkSpan(const QImage &image, const QRect &rect)
+{
+    const QColor background = image.pixelColor(rect.topLeft());
+    int left = -1;
+    int right = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                120) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    return {left, right};
+}
+
+} // namespace
+
+// At 1920 px each header stands over its values: a text column's header starts where its texts
+// start, a number column's ends where its numbers end (as painted, in both modes).
+void TestDriverListWidget::headersStandOverTheirValues()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
+    a.Vas = 0.04567;
+    a.measured_by = QStringLiteral("Ann");
+    QVERIFY(db->save(a));
+    for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        installTheme(qApp);
+        DriverListWidget page(db.get());
+        page.resize(1920, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTableView *table = tableOf(page);
+        QHeaderView *head = table->horizontalHeader();
+        const QImage headerImage = head->grab().toImage();
+        const QImage cellImage = table->viewport()->grab().toImage();
+        for (int column = 1; column < head->count(); ++column) {
+            const QRect section(head->sectionViewportPosition(column) + 1, 2, head->sectionSize(column) - 2,
+                                head->height() - 4);
+            const QRect cell = table->visualRect(cellAt(table, 0, column).index).adjusted(1, 1, -1, -1);
+            const auto [headLeft, headRight] = inkSpan(headerImage, section);
+            const auto [cellLeft, cellRight] = inkSpan(cellImage, cell);
+            QVERIFY(headLeft >= 0 && cellLeft >= 0);
+            const bool number = column >= 4;
+            const int gap = number ? std::abs(headRight - cellRight) : std::abs(headLeft - cellLeft);
+            QVERIFY2(gap <= 16, qPrintable(QStringLiteral("mode %1, column %2: header %3–%4, values %5–%6")
+                                               .arg(int(mode))
+                                               .arg(column)
+                                               .arg(headLeft)
+                                               .arg(headRight)
+                                               .arg(cellLeft)
+                                               .arg(cellRight)));
+        }
+    }
+    Theme::instance()->setMode(Theme::Dark);
+    qApp->setStyleSheet(QString());
 }
 
 void TestDriverListWidget::deleteConfirmed()
@@ -460,25 +675,33 @@ void TestDriverListWidget::deleteConfirmed()
 
 void TestDriverListWidget::deleteDeclined_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("No") << false;
-    QTest::newRow("closed with Escape") << true;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("No") << "No";
+    QTest::newRow("closed with Escape") << "Escape";
+    // Return presses the default button, which must not be the one that deletes.
+    QTest::newRow("Return") << "Return";
 }
 
 void TestDriverListWidget::deleteDeclined()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, answer);
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     tableOf(page)->selectRow(0);
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
-    if (escape)
+    if (answer == QStringLiteral("Escape"))
         answers.escape();
+    else if (answer == QStringLiteral("Return"))
+        answers.then([](QWidget *box) { QTest::keyClick(box, Qt::Key_Return); });
     else
         answers.press(QMessageBox::No);
     RUN_WITH(answers, QTest::mouseClick(buttonWithText(&page, QStringLiteral("Delete")), Qt::LeftButton));
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].defaultButton, QStringLiteral("No"));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(countStored(), 1);
     QCOMPARE(tableOf(page)->model()->rowCount(), 1);
