@@ -92,12 +92,18 @@ void applyText(QLabel *label, const QString &text)
         label->setText(resolved);
 }
 
+// Whether the mono face is installed: asked once, since the font database walks every family.
+bool haveMonoFamily()
+{
+    static const bool installed = QFontDatabase::hasFamily(monoFamily);
+    return installed;
+}
+
 } // namespace
 
 QFont fixedPitchFont(double pointSize)
 {
-    QFont font =
-        QFontDatabase::hasFamily(monoFamily) ? QFont(monoFamily) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = haveMonoFamily() ? QFont(monoFamily) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(pointSize);
     return font;
 }
@@ -108,7 +114,7 @@ void installTheme(QApplication *app)
         return;
     // A style sheet that names a missing family falls back to a proportional face, generic
     // "monospace" included; the system's fixed font keeps sketches and columns aligned.
-    if (!QFontDatabase::hasFamily(monoFamily))
+    if (!haveMonoFamily())
         QFont::insertSubstitution(monoFamily, QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
     followThemeChanges();
     static QPointer<PlaceholderInk> placeholders;
