@@ -392,6 +392,35 @@ static_assert(boxModelFieldCheck::memberCount<BoxModel>() == boxModelFieldCount,
               "every BoxModel field has its row in boxModelFields");
 static_assert(boxModelFieldCheck::rowsAreDistinct(), "each row of boxModelFields names one member of its own");
 
+// The members of one port of the model: the main port and the second (front) port of a
+// 6th-order bandpass are each described once by these, and every routine of a port takes one.
+struct PortMembers {
+    int BoxModel::*shape; // 0 round, any other value rectangular
+    double BoxModel::*width_mm;
+    double BoxModel::*height_mm;
+    int BoxModel::*walls;
+    int BoxModel::*count;
+    double BoxModel::*wallThick_mm;
+    double BoxModel::*insertDepth_mm;
+    double BoxModel::*extraSurfArea_cm2;
+    int BoxModel::*flare;
+    bool tubeWallCounts; // the tube wall enters the volume the port takes from its chamber
+};
+inline constexpr PortMembers mainPortMembers = {
+    &BoxModel::portShape,          &BoxModel::portWidth_mm,
+    &BoxModel::portHeight_mm,      &BoxModel::portWalls,
+    &BoxModel::numPorts,           &BoxModel::portWallThick_mm,
+    &BoxModel::portInsertDepth_mm, &BoxModel::portExtraSurfArea_cm2,
+    &BoxModel::portFlare,          true,
+};
+inline constexpr PortMembers frontPortMembers = {
+    &BoxModel::portFrontShape,          &BoxModel::portFrontWidth_mm,
+    &BoxModel::portFrontHeight_mm,      &BoxModel::portFrontWalls,
+    &BoxModel::numPortsFront,           &BoxModel::portFrontWallThick_mm,
+    &BoxModel::portFrontInsertDepth_mm, &BoxModel::portFrontExtraSurfArea_cm2,
+    &BoxModel::portFrontFlare,          false,
+};
+
 // Whether a and b hold the same value of field f (a NaN differs from itself; a colour compares
 // its alpha as well).
 bool sameField(const BoxModelField &f, const BoxModel &a, const BoxModel &b);

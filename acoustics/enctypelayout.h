@@ -28,6 +28,11 @@ struct EncTypeLayout {
     bool portHeader = false;
     const char *portHeaderText = nullptr;
     bool secondPort = false; // the front chamber's port of a 6th-order bandpass
+    // The chamber the main port tunes, and the tuning and loss its PORT tab pair shows (also
+    // with the tab closed); the report and the port calculator read the same members.
+    double BoxModel::*portVolume = &BoxModel::volumeL;
+    double BoxModel::*portTuning = &BoxModel::fb;
+    double BoxModel::*portLoss = &BoxModel::QL;
 
     // DRIVER tab
     bool closedAlignments = false; // Bessel, Butterworth
@@ -97,6 +102,15 @@ struct EncTypeLayout {
         l.portHeaderText = text;
         return l;
     }
+    constexpr EncTypeLayout withPortChamber(double BoxModel::*volume, double BoxModel::*tuning,
+                                            double BoxModel::*loss) const
+    {
+        EncTypeLayout l = *this;
+        l.portVolume = volume;
+        l.portTuning = tuning;
+        l.portLoss = loss;
+        return l;
+    }
     constexpr EncTypeLayout withSecondPort() const
     {
         EncTypeLayout l = *this;
@@ -143,6 +157,7 @@ inline constexpr EncTypeLayout encTypeLayouts[encTypeCount] = {
         .withBoxVolumeCaption("REAR (sealed)")
         .withFrontChamber("FRONT VOL (ported)")
         .withPort("Front fb:", "Front QL:")
+        .withPortChamber(&BoxModel::volumeFront_L, &BoxModel::fbFront, &BoxModel::QLFront)
         .withPortHeader("FRONT PORT")
         .withResultCaptions("fb_f:", "Ripple:")
         .withQtcRow(),
@@ -169,6 +184,8 @@ inline constexpr bool encTypeLayoutsAreConsistent()
             (l.portTab && (!l.portFbCaption || !l.portQlCaption)) || (l.portHeader && !l.portHeaderText))
             return false;
         if ((l.secondPort || l.portHeader) && !l.portTab)
+            return false;
+        if (!l.portVolume || !l.portTuning || !l.portLoss)
             return false;
     }
     return true;

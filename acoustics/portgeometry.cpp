@@ -1,5 +1,7 @@
 #include "acoustics/portgeometry.h"
 
+#include "acoustics/enctypelayout.h"
+
 #include "core/numeric.h"
 
 #include <algorithm>
@@ -110,11 +112,11 @@ PortGeometry portGeometry(double volume_L, double tuning_Hz, const PortSize &por
 
 PortChamber mainPortChamber(const BoxModel &m)
 {
-    if (m.isBandpass4())
-        return portChamber(m.volumeFront_L, m.fbFront);
-    if (m.isVented() || m.isBandpass6())
-        return portChamber(m.volumeL, m.fb);
-    return PortChamber();
+    // A type value outside the table has no port (its layout would be clamped to a row's).
+    if (!m.hasPort())
+        return PortChamber();
+    const EncTypeLayout &layout = encTypeLayout(m.encType);
+    return layout.portTab ? portChamber(m.*layout.portVolume, m.*layout.portTuning) : PortChamber();
 }
 
 PortChamber secondPortChamber(const BoxModel &m)
@@ -122,32 +124,27 @@ PortChamber secondPortChamber(const BoxModel &m)
     return m.isBandpass6() ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
 }
 
-PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
+PortSize portSize(const BoxModel &m, const PortMembers &members, double diameter_mm, double width_mm, double height_mm)
 {
     PortSize p;
-    p.rectangular = m.portShape != 0;
+    p.rectangular = m.*members.shape != 0;
     p.diameter_mm = diameter_mm;
     p.width_mm = width_mm;
     p.height_mm = height_mm;
-    p.count = portCount(m.numPorts);
-    p.walls = std::clamp(m.portWalls, 0, 3);
-    p.insertDepth_mm = m.portInsertDepth_mm;
-    p.wallThick_mm = m.portWallThick_mm;
-    p.extraSurface_cm2 = m.portExtraSurfArea_cm2;
+    p.count = portCount(m.*members.count);
+    p.walls = std::clamp(m.*members.walls, 0, 3);
+    p.insertDepth_mm = m.*members.insertDepth_mm;
+    p.wallThick_mm = members.tubeWallCounts ? m.*members.wallThick_mm : 0;
+    p.extraSurface_cm2 = m.*members.extraSurfArea_cm2;
     return p;
+}
+
+PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
+{
+    return portSize(m, mainPortMembers, diameter_mm, width_mm, height_mm);
 }
 
 PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
 {
-    PortSize p;
-    p.rectangular = m.portFrontShape != 0;
-    p.diameter_mm = diameter_mm;
-    p.width_mm = width_mm;
-    p.height_mm = height_mm;
-    p.count = portCount(m.numPortsFront);
-    p.walls = std::clamp(m.portFrontWalls, 0, 3);
-    p.insertDepth_mm = m.portFrontInsertDepth_mm;
-    p.wallThick_mm = 0;
-    p.extraSurface_cm2 = m.portFrontExtraSurfArea_cm2;
-    return p;
+    return portSize(m, frontPortMembers, diameter_mm, width_mm, height_mm);
 }

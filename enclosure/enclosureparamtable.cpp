@@ -1,6 +1,7 @@
 #include "enclosure/enclosureparamtable.h"
 
 #include "acoustics/drivervalues.h"
+#include "acoustics/enctypelayout.h"
 
 #include <QtGlobal>
 
@@ -35,9 +36,9 @@ struct Row {
         r.loadGate = load;
         return *this;
     }
-    constexpr Row &showsForBandpass4(double M::*member)
+    constexpr Row &showsPort(PortShows member)
     {
-        r.bp4 = member;
+        r.portShows = member;
         return *this;
     }
     constexpr Row &keptOnClear()
@@ -62,13 +63,13 @@ constexpr Row decimal(B box, double M::*member, K kind, double minimum, double m
                       const char *suffix, double value)
 {
     return Row{{box, member, nullptr, kind, minimum, maximum, step, suffix, decimals, value, -1, TC::Always, SG::None,
-                SG::None, nullptr, value, false}};
+                SG::None, PortShows::Own, value, false}};
 }
 
 constexpr Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
 {
     return Row{{box, nullptr, member, kind, double(minimum), double(maximum), 1, "", -1, double(value), -1, TC::Always,
-                SG::None, SG::None, nullptr, double(value), false}};
+                SG::None, SG::None, PortShows::Own, double(value), false}};
 }
 
 // The nine driver values have no built value: each box shows its minimum (the driver value
@@ -91,10 +92,10 @@ constexpr ParamRow paramRows[] = {
     driverValue(B::Mms, &M::mms_g, 999, 2, 0.1, " g"),
     driverValue(B::Bl, &M::BL, 200, 2, 0.1, " Tm"),
     driverValue(B::Sd, &M::Sd_cm2, 9999, 1, 1, " cm²"),
-    // The PORT tab's tuning is the model's except for a bandpass; a 4th-order bandpass
-    // shows its front tuning there.
-    decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::NotBandpass).showsForBandpass4(&M::fbFront),
-    decimal(B::PortQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::NotBandpass).showsForBandpass4(&M::QLFront),
+    // The PORT tab's tuning is the model's except for a bandpass; it shows what the type's
+    // layout names (a 4th-order bandpass its front tuning).
+    decimal(B::PortFb, &M::fb, K::Wheel, 1, 500, 1, 1, " Hz", 35).when(TC::NotBandpass).showsPort(PortShows::Tuning),
+    decimal(B::PortQl, &M::QL, K::Wheel, 0.5, 50, 1, 0.1, "", 7).when(TC::NotBandpass).showsPort(PortShows::Loss),
     decimal(B::RearFb, &M::fb, K::Wheel, 1, 1000, 1, 0.5, " Hz", 35).when(TC::Bandpass6).keptOnClear(),
     decimal(B::RearQl, &M::QL, K::Wheel, 1, 30, 2, 0.5, "", 7).when(TC::Bandpass6).keptOnClear(),
     decimal(B::FrontVolume, &M::volumeFront_L, K::Wheel, 1, 10000, 2, 1, " L", 40).keptOnClear(),
@@ -245,7 +246,10 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
         if (!shapeAllows(row.loadGate, m))
             continue;
         if (row.real) {
-            const double BoxModel::*member = (row.bp4 && m.isBandpass4()) ? row.bp4 : row.real;
+            const EncTypeLayout &layout = encTypeLayout(m.encType);
+            const double BoxModel::*member = row.portShows == PortShows::Tuning ? layout.portTuning
+                                             : row.portShows == PortShows::Loss ? layout.portLoss
+                                                                                : row.real;
             const double v = m.*member;
             // A value that is not a number is shown like 0: the box's lowest value.
             write(row, std::isfinite(v) ? v : 0.0);

@@ -59,6 +59,8 @@ enum class ParamBox {
     Count
 };
 
+// Which member of the type's layout (acoustics/enctypelayout.h) a row loads instead of its own.
+enum class PortShows { Own, Tuning, Loss };
 // For which enclosure types a box's value goes into the model.
 enum class TypeCondition { Always, NotBandpass, Bandpass6, Never };
 // Which port shape (of the model, after the earlier rows) a row needs.
@@ -82,7 +84,7 @@ struct ParamRow {
     TypeCondition copyWhen;  // when onParamChanged copies the box into the model
     ShapeGate copyGate;      // port shape the copy needs
     ShapeGate loadGate;      // port shape the load needs
-    double BoxModel::*bp4;   // member shown instead for a 4th-order bandpass, or null
+    PortShows portShows;     // the PORT tab pair's rows load the member the type's layout names
     double cleared;          // value without a model (the built value); NaN leaves the box as it is
     bool guardOnly;          // written with signals on (under the page's guard) when loaded
 };

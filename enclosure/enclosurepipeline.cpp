@@ -96,15 +96,17 @@ void EnclosureWidget::onParamChanged()
     if (!current)
         return;
     BoxModel &model = *current;
-    const double depth = model.portInsertDepth_mm;
-    const double frontDepth = model.portFrontInsertDepth_mm;
+    const std::pair<const PortControls *, double> depths[] = {
+        {&mainPort, model.*mainPort.members->insertDepth_mm},
+        {&secondPort, model.*secondPort.members->insertDepth_mm},
+    };
     copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
     // A depth box that still shows what the page gave it (the depth within the insertion
     // limit) was not edited: the model keeps the user's depth.
-    if (mainPort.depth && mainPort.depth->value() == mainPort.depthShown_mm)
-        model.portInsertDepth_mm = depth;
-    if (secondPort.depth && secondPort.depth->value() == secondPort.depthShown_mm)
-        model.portFrontInsertDepth_mm = frontDepth;
+    for (const auto &[port, depth] : depths) {
+        if (port->depth && port->depth->value() == port->depthShown_mm)
+            model.*port->members->insertDepth_mm = depth;
+    }
     showAddedMassHint(model);
     refresh(Changed::CurrentValues);
 }
@@ -259,20 +261,8 @@ void EnclosureWidget::clearUi()
     applyResultRows(noModelLayout);
     setText(voiceCoilLabel, QStringLiteral("Voice coil: \u2013"));
 
-    for (QLabel *value : {mainPort.length, mainPort.harmonic, mainPort.area, mainPort.surface, mainPort.airVolume,
-                          mainPort.inBoxVolume})
-        setText(value, dash);
-    setText(mainPort.lengthEach, QString());
-
-    if (mainPort.slider) {
-        const QSignalBlocker block(mainPort.slider);
-        mainPort.slider->setValue(0);
-    }
-    setText(mainPort.percent, QStringLiteral("0%"));
-    setShown(mainPort.flareDiagram, false);
-
-    setText(secondPort.length, dash);
-    setText(secondPort.area, dash);
+    clearPortReadouts(mainPort);
+    clearPortReadouts(secondPort);
 
     for (QLabel *value : {alphaValue, fcValue, qtcValue, f3Value, eta0Value, splValue})
         setText(value, dash);

@@ -108,7 +108,8 @@ void EnclosureWidget::updatePortGeometry()
 {
     BoxModel *current = currentModel();
     if (!current) {
-        clearPortResults();
+        clearPortReadouts(mainPort);
+        clearPortReadouts(secondPort);
         return;
     }
     BoxModel &m = *current;
@@ -124,13 +125,13 @@ void EnclosureWidget::updatePortGeometry()
 
     const double c = enclosureSpeedOfSound;
     const PortSize main =
-        mainPortSize(m, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
+        portSize(m, mainPortMembers, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
     const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
     showPortReadouts(mainPort, mainReadouts);
     keepHarmonic(m, mainReadouts);
 
-    const PortSize second =
-        secondPortSize(m, boxValue(secondPort.diameter), boxValue(secondPort.width), boxValue(secondPort.height));
+    const PortSize second = portSize(m, frontPortMembers, boxValue(secondPort.diameter), boxValue(secondPort.width),
+                                     boxValue(secondPort.height));
     showPortReadouts(secondPort, secondPortReadouts(m, second, c));
 }
 
@@ -142,27 +143,27 @@ void EnclosureWidget::computePortHarmonic(BoxModel &m)
     keepHarmonic(m, mainPortReadouts(m, size, enclosureSpeedOfSound));
 }
 
-void EnclosureWidget::onPortShapeChanged(int index)
+void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 {
-    if (mainPort.roundGroup)
-        mainPort.roundGroup->setVisible(index == 0);
-    if (mainPort.rectGroup)
-        mainPort.rectGroup->setVisible(index == 1);
+    setShown(port.roundGroup, index == 0);
+    setShown(port.rectGroup, index == 1);
     if (BoxModel *m = currentModel())
-        m->portShape = index;
+        m->*port.members->shape = index;
     updatePortGeometry();
-    if (mainPort.inBoxVolume)
-        mainPort.inBoxVolume->setVisible(index == 0);
+    setShown(port.inBoxVolume, index == 0);
     // The new shape's size goes into the model, and the list, results and plots follow.
     onParamChanged();
 }
 
-void EnclosureWidget::clearPortResults()
+void EnclosureWidget::clearPortReadouts(PortControls &port)
 {
-    showPortReadouts(mainPort, PortReadouts());
-}
-
-void EnclosureWidget::clearFrontPortResults()
-{
-    showPortReadouts(secondPort, PortReadouts());
+    showPortReadouts(port, PortReadouts());
+    setText(port.harmonic, dash);
+    setText(port.lengthEach, QString());
+    if (port.slider) {
+        const QSignalBlocker block(port.slider);
+        port.slider->setValue(0);
+    }
+    setText(port.percent, QStringLiteral("0%"));
+    setShown(port.flareDiagram, false);
 }

@@ -64,20 +64,25 @@ class PlotFrame;
     X(QLabel, harmonic, "Harmonic", false)
 
 // The enclosure modeller page (start page): the model list with the FILES buttons, the plots
-// of the plot table and three parameter tabs. The class is a composition root spread over one source
-// file per concern:
+// of the plot table and three parameter tabs. The class is a composition root spread over one
+// source file per concern (the one map of the page's files):
 //   enclosurelayout.cpp   constructor, frame, plot tabs, widget factories
-//   enclosureparams.cpp   DRIVER, CHAMBERS and PORT tabs
-//   enclosurewiring.cpp   every signal connection, in its fixed order
+//   enclosureparams.cpp   DRIVER (one builder per section), CHAMBERS and PORT tabs, the port
+//                         descriptions (PortDescription) and their one row builder
+//   enclosurewiring.cpp   every signal connection, in its fixed order; one connectPort per port
 //   enclosuremodels.cpp   model list and model management, event filter
 //   enclosuredriver.cpp   driver selector, binding, lock of the T/S boxes
 //   enclosurepipeline.cpp widgets <-> model, results, plots, the one refresh after a change
-//   enclosuretype.cpp     enclosure type layout and alignments
-//   enclosureports.cpp    port geometry calculator
+//   enclosuretype.cpp     applies the type layout (encTypeLayouts); alignments
+//   enclosureports.cpp    port geometry calculator, per port (PortControls): read-outs, clear,
+//                         shape change
 //   enclosureair.cpp      speed of sound and plot ranges
 //   enclosurefiles.cpp    model and project files, PDF export
-// Without widgets: enclosurelogic (names, read-out texts, model management, port read-outs,
-// what the plots are given) and enclosureparamtable (one row per parameter box).
+//   driverselectormodel.h the driver selector, a model over the shared driver cache
+// Without widgets: enclosurelogic (names, read-out texts, model management, port read-outs and
+// fit, what the plots are given) and enclosureparamtable (one row per parameter box: member,
+// range, step, suffix, decimals, built value; the boxes are built, copied, loaded and cleared
+// from it).
 // The widget pointers never own: every widget belongs to the Qt tree of the page.
 class EnclosureWidget : public QWidget {
     Q_OBJECT
@@ -119,8 +124,6 @@ private slots:
     void onAlignBessel();
     void onAlignB2();
     void onAlignB4();
-    // Port geometry (enclosureports.cpp).
-    void onPortShapeChanged(int index);
     // Driver binding (enclosuredriver.cpp).
     void onViewDriverParams();
     // Files and report (enclosurefiles.cpp).
@@ -215,8 +218,8 @@ private:
     void connectPowerRows();
     void connectDriverTab(const FrameButtons &buttons);
     void connectChambersTab();
-    void connectMainPort();
-    void connectSecondPort();
+    // A port: its tuning and loss mirrors, its boxes, insertion slider and choices.
+    void connectPort(PortControls &port, QDoubleSpinBox *EnclosureWidget::*fb, QDoubleSpinBox *EnclosureWidget::*ql);
     void connectModelList();
     // A tuning or loss box's copy into the other boxes that show the same member.
     void connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source);
@@ -274,8 +277,11 @@ private:
     // The main port's second pipe harmonic of any model, from the sizes its boxes would show,
     // as updatePortGeometry finds it for the current one.
     static void computePortHarmonic(BoxModel &m);
-    void clearPortResults();
-    void clearFrontPortResults();
+    // A port's new shape: its round or rectangular controls, the model's shape and size, the
+    // read-outs, the results and plots.
+    void onPortShapeChanged(PortControls &port, int index);
+    // What a port shows without a model: dashes, the slider at 0, no flare sketch.
+    static void clearPortReadouts(PortControls &port);
 
     // ---- Plot ranges (enclosureair.cpp) ----
     static void applyAxisRange(PlotFrame *plot, const AxisRange &range);
@@ -400,8 +406,9 @@ private:
 #define ORVANE_PORT_CONTROL_MEMBER(Type, member, name, everyPort) Type *member = nullptr;
         ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_MEMBER)
 #undef ORVANE_PORT_CONTROL_MEMBER
-        double depthLimit_mm = 0; // the insertion limit, not rounded to the box's decimals
-        double depthShown_mm = 0; // the depth the box was last given by the page
+        const PortMembers *members = nullptr; // the port's members in the model
+        double depthLimit_mm = 0;             // the insertion limit, not rounded to the box's decimals
+        double depthShown_mm = 0;             // the depth the box was last given by the page
 
         // Calls f(control, name, everyPort) for each control, the pointer by reference.
         template <class F>

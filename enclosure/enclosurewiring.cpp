@@ -74,8 +74,8 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connectPowerRows();
     connectDriverTab(buttons);
     connectChambersTab();
-    connectMainPort();
-    connectSecondPort();
+    connectPort(mainPort, &EnclosureWidget::portFbSpin, &EnclosureWidget::portQlSpin);
+    connectPort(secondPort, &EnclosureWidget::frontPortFbSpin, &EnclosureWidget::frontPortQlSpin);
     connectModelList();
 }
 
@@ -154,43 +154,24 @@ void EnclosureWidget::connectChambersTab()
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 }
 
-// The PORT tab: tuning and loss mirrors, the port boxes, the insertion slider, the choices.
-void EnclosureWidget::connectMainPort()
+// The PORT tab's ports; a control the port lacks (null) has no connection.
+void EnclosureWidget::connectPort(PortControls &port, QDoubleSpinBox *EnclosureWidget::*fb,
+                                  QDoubleSpinBox *EnclosureWidget::*ql)
 {
-    connectTuningMirror(&EnclosureWidget::portFbSpin);
-    connectTuningMirror(&EnclosureWidget::portQlSpin);
-    for (QDoubleSpinBox *box :
-         {mainPort.diameter, mainPort.wallThickness, mainPort.depth, mainPort.width, mainPort.height, mainPort.bracing})
-        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    connectInsertionSlider(mainPort);
+    connectTuningMirror(fb);
+    connectTuningMirror(ql);
+    // The depth's recompute first: the slider's side reads the box after it.
+    for (QDoubleSpinBox *box : {port.diameter, port.wallThickness, port.depth, port.width, port.height, port.bracing}) {
+        if (box)
+            connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
+    }
+    connectInsertionSlider(port);
 
-    connect(mainPort.shape, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
-    connect(mainPort.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
-    connect(mainPort.flare, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
-    connect(mainPort.count, intChanged, this, [this] { onParamChanged(); });
-}
-
-// The second port of the 6th-order bandpass.
-void EnclosureWidget::connectSecondPort()
-{
-    connectTuningMirror(&EnclosureWidget::frontPortFbSpin);
-    connectTuningMirror(&EnclosureWidget::frontPortQlSpin);
-    for (QDoubleSpinBox *box :
-         {secondPort.diameter, secondPort.width, secondPort.height, secondPort.bracing, secondPort.depth})
-        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    connectInsertionSlider(secondPort);
-
-    connect(secondPort.shape, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (secondPort.roundGroup)
-            secondPort.roundGroup->setVisible(i == 0);
-        if (secondPort.rectGroup)
-            secondPort.rectGroup->setVisible(i == 1);
-        if (BoxModel *m = currentModel())
-            m->portFrontShape = i;
-        onParamChanged();
-    });
-    connect(secondPort.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
-    connect(secondPort.count, intChanged, this, [this] { onParamChanged(); });
+    connect(port.shape, &QComboBox::currentIndexChanged, this, [this, &port](int i) { onPortShapeChanged(port, i); });
+    connect(port.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
+    if (port.flare)
+        connect(port.flare, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
+    connect(port.count, intChanged, this, [this] { onParamChanged(); });
 }
 
 // Selection, drops and swatch clicks, and the plot colour of a right click.

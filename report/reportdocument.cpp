@@ -1,6 +1,7 @@
 #include "report/reportdocument.h"
 
 #include "acoustics/drivervalues.h"
+#include "acoustics/enctypelayout.h"
 #include "acoustics/resulttexts.h"
 #include "core/numeric.h"
 #include "core/textdirection.h"
@@ -182,8 +183,8 @@ QList<ComparisonRow> enclosureComparisonRows()
     const auto closed = [](const BoxModel &m) { return m.isSealed() || m.isInfiniteBaffle(); };
     // The tuning of the main port, as the PORT tab shows it: a 4th-order bandpass is tuned by
     // its front chamber (its rear chamber is sealed).
-    const auto mainTuning = [](const BoxModel &m) { return m.isBandpass4() ? m.fbFront : m.fb; };
-    const auto mainLosses = [](const BoxModel &m) { return m.isBandpass4() ? m.QLFront : m.QL; };
+    const auto mainTuning = [](const BoxModel &m) { return m.*encTypeLayout(m.encType).portTuning; };
+    const auto mainLosses = [](const BoxModel &m) { return m.*encTypeLayout(m.encType).portLoss; };
     return {
         {QStringLiteral("Type"), [](const BoxModel &m) { return encTypeName(m.encType).toHtmlEscaped(); }},
         {QStringLiteral("Volume (L)"),

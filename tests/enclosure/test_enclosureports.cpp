@@ -477,6 +477,18 @@ void TestEnclosurePorts::secondPort()
     for (QLabel *l : {probe(w).secondPort().area, probe(w).secondPort().surface, probe(w).secondPort().inBoxVolume,
                       probe(w).secondPort().length})
         QCOMPARE(l->text(), dash);
+
+    // A page without a model clears both ports alike.
+    chooseWithKeys(probe(w).encTypeCombo(), 3);
+    QCOMPARE(probe(w).secondPort().area->text(), area);
+    probe(w).showProject({});
+    QVERIFY(probe(w).models().isEmpty());
+    for (const EnclosurePageProbe::PortWidgets &port : {probe(w).mainPort(), probe(w).secondPort()}) {
+        for (QLabel *l : {port.area, port.surface, port.inBoxVolume, port.length})
+            QCOMPARE(l->text(), dash);
+        QCOMPARE(port.slider->value(), 0);
+        QCOMPARE(port.percent->text(), QStringLiteral("0%"));
+    }
 }
 
 void TestEnclosurePorts::speedOfSound()
