@@ -108,6 +108,10 @@ struct BoxModel {
     QString name;
     bool autoName = true;
     int driverId = -1;
+    // The make and model of the driver the values were taken from; empty for a model typed by
+    // hand or read from a file that does not name its driver.
+    QString driverMake;
+    QString driverModel;
 
     // one driver, display units
     double fs = 0;    // Hz
@@ -177,6 +181,11 @@ struct BoxModel {
 
     QColor color;
     bool visible = true;
+
+    // The model's file text when a file last held it (saved or loaded, modelFormText); empty
+    // for a model never saved or loaded. The enclosure page compares it to tell a changed
+    // model; no file stores it.
+    QString savedForm;
 
     // Enclosure-type tests.
     bool isSealed() const { return encType == EncSealed; }
@@ -283,6 +292,9 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::text("name", &BoxModel::name),
     boxModelFieldRows::flag("autoName", &BoxModel::autoName),
     boxModelFieldRows::integer("driverId", &BoxModel::driverId),
+    // Added later: a file written before names no driver and reads them empty.
+    boxModelFieldRows::text("driverMake", &BoxModel::driverMake),
+    boxModelFieldRows::text("driverModel", &BoxModel::driverModel),
     boxModelFieldRows::number("fs", &BoxModel::fs),
     boxModelFieldRows::number("Vas_L", &BoxModel::Vas_L),
     boxModelFieldRows::number("Qts", &BoxModel::Qts),
@@ -338,6 +350,7 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::number("bpPeak", &BoxModel::bpPeak, ModelFileForm::NotStored),
     boxModelFieldRows::colour("color", &BoxModel::color),
     boxModelFieldRows::flag("visible", &BoxModel::visible),
+    {"savedForm", ModelFileForm::NotStored, &BoxModel::savedForm, nullptr, nullptr, nullptr, nullptr, 0, 0},
 };
 inline constexpr std::size_t boxModelFieldCount = std::size(boxModelFields);
 

@@ -12,6 +12,7 @@
 #include "entry/tswizard.h"
 #include "ui/plainmessagebox.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,6 +52,21 @@ MainWindow::~MainWindow()
 {
     db->close();
     delete db;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const int changed = enclosure ? enclosure->changedModelCount() : 0;
+    if (changed > 0) {
+        const QString text = changed == 1 ? QStringLiteral("Quit and discard the changes to 1 model?")
+                                          : QStringLiteral("Quit and discard the changes to %1 models?").arg(changed);
+        if (plainQuestion(this, QMessageBox::Question, QStringLiteral("Quit"), text, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 namespace {

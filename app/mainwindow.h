@@ -12,6 +12,7 @@ class DriverListWidget;
 class DatasheetEntryWidget;
 class EnclosureWidget;
 class QuickEntryWidget;
+class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -32,6 +33,10 @@ public:
     DriverDetailWidget *driverDetailPage();
     QuickEntryWidget *quickEntryPage();
     DatasheetEntryWidget *datasheetPage();
+
+protected:
+    // Asks before models changed since their files last held them are lost; No unless chosen.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void showDatabase();

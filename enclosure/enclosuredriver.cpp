@@ -60,8 +60,6 @@ void EnclosureWidget::refreshDriverList()
 void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint64 generation)
 {
     const QSignalBlocker block(driverCombo);
-    const int remembered = currentModel() ? currentModel()->driverId : -1;
-
     QList<int> rows;
     driverIds.clear();
     driverIds.reserve(list.size() + 1);
@@ -73,12 +71,63 @@ void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint6
         rows.append(i);
         driverIds.append(d.id);
     }
+    // The drivers as read now: a model whose id now belongs to another driver (the database was
+    // replaced, say), to a driver changed since, or to none is a manual entry from here on.
+    if (database && database->isOpen() && database->cache()->ok()) {
+        unbindChangedDrivers(list);
+        selectorDrivers = list;
+    }
+    const int remembered = currentModel() ? currentModel()->driverId : -1;
     driverModel->setDrivers(list, std::move(rows));
     selectorGeneration = generation;
     selectorFilled = !list.isEmpty() || generation != 0;
     const int position = remembered >= 0 ? int(driverIds.indexOf(remembered)) : -1;
     driverCombo->setCurrentIndex(position > 0 ? position : 0);
     updateModelControls();
+}
+
+void EnclosureWidget::unbindChangedDrivers(const QList<DriverRecord> &list)
+{
+    QHash<int, const DriverRecord *> now;
+    QHash<int, const DriverRecord *> before;
+    for (const BoxModel &m : std::as_const(models)) {
+        if (m.driverId >= 0) {
+            now.insert(m.driverId, nullptr);
+            before.insert(m.driverId, nullptr);
+        }
+    }
+    if (now.isEmpty())
+        return;
+    for (const DriverRecord &d : list) {
+        if (now.contains(d.id))
+            now[d.id] = &d;
+    }
+    for (const DriverRecord &d : std::as_const(selectorDrivers)) {
+        if (before.contains(d.id))
+            before[d.id] = &d;
+    }
+    int unbound = 0;
+    for (BoxModel &m : models) {
+        if (m.driverId < 0)
+            continue;
+        const DriverRecord *d = now.value(m.driverId);
+        const DriverRecord *was = before.value(m.driverId);
+        bool kept = d && isBoundDriver(m, *d);
+        // A driver unchanged since the last read keeps the models bound to it, also one whose
+        // T/S values the user overrode.
+        if (d && !kept && was) {
+            BoxModel asRead;
+            asRead.driverId = m.driverId;
+            applyDriverToModel(asRead, *was);
+            kept = isBoundDriver(asRead, *d);
+        }
+        if (kept)
+            continue;
+        m.driverId = -1;
+        ++unbound;
+    }
+    if (unbound > 0)
+        showFileStatus(manualEntriesText(unbound), true);
 }
 
 void EnclosureWidget::updateModelControls()
@@ -98,23 +147,27 @@ void EnclosureWidget::updateModelControls()
         resetButton->setEnabled(driverOffered);
 }
 
-void EnclosureWidget::takeDriverLimits(QList<BoxModel> &list) const
+int EnclosureWidget::checkLoadedBindings(QList<BoxModel> &list) const
 {
     if (!database || !database->isOpen())
-        return;
+        return 0;
     QHash<int, DriverRecord> read;
+    int unbound = 0;
     for (BoxModel &m : list) {
         if (m.driverId < 0)
             continue;
         auto found = read.find(m.driverId);
         if (found == read.end())
             found = read.insert(m.driverId, database->getDriver(m.driverId));
-        // A deleted driver reads as an empty record: the model keeps what it has.
-        if (found->id != m.driverId)
+        if (isBoundDriver(m, *found)) {
+            takeBoundDriver(m, *found);
             continue;
-        m.xmax_mm = found->Xmax;
-        m.xlim_mm = found->Xlim;
+        }
+        // Another driver, or none: the file's own values, and no limits (files hold none).
+        m.driverId = -1;
+        ++unbound;
     }
+    return unbound;
 }
 
 void EnclosureWidget::useDriver(int id)
@@ -142,7 +195,12 @@ void EnclosureWidget::onDriverChanged(int index)
         onAddModel();
     if (!currentModel())
         return;
-    models[currentIndex].driverId = id;
+    BoxModel &bound = models[currentIndex];
+    bound.driverId = id;
+    if (id < 0) {
+        bound.driverMake.clear();
+        bound.driverModel.clear();
+    }
     // The new model's load showed "(manual entry)": the selector follows the model's id.
     if (driverCombo->currentIndex() != index) {
         const QSignalBlocker block(driverCombo);
@@ -234,6 +292,7 @@ void EnclosureWidget::lockDriverParams()
     paramsLocked = true;
     for (QDoubleSpinBox *box : driverSpins()) {
         box->setReadOnly(true);
+        box->setToolTip(lockedDriverParamsTip());
         setThemedStyle(box, lockedStyle);
     }
 }
@@ -243,6 +302,12 @@ void EnclosureWidget::unlockDriverParams()
     paramsLocked = false;
     for (QDoubleSpinBox *box : driverSpins()) {
         box->setReadOnly(false);
+        box->setToolTip(QString());
         setThemedStyle(box, unlockedStyle);
     }
+}
+
+QString EnclosureWidget::lockedDriverParamsTip()
+{
+    return QStringLiteral("Locked: double-click to unlock the T/S values for editing.");
 }

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "core/textdirection.h"
+#include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosureparamtable.h"
 #include "fileformats/modelfile.h"
 #include "report/pdfreport.h"
@@ -19,12 +20,15 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // "All files" as well, so that a file saved without its extension can still be found.
 const QString modelFilter = QStringLiteral("Orvane Model (*.orbox);;All files (*)");
 const QString projectFilter = QStringLiteral("Orvane Project (*.orproj);;All files (*)");
 const char *const successStyle = "color:%lime%; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
+const char *const cautionStyle = "color:%caution%; font-family:'IBM Plex Mono',monospace; font-size:8pt;";
 
 // Reports a failed save; true when the file was written.
 bool reportWrite(QWidget *parent, FileWriteResult result, const QString &path, const QString &reason)
@@ -88,6 +92,8 @@ public:
     explicit StatusFitter(QLabel *shown) : QObject(shown), label(shown)
     {
         setObjectName(QStringLiteral("statusFitter"));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        reserveLines();
         label->installEventFilter(this);
     }
 
@@ -96,20 +102,35 @@ public:
         full = text;
         // As rich text made from the plain text: Qt would otherwise guess, and show markup in
         // a loaded name as markup.
-        label->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+        label->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
         fit();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
-                                 event->type() == QEvent::StyleChange))
+        if (watched != label)
+            return false;
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            reserveLines();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+            event->type() == QEvent::StyleChange)
             fit();
         return false;
     }
 
 private:
+    // The label is as high as its longest text from the start, so that a text that breaks
+    // into more lines never moves the buttons above it.
+    void reserveLines()
+    {
+        const QMargins margins = label->contentsMargins();
+        const int height =
+            label->fontMetrics().lineSpacing() * maxLines + margins.top() + margins.bottom() + 2 * label->margin();
+        if (label->minimumHeight() != height || label->maximumHeight() != height)
+            label->setFixedHeight(height);
+    }
+
     void fit()
     {
         const QString shown = fittedStatus(full, label->font(), label->contentsRect().width(), maxLines);
@@ -121,18 +142,26 @@ private:
     QString full;
 };
 
-void showSuccess(QLabel *label, const QString &text)
+} // namespace
+
+void EnclosureWidget::showFileStatus(const QString &text, bool caution)
 {
+    QLabel *label = fileStatusLabel;
     auto *fitter = static_cast<StatusFitter *>(
         label->findChild<QObject *>(QStringLiteral("statusFitter"), Qt::FindDirectChildrenOnly));
     if (!fitter)
         fitter = new StatusFitter(label);
-    setThemedStyle(label, successStyle);
+    setThemedStyle(label, caution ? cautionStyle : successStyle);
     label->setTextFormat(Qt::PlainText);
     fitter->setText(text);
 }
 
-} // namespace
+int EnclosureWidget::changedModelCount() const
+{
+    return int(std::count_if(models.cbegin(), models.cend(), [](const BoxModel &m) {
+        return m.savedForm.isEmpty() || modelFormText(m) != m.savedForm;
+    }));
+}
 
 void EnclosureWidget::onSaveModel()
 {
@@ -141,7 +170,8 @@ void EnclosureWidget::onSaveModel()
                         QStringLiteral("Select a model from the list first."));
         return;
     }
-    const BoxModel model = models.at(currentIndex);
+    const int saved = currentIndex;
+    const BoxModel model = models.at(saved);
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Model"),
         QDir::homePath() + QLatin1Char('/') + sanitizeFileName(model.name) + QStringLiteral(".orbox"), modelFilter);
@@ -150,7 +180,11 @@ void EnclosureWidget::onSaveModel()
     QString reason;
     if (!reportWrite(this, writeModelFile(path, model, &reason), path, reason))
         return;
-    showSuccess(fileStatusLabel, QStringLiteral("Saved: ") + isolatedName(QFileInfo(path).fileName()));
+    // The dialog ran the event loop: the model saved is marked only when it is still there as it was.
+    const QString form = modelFormText(model);
+    if (saved < models.size() && modelFormText(models.at(saved)) == form)
+        models[saved].savedForm = form;
+    showFileStatus(QStringLiteral("Saved: ") + isolatedName(QFileInfo(path).fileName()));
 }
 
 void EnclosureWidget::onLoadModel()
@@ -168,13 +202,18 @@ void EnclosureWidget::onLoadModel()
     bringIntoBoxRanges(model);
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
-    // The file holds no excursion limits: a driver still in the database gives them.
+    // The file holds no excursion limits: the driver it was made with gives them, when the
+    // database still holds it.
     QList<BoxModel> loaded{model};
-    takeDriverLimits(loaded);
+    const int unbound = checkLoadedBindings(loaded);
+    loaded.first().savedForm = modelFormText(loaded.first());
     models.append(loaded.first());
     currentIndex = int(models.size()) - 1;
     refresh(Changed::LoadedModel);
-    showSuccess(fileStatusLabel, QStringLiteral("Loaded: ") + isolatedName(model.name));
+    QString status = QStringLiteral("Loaded: ") + isolatedName(model.name);
+    if (unbound > 0)
+        status += QLatin1Char('\n') + manualEntriesText(unbound);
+    showFileStatus(status, unbound > 0);
 }
 
 void EnclosureWidget::onSaveProject()
@@ -191,9 +230,16 @@ void EnclosureWidget::onSaveProject()
     if (path.isEmpty())
         return;
     QString reason;
-    if (!reportWrite(this, writeProjectFile(path, models, &reason), path, reason))
+    const QList<BoxModel> written = models;
+    if (!reportWrite(this, writeProjectFile(path, written, &reason), path, reason))
         return;
-    showSuccess(fileStatusLabel, QStringLiteral("Project saved: ") + isolatedName(QFileInfo(path).fileName()));
+    // The dialog ran the event loop: each model is marked only when it is still the one written.
+    for (int i = 0; i < models.size() && i < written.size(); ++i) {
+        const QString form = modelFormText(written.at(i));
+        if (modelFormText(models.at(i)) == form)
+            models[i].savedForm = form;
+    }
+    showFileStatus(QStringLiteral("Project saved: ") + isolatedName(QFileInfo(path).fileName()));
 }
 
 void EnclosureWidget::onLoadProject()
@@ -220,8 +266,11 @@ void EnclosureWidget::onLoadProject()
     // The models hold what their boxes can show.
     for (BoxModel &m : loaded)
         bringIntoBoxRanges(m);
-    showProject(loaded);
-    showSuccess(fileStatusLabel, QStringLiteral("Project loaded: ") + isolatedName(QFileInfo(path).fileName()));
+    const int unbound = showProject(loaded);
+    QString status = QStringLiteral("Project loaded: ") + isolatedName(QFileInfo(path).fileName());
+    if (unbound > 0)
+        status += QLatin1Char('\n') + manualEntriesText(unbound);
+    showFileStatus(status, unbound > 0);
 }
 
 void EnclosureWidget::onExportPdf()

@@ -493,11 +493,12 @@ void EnclosureWidget::buildLeftPanel(QWidget *panel, FrameButtons &buttons)
     layout->addWidget(exportPdfButton);
     layout->addStretch();
 
-    fileStatusLabel =
-        makeStyledLabel(QString(), "color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
+    // Styled, with its lines reserved, by its first (empty) status.
+    fileStatusLabel = new QLabel;
     fileStatusLabel->setObjectName(QStringLiteral("fileStatus"));
     fileStatusLabel->setWordWrap(true);
     layout->addWidget(fileStatusLabel);
+    showFileStatus(QString());
 }
 
 const EnclosureWidget::PlotSlot &EnclosureWidget::plotSlot(PlotId id) const

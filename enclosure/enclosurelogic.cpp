@@ -56,6 +56,18 @@ QString autoModelName(const BoxModel &m, const QString &driverItemText)
     return QStringLiteral("%1 / %2 / %3").arg(driverNamePart(driverItemText), volume, type);
 }
 
+QString shownModelName(const BoxModel &m)
+{
+    if (!m.autoName || (m.driverMake.isEmpty() && m.driverModel.isEmpty()))
+        return m.name;
+    const QString stored = QStringLiteral("%1 %2").arg(m.driverMake, m.driverModel).trimmed();
+    if (m.name != autoModelName(m, stored))
+        return m.name;
+    const QString shown =
+        QStringLiteral("%1 %2").arg(isolatedName(m.driverMake), isolatedName(m.driverModel)).trimmed();
+    return autoModelName(m, shown);
+}
+
 QString modelItemText(const BoxModel &m)
 {
     QString summary;
@@ -67,7 +79,7 @@ QString modelItemText(const BoxModel &m)
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     else
         summary = QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
-    return QStringLiteral("%1  %2").arg(isolatedName(m.name), summary);
+    return QStringLiteral("%1  %2").arg(isolatedName(shownModelName(m)), summary);
 }
 
 QColor hiddenSwatchColor(const QColor &c)
@@ -104,8 +116,45 @@ void applyDriverToModel(BoxModel &m, const DriverRecord &driver)
     m.Sd_cm2 = displayValue(driver, &DriverRecord::Sd);
     m.xmax_mm = driver.Xmax;
     m.xlim_mm = driver.Xlim;
+    m.driverMake = driver.make;
+    m.driverModel = driver.model;
     m.isDVC = driver.is_dvc;
     m.dvcWiring = driver.dvc_wiring;
+}
+
+bool isBoundDriver(const BoxModel &m, const DriverRecord &driver)
+{
+    if (m.driverId < 0 || driver.id != m.driverId || !driver.isValid() || !driver.hasEnclosureParams())
+        return false;
+    const bool named = !m.driverMake.isEmpty() || !m.driverModel.isEmpty();
+    if (named && (driver.make != m.driverMake || driver.model != m.driverModel))
+        return false;
+    BoxModel fromDriver = m;
+    applyDriverToModel(fromDriver, driver);
+    for (ParamBox box : driverParamBoxes()) {
+        double BoxModel::*member = paramRow(box).real;
+        if (shownBoxValue(box, m.*member) != shownBoxValue(box, fromDriver.*member))
+            return false;
+    }
+    return true;
+}
+
+void takeBoundDriver(BoxModel &m, const DriverRecord &driver)
+{
+    m.driverMake = driver.make;
+    m.driverModel = driver.model;
+    m.xmax_mm = driver.Xmax;
+    m.xlim_mm = driver.Xlim;
+}
+
+QString manualEntriesText(int count)
+{
+    if (count <= 0)
+        return QString();
+    if (count == 1)
+        return QStringLiteral("1 model is now a manual entry: its driver is not in the database as it was.");
+    return QStringLiteral("%1 models are now manual entries: their drivers are not in the database as they were.")
+        .arg(count);
 }
 
 QString voiceCoilText(const BoxModel &m)

@@ -30,6 +30,10 @@ QString driverNamePart(const QString &itemText);
 // "IB", "BP4", "BP6", "vented" or "sealed".
 QString autoModelName(const BoxModel &m, const QString &driverItemText);
 
+// The name as shown inside a longer text: an automatic name that is still its driver's and
+// volume's has the make and model isolated each (isolatedName), as the stored name never has.
+QString shownModelName(const BoxModel &m);
+
 // List item text: "name  [summary]" with the summary by type ("–" for values not above 0).
 QString modelItemText(const BoxModel &m);
 
@@ -43,8 +47,21 @@ QColor firstFreeColor(const QList<BoxModel> &models);
 // ---- Driver binding ----------------------------------------------------------------------
 
 // Copies the driver's T/S values into m in the model's units (Vas m³ → L, mms kg → g,
-// Sd m² → cm²), with Xmax, Xlim and the voice-coil kind; every other member is kept.
+// Sd m² → cm²), with Xmax, Xlim, the driver's make and model and the voice-coil kind; every
+// other member is kept.
 void applyDriverToModel(BoxModel &m, const DriverRecord &driver);
+
+// Whether driver is the one m was made with, so that m keeps its binding: the driver has the
+// id m is bound to and can be modelled, has the make and model m names (a model that names
+// none, from an older file, is judged by its values alone) and the T/S values m holds, as
+// their boxes show them. Ids alone say nothing: after a database is replaced, or for a file
+// from elsewhere, an id may belong to another driver.
+bool isBoundDriver(const BoxModel &m, const DriverRecord &driver);
+// What a model that keeps its binding takes from its driver: make, model, Xmax and Xlim.
+void takeBoundDriver(BoxModel &m, const DriverRecord &driver);
+// The status text after count bound models became manual entries (driverId -1, their own
+// values, names and limits) because their drivers failed that test; empty for none.
+QString manualEntriesText(int count);
 
 // "Voice coil: SVC", "Voice coil: DVC – Parallel" (dvcWiring not 0) or "Voice coil: DVC – Series".
 QString voiceCoilText(const BoxModel &m);

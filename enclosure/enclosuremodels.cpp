@@ -2,6 +2,7 @@
 
 #include "core/textdirection.h"
 #include "enclosure/enclosurelogic.h"
+#include "fileformats/modelfile.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
 
@@ -9,11 +10,13 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 
@@ -60,17 +63,10 @@ void EnclosureWidget::updateAutoName(int index)
     if (index < 0 || index >= models.size() || !models.at(index).autoName)
         return;
     BoxModel &m = models[index];
-    QString itemText;
-    const int position = m.driverId >= 0 ? int(driverIds.indexOf(m.driverId)) : -1;
-    if (position >= 0 && position < driverCombo->count()) {
-        itemText = driverCombo->itemText(position);
-    } else if (m.driverId >= 0) {
-        // The bound driver is no longer offered: the name keeps its driver part.
-        itemText = m.name.section(QStringLiteral(" / "), 0, -3);
-        if (itemText.isEmpty())
-            return;
-    }
-    m.name = autoModelName(m, itemText);
+    // The driver's make and model as stored: a name is isolated where it is shown, never in
+    // what the files keep. A model that became a manual entry keeps its driver's names.
+    const QString driver = QStringLiteral("%1 %2").arg(m.driverMake, m.driverModel).trimmed();
+    m.name = autoModelName(m, driver);
 }
 
 void EnclosureWidget::onModelSelected(int row)
@@ -90,6 +86,8 @@ void EnclosureWidget::onDuplicateModel()
     const int copy = duplicateModel(models, currentIndex);
     if (copy < 0)
         return;
+    // The copy is in no file yet.
+    models[copy].savedForm.clear();
     currentIndex = copy;
     refresh(Changed::NewCurrent);
 }
@@ -108,6 +106,9 @@ void EnclosureWidget::onRemoveModel()
         return;
     currentIndex = removeModel(models, currentIndex);
     refresh(Changed::Removal);
+    // What the status line said of files is about models no longer on the page.
+    if (models.isEmpty())
+        showFileStatus(QString());
 }
 
 void EnclosureWidget::onRenameModel()
@@ -175,6 +176,21 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
+    // A key typed into a locked T/S box changes nothing: the box says how to unlock it.
+    if (event->type() == QEvent::KeyPress && paramsLocked) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int k = key->key();
+        const bool edits = (!key->text().isEmpty() && key->text().at(0).isPrint()) || k == Qt::Key_Backspace ||
+                           k == Qt::Key_Delete || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                           k == Qt::Key_PageDown;
+        // The box holds the focus and passes typed keys to its line edit itself.
+        for (QDoubleSpinBox *box : edits ? driverSpins() : QList<QDoubleSpinBox *>()) {
+            if (watched == box) {
+                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), lockedDriverParamsTip(), box);
+                break;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && paramsLocked) {
         for (QDoubleSpinBox *box : driverSpins()) {
             if (watched != box->findChild<QLineEdit *>())
@@ -192,10 +208,13 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void EnclosureWidget::showProject(const QList<BoxModel> &loaded)
+int EnclosureWidget::showProject(const QList<BoxModel> &loaded)
 {
     models = loaded;
-    takeDriverLimits(models);
+    const int unbound = checkLoadedBindings(models);
+    for (BoxModel &m : models)
+        m.savedForm = modelFormText(m);
     currentIndex = models.isEmpty() ? -1 : 0;
     refresh(Changed::Project);
+    return unbound;
 }

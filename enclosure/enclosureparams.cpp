@@ -203,7 +203,7 @@ void EnclosureWidget::buildDriverPage(QWidget *page, FrameButtons &buttons)
     addDriverButtons(driverColumn, buttons);
     driverColumn->addLayout(buildWiringRow());
     voiceCoilLabel =
-        makeStyledLabel(QStringLiteral("SVC"),
+        makeStyledLabel(voiceCoilText(BoxModel()),
                         "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;");
     voiceCoilLabel->setObjectName(QStringLiteral("voiceCoil"));
     driverColumn->addWidget(voiceCoilLabel);
@@ -276,8 +276,10 @@ QHBoxLayout *EnclosureWidget::buildWiringRow()
     wiringGroup->setObjectName(QStringLiteral("wiring"));
     wiringGroup->setExclusive(true);
     keepParamWidget(ParamBox::Wiring, wiringGroup);
+    // Without a model the buttons are disabled, and look it.
     const char *const wiringStyle =
-        "color:%dim%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;";
+        "QRadioButton{color:%dim%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;}"
+        "QRadioButton:disabled{color:%disabled%;}";
     int wiringId = 0;
     for (QRadioButton *radio : {seriesRadio, parallelRadio, separateRadio}) {
         setThemedStyle(radio, wiringStyle);

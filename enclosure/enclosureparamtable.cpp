@@ -3,6 +3,7 @@
 #include "acoustics/drivervalues.h"
 #include "acoustics/enctypelayout.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -283,4 +284,12 @@ bool paramGiven(ParamBox box, double value)
     if (row.real && isDriverValue(row.real))
         return driverValueGiven(value, row.minimum);
     return std::isfinite(value);
+}
+
+double shownBoxValue(ParamBox box, double value)
+{
+    const ParamRow &row = paramRow(box);
+    const double v = std::isfinite(value) ? std::clamp(value, row.minimum, row.maximum) : row.minimum;
+    // The rounding of QDoubleSpinBox, so that a value and the box's reading of it agree.
+    return row.decimals >= 0 ? QString::number(v, 'f', row.decimals).toDouble() : v;
 }

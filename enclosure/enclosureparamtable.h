@@ -115,3 +115,7 @@ void bringIntoBoxRanges(BoxModel &m);
 // shows its minimum while nothing is set, so only a finite value above that minimum counts. For
 // every other box, whether the value is finite.
 bool paramGiven(ParamBox box, double value);
+
+// The value a decimal box of the table shows for value: brought into the box's range (a value
+// that is not finite shows the lowest) and rounded to its decimals as the box rounds.
+double shownBoxValue(ParamBox box, double value);

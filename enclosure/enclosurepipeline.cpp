@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -173,6 +175,9 @@ void EnclosureWidget::refresh(Changed what)
     // A load shows the hint and the port figures itself.
     if (steps & Widgets)
         loadModelToUi(currentIndex);
+    // Another model is shown: its PORT tab starts at its top, whatever the last one scrolled to.
+    if ((steps & Widgets) && what != Changed::CurrentDriver)
+        scrollPortPageToTop();
     if (steps & Hint)
         updateClosedQtcHint();
     if (steps & Ports)
@@ -241,6 +246,17 @@ void EnclosureWidget::loadModelToUi(int index)
     updateClosedQtcHint();
 }
 
+void EnclosureWidget::scrollPortPageToTop()
+{
+    for (QWidget *w = portPage; w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->verticalScrollBar()->setValue(0);
+            area->horizontalScrollBar()->setValue(0);
+            return;
+        }
+    }
+}
+
 void EnclosureWidget::clearUi()
 {
     lockDriverParams();
@@ -259,7 +275,8 @@ void EnclosureWidget::clearUi()
     applyTypeRows(noModelLayout);
     applyTypeTabs(noModelLayout);
     applyResultRows(noModelLayout);
-    setText(voiceCoilLabel, QStringLiteral("Voice coil: \u2013"));
+    // As the page starts: a new model has a single voice coil.
+    setText(voiceCoilLabel, voiceCoilText(BoxModel()));
 
     clearPortReadouts(mainPort);
     clearPortReadouts(secondPort);

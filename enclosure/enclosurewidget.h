@@ -100,6 +100,10 @@ public:
     void setPlotRanges(const PlotRanges &ranges);
     PlotRanges plotRanges() const;
 
+    // Models on the page that changed since a file last held them, or never were in one
+    // (enclosurefiles.cpp).
+    int changedModelCount() const;
+
 signals:
     void editDriverRequested(int id);
 
@@ -229,6 +233,10 @@ private:
     void connectThemeHook();
     // The selector offers the usable drivers of list, read at the database's change count generation.
     void fillDriverSelector(const QList<DriverRecord> &list, quint64 generation);
+    // Every bound model whose id in list holds no driver, or a driver that is neither the one
+    // the model was made with (isBoundDriver) nor the one the last read held at that id, becomes
+    // a manual entry with its own values, names and limits; the status line says so.
+    void unbindChangedDrivers(const QList<DriverRecord> &list);
     // Every APPLIED POWER row shows perDriver; the plots that follow power get it.
     void setPerDriver(bool perDriver);
 
@@ -241,6 +249,8 @@ private:
     // ---- Driver binding (enclosuredriver.cpp) ----
     void lockDriverParams();
     void unlockDriverParams();
+    // What a locked T/S box says: in its tool tip, and where a key is typed into it.
+    static QString lockedDriverParamsTip();
     // The controls that act on the current model are enabled only while there is one, the
     // buttons that read its driver only while that driver is offered by the selector.
     void updateModelControls();
@@ -248,6 +258,7 @@ private:
     // ---- Pipeline (enclosurepipeline.cpp) ----
     void loadModelToUi(int index);
     void clearUi();
+    void scrollPortPageToTop();
     void computeResults(int index);
     void computeAllResults();
     void updatePlots();
@@ -362,6 +373,8 @@ private:
     class DriverSelectorModel *driverModel = nullptr;
     quint64 selectorGeneration = 0;
     bool selectorFilled = false;
+    // The drivers of the last good read (shared with the cache, not copied).
+    QList<DriverRecord> selectorDrivers;
     PlotRanges appliedPlotRanges;
     QPushButton *resetButton = nullptr;
     // What updateModelControls enables with a current model (besides the two driver buttons).
@@ -370,11 +383,17 @@ private:
     std::array<QObject *, std::size_t(ParamBox::Count)> paramWidgets{};
 
     // ---- Project load (enclosuremodels.cpp) ----
-    // Replaces the models by a read project, computes them and shows the first one.
-    void showProject(const QList<BoxModel> &loaded);
-    // The excursion limits of every model bound to a driver that the database still holds
-    // (model files do not keep them) (enclosuredriver.cpp).
-    void takeDriverLimits(QList<BoxModel> &list) const;
+    // Replaces the models by a read project, checks their bindings (checkLoadedBindings),
+    // computes them and shows the first one; returns how many became manual entries.
+    int showProject(const QList<BoxModel> &loaded);
+    // Every bound model of a file keeps its binding, and takes the excursion limits (model files
+    // do not keep them), while its driver is the one it was made with (isBoundDriver); any other
+    // becomes a manual entry. Returns how many did; none without an open database
+    // (enclosuredriver.cpp).
+    int checkLoadedBindings(QList<BoxModel> &list) const;
+    // The status line under the FILES buttons: a success, or (caution) what the user must know;
+    // cleared with an empty text (enclosurefiles.cpp).
+    void showFileStatus(const QString &text, bool caution = false);
 
     // ---- The current model and the one refresh (enclosurepipeline.cpp) ----
     // The current model; null when currentIndex is not a position of models.

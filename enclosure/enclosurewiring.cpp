@@ -136,7 +136,9 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
     const QList<QDoubleSpinBox *> driverBoxes = driverSpins();
     for (QDoubleSpinBox *box : driverBoxes)
         connect(box, doubleChanged, this, changed);
+    // Double clicks reach the line edit, typed keys the box.
     for (QDoubleSpinBox *box : driverBoxes) {
+        box->installEventFilter(this);
         if (QLineEdit *edit = box->findChild<QLineEdit *>())
             edit->installEventFilter(this);
     }

@@ -197,7 +197,7 @@ QString modelObjectFault(const QJsonObject &o, const QString &owner)
         const QJsonValue v = o.value(key(k.key));
         if (v.isString() && v.toString().size() > maxModelTextChars) {
             const QString what =
-                k.kind == Kind::Text ? QStringLiteral("name") : QStringLiteral("\"%1\" text").arg(key(k.key));
+                k.text == &BoxModel::name ? QStringLiteral("name") : QStringLiteral("\"%1\" text").arg(key(k.key));
             return QStringLiteral("%1 %2 is longer than %3 characters.")
                 .arg(owner, what, QString::number(maxModelTextChars));
         }
@@ -455,6 +455,12 @@ BoxModel modelFromJson(const QJsonObject &o, int index)
         }
         }
     }
+    // Files written before kept the isolation marks an automatic name had for its display; a
+    // name is isolated only where it is shown.
+    if (m.autoName) {
+        m.name.remove(QChar(0x2068));
+        m.name.remove(QChar(0x2069));
+    }
     return m;
 }
 
@@ -494,6 +500,11 @@ QString defaultBaseName(const QList<BoxModel> &models, DriverDatabase *database)
     std::stable_sort(makes.begin(), makes.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return QStringLiteral("%1x_%2").arg(models.size()).arg(makes.join(QLatin1Char('-')));
+}
+
+QString modelFormText(const BoxModel &m)
+{
+    return QString::fromUtf8(QJsonDocument(modelToJson(m)).toJson(QJsonDocument::Compact));
 }
 
 QByteArray modelFileText(const BoxModel &m)

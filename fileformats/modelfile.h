@@ -17,17 +17,19 @@ class DriverDatabase;
 // Both are indented UTF-8 JSON with a "type" tag and "model" or "models". Plain functions
 // without dialogs; the enclosure page shows the messages.
 
-// The 46 keys of a model object, in order of conversion.
+// The 48 keys of a model object, in order of conversion.
 extern const QStringList modelJsonKeys;
 
-// The model as a JSON object with the 46 keys.
+// The model as a JSON object with the 48 keys.
 QJsonObject modelToJson(const BoxModel &m);
 
 // A new BoxModel with every stored member read from object: a missing key, or one of the
 // wrong JSON kind (a fractional or out-of-range number for an integer key included), takes
 // its read default; counts and enumerations are clamped; the older keys isVented,
 // isInfiniteBaffle and portSharedWall are understood when encType / portWalls are absent.
-// An empty, missing or unparsable colour gives modelColor(index).
+// An empty, missing or unparsable colour gives modelColor(index). A file without
+// "driverMake" / "driverModel" (written before they were kept) names no driver. An automatic
+// name is read without the isolation marks (U+2068, U+2069) older files kept in it.
 BoxModel modelFromJson(const QJsonObject &object, int index);
 
 // A model name made safe as a file-name stem: only ASCII letters, digits, "_", "-", "+" and
@@ -38,6 +40,9 @@ QString sanitizeFileName(const QString &text);
 // drivers, sorted without regard to case; "enclosure" when no make is known (also for a null
 // or closed database).
 QString defaultBaseName(const QList<BoxModel> &models, DriverDatabase *database);
+
+// The model's object as compact JSON text: what a file holds of it, to compare.
+QString modelFormText(const BoxModel &m);
 
 // ---- Whole files -------------------------------------------------------------------------
 

@@ -8,8 +8,10 @@
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
+#include "keyboard.h"
 #include "modalanswerer.h"
 #include "plots/plots.h"
+#include "testsupport.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
 #include "ui/themeapp.h"
@@ -17,9 +19,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -60,6 +64,9 @@ private slots:
     void storedDriverArrivesFromListAndDetail();
     void anEditRecomputesAtOnce();
     void viewParametersThenEdit();
+    void quitAsksFirst_data();
+    void quitAsksFirst();
+    void overwrittenDatabaseLeavesManualEntries();
 
 private:
     MainWindow *openWindow();
@@ -189,6 +196,125 @@ void TestEnclosureRoads::viewParametersThenEdit()
     QVERIFY(texts.contains(QStringLiteral("Acme")));
     QVERIFY(texts.contains(QStringLiteral("W12")));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestEnclosureRoads::quitAsksFirst_data()
+{
+    QTest::addColumn<int>("onPage");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer"); // a button, or the key pressed in the box
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("no model: no question") << 0 << false << false << QString() << QString() << true;
+    QTest::newRow("one new model, No") << 1 << false << false << "No"
+                                       << "Quit and discard the changes to 1 model?" << false;
+    QTest::newRow("two new models, Yes") << 2 << false << false << "Yes"
+                                         << "Quit and discard the changes to 2 models?" << true;
+    QTest::newRow("Escape is No") << 2 << false << false << "Escape"
+                                  << "Quit and discard the changes to 2 models?" << false;
+    QTest::newRow("Enter is No") << 2 << false << false << "Enter"
+                                 << "Quit and discard the changes to 2 models?" << false;
+    QTest::newRow("saved: no question") << 2 << true << false << QString() << QString() << true;
+    QTest::newRow("saved, then one edited") << 2 << true << true << "No"
+                                            << "Quit and discard the changes to 1 model?" << false;
+}
+
+// Closing the window with models that no file holds as they are asks first; only Yes quits.
+void TestEnclosureRoads::quitAsksFirst()
+{
+    QFETCH(int, onPage);
+    QFETCH(bool, saved);
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, closed);
+    MainWindow *w = openWindow();
+    EnclosureWidget *page = enclosure();
+    for (int i = 0; i < onPage; ++i)
+        page->useDriver(driverId);
+    if (saved) {
+        ModalAnswerer save(page);
+        save.chooseFile(QDir(home->path()).filePath(QStringLiteral("both.orproj")));
+        RUN_WITH(save,
+                 QTest::mouseClick(buttonWithText(page, QStringLiteral("Save Project  ·  .orproj")), Qt::LeftButton));
+    }
+    if (edited)
+        typeInto(probe(page).boxVolumeSpin(), QStringLiteral("25"));
+
+    ModalAnswerer answers(w);
+    if (answer == QLatin1String("Escape") || answer == QLatin1String("Enter")) {
+        const Qt::Key key = answer == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return;
+        answers.then([key](QWidget *box) { QTest::keyClick(box, key); });
+    } else if (!answer.isEmpty()) {
+        answers.click(answer);
+    }
+    bool accepted = false;
+    RUN_WITH(answers, accepted = w->close());
+    QCOMPARE(accepted, closed);
+    QCOMPARE(w->isVisible(), !closed);
+    QCOMPARE(answers.seen.size(), int(!question.isEmpty()));
+    if (!question.isEmpty()) {
+        const ModalAnswerer::Seen &asked = answers.seen.first();
+        QCOMPARE(asked.title, QStringLiteral("Quit"));
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QCOMPARE(asked.textFormat, Qt::PlainText);
+        QCOMPARE(asked.buttons.size(), 2);
+        QCOMPARE(asked.defaultButton, QStringLiteral("No"));
+    }
+    // Kept open, the models are all still there.
+    if (!closed)
+        QCOMPARE(probe(page).models().size(), onPage);
+}
+
+// "Overwrite database" numbers the drivers from 1 again: the model bound to id 2 made with
+// another driver is a manual entry now, with its own values and excursion limits, and says so.
+void TestEnclosureRoads::overwrittenDatabaseLeavesManualEntries()
+{
+    DriverRecord second = exampleDriver(QStringLiteral("Beta"), QStringLiteral("B10"));
+    second.fs = 41;
+    second.Xmax = 10;
+    second.Xlim = 18;
+    QList<DriverRecord> more{second};
+    QCOMPARE(storeInDefaultDatabase(more), QString());
+    const int secondId = more.first().id;
+    QVERIFY(secondId > driverId);
+    MainWindow *w = openWindow();
+    EnclosureWidget *page = enclosure();
+    page->useDriver(secondId);
+    QCOMPARE(probe(page).models().at(0).xmax_mm, 10.0);
+
+    const QString csv = QDir(home->path()).filePath(QStringLiteral("bulk.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("make,model,re,fs,qts,qes,qms,vas_m3,mms_kg,bl,sd_m2,xmax_mm,xlim_mm\n"
+               "Bulk 001,M1,6,26,0.292,0.31,5,0.09,0.04,9,0.03,5,10\n"
+               "Bulk 002,M2,6,27,0.3,0.32,5,0.08,0.04,9,0.03,5,10\n");
+    file.close();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    ModalAnswerer answers(w);
+    answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    RUN_WITH(answers, w->driverListPage()->importCsvFrom(csv));
+    QTest::mouseClick(navButton(w, QStringLiteral("Enclosure Model")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 0);
+
+    const BoxModel &m = probe(page).models().at(0);
+    QCOMPARE(m.driverId, -1);
+    QCOMPARE(m.fs, 41.0);
+    QCOMPARE(m.xmax_mm, 10.0);
+    QCOMPARE(m.xlim_mm, 18.0);
+    QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
+    QCOMPARE(probe(page).fsSpin()->value(), 41.0);
+    QCOMPARE(probe(page).fileStatusLabel()->toolTip().isEmpty(), false);
+    QVERIFY(probe(page)
+                .fileStatusLabel()
+                ->text()
+                .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .startsWith(QStringLiteral("1 model is now a manual entry")));
+    QVERIFY(!probe(page).viewParamsButton()->isEnabled());
+    // The name keeps the driver it was made with.
+    QVERIFY(m.name.startsWith(QStringLiteral("Beta B10 / ")));
 }
 
 QTEST_MAIN(TestEnclosureRoads)

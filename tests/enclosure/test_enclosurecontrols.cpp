@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -239,8 +241,9 @@ void TestEnclosureControls::disabledButtonsLookDisabled_data()
     addThemeModeRows();
 }
 
-// The page's own button styles recede while the buttons cannot be used: their captions are
-// visibly fainter with no model than once a model with a driver is current.
+// The page's own button styles recede while the buttons cannot be used: their captions, and
+// those of the wiring buttons, are visibly fainter with no model than once a model with a
+// driver is current.
 void TestEnclosureControls::disabledButtonsLookDisabled()
 {
     QFETCH(int, mode);
@@ -252,12 +255,21 @@ void TestEnclosureControls::disabledButtonsLookDisabled()
     w->refreshDriverList();
     const QStringList captions = {QStringLiteral("− REMOVE"), QStringLiteral("DUPLICATE"), QStringLiteral("RENAME"),
                                   QStringLiteral("Reset"), QStringLiteral("Bessel")};
+    // The wiring buttons' captions, right of their indicators.
+    const QList<QRadioButton *> radios = {probe(w).seriesRadio(), probe(w).parallelRadio()};
     const auto contrasts = [&] {
         const QImage img = w->grab().toImage();
         QList<double> ratios;
         for (const QString &caption : captions) {
             QPushButton *b = button(caption);
             ratios << (b->isVisible() ? inkContrast(img, areaIn(w, b).adjusted(3, 3, -3, -3)) : 0.0);
+        }
+        for (QRadioButton *radio : radios) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const int indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).left();
+            ratios << (radio->isVisible() ? inkContrast(img, areaIn(w, radio).adjusted(indicator + 2, 2, -2, -2))
+                                          : 0.0);
         }
         return ratios;
     };
@@ -268,12 +280,15 @@ void TestEnclosureControls::disabledButtonsLookDisabled()
     Theme::setStyleSheetHook({});
     qApp->setStyleSheet(QString());
     Theme::instance()->setMode(Theme::Dark);
-    for (int i = 0; i < captions.size(); ++i) {
+    QStringList names = captions;
+    for (QRadioButton *radio : radios)
+        names << radio->text();
+    for (int i = 0; i < names.size(); ++i) {
         if (on.at(i) == 0.0)
             continue; // not shown for this type
         QVERIFY2(
             off.at(i) < 3.0 && off.at(i) < on.at(i) - 1.5,
-            qPrintable(QStringLiteral("%1: %2 disabled, %3 enabled").arg(captions.at(i)).arg(off.at(i)).arg(on.at(i))));
+            qPrintable(QStringLiteral("%1: %2 disabled, %3 enabled").arg(names.at(i)).arg(off.at(i)).arg(on.at(i))));
     }
 }
 

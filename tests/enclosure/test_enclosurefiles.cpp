@@ -1,9 +1,11 @@
+#include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepageprobe.h"
 
 #include "contrast.h"
 #include "core/driverdatabase.h"
 #include "fileformats/modelfile.h"
+#include "keyboard.h"
 #include "modalanswerer.h"
 #include "otheruser.h"
 #include "plots/plots.h"
@@ -128,6 +130,10 @@ private slots:
     void loadedProjectHoldsItsFigures();
     void loadedModelTakesDriverLimits_data();
     void loadedModelTakesDriverLimits();
+    void projectFromElsewhere();
+    void changedModelsFollowTheFiles();
+    void automaticNamesStoredWithoutMarks();
+    void statusGoesWithTheLastModel();
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
     void namesShownAsPlainText();
@@ -526,24 +532,44 @@ void TestEnclosureFiles::loadedProjectHoldsItsFigures()
 void TestEnclosureFiles::loadedModelTakesDriverLimits_data()
 {
     QTest::addColumn<QString>("binding");
-    QTest::addColumn<double>("xmax");
-    QTest::addColumn<double>("xlim");
-    QTest::newRow("driver in the database") << QStringLiteral("kept") << 6.5 << 11.0;
-    QTest::newRow("driver deleted") << QStringLiteral("deleted") << 0.0 << 0.0;
-    QTest::newRow("no driver") << QStringLiteral("none") << 0.0 << 0.0;
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("names its driver, the driver's values") << QStringLiteral("named") << true;
+    QTest::newRow("older file: names no driver, the driver's values") << QStringLiteral("older") << true;
+    QTest::newRow("older file: names no driver, other values") << QStringLiteral("older, other values") << false;
+    QTest::newRow("another driver at the id") << QStringLiteral("another driver") << false;
+    QTest::newRow("its driver, measured again") << QStringLiteral("other values") << false;
+    QTest::newRow("driver deleted") << QStringLiteral("deleted") << false;
+    QTest::newRow("no driver") << QStringLiteral("none") << false;
 }
 
-// A model file holds no excursion limits: a driver still in the database gives them at load.
+// A model file holds no excursion limits: the driver the model was made with gives them at
+// load. An id alone does not say which driver that is (a database replaced since, a file from
+// elsewhere): a model whose id names another driver, or none, is loaded as a manual entry with
+// its own values and no limits, and the status line says so; selector, boxes, excursion plot
+// and report agree.
 void TestEnclosureFiles::loadedModelTakesDriverLimits()
 {
     QFETCH(QString, binding);
+    QFETCH(bool, kept);
     DriverRecord limits = limitsDriver();
     QVERIFY(db->save(limits));
+    page->refreshDriverList();
 
     BoxModel m;
     m.name = QStringLiteral("Bound");
     m.autoName = false;
+    applyDriverToModel(m, limits);
     m.driverId = binding == QLatin1String("none") ? -1 : limits.id;
+    m.xmax_mm = 0;
+    m.xlim_mm = 0;
+    if (binding.startsWith(QLatin1String("older"))) {
+        m.driverMake.clear();
+        m.driverModel.clear();
+    }
+    if (binding.endsWith(QLatin1String("other values")))
+        m.fs = 26;
+    if (binding == QLatin1String("another driver"))
+        m.driverMake = QStringLiteral("Bulk");
     const QString file = path(QStringLiteral("bound.orbox"));
     QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
     if (binding == QLatin1String("deleted"))
@@ -554,8 +580,181 @@ void TestEnclosureFiles::loadedModelTakesDriverLimits()
     RUN_WITH(load, click(loadModelText));
     const QList<BoxModel> &loaded = probe(page).models();
     QCOMPARE(loaded.size(), 1);
-    QTEST(loaded.first().xmax_mm, "xmax");
-    QTEST(loaded.first().xlim_mm, "xlim");
+    const BoxModel &shown = loaded.first();
+    QCOMPARE(shown.driverId, kept ? limits.id : -1);
+    QCOMPARE(shown.xmax_mm, kept ? 6.5 : 0.0);
+    QCOMPARE(shown.xlim_mm, kept ? 11.0 : 0.0);
+    QCOMPARE(shown.fs, m.fs);
+    QCOMPARE(probe(page).fsSpin()->value(), m.fs);
+    QCOMPARE(probe(page).driverCombo()->currentText(),
+             kept ? QStringLiteral("Limits L12  (f\u209B=30.0, Qts=0.360)") : QStringLiteral("(manual entry)"));
+    // A model kept bound names its driver in the next file it is saved to.
+    if (kept) {
+        QCOMPARE(shown.driverMake, QStringLiteral("Limits"));
+        QCOMPARE(shown.driverModel, QStringLiteral("L12"));
+    }
+    const bool unbound = m.driverId >= 0 && !kept;
+    const QString status =
+        QStringLiteral("Loaded: Bound") + (unbound ? QStringLiteral("\n") + manualEntriesText(1) : QString());
+    QVERIFY2(statusLabel(status), qPrintable(probe(page).fileStatusLabel()->toolTip()));
+
+    // The plots are given the limits the model holds, the report prints them.
+    const PlotFeed feed = plotFeed(loaded, probe(page).currentIndex());
+    QCOMPARE(feed.models.size(), 1);
+    QCOMPARE(feed.models.first().xmax_mm, kept ? 6.5 : 0.0);
+    QCOMPARE(feed.models.first().xlim_mm, kept ? 11.0 : 0.0);
+    const QList<ComparisonRow> rows = resultComparisonRows(1.0, false);
+    for (const ComparisonRow &row : rows) {
+        if (row.label == QLatin1String("Xmax (mm)"))
+            QCOMPARE(row.value(shown), kept ? QStringLiteral("6.50") : dashCell());
+    }
+}
+
+// A project made on another database: its ids name other drivers there. Only the model whose
+// driver is the one it was made with keeps its binding; the others are manual entries with their
+// own values, and the status line counts them.
+void TestEnclosureFiles::projectFromElsewhere()
+{
+    DriverRecord betaRecord = db->getDriver(beta);
+    BoxModel kept;
+    kept.name = QStringLiteral("Kept");
+    kept.autoName = false;
+    kept.driverId = beta;
+    applyDriverToModel(kept, betaRecord);
+    BoxModel other = kept;
+    other.name = QStringLiteral("Other");
+    other.driverMake = QStringLiteral("Bulk 002");
+    other.driverModel = QStringLiteral("M2");
+    other.fs = 26;
+    other.Qts = 0.292;
+    BoxModel missing = kept;
+    missing.name = QStringLiteral("Missing");
+    missing.driverId = beta + 40;
+    const QString file = path(QStringLiteral("elsewhere.orproj"));
+    QCOMPARE(writeProjectFile(file, {other, kept, missing}), FileWriteResult::Ok);
+
+    ModalAnswerer load(page.get());
+    load.then(fileChoice(file));
+    RUN_WITH(load, click(loadProjectText));
+    const QList<BoxModel> &loaded = probe(page).models();
+    QCOMPARE(loaded.size(), 3);
+    QCOMPARE(loaded.at(0).driverId, -1);
+    QCOMPARE(loaded.at(1).driverId, beta);
+    QCOMPARE(loaded.at(2).driverId, -1);
+    QCOMPARE(loaded.at(0).xmax_mm, 0.0);
+    QCOMPARE(loaded.at(1).xmax_mm, 6.0);
+    QCOMPARE(loaded.at(2).xmax_mm, 0.0);
+    QVERIFY(statusLabel(QStringLiteral("Project loaded: elsewhere.orproj\n") + manualEntriesText(2)));
+    // The first model is shown with its own values, not those of the driver at its id.
+    QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
+    QCOMPARE(probe(page).fsSpin()->value(), 26.0);
+    QCOMPARE(probe(page).qtsSpin()->value(), 0.292);
+    QVERIFY(!probe(page).viewParamsButton()->isEnabled());
+    QListWidgetItem *second = list()->item(1);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->visualItemRect(second).center());
+    QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("Beta-Audio B8  (f\u209B=30.0, Qts=0.360)"));
+}
+
+// A model counts as changed from its making until a file holds it, and again after any edit
+// that the file would not give back.
+void TestEnclosureFiles::changedModelsFollowTheFiles()
+{
+    QCOMPARE(page->changedModelCount(), 0);
+    page->useDriver(acme);
+    page->useDriver(beta);
+    QCOMPARE(page->changedModelCount(), 2);
+    const QString file = path(QStringLiteral("changes.orproj"));
+    ModalAnswerer save(page.get());
+    save.then(fileChoice(file));
+    RUN_WITH(save, click(saveProjectText));
+    QCOMPARE(page->changedModelCount(), 0);
+
+    // Looking at a model changes nothing; a typed volume does.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list()->visualItemRect(list()->item(0)).center());
+    QCOMPARE(probe(page).currentIndex(), 0);
+    QCOMPARE(page->changedModelCount(), 0);
+    typeInto(probe(page).boxVolumeSpin(), QStringLiteral("55"));
+    QCOMPARE(page->changedModelCount(), 1);
+    const QString single = path(QStringLiteral("changed.orbox"));
+    ModalAnswerer saveModel(page.get());
+    saveModel.then(fileChoice(single));
+    RUN_WITH(saveModel, click(saveModelText));
+    QCOMPARE(page->changedModelCount(), 0);
+
+    // A duplicate is in no file yet; a loaded project and a loaded model are.
+    QTest::mouseClick(buttonWithText(page.get(), QStringLiteral("DUPLICATE")), Qt::LeftButton);
+    QCOMPARE(page->changedModelCount(), 1);
+    ModalAnswerer reload(page.get());
+    reload.click(QStringLiteral("Yes")).then(fileChoice(file));
+    RUN_WITH(reload, click(loadProjectText));
+    QCOMPARE(list()->count(), 2);
+    for (int row : {1, 0})
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list()->visualItemRect(list()->item(row)).center());
+    QCOMPARE(page->changedModelCount(), 0);
+    ModalAnswerer loadModel(page.get());
+    loadModel.then(fileChoice(single));
+    RUN_WITH(loadModel, click(loadModelText));
+    QCOMPARE(page->changedModelCount(), 0);
+    chooseWithKeys(probe(page).encTypeCombo(), 1);
+    QCOMPARE(page->changedModelCount(), 1);
+}
+
+// The list shows a name from right to left isolated from its read-out; the files keep the name
+// itself, without the marks that isolate it.
+void TestEnclosureFiles::automaticNamesStoredWithoutMarks()
+{
+    const int arabic = addDriver(QStringLiteral("\u0639\u0631\u0628"), QStringLiteral("W8"));
+    QVERIFY(arabic >= 0);
+    page->refreshDriverList();
+    page->useDriver(arabic);
+    const QString expected = QStringLiteral("\u0639\u0631\u0628 W8 / 40 L / sealed");
+    QCOMPARE(probe(page).models().at(0).name, expected);
+    QVERIFY(list()->item(0)->text().startsWith(QChar(0x2068)));
+    const QString model = path(QStringLiteral("arabic.orbox"));
+    const QString project = path(QStringLiteral("arabic.orproj"));
+    ModalAnswerer save(page.get());
+    save.then(fileChoice(model)).then(fileChoice(project));
+    RUN_WITH(save, {
+        click(saveModelText);
+        click(saveProjectText);
+    });
+    for (const QString &file : {model, project}) {
+        const QString text = QString::fromUtf8(readAll(file));
+        QVERIFY2(text.contains(expected), qPrintable(file));
+        QVERIFY2(!text.contains(QChar(0x2068)) && !text.contains(QChar(0x2069)), qPrintable(file));
+    }
+}
+
+// The status line speaks of models on the page: it goes with the last of them. However many
+// lines it takes, the FILES buttons above it stay where they are.
+void TestEnclosureFiles::statusGoesWithTheLastModel()
+{
+    page->resize(1280, 800);
+    page->useDriver(acme);
+    QApplication::processEvents();
+    QPushButton *loadButton = buttonWithText(page.get(), loadProjectText);
+    QTRY_VERIFY(loadButton->isVisible());
+    const QRect buttonAt = loadButton->geometry();
+    const QString file = path(QStringLiteral("a_project_file_with_a_long_name_that_breaks_into_lines.orproj"));
+    QCOMPARE(writeProjectFile(file, {probe(page).models().at(0), probe(page).models().at(0)}), FileWriteResult::Ok);
+    ModalAnswerer load(page.get());
+    load.click(QStringLiteral("Yes")).then(fileChoice(file));
+    RUN_WITH(load, click(loadProjectText));
+    QLabel *status = probe(page).fileStatusLabel();
+    QTRY_VERIFY(status->text().count(QLatin1Char('\n')) >= 1);
+    QCOMPARE(loadButton->geometry(), buttonAt);
+
+    for (int i = 0; i < 2; ++i) {
+        ModalAnswerer remove(page.get());
+        remove.press(QMessageBox::Yes);
+        RUN_WITH(remove, click(QStringLiteral("\u2212 REMOVE")));
+        QCOMPARE(status->text().isEmpty(), i == 1);
+    }
+    QVERIFY(probe(page).models().isEmpty());
+    QCOMPARE(status->toolTip(), QString());
+    QCOMPARE(loadButton->geometry(), buttonAt);
 }
 
 void TestEnclosureFiles::loadFailuresChangeNothing_data()

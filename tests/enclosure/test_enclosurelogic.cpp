@@ -59,6 +59,10 @@ private slots:
     void firstFreeColorFillsGaps();
 
     void driverToModelConvertsUnits();
+    void boundDriver_data();
+    void boundDriver();
+    void manualEntriesText_data();
+    void manualEntriesText();
     void voiceCoilText_data();
     void voiceCoilText();
 
@@ -317,6 +321,117 @@ void TestEnclosureLogic::driverToModelConvertsUnits()
     QCOMPARE(m.addedMass_g, 3.0);
     QCOMPARE(m.name, QStringLiteral("kept"));
     QCOMPARE(m.driverId, -1);
+}
+
+namespace {
+
+// The driver of the binding tests: id 5, Acme W12, fs 30 Hz, Qts 0.4, Vas 50 L, Xmax 6.5 mm.
+DriverRecord boundTestDriver()
+{
+    DriverRecord d;
+    d.id = 5;
+    d.make = QStringLiteral("Acme");
+    d.model = QStringLiteral("W12");
+    d.fs = 30;
+    d.Vas = 0.05;
+    d.Qts = 0.4;
+    d.Qes = 0.45;
+    d.Qms = 3.6;
+    d.Re = 5.6;
+    d.mms = 0.025;
+    d.BL = 9.5;
+    d.Sd = 0.0220;
+    d.Xmax = 6.5;
+    d.Xlim = 12;
+    return d;
+}
+
+} // namespace
+
+void TestEnclosureLogic::boundDriver_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<DriverRecord>("driver");
+    QTest::addColumn<bool>("bound");
+    const DriverRecord d = boundTestDriver();
+    BoxModel made = ofType(1);
+    made.driverId = 5;
+    applyDriverToModel(made, d);
+    QTest::newRow("the driver it was made with") << made << d << true;
+
+    BoxModel older = made;
+    older.driverMake.clear();
+    older.driverModel.clear();
+    QTest::newRow("older file, the driver's values") << older << d << true;
+    BoxModel olderOther = older;
+    olderOther.fs = 26;
+    QTest::newRow("older file, other values") << olderOther << d << false;
+
+    DriverRecord otherMake = d;
+    otherMake.make = QStringLiteral("Bulk");
+    QTest::newRow("another make at the id") << made << otherMake << false;
+    DriverRecord otherModel = d;
+    otherModel.model = QStringLiteral("W12 Mk2");
+    QTest::newRow("another model at the id") << made << otherModel << false;
+    DriverRecord remeasured = d;
+    remeasured.Qes = 0.5;
+    QTest::newRow("same names, another Qes") << made << remeasured << false;
+    DriverRecord otherSd = d;
+    otherSd.Sd = 0.0221; // 221 cm², the box shows one decimal
+    QTest::newRow("same names, Sd 1 cm² more") << made << otherSd << false;
+
+    // As the boxes show them: fs with 2 decimals, Qts with 3, Sd with 1.
+    BoxModel shown = made;
+    shown.fs = 30.004;
+    shown.Qts = 0.4004;
+    shown.Sd_cm2 = 220.04;
+    QTest::newRow("values as the boxes show them") << shown << d << true;
+    BoxModel hundredth = made;
+    hundredth.fs = 30.01;
+    QTest::newRow("fs a hundredth apart") << hundredth << d << false;
+    DriverRecord beyond = d;
+    beyond.fs = 2500; // the fs box ends at 2000 Hz
+    BoxModel clamped = made;
+    clamped.fs = 2000;
+    QTest::newRow("beyond the box's range, as shown") << clamped << beyond << true;
+
+    DriverRecord otherId = d;
+    otherId.id = 6;
+    QTest::newRow("another id") << made << otherId << false;
+    QTest::newRow("no driver at the id") << made << DriverRecord() << false;
+    BoxModel manual = made;
+    manual.driverId = -1;
+    QTest::newRow("manual entry") << manual << d << false;
+    DriverRecord noVas = d;
+    noVas.Vas = 0;
+    BoxModel madeNoVas = made;
+    madeNoVas.Vas_L = 0;
+    QTest::newRow("driver that cannot be modelled") << madeNoVas << noVas << false;
+}
+
+void TestEnclosureLogic::boundDriver()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(DriverRecord, driver);
+    QFETCH(bool, bound);
+    QCOMPARE(isBoundDriver(model, driver), bound);
+}
+
+void TestEnclosureLogic::manualEntriesText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << QString();
+    QTest::newRow("one") << 1 << "1 model is now a manual entry: its driver is not in the database as it was.";
+    QTest::newRow("three") << 3
+                           << "3 models are now manual entries: their drivers are not in the database as they were.";
+}
+
+void TestEnclosureLogic::manualEntriesText()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(::manualEntriesText(count), text);
 }
 
 void TestEnclosureLogic::voiceCoilText_data()

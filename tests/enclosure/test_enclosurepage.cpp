@@ -12,17 +12,22 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
@@ -88,6 +93,7 @@ private slots:
     void newModelShowsDashes();
     void loadShowsTheModelWithoutChangingIt();
     void removingTheOnlyModelClearsThePage();
+    void portTabStartsAtTheTopForTheNextModel();
     void badValuesShowDashesAndLeaveTheOthers();
     void halfFilledModelDrawsNoCurve();
 
@@ -110,6 +116,8 @@ private slots:
     void choosingADriverOnAnEmptyListCreatesAModel();
     void manualEntryKeepsTheValues();
     void overrideThenReset();
+    void bindingFollowsTheDatabase();
+    void lockedBoxSaysHowToUnlock();
     void refreshKeepsTheBindingAndForgetsDeletedDrivers();
     void selectorAgreesWithTheModelWhenTheDriverVanished();
     void namesAreShownAsTyped();
@@ -324,7 +332,12 @@ void TestEnclosurePage::removingTheOnlyModelClearsThePage()
     QCOMPARE(probe(w).mainPort().slider->value(), 0);
     QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("0%"));
     QCOMPARE(shownReadouts(), QStringList({dash, dash, dash, dash, dash, dash}));
-    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: \u2013"));
+    // As a page that never had a model shows it.
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: SVC"));
+    {
+        EnclosureWidget fresh(database.get());
+        QCOMPARE(probe(fresh).voiceCoilLabel()->text(), probe(w).voiceCoilLabel()->text());
+    }
     QCOMPARE(probe(w).driverCombo()->currentIndex(), 0);
     QVERIFY(!probe(w).paramTabs()->isTabEnabled(2));
     QCOMPARE(probe(w).paramTabs()->currentIndex(), 0);
@@ -334,6 +347,30 @@ void TestEnclosurePage::removingTheOnlyModelClearsThePage()
     // Removing with nothing left does nothing.
     QTest::mouseClick(frameButton(QStringLiteral("\u2212 REMOVE")), Qt::LeftButton);
     QVERIFY(probe(w).models().isEmpty());
+}
+
+// The PORT tab of a 6th-order bandpass is longer than the tab; scrolled down, it does not hand
+// its scroll position to the next model shown.
+void TestEnclosurePage::portTabStartsAtTheTopForTheNextModel()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    chooseWithKeys(probe(w).encTypeCombo(), 1);
+    w.useDriver(stored.at(0).id);
+    chooseWithKeys(probe(w).encTypeCombo(), 3);
+    QCOMPARE(probe(w).models().at(1).encType, int(EncBandpass6));
+    probe(w).paramTabs()->setCurrentIndex(2);
+    auto *area = qobject_cast<QScrollArea *>(probe(w).paramTabs()->currentWidget());
+    QVERIFY(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTest::keyClick(bar, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    clickRow(0);
+    QCOMPARE(probe(w).currentIndex(), 0);
+    QCOMPARE(probe(w).paramTabs()->currentIndex(), 2);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestEnclosurePage::badValuesShowDashesAndLeaveTheOthers()
@@ -775,6 +812,81 @@ void TestEnclosurePage::overrideThenReset()
     QCOMPARE(probe(w).qtcValue()->text(), QStringLiteral("0.600"));
 }
 
+// A model stays bound while the database holds its driver as it was, T/S values overridden on
+// the page or not; once the driver at its id is another or changed, it is a manual entry with
+// the values it holds, and the status line says so.
+void TestEnclosurePage::bindingFollowsTheDatabase()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    {
+        ModalAnswerer answer(&w);
+        answer.press(QMessageBox::Ok);
+        RUN_WITH(answer, QTest::mouseDClick(probe(w).qtsSpin()->findChild<QLineEdit *>(), Qt::LeftButton));
+    }
+    typeInto(probe(w).qtsSpin(), QStringLiteral("0.5"));
+    QCOMPARE(probe(w).models().at(0).Qts, 0.5);
+    const QString boundText = probe(w).driverCombo()->currentText();
+
+    DriverRecord other = exampleDriver(QStringLiteral("Other"), QStringLiteral("X1"));
+    QVERIFY(database->save(other));
+    w.refreshDriverList();
+    QCOMPARE(probe(w).driverCombo()->count(), 3);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).driverCombo()->currentText(), boundText);
+    QCOMPARE(probe(w).fileStatusLabel()->text(), QString());
+
+    // The driver measured again: the model keeps what it holds, bound to nothing.
+    DriverRecord remeasured = database->getDriver(stored.at(0).id);
+    remeasured.fs = 26;
+    QVERIFY(database->save(remeasured));
+    w.refreshDriverList();
+    const BoxModel &m = probe(w).models().at(0);
+    QCOMPARE(m.driverId, -1);
+    QCOMPARE(m.fs, 30.0);
+    QCOMPARE(m.Qts, 0.5);
+    QCOMPARE(m.xmax_mm, 6.5);
+    QCOMPARE(probe(w).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
+    QCOMPARE(probe(w).fsSpin()->value(), 30.0);
+    QCOMPARE(probe(w).fileStatusLabel()->toolTip().isEmpty(), false);
+    QVERIFY(probe(w)
+                .fileStatusLabel()
+                ->text()
+                .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .startsWith(QStringLiteral("1 model is now a manual entry")));
+    QVERIFY(!buttonWithText(&w, QStringLiteral("Reset"))->isEnabled());
+}
+
+// A key typed into a locked T/S box changes nothing; the box says, where the key went, that a
+// double click unlocks it.
+void TestEnclosurePage::lockedBoxSaysHowToUnlock()
+{
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    QDoubleSpinBox *fs = probe(w).fsSpin();
+    QVERIFY(fs->isReadOnly());
+    const QString tip = QStringLiteral("Locked: double-click to unlock the T/S values for editing.");
+    QCOMPARE(fs->toolTip(), tip);
+    QToolTip::hideText();
+    fs->setFocus();
+    QTest::keyClick(fs, Qt::Key_5);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QCOMPARE(probe(w).models().at(0).fs, 30.0);
+    // Leaving the box with Tab says nothing.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QTest::keyClick(fs, Qt::Key_Tab);
+    QVERIFY(!QToolTip::isVisible());
+
+    ModalAnswerer answer(&w);
+    answer.press(QMessageBox::Ok);
+    RUN_WITH(answer, QTest::mouseDClick(fs->findChild<QLineEdit *>(), Qt::LeftButton));
+    QCOMPARE(fs->toolTip(), QString());
+    typeInto(fs, QStringLiteral("31"));
+    QCOMPARE(probe(w).models().at(0).fs, 31.0);
+}
+
 void TestEnclosurePage::refreshKeepsTheBindingAndForgetsDeletedDrivers()
 {
     QList<DriverRecord> drivers{exampleDriver()};
@@ -798,7 +910,9 @@ void TestEnclosurePage::refreshKeepsTheBindingAndForgetsDeletedDrivers()
     w.refreshDriverList();
     QCOMPARE(probe(w).driverCombo()->currentIndex(), 0);
     QCOMPARE(probe(w).driverCombo()->count(), 301);
-    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    // The id is no driver's now, and may be another's later: the model is a manual entry.
+    QCOMPARE(probe(w).models().at(0).driverId, -1);
+    QCOMPARE(probe(w).fileStatusLabel()->toolTip().isEmpty(), false);
     // Reset has nothing to go back to.
     ModalAnswerer answer;
     answer.press(QMessageBox::Ok);

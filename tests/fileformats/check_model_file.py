@@ -11,7 +11,7 @@ import sys
 
 NUMBER, INTEGER, BOOL, STRING = "number", "integer", "bool", "string"
 KEYS = {
-    "name": STRING, "driverId": INTEGER, "fs": NUMBER, "Vas_L": NUMBER, "Qts": NUMBER, "Qes": NUMBER,
+    "name": STRING, "driverId": INTEGER, "driverMake": STRING, "driverModel": STRING, "fs": NUMBER, "Vas_L": NUMBER, "Qts": NUMBER, "Qes": NUMBER,
     "Qms": NUMBER, "Re": NUMBER, "mms_g": NUMBER, "BL": NUMBER, "Sd_cm2": NUMBER, "volumeL": NUMBER,
     "encType": STRING, "isVented": BOOL, "isInfiniteBaffle": BOOL, "fb": NUMBER, "QL": NUMBER,
     "volumeFront_L": NUMBER, "fbFront": NUMBER, "QLFront": NUMBER, "portFrontShape": INTEGER,
@@ -50,7 +50,7 @@ def check_model(i, model, expected):
         fail(f"model {i} is not an object")
     if set(model) != set(KEYS):
         fail(f"model {i}: keys differ: missing {sorted(set(KEYS) - set(model))}, extra {sorted(set(model) - set(KEYS))}")
-    if len(model) != 46:
+    if len(model) != 48:
         fail(f"model {i}: {len(model)} keys")
     for key, value in model.items():
         if not check_kind(key, value):

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // What the model-file tests share: a model with every stored member off its default, and a
-// comparison of the 44 stored BoxModel members (the 46 keys less the two legacy flags).
+// comparison of the 46 stored BoxModel members (the 48 keys less the two legacy flags).
 
 // A model whose stored members all differ from a new BoxModel's (seed varies the values).
 inline BoxModel fullModel(int seed = 0, int encType = 1)
@@ -15,6 +15,8 @@ inline BoxModel fullModel(int seed = 0, int encType = 1)
     BoxModel m;
     m.name = QStringLiteral("Ωmega \"12\" <b>&</b> / %1").arg(seed);
     m.driverId = 17 + seed;
+    m.driverMake = QStringLiteral("M\u00e4ke \"%1\"").arg(seed);
+    m.driverModel = QStringLiteral("W%1 <i>").arg(seed);
     m.fs = 28.5 + s;
     m.Vas_L = 61.25 + s;
     m.Qts = 0.375 + s;
@@ -69,6 +71,8 @@ inline QStringList storedDifferences(const BoxModel &a, const BoxModel &b)
     d << QStringLiteral(#member)
     ORVANE_CMP(name);
     ORVANE_CMP(driverId);
+    ORVANE_CMP(driverMake);
+    ORVANE_CMP(driverModel);
     ORVANE_CMP(fs);
     ORVANE_CMP(Vas_L);
     ORVANE_CMP(Qts);

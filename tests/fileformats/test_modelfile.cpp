@@ -59,6 +59,8 @@ private slots:
     void readDefaults();
     void readRules_data();
     void readRules();
+    void textsRead_data();
+    void textsRead();
     void colourRule_data();
     void colourRule();
     void roundTrip_data();
@@ -125,7 +127,7 @@ void TestModelFile::keysAndKinds_data()
                                     "portFrontFlare", "portShape",      "portWalls",      "numPorts",
                                     "numDrivers",     "wiringMode",     "portFlare",      "dvcWiring"};
     const char *const bools[] = {"isVented", "isInfiniteBaffle", "autoName", "isDVC", "visible"};
-    const char *const strings[] = {"name", "encType", "color"};
+    const char *const strings[] = {"name", "driverMake", "driverModel", "encType", "color"};
     for (const char *k : numbers)
         QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("number");
     for (const char *k : integers)
@@ -141,8 +143,8 @@ void TestModelFile::keysAndKinds()
     QFETCH(QString, key);
     QFETCH(QString, kind);
     const QJsonObject o = modelToJson(fullModel(3));
-    QCOMPARE(o.size(), 46);
-    QCOMPARE(modelJsonKeys.size(), 46);
+    QCOMPARE(o.size(), 48);
+    QCOMPARE(modelJsonKeys.size(), 48);
     QVERIFY(modelJsonKeys.contains(key));
     QVERIFY2(o.contains(key), qPrintable(key));
     const QJsonValue v = o.value(key);
@@ -310,6 +312,40 @@ void TestModelFile::readRules()
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(member(modelFromJson(doc.object(), 0)), expected);
+}
+
+void TestModelFile::textsRead_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("older file names no driver") << QByteArray("{\"name\": \"A\", \"driverId\": 2}") << "A"
+                                                << ""
+                                                << "";
+    QTest::newRow("driver named") << QByteArray("{\"driverMake\": \"Acme\", \"driverModel\": \"W12 <b>\"}") << ""
+                                  << "Acme"
+                                  << "W12 <b>";
+    QTest::newRow("make not a text") << QByteArray("{\"driverMake\": 5, \"driverModel\": \"W12\"}") << ""
+                                     << ""
+                                     << "W12";
+    // U+2068 and U+2069 as an older file stored them around a right-to-left make.
+    const QByteArray marked = "\"\u2068\u0639\u0631\u0628\u2069 W8 / 40 L / sealed\"";
+    QTest::newRow("automatic name without marks") << QByteArray("{\"autoName\": true, \"name\": " + marked + "}")
+                                                  << QStringLiteral("\u0639\u0631\u0628 W8 / 40 L / sealed") << ""
+                                                  << "";
+    QTest::newRow("typed name as typed") << QByteArray("{\"autoName\": false, \"name\": " + marked + "}")
+                                         << QStringLiteral("\u2068\u0639\u0631\u0628\u2069 W8 / 40 L / sealed") << ""
+                                         << "";
+}
+
+void TestModelFile::textsRead()
+{
+    QFETCH(QByteArray, json);
+    const BoxModel m = modelFromJson(parseObject(json), 0);
+    QTEST(m.name, "name");
+    QTEST(m.driverMake, "make");
+    QTEST(m.driverModel, "model");
 }
 
 void TestModelFile::colourRule_data()
