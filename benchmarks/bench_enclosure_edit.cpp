@@ -3,6 +3,7 @@
 // list, the shown SPL plot). Its bare parts: computeModelResults of one model plus one full
 // repaint of an SPL plot of the same size with the 10 models. Every round, on both sides, ends
 // with its repaint. Prints edit round / bare.
+#include "benchhome.h"
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurepageprobe.h"
@@ -120,6 +121,8 @@ void bareParts(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 //                            same size;
 //   first click / later click  the same click against one on a row visited before.
 // The 200 models are the plot driver in the five types, 20 to 219 L.
+#include "benchhome.h"
 #include "benchsupport.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurepageprobe.h"
@@ -254,6 +255,8 @@ void oneModel(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // a bare QPainter drawing the same curves (every curve, then the emphasised model's again) as
 // antialiased polylines with the same pens, each on its own axis, clipped to the plot area.
 // Prints full / bare (aim 1.5 at most) and hover / full (aim 0.1 at most) at the end.
+#include "benchhome.h"
 #include "benchsupport.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -123,6 +124,8 @@ void bareCurves(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

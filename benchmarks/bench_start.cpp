@@ -4,6 +4,7 @@
 // process of this one (the same program, asked to be one of the three); prints the ratios
 // of the medians.
 #include "app/mainwindow.h"
+#include "benchhome.h"
 #include "core/driverdatabase.h"
 #include "sampledrivers.h"
 #include "ui/themeapp.h"
@@ -52,9 +53,6 @@ int child(int argc, char **argv, bool bare)
         std::fflush(stdout);
         return 0;
     }
-    QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QApplication::setOrganizationDomain(QStringLiteral("orvane.local"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installTheme(&app);
     QFont font(QStringLiteral("IBM Plex Sans"));
@@ -118,12 +116,12 @@ double startSeconds(const QString &kind, const QString &dataHome)
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return child(argc, argv, std::strcmp(argv[2], "bare") == 0);
 
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
     QTemporaryDir dir;
     const QString emptyHome = dir.filePath(QStringLiteral("empty"));
     const QString fullHome = dir.filePath(QStringLiteral("full"));
