@@ -3,6 +3,7 @@
 #include "core/databasecheck.h"
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
+#include "core/freememory.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -309,6 +310,68 @@ bool DriverQuery::step(int budgetMs)
 QList<DriverRecord> DriverQuery::takeRecords()
 {
     return std::exchange(rows, {});
+}
+
+// ---- Matching drivers already read ----------------------------------------------------
+
+namespace {
+
+char16_t foldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The end of piece matched in value from at, or -1; '_' takes one character (a surrogate
+// pair is one).
+qsizetype matchPieceAt(QStringView value, qsizetype at, const QString &piece)
+{
+    for (const QChar p : piece) {
+        if (at >= value.size())
+            return -1;
+        if (p == u'_') {
+            at += value.at(at).isHighSurrogate() && at + 1 < value.size() && value.at(at + 1).isLowSurrogate() ? 2 : 1;
+            continue;
+        }
+        if (foldAscii(value.at(at).unicode()) != p.unicode())
+            return -1;
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+DriverTextMatch::DriverTextMatch(const QString &text)
+{
+    for (const QString &piece : text.split(QLatin1Char('%'), Qt::SkipEmptyParts)) {
+        QString folded = piece;
+        for (QChar &c : folded)
+            c = QChar(foldAscii(c.unicode()));
+        pieces.append(folded);
+    }
+}
+
+bool DriverTextMatch::matches(QStringView value) const
+{
+    // Every piece floats between '%' signs: the earliest place of each is as good as any.
+    qsizetype at = 0;
+    for (const QString &piece : pieces) {
+        qsizetype end = -1;
+        for (qsizetype start = at; start + piece.size() <= value.size() && end < 0; ++start) {
+            if (start > 0 && value.at(start).isLowSurrogate() && value.at(start - 1).isHighSurrogate())
+                continue;
+            end = matchPieceAt(value, start, piece);
+        }
+        if (end < 0)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+bool DriverTextMatch::matches(const DriverRecord &r) const
+{
+    return matches(r.make) || matches(r.model) || matches(r.measured_by);
 }
 
 // ---- The reads of DriverDatabase ------------------------------------------------------
@@ -704,6 +767,8 @@ void DriverCache::backgroundEnded(quint64 serial)
         return;
     }
     keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, false);
+    // The read's statement, sorter and page cache are gone; the rows held before may be too.
+    trimFreedMemory();
 }
 
 void DriverCache::stopBackground()

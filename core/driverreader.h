@@ -54,6 +54,20 @@ private:
     bool succeeded = false;
 };
 
+// The stored search's rule for drivers already read: make, model or measured-by holds the
+// text as SQLite's LIKE '%text%' finds it ('%' any run of characters, '_' any one
+// character, ASCII letters in either case, every other character only as itself).
+class DriverTextMatch {
+public:
+    explicit DriverTextMatch(const QString &text);
+    bool matches(const DriverRecord &r) const;
+    bool matches(QStringView value) const;
+
+private:
+    // The text between its '%' signs, ASCII letters in lower case.
+    QList<QString> pieces;
+};
+
 // Every stored driver as last read, shared by the pages that list them: read again only
 // when the database has changed since. A small table is read at once; a large one on a
 // thread of its own over a read-only connection of its own, or, without SQLite's own

@@ -1,6 +1,7 @@
 #include "drivers/driverimport.h"
 
 #include "core/driverdatabase.h"
+#include "core/freememory.h"
 #include "fileformats/csvimporttexts.h"
 #include "fileformats/drivercsv.h"
 #include "ui/plainmessagebox.h"
@@ -127,6 +128,36 @@ void showImported(QWidget *parent, qsizetype saved, const QString &notFiniteNote
     done.exec();
 }
 
+// Reads the file, asks how to import and saves; false when nothing was written (cancelled,
+// refused or failed, the user told why).
+bool readAndSave(QWidget *parent, DriverDatabase *database, const QString &path, qsizetype &saved,
+                 QString &notFiniteNote)
+{
+    // Cancel while reading stops the import with nothing written.
+    ImportProgress progress(parent);
+    progress.begin(QStringLiteral("Reading the drivers\u2026"), 0);
+    const DriverCsvParseResult parsed = readDriverCsv(path, QDate::currentDate(), [&](qint64 done, qint64 total) {
+        return progress.set(total > 0 ? 0.5 * double(done) / double(total) : 0.0);
+    });
+    progress.end();
+    if (parsed.cancelled || !acceptRead(parent, parsed))
+        return false;
+
+    bool counted = false;
+    const int stored = database->count(&counted);
+    if (!counted) {
+        importError(parent, csvCountFailure(database->lastError()));
+        return false;
+    }
+    notFiniteNote = csvNotFiniteNote(parsed.notFiniteValues);
+    const ImportChoice choice = askImportChoice(parent, parsed.records.size(), stored, notFiniteNote);
+    if (choice == ImportChoice::Cancel ||
+        !saveDrivers(parent, database, parsed, choice == ImportChoice::Overwrite, progress))
+        return false;
+    saved = parsed.records.size();
+    return true;
+}
+
 } // namespace
 
 bool refuseReadOnlyImport(QWidget *parent, DriverDatabase *database)
@@ -143,28 +174,13 @@ void importDriverCsv(QWidget *parent, DriverDatabase *database, const QString &p
     if (refuseReadOnlyImport(parent, database))
         return;
 
-    // Cancel while reading stops the import with nothing written.
-    ImportProgress progress(parent);
-    progress.begin(QStringLiteral("Reading the drivers\u2026"), 0);
-    const DriverCsvParseResult parsed = readDriverCsv(path, QDate::currentDate(), [&](qint64 done, qint64 total) {
-        return progress.set(total > 0 ? 0.5 * double(done) / double(total) : 0.0);
-    });
-    progress.end();
-    if (parsed.cancelled || !acceptRead(parent, parsed))
+    // The file's rows are let go before the list reads the stored drivers again, so that the
+    // two are never held at once.
+    qsizetype saved = 0;
+    QString notFiniteNote;
+    if (!readAndSave(parent, database, path, saved, notFiniteNote))
         return;
-
-    bool counted = false;
-    const int stored = database->count(&counted);
-    if (!counted) {
-        importError(parent, csvCountFailure(database->lastError()));
-        return;
-    }
-    const QString notFiniteNote = csvNotFiniteNote(parsed.notFiniteValues);
-    const ImportChoice choice = askImportChoice(parent, parsed.records.size(), stored, notFiniteNote);
-    if (choice == ImportChoice::Cancel ||
-        !saveDrivers(parent, database, parsed, choice == ImportChoice::Overwrite, progress))
-        return;
-
+    trimFreedMemory();
     written();
-    showImported(parent, parsed.records.size(), notFiniteNote);
+    showImported(parent, saved, notFiniteNote);
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -203,12 +205,17 @@ class DriverTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRecords(const QList<DriverRecord> &list, int column, Qt::SortOrder order)
+    // The rows at the places matches names in list, or every row of list.
+    void setRecords(const QList<DriverRecord> &list, const std::vector<int> *matches, int column, Qt::SortOrder order)
     {
         beginResetModel();
         records = list;
-        rows.resize(std::size_t(records.size()));
-        std::iota(rows.begin(), rows.end(), 0);
+        if (matches) {
+            rows = *matches;
+        } else {
+            rows.resize(std::size_t(records.size()));
+            std::iota(rows.begin(), rows.end(), 0);
+        }
         sortRows(column, order);
         endResetModel();
     }
@@ -297,7 +304,7 @@ private:
     {
         if (column < 0 || column >= columnCount())
             return;
-        if (records.isEmpty())
+        if (rows.empty())
             return;
         const auto sortByKeys = [&](const auto &keys) {
             if (order == Qt::AscendingOrder)
@@ -376,8 +383,39 @@ QPushButton *makeButton(const QString &text, const QString &style)
 
 } // namespace
 
+// A search over the shared drivers as read: the places of the rows that match, found a
+// slice at a time.
+struct DriverListWidget::Search {
+    Search(const QList<DriverRecord> &drivers, const QString &text, quint64 readFor)
+        : source(drivers), match(text), generation(readFor)
+    {
+    }
+    // Looks for about budgetMs milliseconds; true once every driver was looked at.
+    bool step(int budgetMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype n = source.size();
+        for (; next < n; ++next) {
+            if (match.matches(source.at(next)))
+                found.push_back(int(next));
+            if ((next & 1023) == 1023 && timer.elapsed() >= budgetMs) {
+                ++next;
+                return next >= n;
+            }
+        }
+        return true;
+    }
+
+    QList<DriverRecord> source;
+    DriverTextMatch match;
+    quint64 generation;
+    qsizetype next = 0;
+    std::vector<int> found;
+};
+
 DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *parent)
-    : QWidget(parent), database(driverDatabase), search(std::make_unique<DriverQuery>())
+    : QWidget(parent), database(driverDatabase)
 {
     auto *toolbar = new QHBoxLayout;
 
@@ -444,7 +482,8 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     // The model's text takes the spare width; the numbers stay beside their headers.
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table->horizontalHeader()->setStretchLastSection(false);
-    // Columns fit to the rows in view only (Qt measures up to 1,000 rows by default).
+    // Columns fit the rows in view only (Qt measures up to 1,000 rows by default); a hidden
+    // view would measure every row, so the columns are fitted only while it shows.
     table->horizontalHeader()->setResizeContentsPrecision(0);
     table->setShowGrid(false);
     table->setObjectName(QStringLiteral("driverTable"));
@@ -481,7 +520,7 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     connect(searchTimer, &QTimer::timeout, this, &DriverListWidget::continueSearch);
     connect(database->cache(), &DriverCache::updated, this, [this] {
         if (waitingForAll)
-            showAllDrivers();
+            showDrivers();
     });
     connect(refreshButton, &QAbstractButton::clicked, this, &DriverListWidget::refresh);
     connect(useButton, &QAbstractButton::clicked, this, &DriverListWidget::onUseClicked);
@@ -490,26 +529,55 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     connect(importButton, &QAbstractButton::clicked, this, &DriverListWidget::onImportCsv);
     connect(exportButton, &QAbstractButton::clicked, this, &DriverListWidget::onExportCsv);
 
-    refresh();
+    // Filled when first shown.
 }
 
 DriverListWidget::~DriverListWidget() = default;
 
+void DriverListWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale)
+        refresh();
+}
+
 void DriverListWidget::refresh()
 {
-    const QString text = searchEdit->text().trimmed();
     searchTimer->stop();
-    search->cancel();
+    search.reset();
     waitingForAll = false;
-    if (text.isEmpty()) {
-        // What the pages share, read only when the database changed since.
-        if (database->cache()->load())
-            showAllDrivers();
-        else
-            waitingForAll = true;
+    if (!isVisible()) {
+        stale = true;
         return;
     }
-    search->start(database, text);
+    stale = false;
+    // What the pages share, read only when the database changed since; both the whole
+    // list and a search wait for it.
+    if (database->cache()->load())
+        showDrivers();
+    else
+        waitingForAll = true;
+}
+
+void DriverListWidget::showDrivers()
+{
+    waitingForAll = false;
+    if (!isVisible()) {
+        stale = true;
+        return;
+    }
+    DriverCache *cache = database->cache();
+    if (!cache->isCurrent()) {
+        refresh();
+        return;
+    }
+    const QString text = searchEdit->text().trimmed();
+    if (text.isEmpty()) {
+        populateTable(cache->drivers());
+        showReadError();
+        return;
+    }
+    search = std::make_unique<Search>(cache->drivers(), text, cache->generation());
     // A short search ends here; a long one goes on between keystrokes.
     if (search->step(sliceMs))
         showSearch();
@@ -519,7 +587,7 @@ void DriverListWidget::refresh()
 
 void DriverListWidget::continueSearch()
 {
-    if (!search->step(sliceMs))
+    if (search && !search->step(sliceMs))
         return;
     searchTimer->stop();
     showSearch();
@@ -527,28 +595,20 @@ void DriverListWidget::continueSearch()
 
 void DriverListWidget::showSearch()
 {
+    const std::unique_ptr<Search> ended = std::move(search);
     // The drivers changed under the search: its rows are old, so it runs again.
-    if (search->generation() != database->changeCount()) {
+    if (!ended || ended->generation != database->changeCount()) {
         refresh();
         return;
     }
-    const bool ok = search->ok();
-    const QString error = search->error();
-    populateTable(search->takeRecords());
-    // An empty table after a failed read must not pass for an empty database.
-    if (!ok)
-        countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(error));
+    populateTable(ended->source, &ended->found);
+    showReadError();
 }
 
-void DriverListWidget::showAllDrivers()
+void DriverListWidget::showReadError()
 {
-    waitingForAll = false;
-    DriverCache *cache = database->cache();
-    if (!cache->isCurrent()) {
-        refresh();
-        return;
-    }
-    populateTable(cache->drivers());
+    // An empty table after a failed read must not pass for an empty database.
+    const DriverCache *cache = database->cache();
     if (!cache->ok())
         countLabel->setText(QStringLiteral("Cannot read the drivers: %1").arg(cache->error()));
 }
@@ -558,12 +618,14 @@ void DriverListWidget::onSearch(const QString &)
     refresh();
 }
 
-void DriverListWidget::populateTable(const QList<DriverRecord> &list)
+void DriverListWidget::populateTable(const QList<DriverRecord> &list, const std::vector<int> *matches)
 {
     const QHeaderView *header = table->horizontalHeader();
     table->setUpdatesEnabled(false);
-    model->setRecords(list, header->sortIndicatorSection(), header->sortIndicatorOrder());
-    table->resizeColumnsToContents();
+    model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    // Measures the rows in view; a hidden view would measure every row.
+    if (table->isVisible())
+        table->resizeColumnsToContents();
     table->setUpdatesEnabled(true);
 
     table->clearSelection();
@@ -572,7 +634,8 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list)
     editButton->setEnabled(false);
     deleteButton->setEnabled(false);
 
-    countLabel->setText(QStringLiteral("%1 driver%2").arg(QString::number(list.size()), plural(list.size())));
+    const qsizetype n = matches ? qsizetype(matches->size()) : list.size();
+    countLabel->setText(QStringLiteral("%1 driver%2").arg(QString::number(n), plural(n)));
 }
 
 int DriverListWidget::selectedDriverId() const
@@ -655,12 +718,14 @@ void DriverListWidget::onExportCsv()
 
 void DriverListWidget::exportCsvTo(const QString &path)
 {
-    // A failed read is no empty database: nothing is written over the chosen file.
-    bool ok = false;
-    const QList<DriverRecord> records = database->allDrivers(&ok);
-    if (!ok) {
+    // The shared drivers (read now only when the database changed since), not a second
+    // copy of every row. A failed read is no empty database: nothing is written over the
+    // chosen file.
+    DriverCache *cache = database->cache();
+    const QList<DriverRecord> records = cache->drivers();
+    if (!cache->ok()) {
         plainMessageBox(this, QMessageBox::Critical, QStringLiteral("Export error"),
-                        QStringLiteral("Cannot read the drivers; no file was written:\n") + database->lastError());
+                        QStringLiteral("Cannot read the drivers; no file was written:\n") + cache->error());
         return;
     }
     QString reason;

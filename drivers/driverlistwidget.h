@@ -6,9 +6,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class DriverDatabase;
-class DriverQuery;
 class DriverTableModel;
 class QLabel;
 class QLineEdit;
@@ -29,6 +29,7 @@ public:
     void importCsvFrom(const QString &path);
 
 public slots:
+    // Fills the list from the stored drivers; a hidden list is filled when it is next shown.
     void refresh();
 
 signals:
@@ -48,13 +49,19 @@ private slots:
     void onImportCsv();
     void continueSearch();
 
-private:
-    void populateTable(const QList<DriverRecord> &list);
-    int selectedDriverId() const;
-    void showSearch();
-    void showAllDrivers();
+protected:
+    void showEvent(QShowEvent *event) override;
 
-    // How long a slice of a search reads before the window's events come first.
+private:
+    // The rows at the given places of list (every row when matches is null).
+    void populateTable(const QList<DriverRecord> &list, const std::vector<int> *matches = nullptr);
+    int selectedDriverId() const;
+    // The shared drivers, all or those the search text matches.
+    void showDrivers();
+    void showSearch();
+    void showReadError();
+
+    // How long a slice of a search runs before the window's events come first.
     static constexpr int sliceMs = 15;
 
     DriverDatabase *database;
@@ -65,8 +72,12 @@ private:
     QPushButton *editButton = nullptr;
     QPushButton *deleteButton = nullptr;
     QPushButton *useButton = nullptr;
-    std::unique_ptr<DriverQuery> search;
+    // A search looks through the shared drivers in slices; a newer text starts afresh.
+    struct Search;
+    std::unique_ptr<Search> search;
     QTimer *searchTimer = nullptr;
     // The list waits for the shared read of every driver.
     bool waitingForAll = false;
+    // Asked to refresh while hidden: filled when shown.
+    bool stale = true;
 };

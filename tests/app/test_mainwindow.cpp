@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSqlDatabase>
@@ -41,6 +42,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,18 @@ DriverRecord makeDriver(const QString &make, const QString &model, double fs)
     r.Sd = 0.0214;
     return r;
 }
+
+// Notes the rows whose size the view asks for.
+class MeasuringDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        rows.insert(index.row());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable QSet<int> rows;
+};
 
 QList<QPushButton *> navButtons(QWidget *window)
 {
@@ -159,6 +173,7 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void largeDatabaseFillsAfterTheStart();
+    void databaseVisitMeasuresRowsInView();
     void databaseErrorBox();
     void lockThatIsAPipeAtStart();
     void sidebarEntries();
@@ -305,6 +320,44 @@ void TestMainWindow::largeDatabaseFillsAfterTheStart()
     QTRY_COMPARE(sidebarStatus(window.get())->text(), QStringLiteral("Database: 6000 drivers\norvane_drivers.db"));
     QCOMPARE(statusBarText(window.get()),
              QStringLiteral("Database open: %1  (6000 drivers)").arg(defaultDatabasePath()));
+}
+
+// The list page is filled when the sidebar shows it, not while it is hidden, and its columns
+// fit the rows in view, not every stored row.
+void TestMainWindow::databaseVisitMeasuresRowsInView()
+{
+    const int drivers = 4000;
+    QList<DriverRecord> records;
+    for (int i = 0; i < drivers; ++i)
+        records << makeDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), 30 + i % 50);
+    {
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        DriverDatabase db(defaultDatabasePath());
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QVERIFY2(db.insertAll(records, false), qPrintable(db.lastError()));
+    }
+    MainWindow *w = openWindow();
+    auto *table = requireChild<QTableView>(w->driverListPage(), "driverTable");
+    auto *measured = new MeasuringDelegate(table);
+    table->setItemDelegate(measured);
+    // Built but not shown: nothing read into it, nothing measured.
+    w->driverListPage()->refresh();
+    QCOMPARE(table->model()->rowCount(), 0);
+    QVERIFY(measured->rows.isEmpty());
+
+    for (int visit = 0; visit < 2; ++visit) {
+        QTest::mouseClick(navButton(w, QStringLiteral("Enclosure Model")), Qt::LeftButton);
+        measured->rows.clear();
+        QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+        QCOMPARE(pageIndex(w), 1);
+        QTRY_COMPARE(table->model()->rowCount(), drivers);
+        const int inView = table->viewport()->height() / table->rowHeight(0) + 2;
+        QVERIFY2(!measured->rows.isEmpty() && measured->rows.size() <= inView,
+                 qPrintable(QStringLiteral("visit %1: %2 rows measured, %3 in view")
+                                .arg(visit)
+                                .arg(measured->rows.size())
+                                .arg(inView)));
+    }
 }
 
 // The application-data directory is blocked by a plain file, so the database cannot be

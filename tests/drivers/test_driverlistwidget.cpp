@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,6 +32,7 @@
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -113,6 +115,28 @@ QStringList dumpTable(const QString &path)
     return out;
 }
 
+// Notes the rows whose size the view asks for.
+class MeasuringDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        rows.insert(index.row());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable QSet<int> rows;
+};
+
+// The ids of the rows the table shows, sorted.
+QList<int> shownIds(const QTableView *table)
+{
+    QList<int> ids;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        ids << table->model()->index(r, 0).data(Qt::UserRole).toInt();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 QString colorOf(const TableCell &item)
 {
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
@@ -133,6 +157,11 @@ private slots:
     void countLabel_data();
     void countLabel();
     void search();
+    void searchMatchesStoredSearch_data();
+    void searchMatchesStoredSearch();
+    void typedSearchEndsWithLastKey();
+    void filledOnlyWhenShown();
+    void columnsFitRowsInView();
     void doubleClickAfterSorting();
     void editAndUseButtons();
     void useNeedsEnclosureValues_data();
@@ -234,6 +263,7 @@ void TestDriverListWidget::tableColumnsAndFormats()
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     QVERIFY(table);
     QCOMPARE(table->model()->columnCount(), 9);
@@ -342,6 +372,7 @@ void TestDriverListWidget::countLabel()
         QVERIFY(db->save(r));
     }
     DriverListWidget page(db.get());
+    page.show();
     bool found = false;
     for (QLabel *l : page.findChildren<QLabel *>())
         found = found || l->text() == text;
@@ -357,6 +388,7 @@ void TestDriverListWidget::search()
     DriverRecord d = driver(QStringLiteral("Delta"), QStringLiteral("D1"));
     QVERIFY(db->save(a) && db->save(b) && db->save(c) && db->save(d));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     auto *edit = page.findChild<QLineEdit *>();
     QVERIFY(edit);
@@ -375,6 +407,160 @@ void TestDriverListWidget::search()
     for (QLabel *l : page.findChildren<QLabel *>())
         labelFound = labelFound || l->text() == QStringLiteral("1 driver");
     QVERIFY(labelFound);
+}
+
+// The search field finds what the stored search finds: SQLite's LIKE '%text%' over make,
+// model and measured-by, with its wildcards and its case rule (ASCII letters only).
+void TestDriverListWidget::searchMatchesStoredSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "acme";
+    QTest::newRow("upper") << "ACOUSTIC";
+    QTest::newRow("one wildcard") << "W_0";
+    QTest::newRow("run wildcard") << "a%10";
+    QTest::newRow("only wildcards") << "%_%";
+    QTest::newRow("underscore at the end") << "G_";
+    QTest::newRow("accented, other case") << "\u00C9CHO";
+    QTest::newRow("accented, same case") << "\u00E9cho";
+    QTest::newRow("wildcard over a pair") << "x_y";
+    QTest::newRow("no match") << "zzz";
+}
+
+void TestDriverListWidget::searchMatchesStoredSearch()
+{
+    QFETCH(QString, text);
+    const QList<DriverRecord> drivers = {
+        driver(QStringLiteral("Acme"), QStringLiteral("W80")),
+        driver(QStringLiteral("Beta"), QStringLiteral("Acoustic 10")),
+        driver(QStringLiteral("Gamma"), QStringLiteral("G1")),
+        driver(QStringLiteral("\u00E9cho"), QStringLiteral("E1")),
+        driver(QStringLiteral("Pair"), QStringLiteral("x\U0001F50Ay")),
+        driver(QStringLiteral("Pair"), QStringLiteral("xy")),
+    };
+    for (DriverRecord r : drivers) {
+        r.measured_by = r.make == QStringLiteral("Gamma") ? QStringLiteral("acme lab") : QString();
+        QVERIFY(db->save(r));
+    }
+    bool ok = false;
+    QList<int> expected;
+    for (const DriverRecord &r : db->search(text, &ok))
+        expected << r.id;
+    QVERIFY(ok);
+    std::sort(expected.begin(), expected.end());
+
+    DriverListWidget page(db.get());
+    page.show();
+    // Each character as a key that types it, also those with no key of their own.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, page.findChild<QLineEdit *>(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(page.findChild<QLineEdit *>()->text(), text);
+    QTableView *table = tableOf(page);
+    QTRY_COMPARE(shownIds(table), expected);
+}
+
+// Keys typed one at a time into a list large enough that a search spans several slices: what
+// stays is the last text's rows, and no earlier search lands after it.
+void TestDriverListWidget::typedSearchEndsWithLastKey()
+{
+    // Long measured-by texts make each search over the list take several slices.
+    const int drivers = 20000;
+    QList<DriverRecord> records;
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord r = driver(QStringLiteral("Make %1").arg(i % 97), QStringLiteral("W%1").arg(i));
+        r.measured_by = QString(1000, QLatin1Char('x'));
+        records << r;
+    }
+    QVERIFY2(db->insertAll(records, true), qPrintable(db->lastError()));
+    records = db->allDrivers();
+    const auto idsHolding = [&records](const QString &text) {
+        QList<int> ids;
+        for (const DriverRecord &r : std::as_const(records)) {
+            if (r.model.contains(text, Qt::CaseInsensitive))
+                ids << r.id;
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const QList<int> last = idsHolding(QStringLiteral("W9999")), before = idsHolding(QStringLiteral("W999"));
+    QCOMPARE(last.size(), 1);
+    QCOMPARE(before.size(), 11); // W999, W9990 ... W9999
+
+    DriverListWidget page(db.get());
+    page.resize(1000, 400);
+    page.show();
+    QTableView *table = tableOf(page);
+    QTRY_COMPARE(table->model()->rowCount(), drivers);
+    auto *edit = page.findChild<QLineEdit *>();
+    for (const QChar c : QStringLiteral("W9999")) {
+        QTest::keyClick(edit, c.toLatin1());
+        QTest::qWait(2);
+    }
+    QTRY_COMPARE(shownIds(table), last);
+    // Nothing left running replaces it.
+    QTest::qWait(100);
+    QCOMPARE(shownIds(table), last);
+    bool labelFound = false;
+    for (QLabel *l : page.findChildren<QLabel *>())
+        labelFound = labelFound || l->text() == QStringLiteral("1 driver");
+    QVERIFY(labelFound);
+
+    // A key typed and taken back at once: the text before it.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, '8');
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTRY_COMPARE(shownIds(table), before);
+    QTest::qWait(100);
+    QCOMPARE(shownIds(table), before);
+}
+
+// A hidden list reads nothing: it is filled when it shows, with what is stored then.
+void TestDriverListWidget::filledOnlyWhenShown()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    QTableView *table = tableOf(page);
+    QCOMPARE(table->model()->rowCount(), 0);
+    page.refresh();
+    QCOMPARE(table->model()->rowCount(), 0);
+    page.show();
+    QCOMPARE(table->model()->rowCount(), 1);
+
+    page.hide();
+    DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
+    QVERIFY(db->save(b));
+    page.refresh();
+    QCOMPARE(table->model()->rowCount(), 1);
+    page.show();
+    QCOMPARE(table->model()->rowCount(), 2);
+}
+
+// The columns fit the rows in view: the view asks the size of those, never of every row.
+void TestDriverListWidget::columnsFitRowsInView()
+{
+    QList<DriverRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records << driver(QStringLiteral("Make %1").arg(i), QStringLiteral("Model %1").arg(i));
+    QVERIFY2(db->insertAll(records, true), qPrintable(db->lastError()));
+    DriverListWidget page(db.get());
+    page.resize(1000, 400);
+    QTableView *table = tableOf(page);
+    auto *measured = new MeasuringDelegate(table);
+    table->setItemDelegate(measured);
+    page.show();
+    QTRY_COMPARE(table->model()->rowCount(), 3000);
+    const int inView = table->viewport()->height() / table->rowHeight(0) + 2;
+    QVERIFY2(!measured->rows.isEmpty() && measured->rows.size() <= inView,
+             qPrintable(QStringLiteral("%1 rows measured, %2 in view").arg(measured->rows.size()).arg(inView)));
+
+    // A refresh and a search measure what they show, too.
+    measured->rows.clear();
+    page.refresh();
+    QVERIFY2(measured->rows.size() <= inView, qPrintable(QString::number(measured->rows.size())));
+    measured->rows.clear();
+    QTest::keyClicks(page.findChild<QLineEdit *>(), QStringLiteral("Make"));
+    QTRY_COMPARE(table->model()->rowCount(), 3000);
+    QVERIFY2(measured->rows.size() <= inView, qPrintable(QString::number(measured->rows.size())));
 }
 
 void TestDriverListWidget::doubleClickAfterSorting()
@@ -413,6 +599,7 @@ void TestDriverListWidget::editAndUseButtons()
     a.Vas = b.Vas = 0.05;
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     QPushButton *edit = buttonWithText(&page, QStringLiteral("Edit"));
     QPushButton *use = buttonWithText(&page, QStringLiteral("Use for Enclosure"));
@@ -648,6 +835,7 @@ void TestDriverListWidget::deleteConfirmed()
     DriverRecord b = driver(QStringLiteral("Beta"), QStringLiteral("B1"));
     QVERIFY(db->save(a) && db->save(b));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     const int row = cellAt(table, 0, 0)->text() == QStringLiteral("Acme") ? 0 : 1;
     table->selectRow(row);
@@ -714,6 +902,7 @@ void TestDriverListWidget::deleteFailureReported()
     QVERIFY(execOn(dbPath, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers "
                                           "BEGIN SELECT RAISE(ABORT, 'driver is locked'); END")));
     DriverListWidget page(db.get());
+    page.show();
     tableOf(page)->selectRow(0);
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
@@ -781,6 +970,7 @@ void TestDriverListWidget::closedDatabase()
 {
     db->close();
     DriverListWidget page(db.get());
+    page.show();
     QCOMPARE(tableOf(page)->model()->rowCount(), 0);
     bool labelFound = false;
     for (QLabel *l : page.findChildren<QLabel *>())
@@ -819,6 +1009,7 @@ void TestDriverListWidget::failedReadsShown()
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     QCOMPARE(table->model()->rowCount(), 1);
     table->selectRow(0);
@@ -865,6 +1056,7 @@ void TestDriverListWidget::refreshReplacesEveryCell()
     c.measured_by = QStringLiteral("Gus");
     QVERIFY(db->save(a) && db->save(b) && db->save(c));
     DriverListWidget page(db.get());
+    page.show();
     QTableView *table = tableOf(page);
     QCOMPARE(table->model()->rowCount(), 3);
 
@@ -989,6 +1181,7 @@ void TestDriverListWidget::exportOverwriteImportRoundTrip()
     const QList<DriverRecord> before = db->allDrivers();
 
     DriverListWidget page(db.get());
+    page.show();
     const QString path = dir->filePath(QStringLiteral("drivers.csv"));
     ModalAnswerer exportAnswers;
     exportAnswers.press(QMessageBox::Ok);
@@ -1103,6 +1296,7 @@ void TestDriverListWidget::importAdds()
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
     QVERIFY(db->save(a));
     DriverListWidget page(db.get());
+    page.show();
     const QString path = dir->filePath(QStringLiteral("one.csv"));
     QVERIFY(writeFile(path, "make,model,re,fs,qts\nBeta,B1,4,50,0.5\n"));
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
@@ -1140,6 +1334,7 @@ void TestDriverListWidget::importCancelled()
     QVERIFY(db->save(a));
     const QStringList stored = dumpTable(dbPath);
     DriverListWidget page(db.get());
+    page.show();
     const QString path = dir->filePath(QStringLiteral("two.csv"));
     QVERIFY(writeFile(path, "make,model,re,fs,qts\nBeta,B1,4,50,0.5\nGamma,G1,4,50,0.5\n"));
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
@@ -1177,6 +1372,7 @@ void TestDriverListWidget::failedImportLeavesDatabaseAsItWas()
     QCOMPARE(stored.size(), 4);
 
     DriverListWidget page(db.get());
+    page.show();
     const QString path = dir->filePath(QStringLiteral("bad.csv"));
     QVERIFY(
         writeFile(path, "make,model,re,fs,qts\nNew1,N,4,50,0.5\nNew2,N,4,50,0.5\nBOOM,N,4,50,0.5\nNew4,N,4,50,0.5\n"));
@@ -1257,6 +1453,7 @@ void TestDriverListWidget::hostileFiles()
     QVERIFY(writeFile(path, bytes));
 
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     if (added > 0)
         answers.click(QStringLiteral("Add to database"));
@@ -1285,6 +1482,7 @@ void TestDriverListWidget::tenMegabyteFile()
     const QString path = dir->filePath(QStringLiteral("big.csv"));
     QVERIFY(writeFile(path, bytes));
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     RUN_WITH(answers, page.importCsvFrom(path));
@@ -1392,6 +1590,7 @@ void TestDriverListWidget::notFiniteValuesCounted()
     const QString path = dir->filePath(QStringLiteral("values.csv"));
     QVERIFY(writeFile(path, "make,model,re,fs,qts,vas_m3\n" + rows));
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     RUN_WITH(answers, page.importCsvFrom(path));
@@ -1471,6 +1670,7 @@ void TestDriverListWidget::overwriteWithInchMarks()
                             "Acme,8\" mid,6,33,0.4\n"
                             "Acme,W5,6,34,0.4\n"));
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes).press(QMessageBox::Ok);
     RUN_WITH(answers, page.importCsvFrom(path));
@@ -1523,6 +1723,7 @@ void TestDriverListWidget::unreadableFiles()
                        .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
     DriverListWidget page(db.get());
+    page.show();
     QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
     ModalAnswerer answers;
     answers.press(QMessageBox::Ok);
@@ -1568,6 +1769,7 @@ void TestDriverListWidget::exportOpenErrors()
     QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("readonly.csv")), QFile::ReadOwner));
 
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     answers.press(QMessageBox::Ok);
     RUN_WITH(answers, page.exportCsvTo(path));
@@ -1626,6 +1828,7 @@ void TestDriverListWidget::exportPathShownAsText()
     QDir(dir->path()).mkdir(QStringLiteral("<b>odd<i> & dir"));
     const QString path = dir->filePath(QStringLiteral("<b>odd<i> & dir/out.csv"));
     DriverListWidget page(db.get());
+    page.show();
     ModalAnswerer answers;
     answers.press(QMessageBox::Ok);
     RUN_WITH(answers, page.exportCsvTo(path));
