@@ -3,12 +3,16 @@
 // table of the file's 36 columns. Prints the ratio of the medians. Then the peak memory of
 // reading that file, whose lines are all kept, above what the process held before, against
 // the file's size.
+#include "benchhome.h"
 #include "core/driverdatabase.h"
 #include "fileformats/drivercsv.h"
 #include "processmemory.h"
 #include "sampledrivers.h"
+#include "windowpath.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -179,6 +183,56 @@ double keptLinesReadPeak()
     return kb.size() == 2 ? double(kb[1].toLong() - kb[0].toLong()) * 1024.0 : -1;
 }
 
+// The child of windowImport: the main window over an empty database, the file imported
+// through "Import CSV" with its dialogs answered; prints the milliseconds from the click to
+// the repaint of the list showing every driver, and the longest stall of the window's events.
+int windowImportChild(int argc, char **argv, const QString &path)
+{
+    QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Driver Database")));
+    DriverListWidget *list = window.driverListPage();
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    RepaintWatch watch(table->viewport());
+    runEventsFor(100);
+    ModalAnswerer answers;
+    // Answered at once when the dialog is up, as quickly as the answerer polls.
+    answers.chooseFile(path).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    StallMeter stall;
+    QElapsedTimer timer;
+    timer.start();
+    stall.start();
+    click(buttonNamed(list, QStringLiteral("Import CSV")));
+    waitUntilShown(watch, [&] { return table->model()->rowCount() == driverCount; });
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double stallMs = stall.stopMs();
+    if (!answers.done() || answers.unexpected > 0)
+        return 1;
+    std::printf("%.3f %.3f\n", ms, stallMs);
+    return 0;
+}
+
+// Milliseconds and longest stall of one import through the window, in a child with a data home
+// of its own; false when it failed.
+bool windowImport(int run, double &ms, double &stallMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), workDir->filePath(QStringLiteral("window%1").arg(run)));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-import"), csvPath});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    if (out.size() != 2)
+        return false;
+    ms = out[0].toDouble();
+    stallMs = out[1].toDouble();
+    return true;
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -191,8 +245,14 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
     if (argc == 3 && qstrcmp(argv[1], "--read-peak") == 0)
         return readPeakChild(QString::fromLocal8Bit(argv[2]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--window-import") == 0)
+        return windowImportChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     workDir = &dir;
@@ -214,6 +274,23 @@ int main(int argc, char **argv)
         std::printf("import / sqlite3 .import = %.2f\n", ours / shell);
         if (shell > start)
             std::printf("import / sqlite3 .import without its start = %.2f\n", ours / (shell - start));
+    }
+    std::vector<double> windowMs, windowStallMs;
+    for (int run = 0; run < 5; ++run) {
+        double ms = 0, stallMs = 0;
+        if (!windowImport(run, ms, stallMs)) {
+            std::fprintf(stderr, "the import through the window failed\n");
+            return 1;
+        }
+        windowMs.push_back(ms);
+        windowStallMs.push_back(stallMs);
+    }
+    if (shell > 0) {
+        std::printf("\nmedian import of %d drivers through the window, dialogs answered, to the list shown: "
+                    "%.1f ms (longest stall %.1f ms)\n",
+                    driverCount, median(windowMs), median(windowStallMs));
+        std::printf("window import / sqlite3 .import = %.2f\n", median(windowMs) / (shell * 1e3));
+        std::printf("window import stall / sqlite3 .import = %.2f\n", median(windowStallMs) / (shell * 1e3));
     }
     const qint64 fileBytes = QFile(csvPath).size();
     const double peak = keptLinesReadPeak();

@@ -4,6 +4,7 @@
 // drivers against the sqlite3 shell's ".import" of the same file, and the peak memory of
 // importing the larger one, measured in a child process, against its size. Prints the ratios
 // of the medians.
+#include "benchhome.h"
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "core/driverreader.h"
@@ -12,12 +13,17 @@
 #include "fileformats/drivercsv.h"
 #include "processmemory.h"
 #include "sampledrivers.h"
+#include "windowpath.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -220,15 +226,218 @@ long importPeakKb(const QString &csvPath, const QTemporaryDir &dir)
     return child.readAllStandardOutput().trimmed().toLong();
 }
 
+// ---- The main window as the user meets it -------------------------------------------
+
+// Where the program keeps its database under a data home (XDG_DATA_HOME/organization/application).
+QString windowDatabasePath(const QString &dataHome)
+{
+    return dataHome + QStringLiteral("/Orvane/Orvane/orvane_drivers.db");
+}
+
+double medianMs(const std::vector<double> &ms)
+{
+    return median(ms);
+}
+
+// The child of windowTimes: the program's window over count stored drivers. Memory at rest
+// first (started and read, after a visit of the list, after an export through its button),
+// then the list's visits and the typed search, each timed to its repaint with its longest
+// stall, against the native read and search on a connection of the child's own.
+int windowChild(int argc, char **argv, int count, const QString &exportPath)
+{
+    QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
+    MainWindow window;
+    waitExposed(window);
+    // Started: until the shared read of every driver has come (the enclosure page's selector).
+    auto *selector = window.findChild<QComboBox *>(QStringLiteral("driverCombo"));
+    while (!selector || selector->count() < count + 1)
+        QApplication::processEvents();
+    runEventsFor(200);
+    const long idleKb = statusKb("VmRSS:");
+
+    QPushButton *databaseButton = sidebarButton(&window, QStringLiteral("Driver Database"));
+    QPushButton *enclosureButton = sidebarButton(&window, QStringLiteral("Enclosure Model"));
+    DriverListWidget *list = window.driverListPage();
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    auto *search = list->findChild<QLineEdit *>();
+    RepaintWatch watch(table->viewport());
+    StallMeter stall;
+    QElapsedTimer clock;
+    clock.start();
+
+    // One visit: the sidebar's button clicked, until the list shows every driver.
+    const auto visit = [&](double &ms, double &stallMs) {
+        click(enclosureButton);
+        runEventsFor(50);
+        stall.start();
+        const qint64 t0 = clock.nsecsElapsed();
+        click(databaseButton);
+        waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+        ms = double(clock.nsecsElapsed() - t0) / 1e6;
+        stallMs = stall.stopMs();
+    };
+    double firstMs = 0, firstStallMs = 0;
+    visit(firstMs, firstStallMs);
+    runEventsFor(200);
+    const long visitedKb = statusKb("VmRSS:");
+    ModalAnswerer answers;
+    answers.chooseFile(exportPath).press(QMessageBox::Ok);
+    click(buttonNamed(list, QStringLiteral("Export CSV")));
+    runEventsFor(200);
+    const long exportedKb = statusKb("VmRSS:");
+    if (!answers.done() || answers.unexpected > 0 || QFile(exportPath).size() == 0) {
+        std::fprintf(stderr, "the export through the window did not end as expected\n");
+        return 1;
+    }
+    QFile::remove(exportPath);
+
+    std::vector<double> laterMs, laterStallMs, typedMs, typedStallMs, nativeMs, nativeSearchMs;
+    sqlite3 *native = nullptr;
+    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file natively\n");
+        return 1;
+    }
+    const QString typed = QStringLiteral("W9999");
+    const int matches = int(nativeRecords(native, typed).size());
+    if (matches == 0) {
+        std::fprintf(stderr, "the typed text matches nothing\n");
+        return 1;
+    }
+    for (int run = 0; run < 3; ++run) {
+        double ms = 0, stallMs = 0;
+        visit(ms, stallMs);
+        laterMs.push_back(ms);
+        laterStallMs.push_back(stallMs);
+
+        // The search typed a key at a time, 15 ms apart, timed from the last key.
+        search->setFocus();
+        runEventsFor(50);
+        stall.start();
+        qint64 lastKey = 0;
+        for (int k = 0; k < typed.size(); ++k) {
+            if (k == typed.size() - 1)
+                lastKey = clock.nsecsElapsed();
+            QTest::keyClick(search, typed.at(k).toLatin1());
+            if (k < typed.size() - 1)
+                runEventsFor(15);
+        }
+        waitUntilShown(watch, [&] { return table->model()->rowCount() == matches; });
+        typedMs.push_back(double(clock.nsecsElapsed() - lastKey) / 1e6);
+        typedStallMs.push_back(stall.stopMs());
+        search->clear();
+        waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+
+        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
+        nativeSearchMs.push_back(timed([&] { nativeRecords(native, typed); }) * 1e3);
+    }
+    sqlite3_close(native);
+
+    const double nativeRead = medianMs(nativeMs), nativeSearch = medianMs(nativeSearchMs);
+    const QString at = count >= 1000000 ? QStringLiteral("1M") : QStringLiteral("100k");
+    std::printf("window with %d drivers: native read %.0f ms, native search \"%s\" (%d matches) %.1f ms\n", count,
+                nativeRead, qPrintable(typed), matches, nativeSearch);
+    std::printf("database page first visit %.0f ms (stall %.0f ms), later visits %.0f ms (stall %.0f ms)\n", firstMs,
+                firstStallMs, medianMs(laterMs), medianMs(laterStallMs));
+    std::printf("typed search %.1f ms after the last key (stall %.1f ms)\n", medianMs(typedMs), medianMs(typedStallMs));
+    std::printf("memory at rest %.0f MB, after a visit %.0f MB, after an export %.0f MB\n", idleKb / 1024.0,
+                visitedKb / 1024.0, exportedKb / 1024.0);
+    std::printf("database page first visit / native read at %s = %.2f\n", qPrintable(at), firstMs / nativeRead);
+    std::printf("database page first visit stall / native read at %s = %.3f\n", qPrintable(at),
+                firstStallMs / nativeRead);
+    std::printf("database page / native read at %s = %.2f\n", qPrintable(at), medianMs(laterMs) / nativeRead);
+    std::printf("database page stall / native read at %s = %.3f\n", qPrintable(at),
+                medianMs(laterStallMs) / nativeRead);
+    std::printf("typed search / native search at %s = %.2f\n", qPrintable(at), medianMs(typedMs) / nativeSearch);
+    std::printf("typed search stall / native read at %s = %.3f\n", qPrintable(at), medianMs(typedStallMs) / nativeRead);
+    std::printf("memory after a visit and an export / at rest at %s = %.2f\n", qPrintable(at),
+                double(exportedKb) / double(idleKb));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child of windowImportPeak: the window over an empty database, the file imported through
+// "Import CSV" with its dialogs answered, until the list shows every driver; prints the peak.
+int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
+{
+    QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Driver Database")));
+    DriverListWidget *list = window.driverListPage();
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    RepaintWatch watch(table->viewport());
+    ModalAnswerer answers;
+    answers.chooseFile(csvPath).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    click(buttonNamed(list, QStringLiteral("Import CSV")));
+    waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+    if (!answers.done() || answers.unexpected > 0)
+        return 1;
+    std::printf("%ld\n", statusKb("VmHWM:"));
+    return 0;
+}
+
+// A child process of this program in its own data home; its output goes to ours, or is
+// returned when keep is set.
+bool runChild(const QStringList &arguments, const QString &dataHome, QByteArray *kept = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(kept ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+    if (kept)
+        child.setReadChannel(QProcess::StandardOutput);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(1800000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the child %s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+        if (kept)
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        return false;
+    }
+    if (kept)
+        *kept = child.readAllStandardOutput();
+    return true;
+}
+
+// The window over count stored drivers, in a child of its own data home.
+bool windowTimes(const QTemporaryDir &dir, int count)
+{
+    const QString dataHome = dir.filePath(QStringLiteral("window%1").arg(count));
+    QDir().mkpath(QFileInfo(windowDatabasePath(dataHome)).path());
+    {
+        DriverDatabase db(windowDatabasePath(dataHome));
+        QList<DriverRecord> records = sampleDrivers(count);
+        if (!db.open() || !db.insertAll(records, true)) {
+            std::fprintf(stderr, "cannot fill the window's database: %s\n", qPrintable(db.lastError()));
+            return false;
+        }
+    }
+    const bool ok = runChild({QStringLiteral("--window"), QString::number(count),
+                              dir.filePath(QStringLiteral("window-export%1.csv").arg(count))},
+                             dataHome);
+    removeDb(windowDatabasePath(dataHome));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
+    if (argc == 4 && qstrcmp(argv[1], "--window") == 0)
+        return windowChild(argc, argv, QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--window-import") == 0)
+        return windowImportChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && qstrcmp(argv[1], "--import-peak") == 0) {
         QCoreApplication app(argc, argv);
         return importPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -356,5 +565,23 @@ int main(int argc, char **argv)
                     peakKb / 1024.0);
         std::printf("import peak / file bytes = %.2f\n", peakKb * 1024.0 / double(peakFileBytes));
     }
+    std::fflush(stdout);
+
+    // The main window, in children of their own: 100,000 and 1,000,000 stored drivers, then an
+    // empty database importing the export of 1,000,000 through the list's button.
+    for (int count : {driverCount, 1000000}) {
+        if (!windowTimes(dir, count))
+            return 1;
+    }
+    const QString importHome = dir.filePath(QStringLiteral("window-import"));
+    QByteArray out;
+    if (!runChild({QStringLiteral("--window-import"), dir.filePath(QStringLiteral("drivers1000000.csv")),
+                   QStringLiteral("1000000")},
+                  importHome, &out))
+        return 1;
+    const double windowPeakKb = out.trimmed().toDouble();
+    std::printf("import of %lld bytes through the window: peak resident memory %.0f MB\n",
+                static_cast<long long>(peakFileBytes), windowPeakKb / 1024.0);
+    std::printf("window import peak / file bytes = %.2f\n", windowPeakKb * 1024.0 / double(peakFileBytes));
     return 0;
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+// The user's path through the main window for the driver benchmarks: the application set up
+// as the program's main sets it up, the sidebar's buttons clicked, keys typed one at a time,
+// dialogs answered, each action timed until the repaint that shows its result, with the
+// longest stall of the event loop during it.
+
+#include "app/mainwindow.h"
+#include "drivers/driverlistwidget.h"
+#include "modalanswerer.h"
+#include "ui/themeapp.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+
+// Style, theme and font as the program's main sets them (the names come from BenchHome).
+inline void setUpLikeTheProgram(QApplication &app)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installTheme(&app);
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    font.setPointSize(10);
+    QApplication::setFont(font);
+}
+
+// The longest time the window's events waited while it ran: the largest gap between the
+// ticks of a 1 ms timer, the last one up to the stop included.
+class StallMeter : public QObject {
+public:
+    StallMeter()
+    {
+        timer.setInterval(1);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, this, [this] { tick(); });
+        clock.start();
+    }
+    void start()
+    {
+        worst = 0;
+        last = clock.nsecsElapsed();
+        timer.start();
+    }
+    double stopMs()
+    {
+        tick();
+        timer.stop();
+        return double(worst) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+};
+
+// Counts the paint events of one widget: an action is over at the repaint that shows it.
+class RepaintWatch : public QObject {
+public:
+    explicit RepaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the window's events until done holds and the watched widget has painted since.
+inline void waitUntilShown(RepaintWatch &watch, const std::function<bool()> &done)
+{
+    while (!done())
+        QApplication::processEvents();
+    const int before = watch.paints;
+    while (watch.paints == before)
+        QApplication::processEvents();
+}
+
+// Runs the window's events for about ms milliseconds.
+inline void runEventsFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents();
+}
+
+inline void waitExposed(QWidget &window)
+{
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The sidebar entry whose text holds label.
+inline QPushButton *sidebarButton(QWidget *window, const QString &label)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>(QStringLiteral("sidebarNav"))) {
+        if (b->text().contains(label))
+            return b;
+    }
+    return nullptr;
+}
+
+// The first button under parent whose text is text.
+inline QPushButton *buttonNamed(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+inline void click(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
