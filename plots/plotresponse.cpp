@@ -262,6 +262,10 @@ QString ResponsePlot::yTitle() const
 
 QString ResponsePlot::emptyMessage() const
 {
+    // Models on the page, none of whose values give a finite curve (a driver of 1e308).
+    if (!models.isEmpty())
+        return models.size() == 1 ? QStringLiteral("The model's values cannot be drawn.")
+                                  : QStringLiteral("The models' values cannot be drawn.");
     return QStringLiteral("Add a model to see its frequency response.");
 }
 

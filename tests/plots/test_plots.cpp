@@ -43,6 +43,7 @@ public:
     using P::currentHoverEntries;
     using P::curveLayer;
     using P::drawnCurves;
+    using P::emptyMessage;
     using P::frequencyToX;
     using P::hoverFrequency;
     using P::legendPlacement;
@@ -195,6 +196,8 @@ private slots:
     void readoutReadsAndFits();
     void fixedRangeNotBelowMaximum();
     void emptyStates();
+    void undrawableModelsNamed_data();
+    void undrawableModelsNamed();
     void badModelsLeftOut_data();
     void badModelsLeftOut();
     void legendStaysInsidePlot_data();
@@ -932,6 +935,43 @@ void TestPlots::emptyStates()
         for (int x = middle.left(); x < middle.right() && !found; ++x)
             found = img.pixelColor(x, y).rgb() == axis.rgb();
     QVERIFY(found);
+}
+
+void TestPlots::undrawableModelsNamed_data()
+{
+    // Each driver value stored as 1e308: no level of the model is finite.
+    QTest::addColumn<int>("models");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<QString>("delay");
+    QTest::newRow("none") << 0 << QStringLiteral("Add a model to see its frequency response.")
+                          << QStringLiteral("Add a model to see group delay.");
+    QTest::newRow("one") << 1 << QStringLiteral("The model's values cannot be drawn.")
+                         << QStringLiteral("The model's values cannot be drawn.");
+    QTest::newRow("two") << 2 << QStringLiteral("The models' values cannot be drawn.")
+                         << QStringLiteral("The models' values cannot be drawn.");
+}
+
+void TestPlots::undrawableModelsNamed()
+{
+    QFETCH(int, models);
+    QFETCH(QString, response);
+    QFETCH(QString, delay);
+    QList<BoxModel> list;
+    for (int type : {0, 2}) {
+        BoxModel m = exampleDriver(type);
+        for (double *v : {&m.fs, &m.Qms, &m.Qes, &m.Qts, &m.Re, &m.mms_g, &m.BL, &m.Sd_cm2, &m.Vas_L})
+            *v = 1e308;
+        if (list.size() < models)
+            list << computeModelResults(m, 344);
+    }
+    Probe<ResponsePlot> spl;
+    Probe<GroupDelayPlot> groupDelay;
+    spl.setModels(list, 0);
+    groupDelay.setModels(list, 0);
+    QVERIFY(!spl.data().drawable);
+    QVERIFY(!groupDelay.data().drawable);
+    QCOMPARE(spl.emptyMessage(), response);
+    QCOMPARE(groupDelay.emptyMessage(), delay);
 }
 
 void TestPlots::badModelsLeftOut_data()
