@@ -70,3 +70,13 @@ QString isolatedName(const QString &name)
     out += QChar(popDirectionalIsolate);
     return out;
 }
+
+QString shortenedName(const QString &name)
+{
+    if (name.size() <= maxShownNameChars)
+        return name;
+    qsizetype cut = maxShownNameChars - 1;
+    if (name.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name.left(cut) + QChar(0x2026);
+}

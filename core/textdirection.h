@@ -11,3 +11,11 @@
 // same either way and is returned as it is. Not for a name that stands alone (a line edit, a
 // table cell holding only the name).
 QString isolatedName(const QString &name);
+
+// The longest name a list entry, chooser row or table cell shows; a longer one is cut there
+// and ends in "…" (the whole name goes into the tooltip).
+inline constexpr qsizetype maxShownNameChars = 60;
+
+// The name as a list entry shows it: at most maxShownNameChars characters, never cut inside a
+// surrogate pair, "…" added where it was cut.
+QString shortenedName(const QString &name);

@@ -252,8 +252,11 @@ public:
             if (role == Qt::DisplayRole || role == Qt::EditRole) {
                 if (column == dateColumn)
                     return r.date_measured.isValid() ? r.date_measured.toString(dateFormat()) : QString();
-                return *textOf(r, column);
+                return shortenedName(*textOf(r, column));
             }
+            // The whole text of a cell that is cut short or elided.
+            if (role == Qt::ToolTipRole && column != 2 && !textOf(r, column)->isEmpty())
+                return *textOf(r, column);
             if (role == Qt::UserRole && column == 0)
                 return r.id;
             if (role == Qt::TextAlignmentRole)
@@ -624,8 +627,10 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list, const std:
     table->setUpdatesEnabled(false);
     model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder());
     // Measures the rows in view; a hidden view would measure every row.
-    if (table->isVisible())
+    if (table->isVisible()) {
         table->resizeColumnsToContents();
+        limitTextColumns();
+    }
     table->setUpdatesEnabled(true);
 
     table->clearSelection();
@@ -636,6 +641,16 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list, const std:
 
     const qsizetype n = matches ? qsizetype(matches->size()) : list.size();
     countLabel->setText(QStringLiteral("%1 driver%2").arg(QString::number(n), plural(n)));
+}
+
+void DriverListWidget::limitTextColumns()
+{
+    // A long make or "measured by" is elided rather than pushing the numbers out of view.
+    const int widest = std::max(table->fontMetrics().averageCharWidth() * 24, table->viewport()->width() / 4);
+    for (int column : {0, 3}) {
+        if (table->columnWidth(column) > widest)
+            table->setColumnWidth(column, widest);
+    }
 }
 
 int DriverListWidget::selectedDriverId() const

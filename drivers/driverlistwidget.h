@@ -55,6 +55,7 @@ protected:
 private:
     // The rows at the given places of list (every row when matches is null).
     void populateTable(const QList<DriverRecord> &list, const std::vector<int> *matches = nullptr);
+    void limitTextColumns();
     int selectedDriverId() const;
     // The shared drivers, all or those the search text matches.
     void showDrivers();

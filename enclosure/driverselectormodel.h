@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/driverrecord.h"
+#include "core/textdirection.h"
 #include "enclosure/enclosurelogic.h"
 
 #include <QAbstractListModel>
@@ -27,12 +28,19 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        if (!index.isValid() || index.row() > int(offered.size()))
+            return {};
+        if (role == Qt::ToolTipRole && index.row() > 0) {
+            // The whole make and model of a row that shows them cut short.
+            const DriverRecord &driver = drivers.at(offered.at(index.row() - 1));
+            if (driver.make.size() > maxShownNameChars || driver.model.size() > maxShownNameChars)
+                return QString(driver.make + QLatin1Char(' ') + driver.model);
+            return {};
+        }
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         if (index.row() == 0)
             return QStringLiteral("(manual entry)");
-        if (index.row() > int(offered.size()))
-            return {};
         return driverItemText(drivers.at(offered.at(index.row() - 1)));
     }
 

@@ -27,8 +27,8 @@ QString volumeText(double litres)
 QString driverItemText(const DriverRecord &driver)
 {
     return QStringLiteral("%1 %2  (f\u209B=%3, Qts=%4)")
-        .arg(isolatedName(driver.make), isolatedName(driver.model), formatFixed(driver.fs, 1),
-             formatFixed(driver.Qts, 3));
+        .arg(isolatedName(shortenedName(driver.make)), isolatedName(shortenedName(driver.model)),
+             formatFixed(driver.fs, 1), formatFixed(driver.Qts, 3));
 }
 
 QString driverNamePart(const QString &itemText)
@@ -79,7 +79,7 @@ QString modelItemText(const BoxModel &m)
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     else
         summary = QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
-    return QStringLiteral("%1  %2").arg(isolatedName(shownModelName(m)), summary);
+    return QStringLiteral("%1  %2").arg(isolatedName(shortenedName(shownModelName(m))), summary);
 }
 
 QColor hiddenSwatchColor(const QColor &c)

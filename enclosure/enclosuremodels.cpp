@@ -50,8 +50,10 @@ void EnclosureWidget::refreshModelList()
         QFont font = item->font();
         font.setItalic(!m.visible);
         item->setFont(font);
-        item->setToolTip(m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
-                                   : QStringLiteral("Hidden \u2014 click the swatch to show on plots"));
+        const QString hint = m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
+                                       : QStringLiteral("Hidden \u2014 click the swatch to show on plots");
+        // A name cut short in the list is whole in the tooltip.
+        item->setToolTip(m.name.size() > maxShownNameChars ? m.name + QStringLiteral("\n\n") + hint : hint);
         modelList->addItem(item);
     }
     if (currentModel())

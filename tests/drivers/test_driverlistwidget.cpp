@@ -153,6 +153,7 @@ private slots:
 
     void tableColumnsAndFormats();
     void wideWindowStretchesTheText();
+    void longTextsElided();
     void originColoursVisibleUnderStyleSheet();
     void countLabel_data();
     void countLabel();
@@ -1799,6 +1800,40 @@ void TestDriverListWidget::wideWindowStretchesTheText()
         QVERIFY2(head->sectionSize(col) <= 2 * head->sectionSizeHint(col),
                  qPrintable(QStringLiteral("column %1: %2").arg(col).arg(head->sectionSize(col))));
     QVERIFY2(head->sectionSize(1) > table->viewport()->width() / 2, qPrintable(QString::number(head->sectionSize(1))));
+}
+
+void TestDriverListWidget::longTextsElided()
+{
+    // Texts as long as the program writes: the cells show them cut short, the tooltip whole,
+    // and every number column stays in view.
+    DriverRecord a = driver(QString(32767, QLatin1Char('M')), QString(300, QLatin1Char('m')));
+    a.measured_by = QString(5000, QLatin1Char('b'));
+    DriverRecord b = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a) && db->save(b));
+    DriverListWidget page(db.get());
+    page.resize(1000, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    const QAbstractItemModel *m = table->model();
+    int row = 0;
+    while (row < m->rowCount() && m->index(row, 0).data(Qt::ToolTipRole).toString() != a.make)
+        ++row;
+    QVERIFY(row < m->rowCount());
+    const QString ellipsis(QChar(0x2026));
+    QCOMPARE(m->index(row, 0).data().toString(), QString(59, QLatin1Char('M')) + ellipsis);
+    QCOMPARE(m->index(row, 1).data().toString(), QString(59, QLatin1Char('m')) + ellipsis);
+    QCOMPARE(m->index(row, 3).data().toString(), QString(59, QLatin1Char('b')) + ellipsis);
+    QCOMPARE(m->index(row, 1).data(Qt::ToolTipRole).toString(), a.model);
+    QCOMPARE(m->index(row, 3).data(Qt::ToolTipRole).toString(), a.measured_by);
+    QCOMPARE(m->index(1 - row, 0).data().toString(), QStringLiteral("Acme"));
+    const QHeaderView *head = table->horizontalHeader();
+    const int last = head->count() - 1;
+    QVERIFY2(head->sectionViewportPosition(last) + head->sectionSize(last) <= table->viewport()->width(),
+             qPrintable(QStringLiteral("make %1, measured by %2, view %3")
+                            .arg(head->sectionSize(0))
+                            .arg(head->sectionSize(3))
+                            .arg(table->viewport()->width())));
 }
 
 void TestDriverListWidget::exportErrors()

@@ -121,6 +121,7 @@ private slots:
     void refreshKeepsTheBindingAndForgetsDeletedDrivers();
     void selectorAgreesWithTheModelWhenTheDriverVanished();
     void namesAreShownAsTyped();
+    void longNamesElided();
     void closedDatabaseOffersManualEntryOnly();
     void viewParametersDialog();
 
@@ -947,6 +948,34 @@ void TestEnclosurePage::namesAreShownAsTyped()
     QCOMPARE(probe(w).models().at(0).name, QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed"));
     QCOMPARE(probe(w).modelList()->item(0)->text(),
              QStringLiteral("%1 Co <b>X</b> %2 / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
+}
+
+void TestEnclosurePage::longNamesElided()
+{
+    // A make and model as long as the program stores: the chooser row, the model's name and its
+    // list entry are cut short, the tooltips hold the whole names, and nothing is wider than
+    // the page.
+    const QString make(32767, QLatin1Char('M')), model(300, QLatin1Char('W'));
+    EnclosureWidget &w = page({exampleDriver(make, model)});
+    const QString ellipsis(QChar(0x2026));
+    const QString shownDriver =
+        QString(59, QLatin1Char('M')) + ellipsis + QLatin1Char(' ') + QString(59, QLatin1Char('W')) + ellipsis;
+    QComboBox *combo = probe(w).driverCombo();
+    QCOMPARE(combo->itemText(1), shownDriver + QStringLiteral("  (f\u209B=30.0, Qts=0.400)"));
+    QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), make + QLatin1Char(' ') + model);
+    QVERIFY(!combo->itemData(0, Qt::ToolTipRole).isValid());
+    w.useDriver(stored.at(0).id);
+    QCOMPARE(probe(w).models().at(0).name, shownDriver + QStringLiteral(" / 40 L / sealed"));
+    QListWidgetItem *item = probe(w).modelList()->item(0);
+    QCOMPARE(item->text(), shownDriver.left(59) + ellipsis + QStringLiteral("  [Fc=45.0, Qtc=0.600]"));
+    QVERIFY2(item->toolTip().startsWith(probe(w).models().at(0).name + QStringLiteral("\n\n")),
+             qPrintable(item->toolTip()));
+    QVERIFY(combo->geometry().right() < w.width());
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    QVERIFY(popup->isVisible());
+    QVERIFY2(popup->width() <= w.width(), qPrintable(QString::number(popup->width())));
+    combo->hidePopup();
 }
 
 void TestEnclosurePage::closedDatabaseOffersManualEntryOnly()
