@@ -1417,7 +1417,8 @@ void TestDriverListWidget::hostileFiles_data()
     QTest::newRow("missing qts") << QByteArray("make,model,re,fs\nA,B,1,2\n") << "Import error"
                                  << "Column 'qts' not found in CSV header.\nExpected format matches Orvane Export CSV."
                                  << 0;
-    QTest::newRow("binary") << binary << "Import error" << missingMake << 0;
+    QTest::newRow("binary") << binary << "Import error"
+                            << QStringLiteral("The file is not UTF-8 text; nothing was imported.") << 0;
     QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFmake,model,re,fs,qts\r\nA,B,1,2,3\r\nC,D,1,2,3\r\n")
                                    << complete << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("short and long rows") << QByteArray("make,model,re,fs,qts\nA,B\nC,D,1,2,3,4,5,6\n") << complete
