@@ -28,9 +28,10 @@ constexpr double marginBottom = 42;
 // fixed-point coordinates would overflow long before such a curve could matter inside the clip.
 constexpr double maxOffPlot = 1e5;
 
-// From this many curves on, a raster image is drawn by several threads, on images of the plot
-// area that together take at most this many bytes.
+// From this many curves on, a raster image is drawn by several threads, on layers of the plot
+// area of so many curves each that together take at most this many bytes.
 constexpr qsizetype parallelCurvesFrom = 16;
+constexpr qsizetype curvesPerLayer = 8;
 constexpr qsizetype parallelImageBytes = qsizetype(64) << 20;
 
 // The painter fills pixels of an image: drawn curves can be laid over it as images without
@@ -558,8 +559,11 @@ void PlotFrame::drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype 
 
 // Runs of curves are drawn at once, each on a transparent image of the plot area on a pool
 // thread, and the images laid over the target in order. Source-over is associative, so the
-// picture is the one drawn curve by curve. On a pool thread Qt's raster engine also fills each
-// batch of spans itself instead of handing it on to the pool, which costs more than the spans.
+// picture is the one drawn curve by curve up to the rounding of 8-bit blends, which follows the
+// number of layers: that number follows the curves and the image size alone, never the number
+// of threads, so every machine draws the same pixels. On a pool thread Qt's raster engine also
+// fills each batch of spans itself instead of handing it on to the pool, which costs more than
+// the spans.
 void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const
 {
     const QRectF r = plotRect();
@@ -572,12 +576,9 @@ void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) co
     // Logical offset that puts the device pixel `pixels.topLeft()` at the image's origin.
     const QTransform shift = world * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
 
-    // Runs of at least half the threshold, one per pool thread, and no more images than fit
-    // in the memory budget.
     const qsizetype imageBytes = qsizetype(pixels.width()) * pixels.height() * 4;
-    const qsizetype runs = std::clamp<qsizetype>(
-        std::min<qsizetype>(curves.size() / (parallelCurvesFrom / 2), parallelImageBytes / imageBytes), 1,
-        std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const qsizetype runs = std::clamp<qsizetype>((curves.size() + curvesPerLayer - 1) / curvesPerLayer, 1,
+                                                 std::max<qsizetype>(1, parallelImageBytes / imageBytes));
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     std::vector<QImage> images(static_cast<size_t>(runs));
     parallelFor(runs, 1, [&](qsizetype k) {

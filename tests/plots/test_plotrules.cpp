@@ -56,6 +56,8 @@ void TestPlotRules::linearStep_data()
     QTest::newRow("power of ten") << 100.0 << 100.0;
     QTest::newRow("0.23 -> 0.3") << 0.23 << 0.3;
     QTest::newRow("3.77 -> 4") << 3.77 << 4.0;
+    // 0.07 / 0.01 is 7.0000000000000009 in doubles: a plain ceiling would give 0.08.
+    QTest::newRow("exact 0.07 stays") << 0.07 << 0.07;
     QTest::newRow("zero span uses 1e-9") << 0.0 << 1e-9;
     QTest::newRow("negative span uses 1e-9") << -5.0 << 1e-9;
     QTest::newRow("NaN span") << notANumber << 1.0;

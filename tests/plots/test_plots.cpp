@@ -22,12 +22,14 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -1230,21 +1232,35 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<qreal>("dpr");
     QTest::addColumn<int>("emphasised");
-    QTest::newRow("dark") << 0 << 1.0 << 7;
-    QTest::newRow("light") << 1 << 1.0 << 7;
-    QTest::newRow("dark, none emphasised") << 0 << 1.0 << -1;
-    QTest::newRow("dark, pixel ratio 2") << 0 << 2.0 << 3;
-    QTest::newRow("light, pixel ratio 1.5") << 1 << 1.5 << 12;
+    QTest::addColumn<int>("threads"); // the pool's limit; 0 leaves the machine's
+    QTest::newRow("dark") << 0 << 1.0 << 7 << 0;
+    QTest::newRow("light") << 1 << 1.0 << 7 << 0;
+    QTest::newRow("dark, none emphasised") << 0 << 1.0 << -1 << 0;
+    QTest::newRow("dark, pixel ratio 2") << 0 << 2.0 << 3 << 0;
+    QTest::newRow("light, pixel ratio 1.5") << 1 << 1.5 << 12 << 0;
+    QTest::newRow("dark, 1 thread") << 0 << 1.0 << 7 << 1;
+    QTest::newRow("light, 2 threads") << 1 << 1.0 << 7 << 2;
+    QTest::newRow("dark, pixel ratio 2, 1 thread") << 0 << 2.0 << 3 << 1;
+    QTest::newRow("light, pixel ratio 1.5, 2 threads") << 1 << 1.5 << 12 << 2;
+    QTest::newRow("dark, 3 threads") << 0 << 1.0 << -1 << 3;
 }
 
 // Enough curves to be drawn by several threads at once: the picture is the one drawn curve by
 // curve in order (drawn on a pool thread, which draws them itself), up to the rounding of the
 // blends. Faint overlapping curves of many colours show a wrong order, offset or lost curve.
+// The picture does not follow the number of threads: with the pool's limit of the row it is,
+// pixel for pixel, the one drawn with a pool of eight threads.
 void TestPlots::manyCurvesAtOnceMatchOneByOne()
 {
     QFETCH(int, mode);
     QFETCH(qreal, dpr);
     QFETCH(int, emphasised);
+    QFETCH(int, threads);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int machineThreads = pool->maxThreadCount();
+    const auto restorePool = qScopeGuard([pool, machineThreads] { pool->setMaxThreadCount(machineThreads); });
+    if (threads > 0)
+        pool->setMaxThreadCount(threads);
     Theme::instance()->setMode(mode ? Theme::Light : Theme::Dark);
     QList<BoxModel> models;
     for (int i = 0; i < 40; ++i) {
@@ -1272,11 +1288,22 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
     const QImage atOnce = render();
     QImage oneByOne;
     QSemaphore done;
-    QThreadPool::globalInstance()->start([&] {
+    pool->start([&] {
         oneByOne = render();
         done.release();
     });
     done.acquire();
+
+    pool->setMaxThreadCount(8);
+    const QImage eightThreads = render();
+    pool->setMaxThreadCount(threads > 0 ? threads : machineThreads);
+    QCOMPARE(atOnce.size(), eightThreads.size());
+    int notAsOnEight = 0;
+    for (int y = 0; y < atOnce.height(); ++y)
+        notAsOnEight +=
+            std::memcmp(atOnce.constScanLine(y), eightThreads.constScanLine(y), size_t(atOnce.width()) * 4) != 0;
+    QVERIFY2(notAsOnEight == 0,
+             qPrintable(QStringLiteral("%1 rows differ from those drawn by eight threads").arg(notAsOnEight)));
 
     QCOMPARE(atOnce.size(), oneByOne.size());
     int differing = 0;
