@@ -120,15 +120,15 @@ protected:
     }
 
 private:
-    // The label is as high as its longest text from the start, so that a text that breaks
-    // into more lines never moves the buttons above it.
+    // The label is as high as its longest fitted text from the start, so that a status that
+    // breaks into more lines never moves the buttons above it.
     void reserveLines()
     {
         const QMargins margins = label->contentsMargins();
         const int height =
             label->fontMetrics().lineSpacing() * maxLines + margins.top() + margins.bottom() + 2 * label->margin();
-        if (label->minimumHeight() != height || label->maximumHeight() != height)
-            label->setFixedHeight(height);
+        if (label->minimumHeight() != height)
+            label->setMinimumHeight(height);
     }
 
     void fit()

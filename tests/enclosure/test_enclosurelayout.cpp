@@ -234,25 +234,18 @@ void TestEnclosureLayout::doubleBoxes_data()
     const QString massTip = "Extra cone mass (e.g. felt ring, mass-loading test).\n"
                             "Shifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / Rₑ unchanged.";
 
-    // The nine driver parameters get no default: each shows its minimum.
-    QTest::newRow("fs") << "fsSpin" << NoScroll << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0 << "1.00 Hz"
-                        << "";
-    QTest::newRow("Vas") << "vasSpin" << NoScroll << 0.01 << 99999.0 << 2 << 0.1 << " L" << 0.01 << "0.01 L"
-                         << "";
-    QTest::newRow("Qts") << "qtsSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010"
-                         << "";
-    QTest::newRow("Qes") << "qesSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010"
-                         << "";
-    QTest::newRow("Qms") << "qmsSpin" << NoScroll << 0.01 << 500.0 << 3 << 0.1 << "" << 0.01 << "0.010"
-                         << "";
-    QTest::newRow("Re") << "reSpin" << NoScroll << 0.01 << 100.0 << 2 << 0.1 << " Ω" << 0.01 << "0.01 Ω"
-                        << "";
-    QTest::newRow("mms") << "mmsSpin" << NoScroll << 0.01 << 999.0 << 2 << 0.1 << " g" << 0.01 << "0.01 g"
-                         << "";
-    QTest::newRow("BL") << "blSpin" << NoScroll << 0.01 << 200.0 << 2 << 0.1 << " Tm" << 0.01 << "0.01 Tm"
-                        << "";
-    QTest::newRow("Sd") << "sdSpin" << NoScroll << 0.1 << 9999.0 << 1 << 1.0 << " cm²" << 0.1 << "0.1 cm²"
-                        << "";
+    // The nine driver parameters get no default: each shows its minimum, locked until a
+    // double-click.
+    const QString lockTip = "Locked: double-click to unlock the T/S values for editing.";
+    QTest::newRow("fs") << "fsSpin" << NoScroll << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0 << "1.00 Hz" << lockTip;
+    QTest::newRow("Vas") << "vasSpin" << NoScroll << 0.01 << 99999.0 << 2 << 0.1 << " L" << 0.01 << "0.01 L" << lockTip;
+    QTest::newRow("Qts") << "qtsSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010" << lockTip;
+    QTest::newRow("Qes") << "qesSpin" << NoScroll << 0.01 << 50.0 << 3 << 0.01 << "" << 0.01 << "0.010" << lockTip;
+    QTest::newRow("Qms") << "qmsSpin" << NoScroll << 0.01 << 500.0 << 3 << 0.1 << "" << 0.01 << "0.010" << lockTip;
+    QTest::newRow("Re") << "reSpin" << NoScroll << 0.01 << 100.0 << 2 << 0.1 << " Ω" << 0.01 << "0.01 Ω" << lockTip;
+    QTest::newRow("mms") << "mmsSpin" << NoScroll << 0.01 << 999.0 << 2 << 0.1 << " g" << 0.01 << "0.01 g" << lockTip;
+    QTest::newRow("BL") << "blSpin" << NoScroll << 0.01 << 200.0 << 2 << 0.1 << " Tm" << 0.01 << "0.01 Tm" << lockTip;
+    QTest::newRow("Sd") << "sdSpin" << NoScroll << 0.1 << 9999.0 << 1 << 1.0 << " cm²" << 0.1 << "0.1 cm²" << lockTip;
     QTest::newRow("added mass") << "addedMassSpin" << NoScroll << 0.0 << 999.0 << 2 << 0.5 << " g" << 0.0 << "0.00 g"
                                 << massTip;
 
@@ -666,7 +659,7 @@ void TestEnclosureLayout::driverColumn()
     QCOMPARE(probe(w).driverCombo()->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(probe(w).viewParamsButton()->text(), QStringLiteral("View Parameters…"));
     QVERIFY(!probe(w).viewParamsButton()->isEnabled());
-    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("SVC"));
+    QCOMPARE(probe(w).voiceCoilLabel()->text(), QStringLiteral("Voice coil: SVC"));
     QCOMPARE(probe(w).addedMassSpin()->minimumWidth(), 82);
     QCOMPARE(probe(w).addedMassSpin()->maximumWidth(), 82);
 
@@ -773,7 +766,7 @@ void TestEnclosureLayout::stylesAreResolved()
             QVERIFY2(!token.match(style).hasMatch(), qPrintable(style));
         }
         QVERIFY(styled > 40);
-        QVERIFY(probe(w).fileStatusLabel()->styleSheet().contains(hexColor(Theme::instance()->error()),
+        QVERIFY(probe(w).fileStatusLabel()->styleSheet().contains(Theme::themed(QStringLiteral("%lime%")),
                                                                   Qt::CaseInsensitive));
         QVERIFY(probe(w).mainPort().length->styleSheet().contains(hexColor(Theme::instance()->accentLight()),
                                                                   Qt::CaseInsensitive));
@@ -800,7 +793,8 @@ void TestEnclosureLayout::lightModeInksReadable()
     QCOMPARE(textContrast(driverPage, probe(w).closedQtcHint()) >= 4.5, true);
     probe(w).besselButton()->setEnabled(true); // a disabled button recedes on purpose
     QCOMPARE(textContrast(driverPage, probe(w).besselButton(), 2) >= 4.5, true);
-    // The radio's indicator is left of its text.
+    // The radio's indicator is left of its text; disabled, it recedes on purpose too.
+    probe(w).seriesRadio()->setEnabled(true);
     QCOMPARE(textContrast(driverPage, probe(w).seriesRadio(), 22) >= 4.5, true);
 
     probe(w).paramTabs()->setCurrentIndex(1);

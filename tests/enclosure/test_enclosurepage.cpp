@@ -952,8 +952,8 @@ void TestEnclosurePage::namesAreShownAsTyped()
 
 void TestEnclosurePage::longNamesElided()
 {
-    // A make and model as long as the program stores: the chooser row, the model's name and its
-    // list entry are cut short, the tooltips hold the whole names, and nothing is wider than
+    // A make and model as long as the program stores: the chooser row and the model's list entry
+    // are cut short, the tooltips hold the whole names, and nothing is wider than
     // the page.
     const QString make(32767, QLatin1Char('M')), model(300, QLatin1Char('W'));
     EnclosureWidget &w = page({exampleDriver(make, model)});
@@ -965,7 +965,8 @@ void TestEnclosurePage::longNamesElided()
     QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), make + QLatin1Char(' ') + model);
     QVERIFY(!combo->itemData(0, Qt::ToolTipRole).isValid());
     w.useDriver(stored.at(0).id);
-    QCOMPARE(probe(w).models().at(0).name, shownDriver + QStringLiteral(" / 40 L / sealed"));
+    // The name keeps the whole driver; only what shows it is cut short.
+    QCOMPARE(probe(w).models().at(0).name, make + QLatin1Char(' ') + model + QStringLiteral(" / 40 L / sealed"));
     QListWidgetItem *item = probe(w).modelList()->item(0);
     QCOMPARE(item->text(), shownDriver.left(59) + ellipsis + QStringLiteral("  [Fc=45.0, Qtc=0.600]"));
     QVERIFY2(item->toolTip().startsWith(probe(w).models().at(0).name + QStringLiteral("\n\n")),
