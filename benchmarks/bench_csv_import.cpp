@@ -190,25 +190,8 @@ int windowImportChild(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
     setUpLikeTheProgram(app);
-    MainWindow window;
-    waitExposed(window);
-    click(sidebarButton(&window, QStringLiteral("Driver Database")));
-    DriverListWidget *list = window.driverListPage();
-    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
-    RepaintWatch watch(table->viewport());
-    runEventsFor(100);
-    ModalAnswerer answers;
-    // Answered at once when the dialog is up, as quickly as the answerer polls.
-    answers.chooseFile(path).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
-    StallMeter stall;
-    QElapsedTimer timer;
-    timer.start();
-    stall.start();
-    click(buttonNamed(list, QStringLiteral("Import CSV")));
-    waitUntilShown(watch, [&] { return table->model()->rowCount() == driverCount; });
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    const double stallMs = stall.stopMs();
-    if (!answers.done() || answers.unexpected > 0)
+    double ms = 0, stallMs = 0;
+    if (!importThroughWindow(path, driverCount, ms, stallMs))
         return 1;
     std::printf("%.3f %.3f\n", ms, stallMs);
     return 0;

@@ -363,17 +363,8 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
 {
     QApplication app(argc, argv);
     setUpLikeTheProgram(app);
-    MainWindow window;
-    waitExposed(window);
-    click(sidebarButton(&window, QStringLiteral("Driver Database")));
-    DriverListWidget *list = window.driverListPage();
-    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
-    RepaintWatch watch(table->viewport());
-    ModalAnswerer answers;
-    answers.chooseFile(csvPath).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
-    click(buttonNamed(list, QStringLiteral("Import CSV")));
-    waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
-    if (!answers.done() || answers.unexpected > 0)
+    double ms = 0, stallMs = 0;
+    if (!importThroughWindow(csvPath, count, ms, stallMs))
         return 1;
     std::printf("%ld\n", statusKb("VmHWM:"));
     return 0;

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTableView>
@@ -137,4 +138,31 @@ inline QPushButton *buttonNamed(QWidget *parent, const QString &text)
 inline void click(QWidget *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Imports csvPath through the main window over an empty database: "Driver Database" clicked,
+// "Import CSV" clicked with its dialogs answered ("Add to database"), until the list's repaint
+// shows count drivers. Gives the milliseconds from the click and the longest stall; false when
+// a dialog did not come as expected.
+inline bool importThroughWindow(const QString &csvPath, int count, double &ms, double &stallMs)
+{
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Driver Database")));
+    DriverListWidget *list = window.driverListPage();
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    RepaintWatch watch(table->viewport());
+    runEventsFor(100);
+    ModalAnswerer answers;
+    // Answered at once when the dialog is up, as quickly as the answerer polls.
+    answers.chooseFile(csvPath).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    StallMeter stall;
+    QElapsedTimer timer;
+    timer.start();
+    stall.start();
+    click(buttonNamed(list, QStringLiteral("Import CSV")));
+    waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+    ms = double(timer.nsecsElapsed()) / 1e6;
+    stallMs = stall.stopMs();
+    return answers.done() && answers.unexpected == 0;
 }

@@ -121,9 +121,9 @@ def driver(qts, fs=30.0, vas_l=50.0, qms=5.0, c=344.0, re=6.0, sd_cm2=500.0):
     return dict(fs=fs, qms=qms, qes=qes, re=re, mms=mms, bl=bl, sd=sd)
 
 
-def vented(d, vb_l, fb, ql, f, c=344.0):
+def vented(d, vb_l, fb, ql, f, stiffness=RHO * 344.0 * 344.0):
     w, wb, v = 2 * math.pi * f, 2 * math.pi * fb, vb_l / 1000
-    cab = v / (RHO * c * c)
+    cab = v / stiffness
     map_, m = 1 / (wb * wb * cab), d["mms"]
     rap = wb * map_ / ql
     cms = 1 / ((2 * math.pi * d["fs"]) ** 2 * m)
@@ -149,20 +149,9 @@ for q in (0.25, 0.3, 0.35, 0.4, 0.45, 0.5):
 
 def vented_f3(d, vb_l, fb, ql, stiffness):
     """The −3 dB point below the 1 kHz level, with the box's compliance Vb / stiffness."""
-    w_b, v = 2 * math.pi * fb, vb_l / 1000
 
     def level(f):
-        w = 2 * math.pi * f
-        cab = v / stiffness
-        map_, m = 1 / (w_b * w_b * cab), d["mms"]
-        rap = w_b * map_ / ql
-        cms = 1 / ((2 * math.pi * d["fs"]) ** 2 * m)
-        rms = 2 * math.pi * d["fs"] * m / d["qms"]
-        zm = rms + 1j * (w * m - 1 / (w * cms))
-        zc, zp = -1j / (w * cab), rap + 1j * w * map_
-        zb = zc * zp / (zc + zp)
-        u = d["bl"] / (d["re"] * zm + d["bl"] ** 2 + d["re"] * d["sd"] ** 2 * zb)
-        return w * abs(d["sd"] * u * (1 - zb / zp))
+        return vented(d, vb_l, fb, ql, f, stiffness)
 
     thr = 10 ** (-3 / 20) * level(1000)
     lo, hi = 1.0, 500.0

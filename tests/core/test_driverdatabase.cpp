@@ -459,6 +459,20 @@ bool changeByte(const QString &file, qint64 at, char value)
     return f.open(QIODevice::ReadWrite) && f.seek(at) && f.write(&value, 1) == 1;
 }
 
+#ifdef Q_OS_UNIX
+// A database holding one driver, "Kept Row", reached by a second name (a hard link).
+bool savedUnderTwoNames(const QString &file, const QString &hard)
+{
+    {
+        DriverDatabase db(file);
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        if (!db.open() || !db.save(r))
+            return false;
+    }
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()) == 0;
+}
+#endif
+
 // The record SQLite appends to a rollback journal whose transaction spans several files: the
 // lock-byte page number (for pages of 4096 bytes), the super-journal's name, its length and
 // checksum, and the journal magic.
@@ -1348,13 +1362,7 @@ void TestDriverDatabase::hardLinkMeetsTheLock()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("l.db"));
     const QString hard = dir.filePath(QStringLiteral("hard.db"));
-    {
-        DriverDatabase db(file);
-        QVERIFY(db.open());
-        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
-        QVERIFY(db.save(r));
-    }
-    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()) == 0);
+    QVERIFY(savedUnderTwoNames(file, hard));
 
     // Another instance holds the file by its first name: its second name meets the same lock.
     QProcess holder;
@@ -1825,13 +1833,7 @@ void TestDriverDatabase::killedInstanceByAnotherName()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.db"));
     const QString hard = dir.filePath(QStringLiteral("b.db"));
-    {
-        DriverDatabase db(file);
-        QVERIFY(db.open());
-        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
-        QVERIFY(db.save(r));
-    }
-    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()) == 0);
+    QVERIFY(savedUnderTwoNames(file, hard));
 
     QProcess first;
     startChild(first, QStringLiteral("saveAndHold"), file);
