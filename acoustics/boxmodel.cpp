@@ -606,15 +606,16 @@ double BoxModel::coneExcursion(double f, double P) const
 
 double BoxModel::portArea() const
 {
+    const PortSpec &p = mainPort;
     double area = 0;
-    if (portShape != 0) {
-        area = (portWidth_mm / 1000.0) * (portHeight_mm / 1000.0);
-        if (!positive(portWidth_mm) || !positive(portHeight_mm))
+    if (p.shape != 0) {
+        area = (p.width_mm / 1000.0) * (p.height_mm / 1000.0);
+        if (!positive(p.width_mm) || !positive(p.height_mm))
             return 0;
     } else {
-        if (!positive(portWidth_mm))
+        if (!positive(p.width_mm))
             return 0;
-        const double r = portWidth_mm / 1000.0 / 2.0;
+        const double r = p.width_mm / 1000.0 / 2.0;
         area = (r * pi) * r;
     }
     return finiteOrZero(area);
@@ -632,7 +633,7 @@ double BoxModel::portVelocity(double f, double P) const
     const double area = portArea();
     if (!(area > 0))
         return 0;
-    const double n = double(std::max(1, numPorts));
+    const double n = double(std::max(1, mainPort.count));
     const double portFlow = std::abs(ventedVolumeVelocities(*this, f).port);
     return finiteOrZero(sqrt2 * portFlow * amplifierVoltage(*this, P) / (n * area));
 }
@@ -847,12 +848,12 @@ BoxModel computeModelResults(const BoxModel &m, double speedOfSound)
 bool sameField(const BoxModelField &f, const BoxModel &a, const BoxModel &b)
 {
     if (f.text)
-        return a.*f.text == b.*f.text;
+        return f.text.of(a) == f.text.of(b);
     if (f.flag)
-        return a.*f.flag == b.*f.flag;
+        return f.flag.of(a) == f.flag.of(b);
     if (f.integer)
-        return a.*f.integer == b.*f.integer;
+        return f.integer.of(a) == f.integer.of(b);
     if (f.number)
-        return a.*f.number == b.*f.number;
-    return a.*f.colour == b.*f.colour && (a.*f.colour).alpha() == (b.*f.colour).alpha();
+        return f.number.of(a) == f.number.of(b);
+    return f.colour.of(a) == f.colour.of(b) && f.colour.of(a).alpha() == f.colour.of(b).alpha();
 }

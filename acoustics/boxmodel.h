@@ -101,6 +101,20 @@ inline constexpr std::array<const char *, encTypeCount> encTypeFileKeys()
     return keys;
 }
 
+// One port of a model, as the model holds each of its two ports: N ports alike, each of this
+// cross-section and reaching this far into the box.
+struct PortSpec {
+    int shape = 0;                // 0 round, any other value rectangular
+    double width_mm = 75;         // the inner diameter of a round port
+    double height_mm = 50;        // rectangular
+    int walls = 0;                // rectangular: enclosure walls adjoining the inner end, 0..3
+    int count = 1;                // number of ports
+    double wallThick_mm = 3;      // round: tube wall
+    double insertDepth_mm = 0;    // round: how far the tube reaches into the box
+    double extraSurfArea_cm2 = 0; // inner surface of bracing added to the port's
+    int flare = 0;                // 0 straight, 1 one end flared, 2 both ends
+};
+
 // One enclosure model: one driver (or an array of identical drivers) in one enclosure,
 // with its ports, wiring, plot colour and the results the enclosure page caches for it.
 // Every field has its row in boxModelFields below (a field without one does not compile).
@@ -136,27 +150,8 @@ struct BoxModel {
     double fbFront = 60;       // Hz
     double QLFront = 7;
 
-    // second (front) port
-    int portFrontShape = 0; // 0 round, 1 rectangular
-    double portFrontWidth_mm = 75;
-    double portFrontHeight_mm = 50;
-    int portFrontWalls = 0;
-    int numPortsFront = 1;
-    double portFrontWallThick_mm = 3;
-    double portFrontInsertDepth_mm = 0;
-    double portFrontExtraSurfArea_cm2 = 0;
-    int portFrontFlare = 0;
-
-    // main port
-    int portShape = 0; // 0 round, any other value rectangular
-    double portWidth_mm = 75;
-    double portHeight_mm = 50;
-    int portWalls = 0;
-    int numPorts = 1;
-    double portWallThick_mm = 3;
-    double portInsertDepth_mm = 0;
-    double portExtraSurfArea_cm2 = 0;
-    int portFlare = 0;
+    PortSpec frontPort; // the second (front) port of a 6th-order bandpass
+    PortSpec mainPort;  // the port of the box's chamber (encTypeLayouts name which)
 
     int numDrivers = 1;
     int wiringMode = 0; // 0 series, 1 parallel, 2 separate amplifier channels
@@ -241,53 +236,87 @@ struct BoxModel {
 
 // ---- The fields of a model, once ---------------------------------------------------------
 
+// A member of type T of a model: one of BoxModel's own, or one of a port's (the port, then its
+// member), so that a table addresses both ports' fields through the one PortSpec.
+template <class T>
+struct ModelMember {
+    T BoxModel::*own = nullptr;
+    PortSpec BoxModel::*port = nullptr;
+    T PortSpec::*inPort = nullptr;
+
+    constexpr ModelMember() = default;
+    constexpr ModelMember(std::nullptr_t) {}
+    constexpr ModelMember(T BoxModel::*member) : own(member) {}
+    constexpr ModelMember(PortSpec BoxModel::*portMember, T PortSpec::*member) : port(portMember), inPort(member) {}
+
+    constexpr explicit operator bool() const { return own || (port && inPort); }
+    T &of(BoxModel &m) const { return own ? m.*own : m.*port.*inPort; }
+    const T &of(const BoxModel &m) const { return own ? m.*own : m.*port.*inPort; }
+    constexpr bool operator==(const ModelMember &o) const
+    {
+        return own == o.own && port == o.port && inPort == o.inPort;
+    }
+    constexpr bool operator!=(const ModelMember &o) const { return !(*this == o); }
+};
+
+// A member of the main port, and of the second (front) port.
+template <class T>
+constexpr ModelMember<T> mainPortMember(T PortSpec::*member)
+{
+    return {&BoxModel::mainPort, member};
+}
+template <class T>
+constexpr ModelMember<T> frontPortMember(T PortSpec::*member)
+{
+    return {&BoxModel::frontPort, member};
+}
+
 // How a model file holds a field: not at all (results the page computes, the driver's
 // excursion limits), as its value under its name, the type as its file text ("encType"), or
 // the port walls, which older files gave as a flag.
 enum class ModelFileForm { NotStored, Value, TypeText, Walls };
 
 // One field of BoxModel: its name (the member's, and the model file's key), how files hold it
-// and its member, of which one pointer is set; an integer read from a file is clamped into
-// low … high.
+// and its member, of which one is set; an integer read from a file is clamped into low … high.
 struct BoxModelField {
     const char *name;
     ModelFileForm file;
-    QString BoxModel::*text;
-    bool BoxModel::*flag;
-    int BoxModel::*integer;
-    double BoxModel::*number;
-    QColor BoxModel::*colour;
+    ModelMember<QString> text;
+    ModelMember<bool> flag;
+    ModelMember<int> integer;
+    ModelMember<double> number;
+    ModelMember<QColor> colour;
     int low;
     int high;
 };
 
 namespace boxModelFieldRows {
-using M = BoxModel;
 using F = ModelFileForm;
-constexpr BoxModelField text(const char *name, QString M::*m)
+constexpr BoxModelField text(const char *name, ModelMember<QString> m, F file = F::Value)
 {
-    return {name, F::Value, m, nullptr, nullptr, nullptr, nullptr, 0, 0};
+    return {name, file, m, nullptr, nullptr, nullptr, nullptr, 0, 0};
 }
-constexpr BoxModelField flag(const char *name, bool M::*m)
+constexpr BoxModelField flag(const char *name, ModelMember<bool> m)
 {
     return {name, F::Value, nullptr, m, nullptr, nullptr, nullptr, 0, 0};
 }
-constexpr BoxModelField integer(const char *name, int M::*m, int low = INT_MIN, int high = INT_MAX, F file = F::Value)
+constexpr BoxModelField integer(const char *name, ModelMember<int> m, int low = INT_MIN, int high = INT_MAX,
+                                F file = F::Value)
 {
     return {name, file, nullptr, nullptr, m, nullptr, nullptr, low, high};
 }
-constexpr BoxModelField number(const char *name, double M::*m, F file = F::Value)
+constexpr BoxModelField number(const char *name, ModelMember<double> m, F file = F::Value)
 {
     return {name, file, nullptr, nullptr, nullptr, m, nullptr, 0, 0};
 }
-constexpr BoxModelField colour(const char *name, QColor M::*m)
+constexpr BoxModelField colour(const char *name, ModelMember<QColor> m)
 {
     return {name, F::Value, nullptr, nullptr, nullptr, nullptr, m, 0, 0};
 }
 } // namespace boxModelFieldRows
 
-// In BoxModel's order. Two models whose fields all compare equal draw the same curves; the model
-// files hold the stored ones.
+// In BoxModel's order, a port's members in PortSpec's. Two models whose fields all compare equal
+// draw the same curves; the model files hold the stored ones.
 inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::text("name", &BoxModel::name),
     boxModelFieldRows::flag("autoName", &BoxModel::autoName),
@@ -311,25 +340,25 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::number("volumeFront_L", &BoxModel::volumeFront_L),
     boxModelFieldRows::number("fbFront", &BoxModel::fbFront),
     boxModelFieldRows::number("QLFront", &BoxModel::QLFront),
-    boxModelFieldRows::integer("portFrontShape", &BoxModel::portFrontShape, 0, 1),
-    boxModelFieldRows::number("portFrontWidth_mm", &BoxModel::portFrontWidth_mm),
-    boxModelFieldRows::number("portFrontHeight_mm", &BoxModel::portFrontHeight_mm),
-    boxModelFieldRows::integer("portFrontWalls", &BoxModel::portFrontWalls, 0, 3),
-    boxModelFieldRows::integer("numPortsFront", &BoxModel::numPortsFront, 1),
-    boxModelFieldRows::number("portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm),
-    boxModelFieldRows::number("portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm),
-    boxModelFieldRows::number("portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2),
-    boxModelFieldRows::integer("portFrontFlare", &BoxModel::portFrontFlare, 0, 2),
     // A shape outside 0..1 would select no entry of the shape box.
-    boxModelFieldRows::integer("portShape", &BoxModel::portShape, 0, 1),
-    boxModelFieldRows::number("portWidth_mm", &BoxModel::portWidth_mm),
-    boxModelFieldRows::number("portHeight_mm", &BoxModel::portHeight_mm),
-    boxModelFieldRows::integer("portWalls", &BoxModel::portWalls, 0, 3, ModelFileForm::Walls),
-    boxModelFieldRows::integer("numPorts", &BoxModel::numPorts, 1),
-    boxModelFieldRows::number("portWallThick_mm", &BoxModel::portWallThick_mm),
-    boxModelFieldRows::number("portInsertDepth_mm", &BoxModel::portInsertDepth_mm),
-    boxModelFieldRows::number("portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2),
-    boxModelFieldRows::integer("portFlare", &BoxModel::portFlare, 0, 2),
+    boxModelFieldRows::integer("portFrontShape", frontPortMember(&PortSpec::shape), 0, 1),
+    boxModelFieldRows::number("portFrontWidth_mm", frontPortMember(&PortSpec::width_mm)),
+    boxModelFieldRows::number("portFrontHeight_mm", frontPortMember(&PortSpec::height_mm)),
+    boxModelFieldRows::integer("portFrontWalls", frontPortMember(&PortSpec::walls), 0, 3),
+    boxModelFieldRows::integer("numPortsFront", frontPortMember(&PortSpec::count), 1),
+    boxModelFieldRows::number("portFrontWallThick_mm", frontPortMember(&PortSpec::wallThick_mm)),
+    boxModelFieldRows::number("portFrontInsertDepth_mm", frontPortMember(&PortSpec::insertDepth_mm)),
+    boxModelFieldRows::number("portFrontExtraSurfArea_cm2", frontPortMember(&PortSpec::extraSurfArea_cm2)),
+    boxModelFieldRows::integer("portFrontFlare", frontPortMember(&PortSpec::flare), 0, 2),
+    boxModelFieldRows::integer("portShape", mainPortMember(&PortSpec::shape), 0, 1),
+    boxModelFieldRows::number("portWidth_mm", mainPortMember(&PortSpec::width_mm)),
+    boxModelFieldRows::number("portHeight_mm", mainPortMember(&PortSpec::height_mm)),
+    boxModelFieldRows::integer("portWalls", mainPortMember(&PortSpec::walls), 0, 3, ModelFileForm::Walls),
+    boxModelFieldRows::integer("numPorts", mainPortMember(&PortSpec::count), 1),
+    boxModelFieldRows::number("portWallThick_mm", mainPortMember(&PortSpec::wallThick_mm)),
+    boxModelFieldRows::number("portInsertDepth_mm", mainPortMember(&PortSpec::insertDepth_mm)),
+    boxModelFieldRows::number("portExtraSurfArea_cm2", mainPortMember(&PortSpec::extraSurfArea_cm2)),
+    boxModelFieldRows::integer("portFlare", mainPortMember(&PortSpec::flare), 0, 2),
     boxModelFieldRows::integer("numDrivers", &BoxModel::numDrivers, 1),
     boxModelFieldRows::integer("wiringMode", &BoxModel::wiringMode, 0, 2),
     boxModelFieldRows::flag("isDVC", &BoxModel::isDVC),
@@ -350,7 +379,7 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::number("bpPeak", &BoxModel::bpPeak, ModelFileForm::NotStored),
     boxModelFieldRows::colour("color", &BoxModel::color),
     boxModelFieldRows::flag("visible", &BoxModel::visible),
-    {"savedForm", ModelFileForm::NotStored, &BoxModel::savedForm, nullptr, nullptr, nullptr, nullptr, 0, 0},
+    boxModelFieldRows::text("savedForm", &BoxModel::savedForm, ModelFileForm::NotStored),
 };
 inline constexpr std::size_t boxModelFieldCount = std::size(boxModelFields);
 
@@ -367,7 +396,7 @@ template <class T, std::size_t... I>
 struct TakesInitialisers<T, std::index_sequence<I...>, std::void_t<decltype(T{(void(I), AnyMember{})...})>>
     : std::true_type {
 };
-// The number of members of the aggregate T.
+// The number of members of the aggregate T (a port counts once).
 template <class T, std::size_t N = 0>
 constexpr std::size_t memberCount()
 {
@@ -377,18 +406,26 @@ constexpr std::size_t memberCount()
         return N;
 }
 
-template <class P>
-constexpr bool sameMember(P a, P b)
+template <class T>
+constexpr bool sameMember(const ModelMember<T> &a, const ModelMember<T> &b)
 {
-    return a && b && a == b;
+    return bool(a) && a == b;
 }
-// Each row sets one member pointer and no two rows name the same member.
+// The port a row addresses, or null for one of BoxModel's own members.
+constexpr PortSpec BoxModel::*portOf(const BoxModelField &f)
+{
+    return f.text.port      ? f.text.port
+           : f.flag.port    ? f.flag.port
+           : f.integer.port ? f.integer.port
+           : f.number.port  ? f.number.port
+                            : f.colour.port;
+}
+// Each row sets one member and no two rows name the same member.
 constexpr bool rowsAreDistinct()
 {
     for (std::size_t i = 0; i < boxModelFieldCount; ++i) {
         const BoxModelField &a = boxModelFields[i];
-        if (int(a.text != nullptr) + int(a.flag != nullptr) + int(a.integer != nullptr) + int(a.number != nullptr) +
-                int(a.colour != nullptr) !=
+        if (int(bool(a.text)) + int(bool(a.flag)) + int(bool(a.integer)) + int(bool(a.number)) + int(bool(a.colour)) !=
             1)
             return false;
         for (std::size_t j = i + 1; j < boxModelFieldCount; ++j) {
@@ -400,39 +437,38 @@ constexpr bool rowsAreDistinct()
     }
     return true;
 }
+// Every member has its row: each of BoxModel's own, and each member of every port the rows name;
+// the ports the rows name are the only other members of BoxModel.
+constexpr bool everyMemberHasItsRow()
+{
+    std::size_t own = 0;
+    std::size_t ports = 0;
+    for (std::size_t i = 0; i < boxModelFieldCount; ++i) {
+        PortSpec BoxModel::*port = portOf(boxModelFields[i]);
+        if (!port) {
+            ++own;
+            continue;
+        }
+        bool first = true;
+        std::size_t rows = 0;
+        for (std::size_t j = 0; j < boxModelFieldCount; ++j) {
+            if (portOf(boxModelFields[j]) == port) {
+                first = first && j >= i;
+                ++rows;
+            }
+        }
+        if (first) {
+            ++ports;
+            if (rows != memberCount<PortSpec>())
+                return false;
+        }
+    }
+    return own + ports == memberCount<BoxModel>();
+}
 } // namespace boxModelFieldCheck
-static_assert(boxModelFieldCheck::memberCount<BoxModel>() == boxModelFieldCount,
-              "every BoxModel field has its row in boxModelFields");
+static_assert(boxModelFieldCheck::everyMemberHasItsRow(),
+              "every BoxModel field, and every member of each of its ports, has its row in boxModelFields");
 static_assert(boxModelFieldCheck::rowsAreDistinct(), "each row of boxModelFields names one member of its own");
-
-// The members of one port of the model: the main port and the second (front) port of a
-// 6th-order bandpass are each described once by these, and every routine of a port takes one.
-struct PortMembers {
-    int BoxModel::*shape; // 0 round, any other value rectangular
-    double BoxModel::*width_mm;
-    double BoxModel::*height_mm;
-    int BoxModel::*walls;
-    int BoxModel::*count;
-    double BoxModel::*wallThick_mm;
-    double BoxModel::*insertDepth_mm;
-    double BoxModel::*extraSurfArea_cm2;
-    int BoxModel::*flare;
-    bool tubeWallCounts; // the tube wall enters the volume the port takes from its chamber
-};
-inline constexpr PortMembers mainPortMembers = {
-    &BoxModel::portShape,          &BoxModel::portWidth_mm,
-    &BoxModel::portHeight_mm,      &BoxModel::portWalls,
-    &BoxModel::numPorts,           &BoxModel::portWallThick_mm,
-    &BoxModel::portInsertDepth_mm, &BoxModel::portExtraSurfArea_cm2,
-    &BoxModel::portFlare,          true,
-};
-inline constexpr PortMembers frontPortMembers = {
-    &BoxModel::portFrontShape,          &BoxModel::portFrontWidth_mm,
-    &BoxModel::portFrontHeight_mm,      &BoxModel::portFrontWalls,
-    &BoxModel::numPortsFront,           &BoxModel::portFrontWallThick_mm,
-    &BoxModel::portFrontInsertDepth_mm, &BoxModel::portFrontExtraSurfArea_cm2,
-    &BoxModel::portFrontFlare,          false,
-};
 
 // Whether a and b hold the same value of field f (a NaN differs from itself; a colour compares
 // its alpha as well).

@@ -124,27 +124,27 @@ PortChamber secondPortChamber(const BoxModel &m)
     return m.isBandpass6() ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
 }
 
-PortSize portSize(const BoxModel &m, const PortMembers &members, double diameter_mm, double width_mm, double height_mm)
+PortSize portSize(const PortSpec &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm)
 {
     PortSize p;
-    p.rectangular = m.*members.shape != 0;
+    p.rectangular = port.shape != 0;
     p.diameter_mm = diameter_mm;
     p.width_mm = width_mm;
     p.height_mm = height_mm;
-    p.count = portCount(m.*members.count);
-    p.walls = std::clamp(m.*members.walls, 0, 3);
-    p.insertDepth_mm = m.*members.insertDepth_mm;
-    p.wallThick_mm = members.tubeWallCounts ? m.*members.wallThick_mm : 0;
-    p.extraSurface_cm2 = m.*members.extraSurfArea_cm2;
+    p.count = portCount(port.count);
+    p.walls = std::clamp(port.walls, 0, 3);
+    p.insertDepth_mm = port.insertDepth_mm;
+    p.wallThick_mm = tubeWallCounts ? port.wallThick_mm : 0;
+    p.extraSurface_cm2 = port.extraSurfArea_cm2;
     return p;
 }
 
 PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
 {
-    return portSize(m, mainPortMembers, diameter_mm, width_mm, height_mm);
+    return portSize(m.mainPort, true, diameter_mm, width_mm, height_mm);
 }
 
 PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm)
 {
-    return portSize(m, frontPortMembers, diameter_mm, width_mm, height_mm);
+    return portSize(m.frontPort, false, diameter_mm, width_mm, height_mm);
 }

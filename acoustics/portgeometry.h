@@ -83,10 +83,10 @@ PortChamber mainPortChamber(const BoxModel &m);
 // The chamber of the second port: the front chamber of a 6th-order bandpass only.
 PortChamber secondPortChamber(const BoxModel &m);
 
-// The port of m that members name, with its sizes from the page's boxes (mm): the diameter for
-// a round port (shape 0), width and height for a rectangular one; the tube wall counts in the
-// in-box volume only where members say so.
-PortSize portSize(const BoxModel &m, const PortMembers &members, double diameter_mm, double width_mm, double height_mm);
+// The size of port, with its sizes from the page's boxes (mm): the diameter for a round port
+// (shape 0), width and height for a rectangular one; the tube wall counts in the in-box volume
+// only where tubeWallCounts says so.
+PortSize portSize(const PortSpec &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm);
 // portSize of the main port, and of the second port (whose tube wall does not count).
 PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);
 PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);

@@ -132,8 +132,8 @@ bool isBoundDriver(const BoxModel &m, const DriverRecord &driver)
     BoxModel fromDriver = m;
     applyDriverToModel(fromDriver, driver);
     for (ParamBox box : driverParamBoxes()) {
-        double BoxModel::*member = paramRow(box).real;
-        if (shownBoxValue(box, m.*member) != shownBoxValue(box, fromDriver.*member))
+        const ModelMember<double> &member = paramRow(box).real;
+        if (shownBoxValue(box, member.of(m)) != shownBoxValue(box, member.of(fromDriver)))
             return false;
     }
     return true;

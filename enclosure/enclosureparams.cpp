@@ -455,8 +455,8 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
-    const PortMembers *members = nullptr; // the port's members in the model
-    const char *namePrefix = "";          // of the names of the port's controls
+    PortSpec BoxModel::*spec = nullptr; // the port in the model
+    const char *namePrefix = "";        // of the names of the port's controls
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;
@@ -474,8 +474,8 @@ struct EnclosureWidget::PortDescription {
     ParamBox bracing = ParamBox::Count;
     bool fullReadouts = false; // air volume, length per port and second harmonic
 
-    PortDescription(PortControls W::*port, const PortMembers &model, const char *prefix)
-        : controls(port), members(&model), namePrefix(prefix)
+    PortDescription(PortControls W::*port, PortSpec BoxModel::*model, const char *prefix)
+        : controls(port), spec(model), namePrefix(prefix)
     {
     }
     PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
@@ -560,7 +560,7 @@ using EW = EnclosureWidget;
 const EW::PortDescription &EW::PortDescription::forMainPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::mainPort, mainPortMembers, "port")
+        EW::PortDescription(&EW::mainPort, &BoxModel::mainPort, "port")
             .tuning(ParamBox::PortFb, &EW::portFbSpin, noModelLayout.portFbCaption)
             .losses(ParamBox::PortQl, &EW::portQlSpin, noModelLayout.portQlCaption)
             .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
@@ -581,7 +581,7 @@ const EW::PortDescription &EW::PortDescription::forMainPort()
 const EW::PortDescription &EW::PortDescription::forSecondPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::secondPort, frontPortMembers, "frontPort")
+        EW::PortDescription(&EW::secondPort, &BoxModel::frontPort, "frontPort")
             .tuning(ParamBox::FrontPortFb, &EW::frontPortFbSpin, "Front fb:")
             .losses(ParamBox::FrontPortQl, &EW::frontPortQlSpin, "Front QL:")
             .portCount(ParamBox::NumFrontPorts, false)
@@ -597,7 +597,7 @@ const EW::PortDescription &EW::PortDescription::forSecondPort()
 QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 {
     PortControls &port = this->*description.controls;
-    port.members = description.members;
+    port.spec = description.spec;
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
     QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(description.fbCaption));

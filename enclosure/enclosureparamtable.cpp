@@ -60,14 +60,14 @@ struct Row {
     constexpr operator ParamRow() const { return r; }
 };
 
-constexpr Row decimal(B box, double M::*member, K kind, double minimum, double maximum, int decimals, double step,
-                      const char *suffix, double value)
+constexpr Row decimal(B box, ModelMember<double> member, K kind, double minimum, double maximum, int decimals,
+                      double step, const char *suffix, double value)
 {
     return Row{{box, member, nullptr, kind, minimum, maximum, step, suffix, decimals, value, -1, TC::Always, SG::None,
                 SG::None, PortShows::Own, value, false}};
 }
 
-constexpr Row whole(B box, int M::*member, K kind, int minimum, int maximum, int value)
+constexpr Row whole(B box, ModelMember<int> member, K kind, int minimum, int maximum, int value)
 {
     return Row{{box, nullptr, member, kind, double(minimum), double(maximum), 1, "", -1, double(value), -1, TC::Always,
                 SG::None, SG::None, PortShows::Own, double(value), false}};
@@ -103,44 +103,50 @@ constexpr ParamRow paramRows[] = {
     decimal(B::FrontFb, &M::fbFront, K::Wheel, 1, 1000, 1, 0.5, " Hz", 60).keptOnClear(),
     decimal(B::FrontQl, &M::QLFront, K::Wheel, 1, 30, 2, 0.5, "", 7).keptOnClear(),
     // Any shape but round is rectangular.
-    whole(B::PortShape, &M::portShape, K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
-    whole(B::PortFlare, &M::portFlare, K::Choice, 0, 2, 0),
-    whole(B::PortWalls, &M::portWalls, K::Choice, 0, 3, 0),
-    whole(B::NumPorts, &M::numPorts, K::WheelCount, 1, 8, 1),
+    whole(B::PortShape, mainPortMember(&PortSpec::shape), K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
+    whole(B::PortFlare, mainPortMember(&PortSpec::flare), K::Choice, 0, 2, 0),
+    whole(B::PortWalls, mainPortMember(&PortSpec::walls), K::Choice, 0, 3, 0),
+    whole(B::NumPorts, mainPortMember(&PortSpec::count), K::WheelCount, 1, 8, 1),
     whole(B::NumDrivers, &M::numDrivers, K::NoScrollCount, 1, 16, 1),
     // An unknown wiring is series.
     whole(B::Wiring, &M::wiringMode, K::Group, 0, 2, 0).outsideLoads(0),
-    decimal(B::PortDiameter, &M::portWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+    decimal(B::PortDiameter, mainPortMember(&PortSpec::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
         .gates(SG::MainRound, SG::MainRound)
         .keptOnClear(),
-    decimal(B::PortWidth, &M::portWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+    decimal(B::PortWidth, mainPortMember(&PortSpec::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
         .gates(SG::MainRect, SG::MainRect)
         .keptOnClear(),
-    decimal(B::PortHeight, &M::portHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
-    decimal(B::PortWallThick, &M::portWallThick_mm, K::Wheel, 0.5, 50, 1, 1, " mm", 3),
-    decimal(B::PortInsertDepth, &M::portInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0),
-    decimal(B::PortBracingArea, &M::portExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
+    decimal(B::PortHeight, mainPortMember(&PortSpec::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
+    decimal(B::PortWallThick, mainPortMember(&PortSpec::wallThick_mm), K::Wheel, 0.5, 50, 1, 1, " mm", 3),
+    decimal(B::PortInsertDepth, mainPortMember(&PortSpec::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0),
+    decimal(B::PortBracingArea, mainPortMember(&PortSpec::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
     decimal(B::AddedMass, &M::addedMass_g, K::NoScroll, 0, 999, 2, 0.5, " g", 0),
     // The second port reaches the model only for a 6th-order bandpass.
-    whole(B::FrontPortShape, &M::portFrontShape, K::Choice, 0, 1, 0).outsideLoads(1).when(TC::Bandpass6).keptOnClear(),
-    whole(B::FrontPortWalls, &M::portFrontWalls, K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
-    whole(B::NumFrontPorts, &M::numPortsFront, K::WheelCount, 1, 8, 1).when(TC::Bandpass6).keptOnClear(),
+    whole(B::FrontPortShape, frontPortMember(&PortSpec::shape), K::Choice, 0, 1, 0)
+        .outsideLoads(1)
+        .when(TC::Bandpass6)
+        .keptOnClear(),
+    whole(B::FrontPortWalls, frontPortMember(&PortSpec::walls), K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
+    whole(B::NumFrontPorts, frontPortMember(&PortSpec::count), K::WheelCount, 1, 8, 1)
+        .when(TC::Bandpass6)
+        .keptOnClear(),
     // The second port's diameter box takes the width whatever the shape.
-    decimal(B::FrontPortDiameter, &M::portFrontWidth_mm, K::Wheel, 10, 400, 0, 5, " mm", 75)
+    decimal(B::FrontPortDiameter, frontPortMember(&PortSpec::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
         .when(TC::Bandpass6)
         .gates(SG::FrontRound, SG::None)
         .keptOnClear(),
-    decimal(B::FrontPortWidth, &M::portFrontWidth_mm, K::Wheel, 10, 1000, 0, 1, " mm", 100)
+    decimal(B::FrontPortWidth, frontPortMember(&PortSpec::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
         .when(TC::Bandpass6)
         .gates(SG::FrontRect, SG::FrontRect)
         .keptOnClear(),
-    decimal(B::FrontPortHeight, &M::portFrontHeight_mm, K::Wheel, 10, 1000, 0, 1, " mm", 50)
+    decimal(B::FrontPortHeight, frontPortMember(&PortSpec::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50)
         .when(TC::Bandpass6)
         .keptOnClear(),
-    decimal(B::FrontPortInsertDepth, &M::portFrontInsertDepth_mm, K::NoScroll, 0, 1000, 0, 5, " mm", 0)
+    decimal(B::FrontPortInsertDepth, frontPortMember(&PortSpec::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0)
         .when(TC::Bandpass6)
         .keptOnClear(),
-    decimal(B::FrontPortBracingArea, &M::portFrontExtraSurfArea_cm2, K::NoScroll, 0, 10000, 1, 10, " cm²", 0)
+    decimal(B::FrontPortBracingArea, frontPortMember(&PortSpec::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10,
+            " cm²", 0)
         .when(TC::Bandpass6)
         .keptOnClear(),
     // Mirrors: loaded and cleared, never read (their handlers pass changes on).
@@ -181,13 +187,13 @@ bool shapeAllows(ShapeGate gate, const BoxModel &m)
     case SG::None:
         return true;
     case SG::MainRound:
-        return m.portShape == 0;
+        return m.mainPort.shape == 0;
     case SG::MainRect:
-        return m.portShape != 0;
+        return m.mainPort.shape != 0;
     case SG::FrontRound:
-        return m.portFrontShape == 0;
+        return m.frontPort.shape == 0;
     case SG::FrontRect:
-        return m.portFrontShape != 0;
+        return m.frontPort.shape != 0;
     }
     return false;
 }
@@ -215,7 +221,7 @@ const QList<ParamBox> &driverParamBoxes()
     static const QList<ParamBox> boxes = [] {
         QList<ParamBox> list;
         for (const ParamRow &row : paramTable()) {
-            if (row.real && isDriverValue(row.real))
+            if (isDriverValue(row.real.own))
                 list.append(row.box);
         }
         return list;
@@ -235,9 +241,9 @@ void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
             continue;
         const double v = read(row.box);
         if (row.real)
-            m.*row.real = v;
+            row.real.of(m) = v;
         else
-            m.*row.whole = int(std::lround(v));
+            row.whole.of(m) = int(std::lround(v));
     }
 }
 
@@ -248,14 +254,14 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
             continue;
         if (row.real) {
             const EncTypeLayout &layout = encTypeLayout(m.encType);
-            const double BoxModel::*member = row.portShows == PortShows::Tuning ? layout.portTuning
-                                             : row.portShows == PortShows::Loss ? layout.portLoss
-                                                                                : row.real;
-            const double v = m.*member;
+            const ModelMember<double> member = row.portShows == PortShows::Tuning ? layout.portTuning
+                                               : row.portShows == PortShows::Loss ? layout.portLoss
+                                                                                  : row.real;
+            const double v = member.of(m);
             // A value that is not a number is shown like 0: the box's lowest value.
             write(row, std::isfinite(v) ? v : 0.0);
         } else {
-            write(row, shownWhole(row, m.*row.whole));
+            write(row, shownWhole(row, row.whole.of(m)));
         }
     }
 }
@@ -266,10 +272,10 @@ void bringIntoBoxRanges(BoxModel &m)
         if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
             continue;
         if (!row.real) {
-            m.*row.whole = shownWhole(row, m.*row.whole);
+            row.whole.of(m) = shownWhole(row, row.whole.of(m));
             continue;
         }
-        double &v = m.*row.real;
+        double &v = row.real.of(m);
         if (!std::isfinite(v))
             v = row.value;
         const bool notGiven = row.value < row.minimum && v == 0;
@@ -281,7 +287,7 @@ void bringIntoBoxRanges(BoxModel &m)
 bool paramGiven(ParamBox box, double value)
 {
     const ParamRow &row = paramRow(box);
-    if (row.real && isDriverValue(row.real))
+    if (isDriverValue(row.real.own))
         return driverValueGiven(value, row.minimum);
     return std::isfinite(value);
 }

@@ -72,8 +72,8 @@ enum class BoxKind { NoScroll, Wheel, NoScrollCount, WheelCount, Choice, Group }
 
 struct ParamRow {
     ParamBox box;
-    double BoxModel::*real; // the member of a decimal box, or null
-    int BoxModel::*whole;   // the member of an integer box, choice or button group, or null
+    ModelMember<double> real; // the member of a decimal box, or none
+    ModelMember<int> whole;   // the member of an integer box, choice or button group, or none
     BoxKind kind;
     double minimum, maximum; // the box's range; a choice's or group's first and last value
     double step;             // single step of a spin box

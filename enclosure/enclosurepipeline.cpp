@@ -99,15 +99,15 @@ void EnclosureWidget::onParamChanged()
         return;
     BoxModel &model = *current;
     const std::pair<const PortControls *, double> depths[] = {
-        {&mainPort, model.*mainPort.members->insertDepth_mm},
-        {&secondPort, model.*secondPort.members->insertDepth_mm},
+        {&mainPort, (model.*mainPort.spec).insertDepth_mm},
+        {&secondPort, (model.*secondPort.spec).insertDepth_mm},
     };
     copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
     // A depth box that still shows what the page gave it (the depth within the insertion
     // limit) was not edited: the model keeps the user's depth.
     for (const auto &[port, depth] : depths) {
         if (port->depth && port->depth->value() == port->depthShown_mm)
-            model.*port->members->insertDepth_mm = depth;
+            (model.*port->spec).insertDepth_mm = depth;
     }
     showAddedMassHint(model);
     refresh(Changed::CurrentValues);
@@ -223,11 +223,8 @@ void EnclosureWidget::loadModelToUi(int index)
         if (!row.guardOnly && row.box != ParamBox::AddedMass)
             writeParam(row.box, v, true);
     });
-    setShown(secondPort.roundGroup, m.portFrontShape == 0);
-    setShown(secondPort.rectGroup, m.portFrontShape == 1);
-    setShown(mainPort.roundGroup, m.portShape == 0);
-    setShown(mainPort.rectGroup, m.portShape == 1);
-    setShown(mainPort.inBoxVolume, m.portShape == 0);
+    for (PortControls *port : {&secondPort, &mainPort})
+        showPortShape(*port, (m.*port->spec).shape);
 
     applyTypeTabs(layout);
     applyResultRows(layout);

@@ -115,42 +115,47 @@ void EnclosureWidget::updatePortGeometry()
     BoxModel &m = *current;
 
     if (mainPort.flareDiagram) {
-        if (m.portFlare == 0) {
+        if (m.mainPort.flare == 0) {
             mainPort.flareDiagram->hide();
         } else {
-            mainPort.flareDiagram->setText(flareSketch(m.portFlare));
+            mainPort.flareDiagram->setText(flareSketch(m.mainPort.flare));
             mainPort.flareDiagram->show();
         }
     }
 
     const double c = enclosureSpeedOfSound;
     const PortSize main =
-        portSize(m, mainPortMembers, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
+        mainPortSize(m, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
     const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
     showPortReadouts(mainPort, mainReadouts);
     keepHarmonic(m, mainReadouts);
 
-    const PortSize second = portSize(m, frontPortMembers, boxValue(secondPort.diameter), boxValue(secondPort.width),
-                                     boxValue(secondPort.height));
+    const PortSize second =
+        secondPortSize(m, boxValue(secondPort.diameter), boxValue(secondPort.width), boxValue(secondPort.height));
     showPortReadouts(secondPort, secondPortReadouts(m, second, c));
 }
 
 void EnclosureWidget::computePortHarmonic(BoxModel &m)
 {
-    const PortSize size = mainPortSize(m, shownValue(ParamBox::PortDiameter, m.portWidth_mm),
-                                       shownValue(ParamBox::PortWidth, m.portWidth_mm),
-                                       shownValue(ParamBox::PortHeight, m.portHeight_mm));
+    const PortSize size = mainPortSize(m, shownValue(ParamBox::PortDiameter, m.mainPort.width_mm),
+                                       shownValue(ParamBox::PortWidth, m.mainPort.width_mm),
+                                       shownValue(ParamBox::PortHeight, m.mainPort.height_mm));
     keepHarmonic(m, mainPortReadouts(m, size, enclosureSpeedOfSound));
+}
+
+void EnclosureWidget::showPortShape(PortControls &port, int shape)
+{
+    setShown(port.roundGroup, shape == 0);
+    setShown(port.rectGroup, shape == 1);
+    setShown(port.inBoxVolume, shape == 0);
 }
 
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 {
-    setShown(port.roundGroup, index == 0);
-    setShown(port.rectGroup, index == 1);
     if (BoxModel *m = currentModel())
-        m->*port.members->shape = index;
+        (m->*port.spec).shape = index;
     updatePortGeometry();
-    setShown(port.inBoxVolume, index == 0);
+    showPortShape(port, index);
     // The new shape's size goes into the model, and the list, results and plots follow.
     onParamChanged();
 }

@@ -291,6 +291,8 @@ private:
     // A port's new shape: its round or rectangular controls, the model's shape and size, the
     // read-outs, the results and plots.
     void onPortShapeChanged(PortControls &port, int index);
+    // A port's round or rectangular controls, and its in-box volume (round only), for shape.
+    static void showPortShape(PortControls &port, int shape);
     // What a port shows without a model: dashes, the slider at 0, no flare sketch.
     static void clearPortReadouts(PortControls &port);
 
@@ -425,9 +427,9 @@ private:
 #define ORVANE_PORT_CONTROL_MEMBER(Type, member, name, everyPort) Type *member = nullptr;
         ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_MEMBER)
 #undef ORVANE_PORT_CONTROL_MEMBER
-        const PortMembers *members = nullptr; // the port's members in the model
-        double depthLimit_mm = 0;             // the insertion limit, not rounded to the box's decimals
-        double depthShown_mm = 0;             // the depth the box was last given by the page
+        PortSpec BoxModel::*spec = nullptr; // the port in the model
+        double depthLimit_mm = 0;           // the insertion limit, not rounded to the box's decimals
+        double depthShown_mm = 0;           // the depth the box was last given by the page
 
         // Calls f(control, name, everyPort) for each control, the pointer by reference.
         template <class F>

@@ -34,11 +34,11 @@ enum class Kind {
 struct ModelKey {
     const char *key = nullptr;
     Kind kind = Kind::Text;
-    QString BoxModel::*text = nullptr;
-    int BoxModel::*integer = nullptr;
-    double BoxModel::*number = nullptr;
-    bool BoxModel::*flag = nullptr;
-    QColor BoxModel::*colour = nullptr;
+    ModelMember<QString> text;
+    ModelMember<int> integer;
+    ModelMember<double> number;
+    ModelMember<bool> flag;
+    ModelMember<QColor> colour;
     int low = INT_MIN;
     int high = INT_MAX;
 };
@@ -385,19 +385,19 @@ QJsonObject modelToJson(const BoxModel &m)
         const QString name = key(k.key);
         switch (k.kind) {
         case Kind::Text:
-            o.insert(name, m.*k.text);
+            o.insert(name, k.text.of(m));
             break;
         case Kind::Integer:
-            o.insert(name, m.*k.integer);
+            o.insert(name, k.integer.of(m));
             break;
         case Kind::Number:
-            o.insert(name, m.*k.number);
+            o.insert(name, k.number.of(m));
             break;
         case Kind::Flag:
-            o.insert(name, m.*k.flag);
+            o.insert(name, k.flag.of(m));
             break;
         case Kind::EncType:
-            o.insert(name, encTypeFileText(m.*k.integer));
+            o.insert(name, encTypeFileText(k.integer.of(m)));
             break;
         case Kind::VentedFlag:
             o.insert(name, m.isVented() || m.isBandpass());
@@ -406,11 +406,11 @@ QJsonObject modelToJson(const BoxModel &m)
             o.insert(name, m.isInfiniteBaffle());
             break;
         case Kind::Walls:
-            o.insert(name, m.*k.integer);
+            o.insert(name, k.integer.of(m));
             break;
         case Kind::Colour:
             // A model without a colour is written without one, so a reader gives it a palette colour.
-            o.insert(name, (m.*k.colour).isValid() ? (m.*k.colour).name() : QString());
+            o.insert(name, k.colour.of(m).isValid() ? k.colour.of(m).name() : QString());
             break;
         }
     }
@@ -424,33 +424,33 @@ BoxModel modelFromJson(const QJsonObject &o, int index)
     for (const ModelKey &k : modelKeys) {
         switch (k.kind) {
         case Kind::Text:
-            m.*k.text = readString(o, k.key);
+            k.text.of(m) = readString(o, k.key);
             break;
         case Kind::Integer:
-            m.*k.integer = std::clamp(readInt(o, k.key, defaults.*k.integer), k.low, k.high);
+            k.integer.of(m) = std::clamp(readInt(o, k.key, k.integer.of(defaults)), k.low, k.high);
             break;
         case Kind::Number:
-            m.*k.number = readNumber(o, k.key, defaults.*k.number);
+            k.number.of(m) = readNumber(o, k.key, k.number.of(defaults));
             break;
         case Kind::Flag:
-            m.*k.flag = readBool(o, k.key, defaults.*k.flag);
+            k.flag.of(m) = readBool(o, k.key, k.flag.of(defaults));
             break;
         case Kind::EncType:
-            m.*k.integer = readEncType(o);
+            k.integer.of(m) = readEncType(o);
             break;
         case Kind::VentedFlag:
         case Kind::BaffleFlag:
             break; // read by the enclosure-type rule
         case Kind::Walls:
             if (o.contains(key(k.key)))
-                m.*k.integer = std::clamp(readInt(o, k.key, 0), k.low, k.high);
+                k.integer.of(m) = std::clamp(readInt(o, k.key, 0), k.low, k.high);
             else
-                m.*k.integer = readBool(o, "portSharedWall", false) ? 1 : 0;
+                k.integer.of(m) = readBool(o, "portSharedWall", false) ? 1 : 0;
             break;
         case Kind::Colour: {
             const QString text = readString(o, k.key);
             const QColor color = text.isEmpty() ? QColor() : QColor::fromString(text);
-            m.*k.colour = color.isValid() ? color : modelColor(index);
+            k.colour.of(m) = color.isValid() ? color : modelColor(index);
             break;
         }
         }

@@ -201,19 +201,22 @@ QList<ComparisonRow> enclosureComparisonRows()
         pageRow("Fc (Hz)", &ResultTexts::fc, closed),
         pageRow("Qtc", &ResultTexts::qtc, closed),
         {QStringLiteral("Port shape"),
-         [port](const BoxModel &m) { return port(m) ? portShapeName(m.portShape) : dashCell(); }},
+         [port](const BoxModel &m) { return port(m) ? portShapeName(m.mainPort.shape) : dashCell(); }},
         {QStringLiteral("Port size (mm)"),
          [port](const BoxModel &m) {
              if (!port(m))
                  return dashCell();
-             if (m.portShape != 0)
-                 return QStringLiteral("%1 x %2").arg(formatFixed(m.portWidth_mm, 1), formatFixed(m.portHeight_mm, 1));
-             return QStringLiteral("D %1").arg(formatFixed(m.portWidth_mm, 1));
+             const PortSpec &p = m.mainPort;
+             if (p.shape != 0)
+                 return QStringLiteral("%1 x %2").arg(formatFixed(p.width_mm, 1), formatFixed(p.height_mm, 1));
+             return QStringLiteral("D %1").arg(formatFixed(p.width_mm, 1));
          }},
         {QStringLiteral("Shared walls"),
-         [port](const BoxModel &m) { return port(m) && m.portShape != 0 ? QString::number(m.portWalls) : dashCell(); }},
+         [port](const BoxModel &m) {
+             return port(m) && m.mainPort.shape != 0 ? QString::number(m.mainPort.walls) : dashCell();
+         }},
         {QStringLiteral("# ports"),
-         [port](const BoxModel &m) { return port(m) ? QString::number(m.numPorts) : dashCell(); }},
+         [port](const BoxModel &m) { return port(m) ? QString::number(m.mainPort.count) : dashCell(); }},
         fixedRow("2nd harmonic (Hz)", &BoxModel::portHarmonic2, 1,
                  [port](const BoxModel &m) { return port(m) && m.portHarmonic2 > 0; }),
     };

@@ -640,9 +640,9 @@ void TestAcoustics::portArea()
     QFETCH(double, height);
     QFETCH(double, area);
     BoxModel m = ventedExample();
-    m.portShape = shape;
-    m.portWidth_mm = width;
-    m.portHeight_mm = height;
+    m.mainPort.shape = shape;
+    m.mainPort.width_mm = width;
+    m.mainPort.height_mm = height;
     QCOMPARE_REL(m.portArea(), area, 1e-9);
     QCOMPARE(m.canComputePortVelocity(), area > 0);
     if (area == 0)
@@ -653,11 +653,11 @@ void TestAcoustics::portVelocityPorts()
 {
     BoxModel m = ventedExample();
     const double one = m.portVelocity(30, 100);
-    m.numPorts = 2;
+    m.mainPort.count = 2;
     QCOMPARE_REL(m.portVelocity(30, 100), one / 2, 1e-12);
-    m.numPorts = 0;
+    m.mainPort.count = 0;
     QCOMPARE_REL(m.portVelocity(30, 100), one, 1e-12);
-    m.numPorts = -4;
+    m.mainPort.count = -4;
     QCOMPARE_REL(m.portVelocity(30, 100), one, 1e-12);
     // The type is tested by its callers, not by portVelocity itself.
     BoxModel sealed = ventedExample();
@@ -774,7 +774,7 @@ void TestAcoustics::badMember()
                            : member == "Qts"           ? &m.Qts
                            : member == "Qes"           ? &m.Qes
                            : member == "Vas_L"         ? &m.Vas_L
-                                                       : &m.portWidth_mm;
+                                                       : &m.mainPort.width_mm;
     *target = value;
 
     const double freqs[] = {1, 20, 30, 60, 200, 1000};

@@ -26,7 +26,7 @@ BoxModel singleDriver(int encType)
     m.volumeFront_L = 20;
     m.fbFront = encType == 4 ? 80 : 60;
     m.QLFront = 7;
-    m.numPorts = 1;
+    m.mainPort.count = 1;
     m.addedMass_g = 5; // folded in before the results, as the enclosure page does
     return m;
 }
@@ -38,7 +38,7 @@ BoxModel arrayOf(const BoxModel &one, int n, int wiring)
     m.wiringMode = wiring;
     m.volumeL = one.volumeL * n;
     m.volumeFront_L = one.volumeFront_L * n;
-    m.numPorts = one.numPorts * n;
+    m.mainPort.count = one.mainPort.count * n;
     return m;
 }
 

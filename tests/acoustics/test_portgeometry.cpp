@@ -184,18 +184,18 @@ void TestPortGeometry::chambers()
 void TestPortGeometry::sizeFromModel()
 {
     BoxModel m;
-    m.portShape = 1;
-    m.numPorts = 0;
-    m.portWalls = 5;
-    m.portInsertDepth_mm = 12;
-    m.portWallThick_mm = 4;
-    m.portExtraSurfArea_cm2 = 7;
-    m.portFrontShape = 0;
-    m.numPortsFront = 3;
-    m.portFrontWalls = -2;
-    m.portFrontInsertDepth_mm = 9;
-    m.portFrontWallThick_mm = 6;
-    m.portFrontExtraSurfArea_cm2 = 2;
+    m.mainPort.shape = 1;
+    m.mainPort.count = 0;
+    m.mainPort.walls = 5;
+    m.mainPort.insertDepth_mm = 12;
+    m.mainPort.wallThick_mm = 4;
+    m.mainPort.extraSurfArea_cm2 = 7;
+    m.frontPort.shape = 0;
+    m.frontPort.count = 3;
+    m.frontPort.walls = -2;
+    m.frontPort.insertDepth_mm = 9;
+    m.frontPort.wallThick_mm = 6;
+    m.frontPort.extraSurfArea_cm2 = 2;
 
     const PortSize main = mainPortSize(m, 75, 100, 50);
     QVERIFY(main.rectangular);
@@ -218,7 +218,7 @@ void TestPortGeometry::sizeFromModel()
     QCOMPARE(second.extraSurface_cm2, 2.0);
 
     // Any shape other than 0 is rectangular.
-    m.portShape = 7;
+    m.mainPort.shape = 7;
     QVERIFY(mainPortSize(m, 75, 100, 50).rectangular);
 }
 

@@ -554,7 +554,7 @@ void TestEnclosureLogic::tableCoversEveryBoxOnce()
     for (const ParamRow &row : paramTable()) {
         QVERIFY(!seen.contains(row.box));
         seen.append(row.box);
-        QVERIFY((row.real != nullptr) != (row.whole != nullptr));
+        QVERIFY(bool(row.real) != bool(row.whole));
         QCOMPARE(&paramRow(row.box), &row);
     }
     QCOMPARE(seen.size(), int(ParamBox::Count));
@@ -610,18 +610,18 @@ void TestEnclosureLogic::copyByType()
     QCOMPARE(m.QLFront, boxes(ParamBox::FrontQl));
     QCOMPARE(m.wiringMode, 2);
     QCOMPARE(m.numDrivers, 3);
-    QCOMPARE(m.portWidth_mm, boxes(ParamBox::PortDiameter));
+    QCOMPARE(m.mainPort.width_mm, boxes(ParamBox::PortDiameter));
     QCOMPARE(m.addedMass_g, boxes(ParamBox::AddedMass));
-    QCOMPARE(m.portFrontWidth_mm, secondPort ? boxes(ParamBox::FrontPortDiameter) : 75.0);
-    QCOMPARE(m.portFrontInsertDepth_mm, secondPort ? boxes(ParamBox::FrontPortInsertDepth) : 0.0);
-    QCOMPARE(m.numPortsFront, secondPort ? int(boxes(ParamBox::NumFrontPorts)) : 1);
+    QCOMPARE(m.frontPort.width_mm, secondPort ? boxes(ParamBox::FrontPortDiameter) : 75.0);
+    QCOMPARE(m.frontPort.insertDepth_mm, secondPort ? boxes(ParamBox::FrontPortInsertDepth) : 0.0);
+    QCOMPARE(m.frontPort.count, secondPort ? int(boxes(ParamBox::NumFrontPorts)) : 1);
     // Never from the boxes.
     QCOMPARE(m.encType, type);
     QCOMPARE(m.name, QStringLiteral("n"));
     QCOMPARE(m.driverId, 4);
     QCOMPARE(m.color, QColor(Qt::red));
     QCOMPARE(m.xmax_mm, 5.0);
-    QCOMPARE(m.portFrontWallThick_mm, 3.0);
+    QCOMPARE(m.frontPort.wallThick_mm, 3.0);
 }
 
 void TestEnclosureLogic::copyFollowsThePortShapes_data()
@@ -643,16 +643,16 @@ void TestEnclosureLogic::copyFollowsThePortShapes()
     QFETCH(ParamBox, frontBox);
     // The model had the other shapes: the copy takes the shape first, then the matching width.
     BoxModel m = ofType(4);
-    m.portShape = 1 - shape;
-    m.portFrontShape = 1 - frontShape;
+    m.mainPort.shape = 1 - shape;
+    m.frontPort.shape = 1 - frontShape;
     FakeBoxes boxes;
     boxes.values[ParamBox::PortShape] = shape;
     boxes.values[ParamBox::FrontPortShape] = frontShape;
     copyParamsToModel(m, boxes);
-    QCOMPARE(m.portShape, shape);
-    QCOMPARE(m.portFrontShape, frontShape);
-    QCOMPARE(m.portWidth_mm, boxes(mainBox));
-    QCOMPARE(m.portFrontWidth_mm, boxes(frontBox));
+    QCOMPARE(m.mainPort.shape, shape);
+    QCOMPARE(m.frontPort.shape, frontShape);
+    QCOMPARE(m.mainPort.width_mm, boxes(mainBox));
+    QCOMPARE(m.frontPort.width_mm, boxes(frontBox));
 }
 
 void TestEnclosureLogic::loadByType_data()
@@ -714,7 +714,7 @@ void TestEnclosureLogic::loadBringsValuesIntoRange()
     QFETCH(int, stored);
     QFETCH(double, shown);
     BoxModel m;
-    m.*paramRow(box).whole = stored;
+    paramRow(box).whole.of(m) = stored;
     double got = -99;
     forEachLoadedParam(m, [&](const ParamRow &row, double v) {
         if (row.box == box)
@@ -726,12 +726,12 @@ void TestEnclosureLogic::loadBringsValuesIntoRange()
 void TestEnclosureLogic::loadFollowsThePortShapes()
 {
     BoxModel m;
-    m.portWidth_mm = 120;
-    m.portFrontWidth_mm = 90;
+    m.mainPort.width_mm = 120;
+    m.frontPort.width_mm = 90;
     m.fs = std::nan("");
     for (int shape = 0; shape < 2; ++shape) {
-        m.portShape = shape;
-        m.portFrontShape = shape;
+        m.mainPort.shape = shape;
+        m.frontPort.shape = shape;
         QMap<ParamBox, double> loaded;
         forEachLoadedParam(m, [&](const ParamRow &row, double v) { loaded.insert(row.box, v); });
         QCOMPARE(loaded.contains(ParamBox::PortDiameter), shape == 0);
@@ -773,34 +773,34 @@ void TestEnclosureLogic::loadThenCopyKeepsTheModel()
     m.volumeFront_L = 21;
     m.fbFront = 71;
     m.QLFront = 5;
-    m.portShape = 1;
-    m.portWidth_mm = 140;
-    m.portHeight_mm = 45;
-    m.portWalls = 2;
-    m.numPorts = 2;
-    m.portFlare = 1;
+    m.mainPort.shape = 1;
+    m.mainPort.width_mm = 140;
+    m.mainPort.height_mm = 45;
+    m.mainPort.walls = 2;
+    m.mainPort.count = 2;
+    m.mainPort.flare = 1;
     m.numDrivers = 2;
     m.wiringMode = 1;
-    m.portWallThick_mm = 4;
-    m.portInsertDepth_mm = 20;
-    m.portExtraSurfArea_cm2 = 30;
+    m.mainPort.wallThick_mm = 4;
+    m.mainPort.insertDepth_mm = 20;
+    m.mainPort.extraSurfArea_cm2 = 30;
     m.addedMass_g = 2;
-    m.portFrontShape = 1;
-    m.portFrontWidth_mm = 80;
-    m.portFrontHeight_mm = 40;
-    m.portFrontWalls = 1;
-    m.numPortsFront = 3;
-    m.portFrontInsertDepth_mm = 10;
-    m.portFrontExtraSurfArea_cm2 = 5;
+    m.frontPort.shape = 1;
+    m.frontPort.width_mm = 80;
+    m.frontPort.height_mm = 40;
+    m.frontPort.walls = 1;
+    m.frontPort.count = 3;
+    m.frontPort.insertDepth_mm = 10;
+    m.frontPort.extraSurfArea_cm2 = 5;
     QMap<ParamBox, double> boxes;
     forEachLoadedParam(m, [&](const ParamRow &row, double v) { boxes.insert(row.box, v); });
     BoxModel copy = m;
     copyParamsToModel(copy, [&](ParamBox b) { return boxes.value(b); });
     for (const ParamRow &row : paramTable()) {
         if (row.real)
-            QCOMPARE(copy.*row.real, m.*row.real);
+            QCOMPARE(row.real.of(copy), row.real.of(m));
         else
-            QCOMPARE(copy.*row.whole, m.*row.whole);
+            QCOMPARE(row.whole.of(copy), row.whole.of(m));
     }
 }
 
@@ -1097,15 +1097,15 @@ void TestEnclosureLogic::portReadouts_data()
     vented.encType = 1;
     vented.volumeL = 50;
     vented.fb = 35;
-    vented.portWidth_mm = 75;
+    vented.mainPort.width_mm = 75;
     const QString narrow = QStringLiteral("<span style='color:%error%;'>Too narrow<br>for tuning</span>");
     QTest::newRow("round flush") << vented << false << true
                                  << QStringList{"44.2 cm²",      "380.1 cm²", "0.713 L",  "0 L",
                                                 "<b>161 mm</b>", dash,        "1591.1 Hz"}
                                  << 161.30387004018206 << 0.0 << 0 << 1591.0908529808771;
     BoxModel tooNarrow = vented;
-    tooNarrow.portWidth_mm = 10;
-    tooNarrow.portInsertDepth_mm = 50;
+    tooNarrow.mainPort.width_mm = 10;
+    tooNarrow.mainPort.insertDepth_mm = 50;
     QTest::newRow("too narrow") << tooNarrow << false << true
                                 << QStringList{"0.8 cm²", dash, dash, "0 L", narrow, dash, dash} << 0.0 << 0.0 << 0
                                 << 0.0;
@@ -1113,15 +1113,15 @@ void TestEnclosureLogic::portReadouts_data()
     bandpass6.encType = 4;
     bandpass6.volumeFront_L = 40;
     bandpass6.fbFront = 60;
-    bandpass6.portFrontWidth_mm = 75;
-    bandpass6.portFrontInsertDepth_mm = 20;
+    bandpass6.frontPort.width_mm = 75;
+    bandpass6.frontPort.insertDepth_mm = 20;
     QTest::newRow("second port inserted 20 mm")
         << bandpass6 << true << true
         << QStringList{"44.2 cm²", "78.8 cm²", "0.148 L", "0.088 L", "<b>33 mm</b>", dash, "3740.7 Hz"}
         << 33.43533188722511 << 20.0 << 60 << 3740.687066599938;
     // Deeper than the port is long: the figures use the length, the model keeps its depth.
     BoxModel deep = bandpass6;
-    deep.portFrontInsertDepth_mm = 500;
+    deep.frontPort.insertDepth_mm = 500;
     QTest::newRow("second port deeper than long")
         << deep << true << true
         << QStringList{"44.2 cm²", "71.5 cm²", "0.134 L", "0.134 L", "<b>30 mm</b>", dash, "3740.7 Hz"}
@@ -1145,16 +1145,17 @@ void TestEnclosureLogic::portReadouts()
     QFETCH(int, percent);
     QFETCH(double, harmonic);
 
-    const double before = second ? model.portFrontInsertDepth_mm : model.portInsertDepth_mm;
-    const PortReadouts r = second ? secondPortReadouts(model, secondPortSize(model, model.portFrontWidth_mm, 0, 0), 344)
-                                  : mainPortReadouts(model, mainPortSize(model, model.portWidth_mm, 0, 0), 344);
+    const double before = second ? model.frontPort.insertDepth_mm : model.mainPort.insertDepth_mm;
+    const PortReadouts r = second
+                               ? secondPortReadouts(model, secondPortSize(model, model.frontPort.width_mm, 0, 0), 344)
+                               : mainPortReadouts(model, mainPortSize(model, model.mainPort.width_mm, 0, 0), 344);
     QCOMPARE(r.applicable, applicable);
     QCOMPARE(QStringList({r.area, r.surface, r.airVolume, r.inBoxVolume, r.length, r.lengthEach, r.harmonic}), texts);
     QCOMPARE_REL(r.depthLimit_mm, limit, 1e-3);
     QCOMPARE_REL(r.depthShown_mm, shown, 1e-3);
     QCOMPARE(r.percent, percent);
     QCOMPARE_REL(r.harmonic2_Hz, harmonic, 1e-9);
-    QCOMPARE(second ? model.portFrontInsertDepth_mm : model.portInsertDepth_mm, before);
+    QCOMPARE(second ? model.frontPort.insertDepth_mm : model.mainPort.insertDepth_mm, before);
 }
 
 QTEST_GUILESS_MAIN(TestEnclosureLogic)

@@ -191,7 +191,7 @@ void TestEnclosurePage::parameterTableMatchesTheBoxes()
         QVERIFY2(widget, qPrintable(QStringLiteral("row %1").arg(int(row.box))));
         auto *box = qobject_cast<QDoubleSpinBox *>(widget);
         QCOMPARE(box != nullptr, row.decimals >= 0);
-        QCOMPARE(box != nullptr, row.real != nullptr);
+        QCOMPARE(box != nullptr, bool(row.real));
         if (box)
             QCOMPARE(box->decimals(), row.decimals);
     }
@@ -262,7 +262,7 @@ void TestEnclosurePage::loadShowsTheModelWithoutChangingIt()
     chooseItem(probe(w).encTypeCombo(), 1); // vented: the PORT tab takes input
     QCOMPARE(probe(w).models().at(0).encType, 1);
     typeInto(probe(w).mainPort().diameter, QStringLiteral("90"));
-    QCOMPARE(probe(w).models().at(0).portWidth_mm, 90.0);
+    QCOMPARE(probe(w).models().at(0).mainPort.width_mm, 90.0);
 
     // A second model with rectangular ports on both sides, made as a file would give it.
     BoxModel rect = probe(w).models().at(0);
@@ -270,14 +270,14 @@ void TestEnclosurePage::loadShowsTheModelWithoutChangingIt()
     rect.name = QStringLiteral("Rect");
     rect.color = modelColor(1);
     rect.encType = 4;
-    rect.portShape = 1;
-    rect.portWidth_mm = 140;
-    rect.portHeight_mm = 45;
-    rect.portFrontShape = 1;
-    rect.portFrontWidth_mm = 120;
+    rect.mainPort.shape = 1;
+    rect.mainPort.width_mm = 140;
+    rect.mainPort.height_mm = 45;
+    rect.frontPort.shape = 1;
+    rect.frontPort.width_mm = 120;
     rect.wiringMode = 2;
     rect.numDrivers = 3;
-    rect.portWalls = 9;
+    rect.mainPort.walls = 9;
     rect.isDVC = true;
     probe(w).models().append(rect);
     probe(w).refreshModelList();
@@ -307,7 +307,7 @@ void TestEnclosurePage::loadShowsTheModelWithoutChangingIt()
     // Loading recomputes nothing and copies nothing back.
     QCOMPARE(probe(w).models().size(), before.size());
     for (int i = 0; i < before.size(); ++i) {
-        QCOMPARE(probe(w).models().at(i).portWalls, before.at(i).portWalls);
+        QCOMPARE(probe(w).models().at(i).mainPort.walls, before.at(i).mainPort.walls);
         QCOMPARE(probe(w).models().at(i).fb, before.at(i).fb);
         QCOMPARE(probe(w).models().at(i).alpha, before.at(i).alpha);
         QCOMPARE(probe(w).models().at(i).name, before.at(i).name);
@@ -388,7 +388,7 @@ void TestEnclosurePage::badValuesShowDashesAndLeaveTheOthers()
     bad.Qes = HUGE_VAL;
     bad.volumeL = 0;
     bad.numDrivers = -4;
-    bad.portWidth_mm = std::nan("");
+    bad.mainPort.width_mm = std::nan("");
     probe(w).models().append(bad);
     probe(w).computeResults(1);
     probe(w).refreshModelList();

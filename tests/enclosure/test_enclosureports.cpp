@@ -65,6 +65,7 @@ private slots:
     void diameterTypedKeyByKeyKeepsTheDepth();
     void flareSketch_data();
     void flareSketch();
+    void shapeSwitchReachesTheModel_data();
     void shapeSwitchReachesTheModel();
     void secondPort_data();
     void secondPort();
@@ -290,7 +291,7 @@ void TestEnclosurePorts::insertionFollowsTheLength()
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
     typeAndLeave(probe(w).mainPort().depth, QStringLiteral("100"));
-    QCOMPARE(model().portInsertDepth_mm, 100.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 100.0);
 
     // A higher tuning shortens the port below the depth: the box and slider show the depth
     // brought down to the length, the model keeps the user's depth.
@@ -298,13 +299,13 @@ void TestEnclosurePorts::insertionFollowsTheLength()
     QVERIFY(probe(w).mainPort().depth->maximum() < 100);
     QVERIFY(probe(w).mainPort().depth->maximum() > 0);
     QCOMPARE(probe(w).mainPort().depth->value(), probe(w).mainPort().depth->maximum());
-    QCOMPARE(model().portInsertDepth_mm, 100.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 100.0);
     QCOMPARE(probe(w).mainPort().slider->value(), 100);
     QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("100%"));
 
     // An edit of another box leaves the depth to the user.
     typeAndLeave(probe(w).portQlSpin(), QStringLiteral("10"));
-    QCOMPARE(model().portInsertDepth_mm, 100.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 100.0);
     // Back at 35 Hz the port is long again and the box shows the user's depth.
     typeAndLeave(probe(w).portFbSpin(), QStringLiteral("35"));
     QCOMPARE(probe(w).mainPort().depth->value(), 100.0);
@@ -314,7 +315,7 @@ void TestEnclosurePorts::insertionFollowsTheLength()
     QCOMPARE(probe(w).mainPort().length->text(), tooNarrow);
     QCOMPARE(probe(w).mainPort().depth->maximum(), 0.0);
     QCOMPARE(probe(w).mainPort().depth->value(), 0.0);
-    QCOMPARE(model().portInsertDepth_mm, 100.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 100.0);
     QCOMPARE(probe(w).mainPort().slider->value(), 0);
     QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("0%"));
     for (const QString &text :
@@ -330,21 +331,21 @@ void TestEnclosurePorts::diameterTypedKeyByKeyKeepsTheDepth()
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
     typeAndLeave(probe(w).mainPort().depth, QStringLiteral("50"));
-    QCOMPARE(model().portInsertDepth_mm, 50.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 50.0);
 
     // "1" is below the box's 10 mm; at "10" the port is too narrow for 35 Hz for a moment.
     typeOver(probe(w).mainPort().diameter, QStringLiteral("10"));
-    QCOMPARE(model().portWidth_mm, 10.0);
+    QCOMPARE(model().mainPort.width_mm, 10.0);
     QCOMPARE(probe(w).mainPort().length->text(), tooNarrow);
     QCOMPARE(probe(w).mainPort().depth->value(), 0.0);
     QCOMPARE(probe(w).mainPort().slider->value(), 0);
-    QCOMPARE(model().portInsertDepth_mm, 50.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 50.0);
 
     // At "100" the port is 309.7 mm long (reference script): the depth is back, 50 / 309.7 = 16 %.
     QTest::keyClicks(probe(w).mainPort().diameter, QStringLiteral("0"));
     QTest::keyClick(probe(w).mainPort().diameter, Qt::Key_Tab);
-    QCOMPARE(model().portWidth_mm, 100.0);
-    QCOMPARE(model().portInsertDepth_mm, 50.0);
+    QCOMPARE(model().mainPort.width_mm, 100.0);
+    QCOMPARE(model().mainPort.insertDepth_mm, 50.0);
     QCOMPARE(probe(w).mainPort().depth->value(), 50.0);
     QCOMPARE(probe(w).mainPort().slider->value(), 16);
     QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("16%"));
@@ -377,7 +378,7 @@ void TestEnclosurePorts::flareSketch()
     QVERIFY(ventedPage());
     chooseWithKeys(probe(page).mainPort().flare, 2);
     chooseWithKeys(probe(page).mainPort().flare, flare);
-    QCOMPARE(model().portFlare, flare);
+    QCOMPARE(model().mainPort.flare, flare);
     QCOMPARE(!probe(page).mainPort().flareDiagram->isHidden(), !lines.isEmpty());
     if (!lines.isEmpty())
         QCOMPARE(probe(page).mainPort().flareDiagram->text().split(QLatin1Char('\n')), lines);
@@ -386,27 +387,43 @@ void TestEnclosurePorts::flareSketch()
     QCOMPARE(probe(page).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 }
 
+void TestEnclosurePorts::shapeSwitchReachesTheModel_data()
+{
+    QTest::addColumn<bool>("second");
+    QTest::newRow("main port") << false;
+    // The front chamber's port of a 6th-order bandpass, 40 L at 60 Hz, takes the same steps.
+    QTest::newRow("second port") << true;
+}
+
 void TestEnclosurePorts::shapeSwitchReachesTheModel()
 {
+    QFETCH(bool, second);
     QVERIFY(ventedPage());
     EnclosureWidget &w = *page;
+    if (second) {
+        chooseWithKeys(probe(w).encTypeCombo(), 3);
+        typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("40"));
+    }
+    const EnclosurePageProbe::PortWidgets port = second ? probe(w).secondPort() : probe(w).mainPort();
+    const auto held = [this, second]() -> const PortSpec & { return second ? model().frontPort : model().mainPort; };
     const QString itemBefore = probe(w).modelList()->item(0)->text();
-    chooseWithKeys(probe(w).mainPort().shape, 1);
+    chooseWithKeys(port.shape, 1);
     // The rectangular size is in the model at once (a save now stores 100 × 50).
-    QCOMPARE(model().portShape, 1);
-    QCOMPARE(model().portWidth_mm, 100.0);
-    QCOMPARE(model().portHeight_mm, 50.0);
-    QVERIFY(probe(w).mainPort().roundGroup->isHidden());
-    QVERIFY(!probe(w).mainPort().rectGroup->isHidden());
-    QVERIFY(probe(w).mainPort().inBoxVolume->isHidden());
-    QCOMPARE(probe(w).mainPort().area->text(), QStringLiteral("50.0 cm²"));
+    QCOMPARE(held().shape, 1);
+    QCOMPARE(held().width_mm, 100.0);
+    QCOMPARE(held().height_mm, 50.0);
+    QVERIFY(port.roundGroup->isHidden());
+    QVERIFY(!port.rectGroup->isHidden());
+    QVERIFY(port.inBoxVolume->isHidden());
+    QCOMPARE(port.area->text(), QStringLiteral("50.0 cm²"));
 
-    chooseWithKeys(probe(w).mainPort().shape, 0);
-    QCOMPARE(model().portShape, 0);
-    QCOMPARE(model().portWidth_mm, 75.0);
-    QVERIFY(!probe(w).mainPort().roundGroup->isHidden());
-    QVERIFY(probe(w).mainPort().rectGroup->isHidden());
-    QVERIFY(!probe(w).mainPort().inBoxVolume->isHidden());
+    chooseWithKeys(port.shape, 0);
+    QCOMPARE(held().shape, 0);
+    QCOMPARE(held().width_mm, 75.0);
+    QVERIFY(!port.roundGroup->isHidden());
+    QVERIFY(port.rectGroup->isHidden());
+    QVERIFY(!port.inBoxVolume->isHidden());
+    QCOMPARE(port.area->text(), QStringLiteral("44.2 cm²"));
     QCOMPARE(probe(w).modelList()->item(0)->text(), itemBefore);
 }
 
@@ -468,7 +485,7 @@ void TestEnclosurePorts::secondPort()
     QCOMPARE(probe(w).secondPort().length->text(), length);
     QCOMPARE(probe(w).secondPort().slider->value(), percent);
     QCOMPARE(probe(w).secondPort().percent->text(), QStringLiteral("%1%").arg(percent));
-    QCOMPARE(model().portFrontInsertDepth_mm, probe(w).secondPort().depth->value());
+    QCOMPARE(model().frontPort.insertDepth_mm, probe(w).secondPort().depth->value());
     // The main port stays the rear chamber's: 50 L at 35 Hz.
     QCOMPARE(probe(w).mainPort().length->text(), QStringLiteral("<b>161 mm</b>"));
 

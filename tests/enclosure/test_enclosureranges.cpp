@@ -171,13 +171,13 @@ void TestEnclosureRanges::modelFileValuesIntoRange()
 
     QCOMPARE(shown(probe(page).paramWidget(box)), held);
     const ParamRow &row = paramRow(box);
-    QCOMPARE(row.real ? m.*row.real : double(m.*row.whole), held);
+    QCOMPARE(row.real ? row.real.of(m) : double(row.whole.of(m)), held);
     QCOMPARE(reportCell(reportCaption, m), reportText);
     // The plots are given what the model holds.
     const PlotFeed feed = plotFeed(probe(page).models(), probe(page).currentIndex());
     QCOMPARE(feed.models.size(), drawn ? 1 : 0);
     if (drawn)
-        QCOMPARE(row.real ? feed.models.at(0).*row.real : double(feed.models.at(0).*row.whole), held);
+        QCOMPARE(row.real ? row.real.of(feed.models.at(0)) : double(row.whole.of(feed.models.at(0))), held);
 }
 
 void TestEnclosureRanges::projectFileValuesIntoRange()

@@ -289,7 +289,7 @@ void TestEnclosureWiring::sliderAndDepthFollowTheComputedLength()
     QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("100%"));
     // The model keeps the depth the slider gave; the deeper tube shortens the port, and the box
     // shows the depth within that length.
-    QCOMPARE(probe(w).models().at(0).portInsertDepth_mm, length);
+    QCOMPARE(probe(w).models().at(0).mainPort.insertDepth_mm, length);
     QCOMPARE(depth->value(), depth->maximum());
     for (const QString &typed : {QStringLiteral("10"), QString::number(int(length))}) {
         typeInto(depth, typed);
@@ -297,7 +297,7 @@ void TestEnclosureWiring::sliderAndDepthFollowTheComputedLength()
         QVERIFY(expected >= 0 && expected <= 100);
         QCOMPARE(slider->value(), expected);
         QCOMPARE(probe(w).mainPort().percent->text(), QStringLiteral("%1%").arg(expected));
-        QCOMPARE(probe(w).models().at(0).portInsertDepth_mm, typed.toDouble());
+        QCOMPARE(probe(w).models().at(0).mainPort.insertDepth_mm, typed.toDouble());
     }
 }
 
@@ -309,14 +309,14 @@ void TestEnclosureWiring::secondPortShapeSwitch()
     chooseItem(probe(w).secondPort().shape, 1);
     QVERIFY(!probe(w).secondPort().rectGroup->isHidden());
     QVERIFY(probe(w).secondPort().roundGroup->isHidden());
-    QCOMPARE(probe(w).models().at(0).portFrontShape, 1);
+    QCOMPARE(probe(w).models().at(0).frontPort.shape, 1);
     typeInto(probe(w).secondPort().width, QStringLiteral("150"));
-    QCOMPARE(probe(w).models().at(0).portFrontWidth_mm, 150.0);
+    QCOMPARE(probe(w).models().at(0).frontPort.width_mm, 150.0);
     chooseItem(probe(w).secondPort().shape, 0);
     QVERIFY(probe(w).secondPort().rectGroup->isHidden());
     QVERIFY(!probe(w).secondPort().roundGroup->isHidden());
-    QCOMPARE(probe(w).models().at(0).portFrontShape, 0);
-    QCOMPARE(probe(w).models().at(0).portFrontWidth_mm, probe(w).secondPort().diameter->value());
+    QCOMPARE(probe(w).models().at(0).frontPort.shape, 0);
+    QCOMPARE(probe(w).models().at(0).frontPort.width_mm, probe(w).secondPort().diameter->value());
 }
 
 void TestEnclosureWiring::colourChooser()

@@ -199,14 +199,14 @@ void TestModelFile::readDefaults()
         QCOMPARE(m.autoName, false);
         QCOMPARE(m.color, modelColor(4));
         QCOMPARE(m.encType, 0);
-        QCOMPARE(m.portWalls, 0);
+        QCOMPARE(m.mainPort.walls, 0);
         QCOMPARE(m.volumeL, 40.0);
         QCOMPARE(m.fb, 35.0);
         QCOMPARE(m.QL, 7.0);
         QCOMPARE(m.fbFront, 60.0);
-        QCOMPARE(m.portWidth_mm, 75.0);
-        QCOMPARE(m.portHeight_mm, 50.0);
-        QCOMPARE(m.numPorts, 1);
+        QCOMPARE(m.mainPort.width_mm, 75.0);
+        QCOMPARE(m.mainPort.height_mm, 50.0);
+        QCOMPARE(m.mainPort.count, 1);
         QCOMPARE(m.numDrivers, 1);
         QCOMPARE(m.driverId, -1);
         QVERIFY(m.visible);
@@ -224,16 +224,16 @@ void TestModelFile::readRules_data()
     QTest::addColumn<MemberGetter>("member");
     QTest::addColumn<double>("expected");
 
-    const auto numPorts = MemberGetter([](const BoxModel &m) { return m.numPorts; });
-    const auto numPortsFront = MemberGetter([](const BoxModel &m) { return m.numPortsFront; });
+    const auto numPorts = MemberGetter([](const BoxModel &m) { return m.mainPort.count; });
+    const auto numPortsFront = MemberGetter([](const BoxModel &m) { return m.frontPort.count; });
     const auto numDrivers = MemberGetter([](const BoxModel &m) { return m.numDrivers; });
-    const auto frontWalls = MemberGetter([](const BoxModel &m) { return m.portFrontWalls; });
-    const auto walls = MemberGetter([](const BoxModel &m) { return m.portWalls; });
+    const auto frontWalls = MemberGetter([](const BoxModel &m) { return m.frontPort.walls; });
+    const auto walls = MemberGetter([](const BoxModel &m) { return m.mainPort.walls; });
     const auto wiring = MemberGetter([](const BoxModel &m) { return m.wiringMode; });
-    const auto shape = MemberGetter([](const BoxModel &m) { return m.portShape; });
-    const auto frontShape = MemberGetter([](const BoxModel &m) { return m.portFrontShape; });
-    const auto flare = MemberGetter([](const BoxModel &m) { return m.portFlare; });
-    const auto frontFlare = MemberGetter([](const BoxModel &m) { return m.portFrontFlare; });
+    const auto shape = MemberGetter([](const BoxModel &m) { return m.mainPort.shape; });
+    const auto frontShape = MemberGetter([](const BoxModel &m) { return m.frontPort.shape; });
+    const auto flare = MemberGetter([](const BoxModel &m) { return m.mainPort.flare; });
+    const auto frontFlare = MemberGetter([](const BoxModel &m) { return m.frontPort.flare; });
     const auto dvc = MemberGetter([](const BoxModel &m) { return m.dvcWiring; });
     const auto driverId = MemberGetter([](const BoxModel &m) { return m.driverId; });
     const auto volume = MemberGetter([](const BoxModel &m) { return m.volumeL; });
@@ -763,9 +763,9 @@ void TestModelFile::acceptedFiles()
         if (r) {
             ++accepted;
             for (const BoxModel &m : *r) {
-                QVERIFY(m.numPorts >= 1 && m.numDrivers >= 1 && m.numPortsFront >= 1);
-                QVERIFY(m.portShape >= 0 && m.portShape <= 1);
-                QVERIFY(m.portWalls >= 0 && m.portWalls <= 3);
+                QVERIFY(m.mainPort.count >= 1 && m.numDrivers >= 1 && m.frontPort.count >= 1);
+                QVERIFY(m.mainPort.shape >= 0 && m.mainPort.shape <= 1);
+                QVERIFY(m.mainPort.walls >= 0 && m.mainPort.walls <= 3);
                 QVERIFY(m.encType >= 0 && m.encType <= 4);
                 QVERIFY(m.color.isValid());
                 QVERIFY(std::isfinite(m.fs) && std::isfinite(m.volumeL));

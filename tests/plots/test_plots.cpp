@@ -609,7 +609,7 @@ void TestPlots::portVelocitySharedByPorts()
     plot.setModels({vented}, -1);
     const double onePort = peak();
     QCOMPARE_REL(onePort, 29.37, 2e-3);
-    vented.numPorts = 2;
+    vented.mainPort.count = 2;
     plot.setModels({vented}, -1);
     QCOMPARE_REL(peak(), onePort / 2, 1e-12);
 }
@@ -638,15 +638,15 @@ void TestPlots::everyFieldChangeRecomputes()
 
     BoxModel after = before;
     if (f.text)
-        after.*f.text += QStringLiteral("x");
+        f.text.of(after) += QStringLiteral("x");
     else if (f.flag)
-        after.*f.flag = !(after.*f.flag);
+        f.flag.of(after) = !f.flag.of(after);
     else if (f.integer)
-        after.*f.integer += 1;
+        f.integer.of(after) += 1;
     else if (f.number)
-        after.*f.number += 1;
+        f.number.of(after) += 1;
     else
-        after.*f.colour = (after.*f.colour).darker();
+        f.colour.of(after) = f.colour.of(after).darker();
     QVERIFY(!sameField(f, before, after));
     plot.setModels({after}, -1);
     plot.data();

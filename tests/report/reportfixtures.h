@@ -25,7 +25,7 @@ inline BoxModel reportModel(int i)
     m.fb = 30 + i;
     m.volumeFront_L = 20 + i;
     m.fbFront = 70 + 2 * i;
-    m.portShape = i % 2;
+    m.mainPort.shape = i % 2;
     m.numDrivers = 1 + i % 3;
     m.xmax_mm = 6 + i;
     m.color = modelColor(i);
