@@ -234,6 +234,49 @@ const ParamRow &paramRow(ParamBox box)
     return paramTable().at(int(box));
 }
 
+ModelMember<double> shownMember(const ParamRow &row, int encType)
+{
+    const EncTypeLayout &layout = encTypeLayout(encType);
+    switch (row.portShows) {
+    case PortShows::Tuning:
+        return layout.portTuning;
+    case PortShows::Loss:
+        return layout.portLoss;
+    case PortShows::Own:
+        break;
+    }
+    return row.real;
+}
+
+const QList<ParamBox> &tuningBoxes()
+{
+    static const QList<ParamBox> boxes = [] {
+        const auto named = [](const ParamRow &row) {
+            return std::any_of(std::begin(encTypeLayouts), std::end(encTypeLayouts), [&row](const EncTypeLayout &l) {
+                return row.real == ModelMember<double>(l.portTuning) || row.real == ModelMember<double>(l.portLoss);
+            });
+        };
+        QList<ParamBox> list;
+        for (const ParamRow &row : paramTable()) {
+            if (row.portShows != PortShows::Own || (row.real && named(row)))
+                list.append(row.box);
+        }
+        return list;
+    }();
+    return boxes;
+}
+
+QList<ParamBox> tuningMirrors(ParamBox box, int encType)
+{
+    const ModelMember<double> shown = shownMember(paramRow(box), encType);
+    QList<ParamBox> mirrors;
+    for (ParamBox other : tuningBoxes()) {
+        if (other != box && shownMember(paramRow(other), encType) == shown)
+            mirrors.append(other);
+    }
+    return mirrors;
+}
+
 void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
 {
     for (const ParamRow &row : paramTable()) {
@@ -253,10 +296,7 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
         if (!shapeAllows(row.loadGate, m))
             continue;
         if (row.real) {
-            const EncTypeLayout &layout = encTypeLayout(m.encType);
-            const ModelMember<double> member = row.portShows == PortShows::Tuning ? layout.portTuning
-                                               : row.portShows == PortShows::Loss ? layout.portLoss
-                                                                                  : row.real;
+            const ModelMember<double> member = shownMember(row, m.encType);
             const double v = member.of(m);
             // A value that is not a number is shown like 0: the box's lowest value.
             write(row, std::isfinite(v) ? v : 0.0);

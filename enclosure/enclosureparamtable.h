@@ -99,6 +99,18 @@ const ParamRow &paramRow(ParamBox box);
 // The T/S boxes: the rows of the driver values (acoustics/drivervalues.h), in table order.
 const QList<ParamBox> &driverParamBoxes();
 
+// The member a decimal row's box shows for a model of type encType: the PORT tab's pair shows the
+// tuning and loss that the type's layout names for the main port, every other row its own.
+ModelMember<double> shownMember(const ParamRow &row, int encType);
+
+// The boxes of the chambers' tunings and losses: the rows that show a tuning or loss some type's
+// layout names for its main port (fb, QL, fbFront, QLFront), in table order. Each is shown by
+// several boxes, which the page keeps in step.
+const QList<ParamBox> &tuningBoxes();
+// The other tuning boxes that show what box shows for a model of type encType (visible or not),
+// in table order: a change in box is copied into them.
+QList<ParamBox> tuningMirrors(ParamBox box, int encType);
+
 // Copies the box values that read() gives into m, row by row in table order, each by its
 // type condition and shape gate tested on m as far as it is copied.
 void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read);

@@ -89,16 +89,8 @@ void EnclosureWidget::onEncTypeChanged(int index)
     // The tuning and loss boxes were loaded for the old type (the PORT tab's pair shows the
     // front chamber of a 4th-order bandpass, the box otherwise); show the new type's values
     // so the next edit does not copy the old chamber's tuning into this one.
-    setBoxQuietly(portFbSpin, m.*layout.portTuning);
-    setBoxQuietly(portQlSpin, m.*layout.portLoss);
-    setBoxQuietly(ventFbSpin, m.fb);
-    setBoxQuietly(ventQlSpin, m.QL);
-    setBoxQuietly(frontPortFbSpin, m.fbFront);
-    setBoxQuietly(frontPortQlSpin, m.QLFront);
-    setBoxQuietly(frontFbSpin, m.fbFront);
-    setBoxQuietly(frontQlSpin, m.QLFront);
-    setBoxQuietly(rearFbSpin, m.fb);
-    setBoxQuietly(rearQlSpin, m.QL);
+    for (ParamBox box : tuningBoxes())
+        writeParam(box, shownMember(paramRow(box), m.encType).of(m), true);
 
     applyResultRows(layout);
     refresh(Changed::CurrentValues);

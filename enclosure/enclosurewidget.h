@@ -222,11 +222,12 @@ private:
     void connectPowerRows();
     void connectDriverTab(const FrameButtons &buttons);
     void connectChambersTab();
-    // A port: its tuning and loss mirrors, its boxes, insertion slider and choices.
-    void connectPort(PortControls &port, QDoubleSpinBox *EnclosureWidget::*fb, QDoubleSpinBox *EnclosureWidget::*ql);
+    // A port: its boxes, insertion slider and choices.
+    void connectPort(PortControls &port);
+    // A tuning or loss box (tuningBoxes): its copy into the other boxes that show the same
+    // member, then the recompute. A box not built has no connection.
+    void connectTuningMirror(ParamBox source);
     void connectModelList();
-    // A tuning or loss box's copy into the other boxes that show the same member.
-    void connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source);
     // Slider to depth, then depth to slider.
     void connectInsertionSlider(PortControls &port);
     // The theme hook; made by the constructor after refreshDriverList.

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "acoustics/enctypelayout.h"
 #include "acoustics/portgeometry.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
@@ -18,9 +19,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-
-#include <algorithm>
-#include <iterator>
 
 void EnclosureWidget::connectThemeHook()
 {
@@ -56,7 +54,7 @@ void EnclosureWidget::setPerDriver(bool perDriver)
 // ---- The connections, group by group in their fixed order ------------------------------------
 //
 // Where several handlers hang on one signal they run in the order of connection, and the page
-// relies on it (a box's own recompute runs before its mirror or slider handler), so the groups
+// relies on it (a depth box's recompute runs before its slider handler), so the groups
 // and the connections within each group keep this order.
 
 namespace {
@@ -74,8 +72,10 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connectPowerRows();
     connectDriverTab(buttons);
     connectChambersTab();
-    connectPort(mainPort, &EnclosureWidget::portFbSpin, &EnclosureWidget::portQlSpin);
-    connectPort(secondPort, &EnclosureWidget::frontPortFbSpin, &EnclosureWidget::frontPortQlSpin);
+    connectPort(mainPort);
+    connectPort(secondPort);
+    for (ParamBox box : tuningBoxes())
+        connectTuningMirror(box);
     connectModelList();
 }
 
@@ -144,24 +144,18 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
     }
 }
 
-// The CHAMBERS boxes the model reads, their mirrors, then the type selector.
+// The CHAMBERS volumes (their tunings and losses are tuning boxes), then the type selector.
 void EnclosureWidget::connectChambersTab()
 {
-    for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
+    for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin})
         connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    for (QDoubleSpinBox *EnclosureWidget::*source :
-         {&EnclosureWidget::ventFbSpin, &EnclosureWidget::ventQlSpin, &EnclosureWidget::frontFbSpin,
-          &EnclosureWidget::frontQlSpin, &EnclosureWidget::rearFbSpin, &EnclosureWidget::rearQlSpin})
-        connectTuningMirror(source);
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 }
 
-// The PORT tab's ports; a control the port lacks (null) has no connection.
-void EnclosureWidget::connectPort(PortControls &port, QDoubleSpinBox *EnclosureWidget::*fb,
-                                  QDoubleSpinBox *EnclosureWidget::*ql)
+// The PORT tab's ports (their tunings and losses are tuning boxes); a control the port lacks
+// (null) has no connection.
+void EnclosureWidget::connectPort(PortControls &port)
 {
-    connectTuningMirror(fb);
-    connectTuningMirror(ql);
     // The depth's recompute first: the slider's side reads the box after it.
     for (QDoubleSpinBox *box : {port.diameter, port.wallThickness, port.depth, port.width, port.height, port.bracing}) {
         if (box)
@@ -199,66 +193,22 @@ void EnclosureWidget::connectModelList()
 
 // ---- Tuning and loss mirrors ---------------------------------------------------------------
 
-// Each tuning and each loss is shown by several boxes: the PORT tab's pair shows the box's
-// tuning (the front chamber's for a 4th-order bandpass), CHAMBERS shows it again for the vented
-// type and for each chamber of a bandpass, the second port shows the front chamber's. A change
-// in one box is copied, quietly, into the others that show the same member for the current type
-// (each clamps and rounds it by its own range); the boxes the model does not read pass the
-// change on with a recompute.
-void EnclosureWidget::connectTuningMirror(QDoubleSpinBox *EnclosureWidget::*source)
+// Each tuning and each loss is shown by several boxes (tuningBoxes): the PORT tab's pair shows
+// what the type's layout names for the main port (the front chamber's for a 4th-order bandpass),
+// CHAMBERS shows the box's for the vented type and each chamber's of a bandpass, the second port
+// the front chamber's. A change in one box is copied, quietly, into the others that show the same
+// member for the current type (each clamps and rounds it by its own range); then the model reads
+// the boxes for its type.
+void EnclosureWidget::connectTuningMirror(ParamBox source)
 {
-    using W = EnclosureWidget;
-    using Test = bool (BoxModel::*)() const;
-    struct Target {
-        QDoubleSpinBox *W::*box;
-        Test when; // the current model's type test; null: always, with or without a model
-    };
-    struct Mirror {
-        QDoubleSpinBox *W::*source;
-        Target targets[3];
-        bool recompute; // the model does not read the source: recompute after the copy
-    };
-    static const Mirror mirrors[] = {
-        // fb
-        {&W::ventFbSpin, {{&W::portFbSpin, nullptr}}, true},
-        {&W::rearFbSpin, {{&W::portFbSpin, nullptr}}, false},
-        {&W::portFbSpin,
-         {{&W::frontFbSpin, &BoxModel::isBandpass4},
-          {&W::rearFbSpin, &BoxModel::isBandpass6},
-          {&W::ventFbSpin, &BoxModel::isVented}},
-         true},
-        // QL
-        {&W::ventQlSpin, {{&W::portQlSpin, nullptr}}, true},
-        {&W::rearQlSpin, {{&W::portQlSpin, nullptr}}, false},
-        {&W::portQlSpin,
-         {{&W::frontQlSpin, &BoxModel::isBandpass4},
-          {&W::rearQlSpin, &BoxModel::isBandpass6},
-          {&W::ventQlSpin, &BoxModel::isVented}},
-         true},
-        // fbFront
-        {&W::frontFbSpin, {{&W::portFbSpin, &BoxModel::isBandpass4}, {&W::frontPortFbSpin, nullptr}}, false},
-        {&W::frontPortFbSpin, {{&W::frontFbSpin, nullptr}}, true},
-        // QLFront
-        {&W::frontQlSpin, {{&W::portQlSpin, &BoxModel::isBandpass4}, {&W::frontPortQlSpin, nullptr}}, false},
-        {&W::frontPortQlSpin, {{&W::frontQlSpin, nullptr}}, true},
-    };
-    const auto found =
-        std::find_if(std::begin(mirrors), std::end(mirrors), [source](const Mirror &m) { return m.source == source; });
-    Q_ASSERT(found != std::end(mirrors));
-    if (found == std::end(mirrors))
+    auto *box = qobject_cast<QDoubleSpinBox *>(paramWidget(source));
+    if (!box)
         return;
-    const Mirror &mirror = *found;
-    connect(this->*source, doubleChanged, this, [this, &mirror](double v) {
+    connect(box, doubleChanged, this, [this, source](double v) {
         const BoxModel *current = currentModel();
-        for (const Target &target : mirror.targets) {
-            if (!target.box)
-                continue;
-            if (target.when && !(current && (current->*target.when)()))
-                continue;
-            setBoxQuietly(this->*target.box, v);
-        }
-        if (mirror.recompute)
-            onParamChanged();
+        for (ParamBox target : tuningMirrors(source, current ? current->encType : noModelLayout.type))
+            writeParam(target, v, true);
+        onParamChanged();
     });
 }
 

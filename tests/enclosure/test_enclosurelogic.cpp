@@ -80,6 +80,8 @@ private slots:
     void copyFollowsThePortShapes();
     void loadByType_data();
     void loadByType();
+    void tuningMirrorsByType_data();
+    void tuningMirrorsByType();
     void loadBringsValuesIntoRange_data();
     void loadBringsValuesIntoRange();
     void loadFollowsThePortShapes();
@@ -687,6 +689,37 @@ void TestEnclosureLogic::loadByType()
     QCOMPARE(loaded.value(ParamBox::FrontFb), 66.0);
     QCOMPARE(loaded.value(ParamBox::FrontPortFb), 66.0);
     QCOMPARE(loaded.value(ParamBox::FrontPortQl), 8.5);
+}
+
+// The boxes that show one chamber's tuning or loss keep in step; which they are follows the type
+// (the PORT tab's pair shows the front chamber of a 4th-order bandpass).
+void TestEnclosureLogic::tuningMirrorsByType_data()
+{
+    using B = ParamBox;
+    QTest::addColumn<int>("type");
+    QTest::addColumn<ParamBox>("box");
+    QTest::addColumn<QList<ParamBox>>("mirrors");
+    QTest::newRow("vented PORT fb") << 1 << B::PortFb << QList<B>{B::RearFb, B::VentFb};
+    QTest::newRow("vented CHAMBERS QL") << 1 << B::VentQl << QList<B>{B::PortQl, B::RearQl};
+    QTest::newRow("bp4 PORT fb") << 3 << B::PortFb << QList<B>{B::FrontFb, B::FrontPortFb};
+    QTest::newRow("bp4 front QL") << 3 << B::FrontQl << QList<B>{B::PortQl, B::FrontPortQl};
+    // The box's fb of a 4th-order bandpass is not the PORT tab's.
+    QTest::newRow("bp4 vent fb") << 3 << B::VentFb << QList<B>{B::RearFb};
+    QTest::newRow("bp6 PORT fb") << 4 << B::PortFb << QList<B>{B::RearFb, B::VentFb};
+    QTest::newRow("bp6 front fb") << 4 << B::FrontFb << QList<B>{B::FrontPortFb};
+    QTest::newRow("bp6 second port QL") << 4 << B::FrontPortQl << QList<B>{B::FrontQl};
+    QTest::newRow("sealed PORT QL") << 0 << B::PortQl << QList<B>{B::RearQl, B::VentQl};
+}
+
+void TestEnclosureLogic::tuningMirrorsByType()
+{
+    QFETCH(int, type);
+    QFETCH(ParamBox, box);
+    QFETCH(QList<ParamBox>, mirrors);
+    using B = ParamBox;
+    QCOMPARE(tuningBoxes(), (QList<B>{B::PortFb, B::PortQl, B::RearFb, B::RearQl, B::FrontFb, B::FrontQl, B::VentFb,
+                                      B::VentQl, B::FrontPortFb, B::FrontPortQl}));
+    QCOMPARE(tuningMirrors(box, type), mirrors);
 }
 
 void TestEnclosureLogic::loadBringsValuesIntoRange_data()
