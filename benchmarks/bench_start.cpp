@@ -69,6 +69,14 @@ int child(int argc, char **argv, bool bare)
     return 0;
 }
 
+// The children's platform: the one this process was given (xcb on a virtual X display, say),
+// offscreen when none.
+QString platform()
+{
+    const QString given = qEnvironmentVariable("QT_QPA_PLATFORM");
+    return given.isEmpty() ? QStringLiteral("offscreen") : given;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -88,7 +96,7 @@ double startSeconds(const QString &kind, const QString &dataHome)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform());
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
@@ -147,8 +155,9 @@ int main(int argc, char **argv)
     }
     const double fullMs = median(fullSeconds) * 1e3, emptyMs = median(emptySeconds) * 1e3,
                  bareMs = median(bareSeconds) * 1e3;
-    std::printf("start with %d drivers %.0f ms, with an empty database %.0f ms, bare window %.0f ms (medians of %d)\n",
-                driverCount, fullMs, emptyMs, bareMs, runs);
+    std::printf("on %s: start with %d drivers %.0f ms, with an empty database %.0f ms, bare window %.0f ms "
+                "(medians of %d)\n",
+                qPrintable(platform()), driverCount, fullMs, emptyMs, bareMs, runs);
     std::printf("start 100k / start empty = %.2f\n", fullMs / emptyMs);
     std::printf("start empty / bare window = %.2f\n", emptyMs / bareMs);
     return 0;

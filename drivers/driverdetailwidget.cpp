@@ -105,10 +105,9 @@ void addElidedFormRow(QFormLayout *form, const QString &caption, ElidedLabel *&m
 
 QGroupBox *makeDetailGroupBox(const QString &title)
 {
+    // Styled by the application style sheet, by name, so that a theme switch restyles the page once.
     auto *box = new QGroupBox(title);
-    setThemedStyle(box, "QGroupBox{font-weight:bold;border:1px solid %groupLine%;border-radius:6px;margin-top:20px;"
-                        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
-                        "padding:0 6px;color:%accent%;}");
+    box->setObjectName(QStringLiteral("detailGroup"));
     return box;
 }
 

@@ -55,9 +55,6 @@ const char *const alignButtonStyle =
     "QPushButton:pressed{background:%violet%;color:%page%;}"
     "QPushButton:disabled{background:transparent;color:%disabled%;border-color:%border%;}";
 
-const char *const splitterStyle =
-    "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}";
-
 const char *const horizontalRuleStyle = "color:%border%; background:%border%; max-height:1px;";
 
 QFrame *makeHorizontalRule()
@@ -386,26 +383,27 @@ void EnclosureWidget::buildUi()
 {
     // Built from the outside in: each container takes its place before its contents are built,
     // since a finished part moved into another is styled again, widget by widget. The parts
-    // still come in reading order, which is the keyboard's focus order. A splitter's own style
-    // is set before its children arrive.
+    // still come in reading order, which is the keyboard's focus order. The splitters' hairline
+    // handles come from the application style sheet, by their names: a style of their own
+    // would restyle the whole page again on every theme switch.
     auto *pageSplitter = new QSplitter(Qt::Horizontal, this);
-    setThemedStyle(pageSplitter, splitterStyle);
+    pageSplitter->setObjectName(QStringLiteral("encPageSplitter"));
     pageSplitter->setHandleWidth(1);
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(pageSplitter);
 
+    // A splitter measures every part it holds each time one is added: both sides join it empty.
     FrameButtons buttons;
     auto *leftPanel = new QWidget;
     leftPanel->setObjectName(QStringLiteral("encLeftPanel"));
     pageSplitter->addWidget(leftPanel);
-    buildLeftPanel(leftPanel, buttons);
-
     auto *rightSplitter = new QSplitter(Qt::Vertical);
-    setThemedStyle(rightSplitter, splitterStyle);
+    rightSplitter->setObjectName(QStringLiteral("encRightSplitter"));
     rightSplitter->setHandleWidth(1);
     pageSplitter->addWidget(rightSplitter);
 
+    buildLeftPanel(leftPanel, buttons);
     buildPlotTabs(rightSplitter);
 
     paramTabs = new QTabWidget;
@@ -426,7 +424,9 @@ void EnclosureWidget::buildUi()
     pageSplitter->setStretchFactor(1, 1);
     pageSplitter->setCollapsible(0, false);
     pageSplitter->setCollapsible(1, false);
-    pageSplitter->setSizes({200, 900});
+    // The panel's first width once the page is shown: set now, it would measure every part of
+    // the page before the window has laid it out.
+    pageSplitter->installEventFilter(this);
 
     modelList->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QToolTip>
 
 namespace {
@@ -149,6 +150,11 @@ void EnclosureWidget::syncOrderFromList()
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("encPageSplitter")) {
+        watched->removeEventFilter(this);
+        static_cast<QSplitter *>(watched)->setSizes({200, 900});
+        return false;
+    }
     const bool onList = modelList && watched == modelList->viewport();
     if (onList && event->type() == QEvent::Drop) {
         // The list moves the item itself first; the models follow once it is done.

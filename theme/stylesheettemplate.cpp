@@ -389,6 +389,25 @@ QWidget#encParamPanel {
     background: %page%;
     border-top: 1px solid %border%;
 }
+QSplitter#encPageSplitter::handle, QSplitter#encRightSplitter::handle {
+    background: %border%;
+}
+QSplitter#encPageSplitter::handle:hover, QSplitter#encRightSplitter::handle:hover {
+    background: %accent%;
+}
+QGroupBox#detailGroup {
+    font-weight: bold;
+    border: 1px solid %groupLine%;
+    border-radius: 6px;
+    margin-top: 20px;
+    padding: 14px 8px 8px 8px;
+}
+QGroupBox#detailGroup::title {
+    subcontrol-origin: margin;
+    left: 10px;
+    padding: 0 6px;
+    color: %accent%;
+}
 QTabWidget#encPlotTabs::pane, QTabWidget#encParamTabs::pane {
     border: none;
     background: %page%;
