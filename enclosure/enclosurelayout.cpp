@@ -8,6 +8,7 @@
 #include "plots/plots.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/panefit.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
 
@@ -419,6 +420,7 @@ void EnclosureWidget::buildUi()
     rightSplitter->setStretchFactor(1, 0);
     rightSplitter->setCollapsible(0, false);
     rightSplitter->setCollapsible(1, false);
+    growPaneToShowPage(rightSplitter, paramTabs);
 
     pageSplitter->setStretchFactor(0, 0);
     pageSplitter->setStretchFactor(1, 1);

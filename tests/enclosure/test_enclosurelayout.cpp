@@ -844,9 +844,15 @@ void TestEnclosureLayout::parameterPagesScrollWhenLow_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("pageHeight");
-    QTest::newRow("sealed DRIVER, 1280 x 800 window") << 0 << 0 << 778;
-    QTest::newRow("bandpass PORT, 1280 x 800 window") << 3 << 2 << 778;
-    QTest::newRow("bandpass PORT, 1280 x 820 page") << 3 << 2 << 820;
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<int>("flare");
+    QTest::addColumn<bool>("wholeUnscrolled");
+    QTest::newRow("sealed DRIVER, 1280 x 800 window") << 0 << 0 << 778 << 1070 << 0 << true;
+    QTest::newRow("bandpass PORT, 1280 x 800 window") << 3 << 2 << 778 << 1070 << 0 << false;
+    QTest::newRow("bandpass PORT, 1280 x 820 page") << 3 << 2 << 820 << 1070 << 0 << false;
+    // The flare sketch adds lines above the bracing box: the pane grows to keep the box in view.
+    QTest::newRow("vented PORT with flare sketch, 1920 x 1080 window") << 1 << 2 << 1058 << 1710 << 1 << true;
+    QTest::newRow("vented PORT with both flares, 1280 x 800 window") << 1 << 2 << 778 << 1070 << 2 << true;
 }
 
 void TestEnclosureLayout::parameterPagesScrollWhenLow()
@@ -854,8 +860,11 @@ void TestEnclosureLayout::parameterPagesScrollWhenLow()
     QFETCH(int, type);
     QFETCH(int, tab);
     QFETCH(int, pageHeight);
+    QFETCH(int, pageWidth);
+    QFETCH(int, flare);
+    QFETCH(bool, wholeUnscrolled);
     EnclosureWidget &w = page();
-    w.resize(1070, pageHeight);
+    w.resize(pageWidth, pageHeight);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -881,7 +890,14 @@ void TestEnclosureLayout::parameterPagesScrollWhenLow()
     } else {
         QTRY_VERIFY(probe(w).paramTabs()->isTabEnabled(2));
         probe(w).paramTabs()->setCurrentIndex(2);
-        QTRY_VERIFY(probe(w).frontPortSection()->isVisible());
+        if (type == 3)
+            QTRY_VERIFY(probe(w).frontPortSection()->isVisible());
+        QComboBox *flareCombo = probe(w).mainPort().flare;
+        flareCombo->setFocus();
+        for (int i = 0; i < flare; ++i)
+            QTest::keyClick(flareCombo, Qt::Key_Down);
+        if (flare > 0)
+            QTRY_VERIFY(probe(w).mainPort().flareDiagram->isVisible());
     }
     QCOMPARE(probe(w).paramTabs()->currentIndex(), tab);
     auto *area = qobject_cast<QScrollArea *>(probe(w).paramTabs()->currentWidget());
@@ -908,8 +924,19 @@ void TestEnclosureLayout::parameterPagesScrollWhenLow()
         if (r.bottom() > QRect(lowest->mapTo(content, QPoint()), lowest->size()).bottom())
             lowest = c;
     }
-    // Scrolled to the end, as a user drags the bar down, the lowest control is whole in view.
     QVERIFY(area);
+    const auto wholeInView = [&] {
+        const QRect inViewport(lowest->mapTo(area->viewport(), QPoint()), lowest->size());
+        return inViewport.top() >= 0 && inViewport.bottom() < area->viewport()->height();
+    };
+    if (wholeUnscrolled) {
+        // The whole page fits: nothing to scroll, no edge cut off.
+        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        QVERIFY(wholeInView());
+        QWidget *plots = probe(w).plotTabs();
+        QVERIFY(plots->height() >= plots->minimumSizeHint().height());
+    }
+    // Scrolled to the end, as a user drags the bar down, the lowest control is whole in view.
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     const QRect inViewport(lowest->mapTo(area->viewport(), QPoint()), lowest->size());
     QVERIFY(inViewport.top() >= 0);
