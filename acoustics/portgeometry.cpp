@@ -121,7 +121,8 @@ PortChamber mainPortChamber(const BoxModel &m)
 
 PortChamber secondPortChamber(const BoxModel &m)
 {
-    return m.isBandpass6() ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
+    // The front chamber's port, where the type's layout shows one.
+    return m.hasPort() && encTypeLayout(m.encType).secondPort ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
 }
 
 PortSize portSize(const PortSpec &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm)

@@ -400,7 +400,7 @@ QJsonObject modelToJson(const BoxModel &m)
             o.insert(name, encTypeFileText(k.integer.of(m)));
             break;
         case Kind::VentedFlag:
-            o.insert(name, m.isVented() || m.isBandpass());
+            o.insert(name, m.hasPort());
             break;
         case Kind::BaffleFlag:
             o.insert(name, m.isInfiniteBaffle());
