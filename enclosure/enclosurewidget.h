@@ -69,20 +69,23 @@ class PlotFrame;
 //   enclosurelayout.cpp   constructor, frame, plot tabs, widget factories
 //   enclosureparams.cpp   DRIVER (one builder per section), CHAMBERS and PORT tabs, the port
 //                         descriptions (PortDescription) and their one row builder
-//   enclosurewiring.cpp   every signal connection, in its fixed order; one connectPort per port
+//   enclosurewiring.cpp   every signal connection, in its fixed order; one connectPort per port,
+//                         one connectTuningMirror per tuning box (tuningBoxes)
 //   enclosuremodels.cpp   model list and model management, event filter
 //   enclosuredriver.cpp   driver selector, binding, lock of the T/S boxes
 //   enclosurepipeline.cpp widgets <-> model, results, plots, the one refresh after a change
-//   enclosuretype.cpp     applies the type layout (encTypeLayouts); alignments
+//   enclosuretype.cpp     applies the type layout (encTypeLayouts), reloads the tuning boxes on a
+//                         type change; alignments
 //   enclosureports.cpp    port geometry calculator, per port (PortControls): read-outs, clear,
 //                         shape change
 //   enclosureair.cpp      speed of sound and plot ranges
 //   enclosurefiles.cpp    model and project files, PDF export
 //   driverselectormodel.h the driver selector, a model over the shared driver cache
+//   enclosuresetters.h    the small setters the sources share (quiet box values, shown, tabs)
 // Without widgets: enclosurelogic (names, read-out texts, model management, port read-outs and
 // fit, what the plots are given) and enclosureparamtable (one row per parameter box: member,
 // range, step, suffix, decimals, built value; the boxes are built, copied, loaded and cleared
-// from it).
+// from it, and the tuning boxes and their mirrors found).
 // The widget pointers never own: every widget belongs to the Qt tree of the page.
 class EnclosureWidget : public QWidget {
     Q_OBJECT
