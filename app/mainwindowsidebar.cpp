@@ -19,6 +19,13 @@ const int expandedWidth = 210;
 const int collapsedWidth = 48;
 const int animationMs = 180;
 
+// A style set only where it changes: each setting restyles the widget and all inside it.
+void setOwnStyle(QWidget *widget, const QString &style)
+{
+    if (widget->styleSheet() != style)
+        widget->setStyleSheet(style);
+}
+
 QFrame *makeSeparator()
 {
     auto *sep = new QFrame;
@@ -42,6 +49,7 @@ void MainWindow::buildSidebar()
 
     // The logo doubles as the collapse button; its label lets clicks through to the button.
     titleButton = new QPushButton;
+    titleButton->setObjectName(QStringLiteral("appTitle"));
     titleButton->setFlat(true);
     titleButton->setCursor(Qt::PointingHandCursor);
     auto *logo = new QLabel(titleButton);
@@ -129,17 +137,18 @@ void MainWindow::applySidebarTheme()
         return;
     const Theme *theme = Theme::instance();
 
-    sidebar->setStyleSheet(QStringLiteral("#sidebar { background-color: %1; }").arg(hexColor(theme->sidebarBg())));
+    // The panel's face and the logo button's hover come from the application style sheet: the
+    // panel and the button hold other widgets, which a style of their own would restyle again.
     if (auto *logo = titleButton->findChild<QLabel *>(QStringLiteral("appTitleInner")))
-        logo->setStyleSheet(
-            QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
-    subtitle->setStyleSheet(
-        QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(hexColor(theme->textMuted())));
-    sidebarStatus->setStyleSheet(
-        QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(hexColor(theme->textMuted())));
+        setOwnStyle(logo,
+                    QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
+    setOwnStyle(subtitle,
+                QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(hexColor(theme->textMuted())));
+    setOwnStyle(sidebarStatus,
+                QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(hexColor(theme->textMuted())));
     const QString border = hexColor(theme->border());
     for (QFrame *sep : sidebar->findChildren<QFrame *>(QStringLiteral("sidebarSep")))
-        sep->setStyleSheet(QStringLiteral("color:%1; background:%1; max-height:1px;").arg(border));
+        setOwnStyle(sep, QStringLiteral("color:%1; background:%1; max-height:1px;").arg(border));
 
     updateSidebarLabels();
 }
@@ -166,17 +175,13 @@ void MainWindow::updateSidebarLabels()
             logo->setText(QStringLiteral("<center><span style='color:%1;'>Or</span></center>").arg(accent));
     }
 
+    // Its face and hover come from the application style sheet; only its shape is its own.
     if (expanded)
-        titleButton->setStyleSheet(
-            QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  font-size:20pt; "
-                           "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"
-                           "QPushButton:hover { background:%1; }")
-                .arg(hover));
+        setOwnStyle(titleButton,
+                    QStringLiteral("QPushButton { border:none; text-align:left;  font-size:20pt; "
+                                   "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"));
     else
-        titleButton->setStyleSheet(
-            QStringLiteral("QPushButton { background:transparent; border:none;  padding:14px 0 6px 0; }"
-                           "QPushButton:hover { background:%1; }")
-                .arg(hover));
+        setOwnStyle(titleButton, QStringLiteral("QPushButton { border:none;  padding:14px 0 6px 0; }"));
 
     subtitle->setVisible(expanded);
     sidebarStatus->setVisible(expanded);
@@ -190,7 +195,7 @@ void MainWindow::updateSidebarLabels()
                                   "}QPushButton:pressed { background:%4; color:%5; }");
     const QString navSheet = navStyle.arg(text, hover, accent, accent, onAccent);
     for (const SidebarNavItem &item : navItems) {
-        item.button->setStyleSheet(navSheet);
+        setOwnStyle(item.button, navSheet);
         if (expanded) {
             QString caption = item.icon + QStringLiteral("  ") + item.label;
             if (item.label == QLatin1String("New Entry"))

@@ -389,6 +389,15 @@ QWidget#encParamPanel {
     background: %page%;
     border-top: 1px solid %border%;
 }
+QWidget#sidebar {
+    background-color: %sidebar%;
+}
+QPushButton#appTitle {
+    background: transparent;
+}
+QPushButton#appTitle:hover {
+    background: %sidebarHover%;
+}
 QSplitter#encPageSplitter::handle, QSplitter#encRightSplitter::handle {
     background: %border%;
 }

@@ -24,6 +24,8 @@ const QList<Theme::Colour> colourTable = {
     {"statusbarBg", "statusbar", "#0A0C10", "#E8E0CB", U::Other},
     {"plotBg", "plot", "#14181F", "#FFFDF6", U::Other},
     {"sidebarBg", "sidebar", "#0A0C10", "#E8E0CB", U::Other},
+    // The sidebar's hovered buttons: the panel face on the dark page, the sunken one on the light.
+    {"sidebarHover", "sidebarHover", "#161A21", "#ECE5D2", U::Other},
     {"border", "border", "#262C36", "#CFC6AE", U::Other},
     {"borderStrong", "border2", "#3A4150", "#A89E83", U::Other},
     {"grid", "grid", "#262C36", "#E1D9C2", U::Other},

@@ -179,6 +179,8 @@ private slots:
     void sidebarEntries();
     void sidebarCollapseExpand();
     void sidebarFollowsTheme();
+    void pagesBuiltOnFirstVisit();
+    void themeSwitchRestylesNoPartAgain();
     void newEntryMenu_data();
     void newEntryMenu();
     void quickMeasurementClearsForm();
@@ -521,12 +523,12 @@ void TestMainWindow::sidebarFollowsTheme()
     auto *sidebar = requireChild<QWidget>(w, "sidebar");
     auto *logo = requireChild<QLabel>(w, "appTitleInner");
     QPushButton *nav = navButton(w, QStringLiteral("Driver Database"));
-    QVERIFY(sidebar->styleSheet().contains(QStringLiteral("#0a0c10")));
+    QCOMPARE(w->grab().toImage().pixelColor(sidebar->width() / 2, sidebar->height() - 5).name(),
+             QStringLiteral("#0a0c10"));
     QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#161a21;")));
     QVERIFY(logo->text().contains(QStringLiteral("color:#d97706;'>Or")));
 
     Theme::instance()->setMode(Theme::Light);
-    QCOMPARE(sidebar->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
     QVERIFY(nav->styleSheet().contains(QStringLiteral("QPushButton:hover { background:#ece5d2; color:#a14a08; }")));
     QVERIFY(nav->styleSheet().contains(QStringLiteral("color:#1f1b14;")));
     QVERIFY(logo->text().contains(QStringLiteral("color:#a14a08;'>Or")));
@@ -536,6 +538,141 @@ void TestMainWindow::sidebarFollowsTheme()
     // The sidebar paints its own background in the new colour.
     const QImage shot = w->grab().toImage();
     QCOMPARE(shot.pixelColor(sidebar->width() / 2, sidebar->height() - 5).name(), QStringLiteral("#e8e0cb"));
+}
+
+namespace {
+
+// The widgets under root whose themed style is not the one the current mode resolves.
+QStringList staleThemedStyles(QWidget *root)
+{
+    QStringList stale;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const QVariant style = w->property("themedStyle");
+        if (style.isValid() && w->styleSheet() != Theme::themed(style.toString()))
+            stale << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    }
+    return stale;
+}
+
+// Whether some widget under root has a themed style that reads differently in the other mode.
+bool hasModeDependentStyle(QWidget *root)
+{
+    Theme *theme = Theme::instance();
+    const Theme::Mode mode = theme->mode();
+    QStringList styles;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->property("themedStyle").isValid())
+            styles << w->property("themedStyle").toString();
+    QStringList here, there;
+    for (const QString &style : styles)
+        here << Theme::themed(style);
+    theme->setMode(mode == Theme::Dark ? Theme::Light : Theme::Dark);
+    for (const QString &style : styles)
+        there << Theme::themed(style);
+    theme->setMode(mode);
+    return !styles.isEmpty() && here != there;
+}
+
+} // namespace
+
+void TestMainWindow::pagesBuiltOnFirstVisit()
+{
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35),
+          makeDriver(QStringLiteral("Acme"), QStringLiteral("W10"), 28)});
+    MainWindow *w = openWindow();
+    // The start shows the enclosure page only: no other page is built.
+    QCOMPARE(w->findChildren<DriverListWidget *>().size(), 0);
+    QCOMPARE(w->findChildren<DriverDetailWidget *>().size(), 0);
+    QCOMPARE(w->findChildren<QuickEntryWidget *>().size(), 0);
+    QCOMPARE(w->findChildren<DatasheetEntryWidget *>().size(), 0);
+
+    // A page built after a theme switch comes up in the new mode.
+    Theme::instance()->setMode(Theme::Light);
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 1);
+    QCOMPARE(w->findChildren<DriverListWidget *>().size(), 1);
+    auto *list = w->driverListPage();
+    QVERIFY(list->isVisible());
+    auto *table = requireChild<QTableView>(list, "driverTable");
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    QVERIFY(hasModeDependentStyle(list));
+    QCOMPARE(staleThemedStyles(list), QStringList());
+    QCOMPARE(w->findChildren<DriverDetailWidget *>().size(), 0);
+
+    // The detail page, by a double click on a row, shows that driver.
+    const QRect cell = table->visualRect(cellAt(table, 0, 0).index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(pageIndex(w), 2);
+    QCOMPARE(w->findChildren<DriverDetailWidget *>().size(), 1);
+    QVERIFY(w->driverDetailPage()->isVisible());
+    QCOMPARE(staleThemedStyles(w->driverDetailPage()), QStringList());
+    bool named = false;
+    for (QLabel *label : w->driverDetailPage()->findChildren<QLabel *>())
+        named = named || label->text().contains(QStringLiteral("W8")) || label->text().contains(QStringLiteral("W10"));
+    QVERIFY(named);
+
+    // The forms of the New Entry menu, each built by its first choice, back in dark mode.
+    Theme::instance()->setMode(Theme::Dark);
+    QCOMPARE(w->findChildren<QuickEntryWidget *>().size(), 0);
+    chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    QCOMPARE(pageIndex(w), 3);
+    QCOMPARE(w->findChildren<QuickEntryWidget *>().size(), 1);
+    QCOMPARE(staleThemedStyles(w->quickEntryPage()), QStringList());
+    QCOMPARE(w->findChildren<DatasheetEntryWidget *>().size(), 0);
+    chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
+    QCOMPARE(pageIndex(w), 4);
+    QCOMPARE(w->findChildren<DatasheetEntryWidget *>().size(), 1);
+    QCOMPARE(staleThemedStyles(w->datasheetPage()), QStringList());
+    // The datasheet form works when first shown: its first box takes typed text.
+    auto *make = w->datasheetPage()->findChild<QLineEdit *>();
+    QVERIFY(make);
+    make->setFocus();
+    QTest::keyClicks(make, QStringLiteral("Zeta"));
+    QCOMPARE(make->text(), QStringLiteral("Zeta"));
+
+    // Each page is built once: later visits show the same page.
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    QCOMPARE(pageIndex(w), 1);
+    QCOMPARE(w->findChildren<DriverListWidget *>().size(), 1);
+    QCOMPARE(w->driverListPage(), list);
+}
+
+void TestMainWindow::themeSwitchRestylesNoPartAgain()
+{
+    // Every widget takes the new mode from the one application style sheet. A widget that holds
+    // others and takes a new style of its own restyles everything inside it a second time.
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+    emit w->driverListPage()->driverSelected(storedId(QStringLiteral("W8")));
+    QCOMPARE(pageIndex(w), 2);
+    chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+    chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
+    QTest::mouseClick(navButton(w, QStringLiteral("Enclosure Model")), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(w->enclosurePage(), QStringLiteral("+ ADD")), Qt::LeftButton);
+
+    for (const Theme::Mode mode : {Theme::Light, Theme::Dark}) {
+        QHash<QWidget *, QString> before;
+        const QList<QWidget *> widgets = w->findChildren<QWidget *>();
+        for (QWidget *widget : widgets)
+            before.insert(widget, widget->styleSheet());
+        Theme::instance()->setMode(mode);
+        QStringList restyled;
+        for (QWidget *widget : widgets) {
+            if (widget->styleSheet() == before.value(widget))
+                continue;
+            // The parts Qt builds inside a widget (a spin box's line edit) carry "qt_" names.
+            const QList<QWidget *> children = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            if (std::any_of(children.begin(), children.end(), [](const QWidget *child) {
+                    return !child->isWindow() && !child->objectName().startsWith(QLatin1String("qt_"));
+                }))
+                restyled << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                                widget->objectName();
+        }
+        QCOMPARE(restyled.join(QLatin1String(", ")), QString());
+        QCOMPARE(staleThemedStyles(w), QStringList());
+    }
 }
 
 void TestMainWindow::newEntryMenu_data()
