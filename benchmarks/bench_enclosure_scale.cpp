@@ -1,63 +1,46 @@
-// A project of 200 models on the enclosure page (SPL tab shown, as at start), every timing up
-// to the repaint of the shown plot:
-//   load / parse             the whole load of a page that showed another project (file read,
-//                            every model computed, list, widgets, the plot's curves computed and
-//                            painted) against reading the same file and computing each model once:
-//                            its results and the responses its curves on the shown plot need;
-//   first click / one model  a mouse click on a list row not visited since the load against
-//                            computing that one model and drawing its curves in a plot of the
-//                            same size;
-//   first click / later click  the same click against one on a row visited before.
-// The 200 models are the plot driver in the five types, 20 to 219 L.
+// A project of 200 models through the main window, as the user meets it (SPL tab shown, as at
+// start), every action timed until the repaint that shows its result, with the longest stall of
+// the event loop during it:
+//   load / parse             "Load Project" clicked, the file chosen in its dialog, until the SPL
+//                            plot has painted the 200 models (timed from the dialog's
+//                            acceptance), against reading the same file and computing each
+//                            model once: its results and the responses its curves on the shown
+//                            plot need. Both in processor time of every thread; the wall-time
+//                            ratio has the baseline compute its models on the same pool;
+//   first tab visit / later visit   a click on each other plot tab after a load (a second
+//                            after it, as a user looks at the plot first) against a click on
+//                            the same tab when it was shown before;
+//   first click / later click   a click on a list row not visited since the load against one
+//                            on a row visited before, and first click / one model against
+//                            computing that one model and drawing it in a plot of the same size.
+// Between timed loads a project of one model is loaded (not timed), so each load is new to the
+// page. The 200 models are the plot driver in the five types, 20 to 219 L, the first vented.
 #include "benchhome.h"
-#include "benchsupport.h"
-#include "core/driverdatabase.h"
-#include "enclosure/enclosurepageprobe.h"
-#include "enclosure/enclosurewidget.h"
+#include "core/parallel.h"
 #include "fileformats/modelfile.h"
+#include "plots/plotfixtures.h"
 #include "plots/plots.h"
+#include "plots/plottable.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
-#include "ui/themeapp.h"
-
-#include <benchmark/benchmark.h>
+#include "windowpath.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
-
-// The page's parts the benchmark hands a project to and reads, through the tests' probe.
-namespace pageParts {
-inline void showProject(EnclosureWidget &page, const QList<BoxModel> &models)
-{
-    probe(page).showProject(models);
-}
-inline QListWidget *list(EnclosureWidget &page)
-{
-    return probe(page).modelList();
-}
-inline int current(const EnclosureWidget &page)
-{
-    return probe(page).currentIndex();
-}
-inline PlotFrame *splPlot(EnclosureWidget &page)
-{
-    return probe(page).plotSlot(PlotId::Response).plot;
-}
-} // namespace pageParts
+#include <vector>
 
 namespace {
 
 constexpr int modelCount = 200;
+constexpr int rounds = 5;
 
 QList<BoxModel> project()
 {
@@ -66,7 +49,7 @@ QList<BoxModel> project()
         BoxModel m = plotDriver();
         m.name = QStringLiteral("Model %1").arg(i);
         m.autoName = false;
-        m.encType = i % 5;
+        m.encType = (i + 1) % 5; // the first, shown at load, vented: every plot tab is open
         m.volumeL = 20 + i;
         m.fb = 25 + i % 20;
         m.volumeFront_L = 15 + i % 30;
@@ -75,65 +58,6 @@ QList<BoxModel> project()
         list.append(m);
     }
     return list;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("project.orproj"));
-    DriverDatabase database{dir.filePath(QStringLiteral("closed.db"))};
-    EnclosureWidget page{&database};
-    QList<BoxModel> models = project();
-    PaintCounter splPaints;
-    // The floor of a click: one model in a plot of the page's plot size.
-    ResponsePlot bare;
-
-    Fixture()
-    {
-        if (writeProjectFile(path, models) != FileWriteResult::Ok)
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        page.resize(1400, 900);
-        page.show();
-        QApplication::processEvents();
-        pageParts::splPlot(page)->installEventFilter(&splPaints);
-        bare.resize(pageParts::splPlot(page)->size());
-        bare.show();
-        QApplication::processEvents();
-    }
-};
-
-Fixture *fixture = nullptr;
-
-// Runs the page's pending events until the SPL plot has painted again (it always has a change
-// to show); false when it never did.
-bool repainted()
-{
-    const int before = fixture->splPaints.paints;
-    QElapsedTimer waited;
-    waited.start();
-    QApplication::processEvents();
-    while (fixture->splPaints.paints == before && waited.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return fixture->splPaints.paints != before;
-}
-
-QList<BoxModel> readProject()
-{
-    QList<BoxModel> read;
-    if (readProjectFile(fixture->path, read) != ModelFileReadResult::Ok || read.size() != modelCount)
-        read.clear();
-    return read;
-}
-
-// The page loads the project afresh: first another one (a single model), then this one.
-bool loadFresh()
-{
-    BoxModel other = fixture->models.at(0);
-    other.name = QStringLiteral("Other");
-    pageParts::showProject(fixture->page, {other});
-    repainted();
-    const QList<BoxModel> read = readProject();
-    pageParts::showProject(fixture->page, read);
-    return !read.isEmpty() && repainted();
 }
 
 // What the shown plot needs of one model, by the most direct means: one solve of its circuit
@@ -164,91 +88,75 @@ double sampleResponses(const BoxModel &m)
     return sum;
 }
 
-void parseAndCompute(benchmark::State &state)
+// The file read and every model computed once; on the pool when pooled.
+ActionTime parseAndCompute(const QString &path, bool pooled)
 {
-    for (auto _ : state) {
-        QList<BoxModel> read = readProject();
-        if (read.isEmpty())
-            state.SkipWithError("project not read");
-        double sum = 0;
-        for (BoxModel &m : read) {
-            m = computeModelResults(m, 344);
-            sum += sampleResponses(m);
-        }
-        benchmark::DoNotOptimize(read.data());
-        benchmark::DoNotOptimize(sum);
+    ActionClock clock;
+    clock.start();
+    QList<BoxModel> read;
+    if (readProjectFile(path, read) != ModelFileReadResult::Ok || read.size() != modelCount)
+        std::fprintf(stderr, "project not read\n");
+    std::vector<double> sums(size_t(read.size()));
+    BoxModel *const models = read.data();
+    const auto one = [models, &sums](qsizetype i) {
+        models[i] = computeModelResults(models[i], 344);
+        sums[size_t(i)] = sampleResponses(models[i]);
+    };
+    if (pooled) {
+        parallelFor(read.size(), 4, one);
+    } else {
+        for (qsizetype i = 0; i < read.size(); ++i)
+            one(i);
     }
+    const ActionTime t = clock.stop();
+    double total = 0;
+    for (double s : sums)
+        total += s;
+    if (!std::isfinite(total))
+        std::fprintf(stderr, "no finite responses\n");
+    return t;
 }
 
-void load(benchmark::State &state)
+double median(std::vector<double> v)
 {
-    BoxModel other = fixture->models.at(0);
-    other.name = QStringLiteral("Other");
-    for (auto _ : state) {
-        state.PauseTiming();
-        pageParts::showProject(fixture->page, {other});
-        repainted();
-        state.ResumeTiming();
-        const QList<BoxModel> read = readProject();
-        pageParts::showProject(fixture->page, read);
-        if (read.isEmpty() || !repainted())
-            state.SkipWithError("project not loaded and painted");
-    }
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-bool clickRow(int row)
+// Clicks a row of the model list as a user does, until the SPL plot shows it emphasised.
+ActionTime clickRow(QListWidget *list, int row, QWidget *plot)
 {
-    QListWidget *list = pageParts::list(fixture->page);
     QListWidgetItem *item = list->item(row);
     list->scrollToItem(item);
     QApplication::processEvents();
+    RepaintWatch watch(plot);
+    ActionClock clock;
+    clock.start();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-    return repainted() && pageParts::current(fixture->page) == row;
+    waitUntilShown(watch, [list, row] { return list->currentRow() == row; });
+    return clock.stop();
 }
 
-// Each timed click is on a row not visited since the project was loaded; when every row was
-// visited, the project is loaded again (not timed).
-void firstClick(benchmark::State &state)
+ActionTime showTab(QTabWidget *tabs, int index, QWidget *plot)
 {
-    int row = modelCount;
-    for (auto _ : state) {
-        if (row >= modelCount) {
-            state.PauseTiming();
-            loadFresh();
-            row = 1;
-            clickRow(0); // the load showed row 0; the scroll back to it is not timed either
-            QListWidget *list = pageParts::list(fixture->page);
-            list->scrollToItem(list->item(1));
-            QApplication::processEvents();
-            state.ResumeTiming();
-        }
-        if (!clickRow(row++))
-            state.SkipWithError("the click did not select and paint the row");
-    }
+    RepaintWatch watch(plot);
+    ActionClock clock;
+    clock.start();
+    clickTab(tabs, index);
+    waitUntilShown(watch, [tabs, index] { return tabs->currentIndex() == index; });
+    return clock.stop();
 }
 
-void laterClick(benchmark::State &state)
+// One model computed and drawn alone in a plot of the given size, to its repaint.
+ActionTime oneModel(ResponsePlot &bare, const BoxModel &model)
 {
-    loadFresh();
-    for (int row : {0, 1})
-        clickRow(row);
-    int k = 0;
-    for (auto _ : state) {
-        if (!clickRow(k++ % 2))
-            state.SkipWithError("the click did not select and paint the row");
-    }
-}
-
-void oneModel(benchmark::State &state)
-{
-    int k = 0;
-    for (auto _ : state) {
-        // Another model each time: the plot computes its curves again.
-        const BoxModel m = computeModelResults(fixture->models.at(++k % 2), 344);
-        fixture->bare.setModels({m}, 0);
-        fixture->bare.repaint();
-        benchmark::DoNotOptimize(m.f3);
-    }
+    RepaintWatch watch(&bare);
+    ActionClock clock;
+    clock.start();
+    const BoxModel m = computeModelResults(model, 344);
+    bare.setModels({m}, 0);
+    waitUntilShown(watch, [] { return true; });
+    return clock.stop();
 }
 
 } // namespace
@@ -260,30 +168,108 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
     Theme::instance()->setMode(Theme::Dark);
-    installTheme(&app);
-    auto f = std::make_unique<Fixture>();
-    fixture = f.get();
 
-    benchmark::RegisterBenchmark("Bare/parseAndCompute", parseAndCompute)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Project/load", load)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Page/firstClick", firstClick)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Page/laterClick", laterClick)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Bare/oneModel", oneModel)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QString path = temporaryHome.path() + QStringLiteral("/project.orproj");
+    const QString otherPath = temporaryHome.path() + QStringLiteral("/other.orproj");
+    const QList<BoxModel> models = project();
+    BoxModel other = models.at(1);
+    other.name = QStringLiteral("Other");
+    if (writeProjectFile(path, models) != FileWriteResult::Ok ||
+        writeProjectFile(otherPath, {other}) != FileWriteResult::Ok) {
+        std::fprintf(stderr, "cannot write the projects\n");
+        return 1;
+    }
 
-    const auto ratio = [&reporter](const char *text, const char *name, const char *bare) {
-        const double t = reporter.seconds[name];
-        const double b = reporter.seconds[bare];
-        if (t > 0 && b > 0)
-            std::printf("%s = %.3f\n", text, t / b);
-    };
-    ratio("load / parse", "Project/load", "Bare/parseAndCompute");
-    ratio("first click / one model", "Page/firstClick", "Bare/oneModel");
-    ratio("first click / later click", "Page/firstClick", "Page/laterClick");
-    benchmark::Shutdown();
-    f.reset();
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("encPlotTabs"));
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("modelList"));
+    std::vector<QWidget *> plots;
+    for (const PlotRow &row : plotTable)
+        plots.push_back(window.findChild<QWidget *>(QLatin1String(row.key) + QStringLiteral("Plot")));
+    if (!tabs || !list || std::find(plots.begin(), plots.end(), nullptr) != plots.end()) {
+        std::fprintf(stderr, "the enclosure page's plots or list not found\n");
+        return 1;
+    }
+    QWidget *spl = plots.front();
+    runEventsFor(200);
+    std::vector<double> loadCpu, loadWall, loadStall, parseCpu, parseWall, pooledWall;
+    std::vector<std::vector<double>> firstVisit(plotCount), laterVisit(plotCount), firstStall(plotCount);
+    std::vector<double> firstClick, laterClick, clickStall;
+    for (int round = 0; round < rounds; ++round) {
+        ActionTime t;
+        if (!loadProjectThroughWindow(&window, otherPath, 1, spl, t)) {
+            std::fprintf(stderr, "the small project was not loaded\n");
+            return 1;
+        }
+        runEventsFor(500);
+        if (!loadProjectThroughWindow(&window, path, modelCount, spl, t)) {
+            std::fprintf(stderr, "the project was not loaded\n");
+            return 1;
+        }
+        loadCpu.push_back(t.cpuMs);
+        loadWall.push_back(t.ms);
+        loadStall.push_back(t.stallMs);
+        // The user looks at the loaded plot before choosing another tab.
+        runEventsFor(1000);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int tab = 1; tab < plotCount; ++tab) {
+                if (!tabs->isTabEnabled(tab)) {
+                    std::fprintf(stderr, "tab %d is closed\n", tab);
+                    return 1;
+                }
+                const ActionTime v = showTab(tabs, tab, plots[size_t(tab)]);
+                (pass == 0 ? firstVisit : laterVisit)[size_t(tab)].push_back(v.ms);
+                if (pass == 0)
+                    firstStall[size_t(tab)].push_back(v.stallMs);
+                runEventsFor(100);
+            }
+            showTab(tabs, 0, spl);
+            runEventsFor(100);
+        }
+        // Rows 2 and 3 are new since the load; then row 2 again.
+        for (int row : {2, 3}) {
+            const ActionTime c = clickRow(list, row, spl);
+            firstClick.push_back(c.ms);
+            clickStall.push_back(c.stallMs);
+            runEventsFor(50);
+        }
+        laterClick.push_back(clickRow(list, 2, spl).ms);
+        runEventsFor(50);
+        laterClick.push_back(clickRow(list, 3, spl).ms);
+
+        const ActionTime alone = parseAndCompute(path, false);
+        parseCpu.push_back(alone.cpuMs);
+        parseWall.push_back(alone.ms);
+        pooledWall.push_back(parseAndCompute(path, true).ms);
+    }
+
+    ResponsePlot bare;
+    bare.resize(spl->size());
+    waitExposed(bare);
+    std::vector<double> oneModelMs;
+    for (int k = 0; k < 20; ++k)
+        oneModelMs.push_back(oneModel(bare, models.at(1 + k % 2)).ms);
+
+    std::printf("load ms = %.1f (processor %.1f ms, longest stall %.1f ms)\n", median(loadWall), median(loadCpu),
+                median(loadStall));
+    std::printf("parse ms = %.1f (processor %.1f ms; on the pool %.1f ms)\n", median(parseWall), median(parseCpu),
+                median(pooledWall));
+    std::printf("load / parse = %.3f\n", median(loadCpu) / median(parseCpu));
+    std::printf("load wall / parse wall on the pool = %.3f\n", median(loadWall) / median(pooledWall));
+    std::printf("load stall / parse = %.3f\n", median(loadStall) / median(parseCpu));
+    for (int tab = 1; tab < plotCount; ++tab) {
+        const char *name = plotTable[tab].tabText;
+        std::printf("first tab visit / later visit (%s) = %.3f\n", name,
+                    median(firstVisit[size_t(tab)]) / median(laterVisit[size_t(tab)]));
+        std::printf("first tab visit ms (%s) = %.1f (later %.1f, longest stall %.1f)\n", name,
+                    median(firstVisit[size_t(tab)]), median(laterVisit[size_t(tab)]), median(firstStall[size_t(tab)]));
+    }
+    std::printf("first click / later click = %.3f\n", median(firstClick) / median(laterClick));
+    std::printf("first click / one model = %.3f\n", median(firstClick) / median(oneModelMs));
+    std::printf("first click ms = %.1f (longest stall %.1f)\n", median(firstClick), median(clickStall));
     return 0;
 }

@@ -16,9 +16,12 @@
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,8 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <time.h>
 
 // Style, theme and font as the program's main sets them (the names come from BenchHome).
 inline void setUpLikeTheProgram(QApplication &app)
@@ -165,4 +170,76 @@ inline bool importThroughWindow(const QString &csvPath, int count, double &ms, d
     ms = double(timer.nsecsElapsed()) / 1e6;
     stallMs = stall.stopMs();
     return answers.done() && answers.unexpected == 0;
+}
+
+// The processor time of the whole process, every thread's, in milliseconds.
+inline double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One timed action: wall time, the process's processor time and the longest stall.
+struct ActionTime {
+    double ms = 0;
+    double cpuMs = 0;
+    double stallMs = 0;
+};
+
+class ActionClock {
+public:
+    void start()
+    {
+        cpu = processCpuMs();
+        stall.start();
+        timer.start();
+    }
+    ActionTime stop()
+    {
+        ActionTime t;
+        t.ms = double(timer.nsecsElapsed()) / 1e6;
+        t.cpuMs = processCpuMs() - cpu;
+        t.stallMs = stall.stopMs();
+        return t;
+    }
+
+private:
+    StallMeter stall;
+    QElapsedTimer timer;
+    double cpu = 0;
+};
+
+// Clicks tab index of a tab widget's bar as a user does.
+inline void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+// Loads the project file at path through the main window's enclosure page: "Load Project"
+// clicked, the question about the models on the page answered "Yes" when it comes, the file
+// chosen in the dialog. Timed from the dialog's acceptance until the list holds count models
+// and the shown widget `painted` has repainted; false when the dialogs did not come as
+// expected.
+inline bool loadProjectThroughWindow(QWidget *window, const QString &path, int count, QWidget *painted,
+                                     ActionTime &time)
+{
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("modelList"));
+    QPushButton *load = buttonNamed(window, QStringLiteral("Load Project  \u00b7  .orproj"));
+    if (!list || !load || !painted)
+        return false;
+    RepaintWatch watch(painted);
+    ActionClock clock;
+    ModalAnswerer answers;
+    if (list->count() > 0)
+        answers.click(QStringLiteral("Yes"));
+    answers.then([&clock, &path](QWidget *dialog) {
+        clock.start();
+        ModalAnswerer::answerFileDialog(dialog, path);
+    });
+    click(load);
+    waitUntilShown(watch, [&] { return answers.done() && list->count() == count; });
+    time = clock.stop();
+    return answers.unexpected == 0;
 }
