@@ -190,7 +190,14 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *driverDatabase, QWidget *parent
     connectThemeHook();
 }
 
-EnclosureWidget::~EnclosureWidget() = default;
+EnclosureWidget::~EnclosureWidget()
+{
+    // No plot is drawn ahead, through its own hooks, while the plots go.
+    for (const PlotSlot &slot : plotSlots) {
+        if (slot.plot)
+            slot.plot->finishPreparation();
+    }
+}
 
 // ---- Widget factories --------------------------------------------------------------------
 
@@ -516,6 +523,8 @@ void EnclosureWidget::buildPlotTabs(QSplitter *splitter)
     for (const PlotRow &row : plotTable) {
         PlotSlot &slot = plotSlots.at(std::size_t(row.id));
         slot.plot = makePlot(row.id);
+        // A tab's first visit finds its plot drawn.
+        slot.plot->setPreparesAhead(true);
         if (row.followsPower) {
             auto *page = new QWidget;
             plotTabs->addTab(page, QString::fromUtf8(row.tabText));

@@ -320,7 +320,8 @@ void EnclosureWidget::computeAllResults()
 
 void EnclosureWidget::updatePlots()
 {
-    // Each plot keeps its copy and computes its curves when it next paints.
+    // Each plot keeps its copy and computes its curves when it next paints, or, on a tab not
+    // shown, on a thread of its own a moment after the last change.
     const PlotFeed feed = plotFeed(models, currentIndex);
     for (const PlotSlot &slot : plotSlots) {
         if (slot.plot)

@@ -4,12 +4,15 @@
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +46,30 @@ bool drawsPixels(const QPainter &p)
            device->devType() == QInternal::Image && p.deviceTransform().type() <= QTransform::TxScale &&
            p.deviceTransform().m11() == device->devicePixelRatio() &&
            p.deviceTransform().m22() == device->devicePixelRatio();
+}
+
+// A hidden plot draws ahead once its inputs have been still this long while the event loop ran.
+constexpr int preparationDelayMs = 150;
+
+// The thread the hidden plots draw ahead on, one plot at a time. It is not one of the global
+// pool's threads, so the curves and the drawing still spread over the pool from there.
+QThreadPool &preparationThread()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 const double gridFrequencies[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
@@ -206,8 +233,84 @@ QSize PlotFrame::sizeHint() const
     return QSize(640, 320);
 }
 
+PlotFrame::~PlotFrame()
+{
+    joinPreparation();
+}
+
+void PlotFrame::setPreparesAhead(bool on)
+{
+    joinPreparation();
+    preparesAhead = on;
+    if (on && !preparationTimer) {
+        preparationTimer = new QTimer(this);
+        preparationTimer->setSingleShot(true);
+        preparationTimer->setInterval(preparationDelayMs);
+        connect(preparationTimer, &QTimer::timeout, this, &PlotFrame::startPreparation);
+    }
+    if (preparationTimer && !on)
+        preparationTimer->stop();
+    schedulePreparation();
+}
+
+void PlotFrame::finishPreparation()
+{
+    joinPreparation();
+}
+
+void PlotFrame::schedulePreparation()
+{
+    if (!preparesAhead || isVisible())
+        return;
+    preparationArmed = monotonicMs();
+    preparationTimer->start();
+}
+
+void PlotFrame::startPreparation()
+{
+    if (!preparesAhead || preparation || isVisible() || size().isEmpty())
+        return;
+    // The timer ran late, behind a long step of the event loop: the inputs may change again at
+    // once, so the loop runs freely for a while first.
+    if (monotonicMs() - preparationArmed > 2 * preparationDelayMs) {
+        schedulePreparation();
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const int dpiX = logicalDpiX();
+    const int dpiY = logicalDpiY();
+    if (!dataDirty && !curveImageDirty && !layerDirty && curveImage.size() == pixels &&
+        curveImage.devicePixelRatio() == dpr && curveImageDpi == dpiX)
+        return;
+    // Until it is joined nothing on this thread reads or writes the plot: every entry joins first.
+    canvas = size();
+    auto done = std::make_shared<QSemaphore>();
+    preparation = done;
+    preparationThread().start([this, done, pixels, dpr, dpiX, dpiY] {
+        ensureData();
+        renderLayers(pixels, dpr, dpiX, dpiY);
+        done->release();
+    });
+}
+
+void PlotFrame::joinPreparation()
+{
+    if (!preparation)
+        return;
+    const std::shared_ptr<QSemaphore> done = std::move(preparation);
+    done->acquire();
+    canvas = QSize();
+}
+
+QSize PlotFrame::canvasSize() const
+{
+    return canvas.isValid() ? canvas : size();
+}
+
 void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 {
+    joinPreparation();
     // Another emphasised model alone keeps the curves and their layer: only the strong pens,
     // legend and markers are drawn again.
     if (!dataDirty && sameModels(models, list)) {
@@ -216,6 +319,7 @@ void PlotFrame::setModels(const QList<BoxModel> &list, int index)
             entriesDirty = true;
             layerDirty = true;
             update();
+            schedulePreparation();
         }
         return;
     }
@@ -226,6 +330,7 @@ void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 
 void PlotFrame::setForPaper(bool forPaper)
 {
+    joinPreparation();
     paper = forPaper;
     invalidateData();
 }
@@ -255,18 +360,21 @@ QColor PlotFrame::textInk(const QColor &c) const
 
 void PlotFrame::setPower(double watts)
 {
+    joinPreparation();
     power = watts;
     invalidateData();
 }
 
 void PlotFrame::setPowerPerDriver(bool perDriver)
 {
+    joinPreparation();
     powerPerDriver = perDriver;
     invalidateData();
 }
 
 void PlotFrame::setYRange(double min, double max)
 {
+    joinPreparation();
     yMin = min;
     yMax = max;
     invalidateData();
@@ -274,6 +382,7 @@ void PlotFrame::setYRange(double min, double max)
 
 void PlotFrame::clearYRange()
 {
+    joinPreparation();
     yMin.reset();
     yMax.reset();
     invalidateData();
@@ -291,14 +400,17 @@ void PlotFrame::invalidateData()
     curveImageDirty = true;
     layerDirty = true;
     update();
+    schedulePreparation();
 }
 
 void PlotFrame::invalidateLayer()
 {
+    joinPreparation();
     curveImageDirty = true;
     layerDirty = true;
     entriesDirty = true;
     update();
+    schedulePreparation();
 }
 
 void PlotFrame::ensureData()
@@ -312,7 +424,8 @@ void PlotFrame::ensureData()
 
 QRectF PlotFrame::plotRect() const
 {
-    return QRectF(marginLeft, marginTop, width() - marginLeft - marginRight, height() - marginTop - marginBottom);
+    const QSize s = canvasSize();
+    return QRectF(marginLeft, marginTop, s.width() - marginLeft - marginRight, s.height() - marginTop - marginBottom);
 }
 
 int PlotFrame::legendLeft(const QRectF &r) const
@@ -424,6 +537,7 @@ const QImage &PlotFrame::curveLayer() const
 
 const QList<HoverEntry> &PlotFrame::currentHoverEntries()
 {
+    joinPreparation();
     ensureData();
     if (entriesDirty || entriesFreq != hoverFreq || entriesSize != size()) {
         entries = (data.drawable && hoverFreq > 0) ? hoverEntries(hoverFreq) : QList<HoverEntry>();
@@ -440,7 +554,7 @@ void PlotFrame::paintBase(QPainter &p) const
     const QRectF r = plotRect();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(QRectF(0, 0, width(), height()), theme.pageBg);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(canvasSize())), theme.pageBg);
     p.fillRect(r, theme.plotBg);
 
     QFont font;
@@ -521,8 +635,8 @@ void PlotFrame::paintEmphasis(QPainter &p) const
 
 void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
 {
-    if (curves.size() >= parallelCurvesFrom && drawsPixels(p) &&
-        !QThreadPool::globalInstance()->contains(QThread::currentThread())) {
+    // Whichever thread draws: from a pool thread the layers are drawn in turn, the same layers.
+    if (layeredCurves && curves.size() >= parallelCurvesFrom && drawsPixels(p)) {
         drawCurvesInParallel(p, curves);
         return;
     }
@@ -744,6 +858,7 @@ void PlotFrame::paintOverlay(QPainter &p)
 
 void PlotFrame::paintDirect(QPainter &p)
 {
+    joinPreparation();
     ensureData();
     paintBase(p);
     paintEmphasis(p);
@@ -752,6 +867,7 @@ void PlotFrame::paintDirect(QPainter &p)
 
 void PlotFrame::paintEvent(QPaintEvent *)
 {
+    joinPreparation();
     QPainter p(this);
     ensureData();
     // The cached layer is a pixel copy: used only for raster targets without scaling, so printing
@@ -765,20 +881,25 @@ void PlotFrame::paintEvent(QPaintEvent *)
         return;
     }
     const qreal dpr = p.device()->devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const int dpi = p.device()->logicalDpiX();
+    renderLayers((QSizeF(size()) * dpr).toSize(), dpr, p.device()->logicalDpiX(), p.device()->logicalDpiY());
+    p.drawImage(QPointF(0, 0), layer);
+    paintOverlay(p);
+}
+
+void PlotFrame::renderLayers(const QSize &pixels, qreal dpr, int dpiX, int dpiY)
+{
     if (curveImageDirty || curveImage.size() != pixels || curveImage.devicePixelRatio() != dpr ||
-        curveImageDpi != dpi) {
+        curveImageDpi != dpiX) {
         curveImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         curveImage.setDevicePixelRatio(dpr);
         // Same logical DPI as the target, so fonts have the same pixel size in both paths.
-        curveImage.setDotsPerMeterX(qRound(p.device()->logicalDpiX() / 0.0254));
-        curveImage.setDotsPerMeterY(qRound(p.device()->logicalDpiY() / 0.0254));
+        curveImage.setDotsPerMeterX(qRound(dpiX / 0.0254));
+        curveImage.setDotsPerMeterY(qRound(dpiY / 0.0254));
         QPainter bp(&curveImage);
         paintBase(bp);
         bp.end();
         curveImageDirty = false;
-        curveImageDpi = dpi;
+        curveImageDpi = dpiX;
         layerDirty = true;
     }
     if (layerDirty) {
@@ -788,22 +909,27 @@ void PlotFrame::paintEvent(QPaintEvent *)
         lp.end();
         layerDirty = false;
     }
-    p.drawImage(QPointF(0, 0), layer);
-    paintOverlay(p);
 }
 
 void PlotFrame::mouseMoveEvent(QMouseEvent *event)
 {
+    joinPreparation();
     updateHoverFrequency(this, event, plotRect(), hoverFreq);
 }
 
 void PlotFrame::leaveEvent(QEvent *)
 {
+    joinPreparation();
     hoverFreq = -1;
     update();
 }
 
 void PlotFrame::resizeEvent(QResizeEvent *)
 {
-    invalidateLayer();
+    // A paint finds the layers' size out of date itself: a hidden plot drawn ahead at the size
+    // it shows at keeps its picture through the resize that comes with showing it.
+    joinPreparation();
+    entriesDirty = true;
+    update();
+    schedulePreparation();
 }

@@ -15,10 +15,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMouseEvent;
 class QPainter;
+class QSemaphore;
+class QTimer;
 
 // One line of the hover read-out.
 struct HoverEntry {
@@ -61,8 +64,18 @@ void drawHoverReadout(QPainter &painter, const QRectF &rect, double x, double f,
 class PlotFrame : public QWidget {
     Q_OBJECT
 public:
+    ~PlotFrame() override;
+
     void setModels(const QList<BoxModel> &models, int highlightIndex);
     QSize sizeHint() const override;
+
+    // A plot that is not shown computes its curves and draws its picture on a thread of its
+    // own a moment after its inputs last changed, so that it shows at once when its tab is
+    // chosen; every change, paint or read of the plot waits for that drawing first. The
+    // picture is the one a paint would draw.
+    void setPreparesAhead(bool on);
+    // Waits for a drawing ahead that is under way (or queued).
+    void finishPreparation();
 
     // Drawn for paper: the paper colours whatever the screen's mode, and every model at full
     // strength (opaque), not faded beside an emphasised one.
@@ -189,6 +202,9 @@ protected:
     const PlotData &plotData() const;
     bool hasFixedRange() const;
 
+    // The size the picture is drawn at: the widget's, or the one a drawing ahead took.
+    QSize canvasSize() const;
+
     // Full picture painted directly: the static layer, then cursor and read-out.
     void paintDirect(QPainter &p);
     double hoverFrequency() const;
@@ -204,6 +220,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     QList<BoxModel> models;
+    // Many curves on a raster image are drawn in layers on the pool; off, curve by curve, for
+    // comparison.
+    bool layeredCurves = true;
     int highlightIndex = -1;
     double power = 1.0;
     bool powerPerDriver = false;
@@ -223,6 +242,18 @@ private:
     void drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const;
     void drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const;
     void drawLegend(QPainter &p) const;
+    // The frame with every plain curve, then over a copy of it the emphasis, at pixels × dpr
+    // with the target's logical DPI; each only when out of date.
+    void renderLayers(const QSize &pixels, qreal dpr, int dpiX, int dpiY);
+    void schedulePreparation();
+    void startPreparation();
+    void joinPreparation();
+
+    bool preparesAhead = false;
+    QTimer *preparationTimer = nullptr;
+    qint64 preparationArmed = 0;             // ms clock when the timer was last started
+    std::shared_ptr<QSemaphore> preparation; // released when the drawing ahead is done
+    QSize canvas;                            // while drawing ahead: its size
 
     PlotData data;
     bool paper = false;

@@ -25,7 +25,7 @@ double VoltagePlot::drivePower(const BoxModel &m) const
 QRectF VoltagePlot::plotRect() const
 {
     const QRectF r = PlotFrame::plotRect();
-    return QRectF(r.left(), r.top(), width() - r.left() - voltageMarginRight, r.height());
+    return QRectF(r.left(), r.top(), canvasSize().width() - r.left() - voltageMarginRight, r.height());
 }
 
 int VoltagePlot::legendLeft(const QRectF &r) const
@@ -131,7 +131,7 @@ void VoltagePlot::drawSecondaryAxis(QPainter &p) const
     }
     p.setPen(theme.plotText);
     p.save();
-    p.translate(width() - 12, r.center().y());
+    p.translate(canvasSize().width() - 12, r.center().y());
     p.rotate(-90);
     p.drawText(QRectF(-r.height() / 2, -14, r.height(), 28), Qt::AlignCenter, QStringLiteral("Current  (A RMS)"));
     p.restore();

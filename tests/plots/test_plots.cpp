@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -62,6 +64,7 @@ public:
     }
     int paints = 0;
     mutable int computes = 0;
+    void drawInLayers(bool on) { this->layeredCurves = on; }
 
 protected:
     void computePlot(typename P::PlotData &d) const override
@@ -145,6 +148,30 @@ QList<int> curveModels(const D &d)
     return modelsOf(d.curves);
 }
 
+// A response plot that draws ahead, whose computation off the main thread waits, once started,
+// for the test's word: a change of its inputs can come while it runs.
+class HeldPlot : public Probe<ResponsePlot> {
+public:
+    mutable QSemaphore started;
+    mutable QSemaphore go;
+    HeldPlot() { setPreparesAhead(true); }
+    ~HeldPlot() override
+    {
+        go.release(100); // a test that stopped early leaves none held
+        finishPreparation();
+    }
+
+protected:
+    void computePlot(PlotData &d) const override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            started.release();
+            go.acquire();
+        }
+        Probe<ResponsePlot>::computePlot(d);
+    }
+};
+
 QImage renderCached(QWidget *w)
 {
     QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
@@ -206,6 +233,8 @@ private slots:
     void legendStaysInsidePlot();
     void cachedLayerMatchesFullRepaint_data();
     void cachedLayerMatchesFullRepaint();
+    void drawnAheadOffScreen_data();
+    void drawnAheadOffScreen();
     void manyCurvesAtOnceMatchOneByOne_data();
     void manyCurvesAtOnceMatchOneByOne();
 
@@ -1227,6 +1256,90 @@ void TestPlots::cachedLayerMatchesFullRepaint()
     }
 }
 
+void TestPlots::drawnAheadOffScreen_data()
+{
+    QTest::addColumn<QString>("change"); // made while the plot is drawn ahead
+    QTest::addColumn<bool>("kept");      // the curves drawn ahead are those shown
+    QTest::addColumn<int>("mode");
+    QTest::newRow("none, dark") << QString() << true << 0;
+    QTest::newRow("none, light") << QString() << true << 1;
+    QTest::newRow("other emphasis") << QStringLiteral("emphasis") << true << 0;
+    QTest::newRow("same models") << QStringLiteral("same") << true << 1;
+    QTest::newRow("other models") << QStringLiteral("models") << false << 0;
+    QTest::newRow("power") << QStringLiteral("power") << false << 1;
+    QTest::newRow("per driver") << QStringLiteral("perDriver") << false << 0;
+    QTest::newRow("range") << QStringLiteral("range") << false << 1;
+    QTest::newRow("resize") << QStringLiteral("resize") << false << 0;
+}
+
+// A plot off screen that draws ahead computes its curves and draws its picture off the main
+// thread a moment after its inputs change; its first paint then computes and draws none. A
+// change that comes while it draws waits for it and is what the paint shows: the picture is,
+// pixel for pixel, that of a plot that did everything at its paint.
+void TestPlots::drawnAheadOffScreen()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    QFETCH(int, mode);
+    Theme::instance()->setMode(mode ? Theme::Light : Theme::Dark);
+    QList<BoxModel> models = fourKinds();
+    models[1].portHarmonic2 = 400;
+    QList<BoxModel> others = models;
+    others[1].volumeL *= 1.5;
+
+    HeldPlot ahead;
+    Probe<ResponsePlot> plain;
+    for (PlotFrame *p : {static_cast<PlotFrame *>(&ahead), static_cast<PlotFrame *>(&plain)}) {
+        p->resize(900, 520);
+        p->setModels(models, 1);
+    }
+    QCOMPARE(ahead.computes, 0);
+    QTRY_VERIFY(ahead.started.available() > 0);
+
+    // The word comes from another thread while the change below waits for the drawing.
+    std::thread word([&ahead] {
+        QThread::msleep(50);
+        ahead.go.release();
+    });
+    const auto apply = [&change, &models, &others](PlotFrame &p) {
+        if (change == QLatin1String("emphasis"))
+            p.setModels(models, 2);
+        else if (change == QLatin1String("same"))
+            p.setModels(models, 1);
+        else if (change == QLatin1String("models"))
+            p.setModels(others, 1);
+        else if (change == QLatin1String("power"))
+            p.setPower(10);
+        else if (change == QLatin1String("perDriver"))
+            p.setPowerPerDriver(true);
+        else if (change == QLatin1String("range"))
+            p.setYRange(40, 100);
+        else if (change == QLatin1String("resize"))
+            p.resize(700, 420);
+    };
+    apply(ahead);
+    apply(plain);
+    word.join();
+    ahead.finishPreparation();
+    QCOMPARE(ahead.computes, 1);
+    const qint64 drawnAhead = ahead.curveLayer().cacheKey();
+
+    const QImage picture = renderCached(&ahead);
+    QCOMPARE(ahead.computes, kept || change == QLatin1String("resize") ? 1 : 2);
+    QCOMPARE(ahead.curveLayer().cacheKey() == drawnAhead, kept);
+    QCOMPARE(picture, renderCached(&plain));
+    QCOMPARE(picture, renderDirect(ahead));
+
+    // A later change is drawn ahead again, once the plot's inputs are still.
+    ahead.go.release(100);
+    ahead.setPower(3);
+    QCOMPARE(ahead.computes, kept || change == QLatin1String("resize") ? 1 : 2);
+    QTRY_VERIFY(ahead.started.available() > 1);
+    ahead.finishPreparation();
+    plain.setPower(3);
+    QCOMPARE(renderCached(&ahead), renderCached(&plain));
+}
+
 void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
 {
     QTest::addColumn<int>("mode");
@@ -1246,10 +1359,11 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
 }
 
 // Enough curves to be drawn by several threads at once: the picture is the one drawn curve by
-// curve in order (drawn on a pool thread, which draws them itself), up to the rounding of the
+// curve in order, up to the rounding of the
 // blends. Faint overlapping curves of many colours show a wrong order, offset or lost curve.
 // The picture does not follow the number of threads: with the pool's limit of the row it is,
-// pixel for pixel, the one drawn with a pool of eight threads.
+// pixel for pixel, the one drawn with a pool of eight threads, and the one drawn on a pool
+// thread.
 void TestPlots::manyCurvesAtOnceMatchOneByOne()
 {
     QFETCH(int, mode);
@@ -1286,13 +1400,17 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
         return img;
     };
     const QImage atOnce = render();
-    QImage oneByOne;
+    QImage onPool;
     QSemaphore done;
     pool->start([&] {
-        oneByOne = render();
+        onPool = render();
         done.release();
     });
     done.acquire();
+    QCOMPARE(onPool, atOnce);
+    plot.drawInLayers(false);
+    const QImage oneByOne = render();
+    plot.drawInLayers(true);
 
     pool->setMaxThreadCount(8);
     const QImage eightThreads = render();
