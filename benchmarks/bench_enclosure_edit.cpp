@@ -1,120 +1,51 @@
-// One edit round of the enclosure page with 10 vented models on the SPL tab: the box volume of
-// the current model is set, and the page recomputes and repaints what changed (read-outs, model
-// list, the shown SPL plot). Its bare parts: computeModelResults of one model plus one full
-// repaint of an SPL plot of the same size with the 10 models. Every round, on both sides, ends
-// with its repaint. Prints edit round / bare.
+// One edit round of the enclosure page through the main window, as the user meets it: a project
+// of 10 vented models loaded through "Load Project" and its dialog, the SPL tab shown, and the
+// current model's box volume typed key by key ("60", "61", … after selecting the number). The
+// round is timed from the last key until the SPL plot's repaint, with the longest stall of the
+// event loop. Its bare parts: computeModelResults of one model plus a repaint of an SPL plot of
+// the same size with the 10 models, to its paint. Prints edit round / bare.
 #include "benchhome.h"
-#include "benchsupport.h"
-#include "core/driverdatabase.h"
-#include "enclosure/enclosurepageprobe.h"
-#include "enclosure/enclosurewidget.h"
+#include "fileformats/modelfile.h"
+#include "plots/plotfixtures.h"
 #include "plots/plots.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
-#include "ui/themeapp.h"
-
-#include <benchmark/benchmark.h>
+#include "windowpath.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
-#include <QTabWidget>
-#include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-
-// The page's parts the benchmark fills and reads, through the tests' probe.
-namespace pageParts {
-inline void fill(EnclosureWidget &page, const QList<BoxModel> &models, int current)
-{
-    probe(page).models() = models;
-    probe(page).currentIndex() = current;
-    probe(page).refreshModelList();
-    probe(page).loadModelToUi(current);
-    probe(page).updatePlots();
-    probe(page).plotTabs()->setCurrentIndex(0);
-}
-inline QDoubleSpinBox *volumeBox(EnclosureWidget &page)
-{
-    return probe(page).boxVolumeSpin();
-}
-inline PlotFrame *splPlot(EnclosureWidget &page)
-{
-    return probe(page).plotSlot(PlotId::Response).plot;
-}
-} // namespace pageParts
+#include <vector>
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    DriverDatabase database{dir.filePath(QStringLiteral("closed.db"))};
-    EnclosureWidget page{&database};
-    ResponsePlot bare;
-    QList<BoxModel> models = tenVented();
+constexpr int rounds = 40;
 
-    Fixture()
-    {
-        page.resize(1400, 900);
-        page.show();
-        pageParts::fill(page, models, 3);
-        QApplication::processEvents();
-        bare.resize(pageParts::splPlot(page)->size());
-        bare.show();
-        QApplication::processEvents();
-    }
-};
-
-Fixture *fixture = nullptr;
-
-void editRound(benchmark::State &state)
+// Ten vented boxes of the plot driver, 30 to 120 L tuned to 25 to 43 Hz.
+QList<BoxModel> tenVented()
 {
-    QDoubleSpinBox *volume = pageParts::volumeBox(fixture->page);
-    PaintCounter splPaints;
-    pageParts::splPlot(fixture->page)->installEventFilter(&splPaints);
-    int k = 0;
-    // Two edits, not timed: the rounds start from a page that has painted.
-    for (double v : {59.0, 60.0}) {
-        const int before = splPaints.paints;
-        volume->setValue(v);
-        QElapsedTimer waited;
-        waited.start();
-        while (splPaints.paints == before && waited.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QList<BoxModel> list;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = plotDriver();
+        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
+        m.autoName = false;
+        m.encType = 1;
+        m.volumeL = 30 + 10 * i;
+        m.fb = 25 + 2 * i;
+        m.QL = 7;
+        m.color = modelColor(i);
+        list.append(m);
     }
-    splPaints.paints = 0;
-    for (auto _ : state) {
-        const int before = splPaints.paints;
-        volume->setValue(++k % 2 ? 61 : 60);
-        // The round ends with the page's repaints, the SPL plot's among them.
-        QElapsedTimer waited;
-        waited.start();
-        QApplication::processEvents();
-        while (splPaints.paints == before && waited.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (splPaints.paints == before)
-            state.SkipWithError("the SPL plot was not repainted");
-    }
-    pageParts::splPlot(fixture->page)->removeEventFilter(&splPaints);
-    state.counters["splPaints/round"] = double(splPaints.paints) / double(state.iterations());
+    return list;
 }
 
-void bareParts(benchmark::State &state)
+double median(std::vector<double> v)
 {
-    QList<BoxModel> effective;
-    for (const BoxModel &m : fixture->models)
-        effective.append(effectiveModel(m));
-    int k = 0;
-    for (auto _ : state) {
-        BoxModel m = fixture->models.at(3);
-        m.volumeL = ++k % 2 ? 61 : 60;
-        effective[3] = computeModelResults(m, 344);
-        benchmark::DoNotOptimize(effective[3].f3);
-        fixture->bare.setModels(effective, 3);
-        fixture->bare.repaint();
-    }
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -126,22 +57,73 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
     Theme::instance()->setMode(Theme::Dark);
-    installTheme(&app);
-    auto f = std::make_unique<Fixture>();
-    fixture = f.get();
 
-    benchmark::RegisterBenchmark("EnclosureWidget/editRound", editRound)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Bare/resultsAndSplRepaint", bareParts)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QList<BoxModel> models = tenVented();
+    const QString path = temporaryHome.path() + QStringLiteral("/ten.orproj");
+    if (writeProjectFile(path, models) != FileWriteResult::Ok) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
+    QWidget *spl = window.findChild<QWidget *>(QStringLiteral("splPlot"));
+    auto *volume = window.findChild<QDoubleSpinBox *>(QStringLiteral("boxVolume"));
+    ActionTime loaded;
+    if (!spl || !volume || !loadProjectThroughWindow(&window, path, int(models.size()), spl, loaded)) {
+        std::fprintf(stderr, "the project was not loaded\n");
+        return 1;
+    }
+    runEventsFor(300);
 
-    const double edit = reporter.seconds["EnclosureWidget/editRound"];
-    const double bare = reporter.seconds["Bare/resultsAndSplRepaint"];
-    if (edit > 0 && bare > 0)
-        std::printf("edit round / bare = %.3f\n", edit / bare);
-    benchmark::Shutdown();
-    f.reset();
+    std::vector<double> edit, editStall;
+    volume->setFocus();
+    for (int k = 0; k < rounds + 2; ++k) {
+        QTest::keyClick(volume, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(volume, Qt::Key_6);
+        runEventsFor(20);
+        RepaintWatch watch(spl);
+        ActionClock clock;
+        clock.start();
+        QTest::keyClick(volume, k % 2 ? Qt::Key_1 : Qt::Key_0);
+        const double typed = k % 2 ? 61 : 60;
+        waitUntilShown(watch, [volume, typed] { return volume->value() == typed; });
+        const ActionTime t = clock.stop();
+        // The first two rounds settle the page.
+        if (k >= 2) {
+            edit.push_back(t.ms);
+            editStall.push_back(t.stallMs);
+        }
+        runEventsFor(20);
+    }
+
+    // The bare parts: one model computed, the plot of the same size repainted with the ten.
+    QList<BoxModel> effective;
+    for (const BoxModel &m : models)
+        effective.append(computeModelResults(m, 344));
+    ResponsePlot bare;
+    bare.resize(spl->size());
+    waitExposed(bare);
+    std::vector<double> bareMs;
+    for (int k = 0; k < rounds + 2; ++k) {
+        RepaintWatch watch(&bare);
+        ActionClock clock;
+        clock.start();
+        BoxModel m = models.at(0);
+        m.volumeL = k % 2 ? 61 : 60;
+        effective[0] = computeModelResults(m, 344);
+        bare.setModels(effective, 0);
+        waitUntilShown(watch, [] { return true; });
+        if (k >= 2)
+            bareMs.push_back(clock.stop().ms);
+        runEventsFor(20);
+    }
+
+    std::printf("edit round ms = %.2f (longest stall %.2f ms; bare %.2f ms)\n", median(edit), median(editStall),
+                median(bareMs));
+    std::printf("edit round / bare = %.3f\n", median(edit) / median(bareMs));
+    std::printf("edit stall / bare = %.3f\n", median(editStall) / median(bareMs));
     return 0;
 }

@@ -1,123 +1,74 @@
-// Response plot at 1000 × 600 with 10 vented models: a full repaint (grid, labels, curves, legend,
-// markers and read-out), a hover repaint (cached layer, cursor and read-out) and, as the floor,
-// a bare QPainter drawing the same curves (every curve, then the emphasised model's again) as
-// antialiased polylines with the same pens, each on its own axis, clipped to the plot area.
-// Prints full / bare (aim 1.5 at most) and hover / full (aim 0.1 at most) at the end.
+// The SPL plot through the main window, as the user meets it: a project of 10 vented models
+// (with their pipe harmonics) loaded through "Load Project" and its dialog, the SPL tab shown.
+//   full / bare    the applied power typed key by key ("10", "11", …), timed from the last key
+//                  to the plot's repaint (every curve computed and drawn again, grid, labels,
+//                  legend and markers), against a bare QPainter drawing the same curves (every
+//                  curve, then the emphasised model's again) as antialiased polylines with the
+//                  same pens, each on its own axis, clipped to the plot area, on an image of the
+//                  plot's size;
+//   hover / full   the mouse moved over the plot, to its repaint (the cached layer, cursor and
+//                  read-out), against the full round.
+// Each with the longest stall of the event loop.
 #include "benchhome.h"
-#include "benchsupport.h"
+#include "fileformats/modelfile.h"
+#include "plots/plotfixtures.h"
 #include "plots/plots.h"
+#include "theme/modelcolors.h"
 #include "theme/theme.h"
-
-#include <benchmark/benchmark.h>
+#include "windowpath.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QDoubleSpinBox>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <vector>
 
 namespace {
+
+constexpr int rounds = 40;
 
 class BenchResponsePlot : public ResponsePlot {
 public:
     using ResponsePlot::Axis;
     using ResponsePlot::drawnCurves;
-    using ResponsePlot::frequencyToX;
-    using ResponsePlot::paintDirect;
-    using ResponsePlot::plotData;
     using ResponsePlot::plotRect;
     using ResponsePlot::secondaryToY;
     using ResponsePlot::valueToY;
 };
 
-struct Fixture {
-    BenchResponsePlot plot;
-    QImage image{1000, 600, QImage::Format_ARGB32_Premultiplied};
-    Fixture()
-    {
-        plot.resize(1000, 600);
-        plot.setModels(tenVented(400), 3);
-        plot.render(&image); // settle data and layer
-        moveTo(60);
-    }
-    void moveTo(double f)
-    {
-        const QPointF pos(plot.frequencyToX(f), plot.plotRect().center().y());
-        QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&plot, &ev);
-    }
-};
-
-Fixture *fixture = nullptr;
-
-void fullRepaint(benchmark::State &state)
+// Ten vented boxes of the plot driver, 30 to 120 L tuned to 25 to 43 Hz, with a pipe harmonic.
+QList<BoxModel> tenVented()
 {
-    for (auto _ : state) {
-        QPainter p(&fixture->image);
-        fixture->plot.paintDirect(p);
-        p.end();
-        benchmark::DoNotOptimize(fixture->image.constBits());
+    QList<BoxModel> list;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = plotDriver();
+        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
+        m.autoName = false;
+        m.encType = 1;
+        m.volumeL = 30 + 10 * i;
+        m.fb = 25 + 2 * i;
+        m.QL = 7;
+        m.portHarmonic2 = 400;
+        m.color = modelColor(i);
+        list.append(m);
     }
+    return list;
 }
 
-void hoverRepaint(benchmark::State &state)
+double median(std::vector<double> v)
 {
-    int k = 0;
-    for (auto _ : state) {
-        fixture->moveTo(++k % 2 ? 60 : 80);
-        fixture->plot.render(&fixture->image);
-        benchmark::DoNotOptimize(fixture->image.constBits());
-    }
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void setterRepaint(benchmark::State &state)
+void moveOver(QWidget *plot, double x)
 {
-    const QList<BoxModel> models = tenVented(400);
-    for (auto _ : state) {
-        fixture->plot.setModels(models, 3);
-        fixture->plot.render(&fixture->image);
-        benchmark::DoNotOptimize(fixture->image.constBits());
-    }
-}
-
-void bareCurves(benchmark::State &state)
-{
-    // The plot's own curves, mapped to pixels on their own axes once, drawn with the same pens.
-    const BenchResponsePlot &plot = fixture->plot;
-    const QRectF r = plot.plotRect();
-    QList<QPolygonF> lines;
-    QList<QPen> pens;
-    qint64 points = 0;
-    for (const auto &c : plot.drawnCurves()) {
-        QPolygonF line;
-        for (int i = 0; i < c.values.size(); ++i) {
-            const double v = c.values[i];
-            if (std::isfinite(v))
-                line.append(
-                    QPointF(r.left() + i * r.width() / (PlotFrame::curvePoints - 1),
-                            c.axis == BenchResponsePlot::Axis::Primary ? plot.valueToY(v) : plot.secondaryToY(v)));
-        }
-        points += line.size();
-        lines.append(line);
-        pens.append(QPen(c.color, c.width, c.style));
-    }
-    for (auto _ : state) {
-        QPainter p(&fixture->image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setClipRect(r);
-        for (int i = 0; i < lines.size(); ++i) {
-            p.setPen(pens[i]);
-            p.drawPolyline(lines[i]);
-        }
-        p.end();
-        benchmark::DoNotOptimize(fixture->image.constBits());
-    }
-    state.counters["curves"] = double(lines.size());
-    state.counters["points"] = double(points);
+    QTest::mouseMove(plot, QPoint(int(x), plot->height() / 2));
 }
 
 } // namespace
@@ -129,25 +80,108 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
     Theme::instance()->setMode(Theme::Dark);
-    Fixture f;
-    fixture = &f;
 
-    benchmark::RegisterBenchmark("ResponsePlot/fullRepaint", fullRepaint)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResponsePlot/hoverRepaint", hoverRepaint)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResponsePlot/setModelsAndRepaint", setterRepaint)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QPainter/bareCurves", bareCurves)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QList<BoxModel> models = tenVented();
+    const QString path = temporaryHome.path() + QStringLiteral("/ten.orproj");
+    if (writeProjectFile(path, models) != FileWriteResult::Ok) {
+        std::fprintf(stderr, "cannot write the project\n");
+        return 1;
+    }
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
+    QWidget *spl = window.findChild<QWidget *>(QStringLiteral("splPlot"));
+    auto *power = window.findChild<QDoubleSpinBox *>(QStringLiteral("splPower"));
+    ActionTime loaded;
+    if (!spl || !power || !loadProjectThroughWindow(&window, path, int(models.size()), spl, loaded)) {
+        std::fprintf(stderr, "the project was not loaded\n");
+        return 1;
+    }
+    runEventsFor(300);
 
-    const double full = reporter.seconds["ResponsePlot/fullRepaint"];
-    const double hover = reporter.seconds["ResponsePlot/hoverRepaint"];
-    const double bare = reporter.seconds["QPainter/bareCurves"];
-    if (full > 0 && bare > 0)
-        std::printf("full / bare = %.3f\n", full / bare);
-    if (full > 0 && hover > 0)
-        std::printf("hover / full = %.3f\n", hover / full);
-    benchmark::Shutdown();
+    // Full rounds: the power typed.
+    std::vector<double> full, fullStall;
+    power->setFocus();
+    for (int k = 0; k < rounds + 2; ++k) {
+        QTest::keyClick(power, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(power, Qt::Key_1);
+        runEventsFor(20);
+        RepaintWatch watch(spl);
+        ActionClock clock;
+        clock.start();
+        QTest::keyClick(power, k % 2 ? Qt::Key_1 : Qt::Key_0);
+        const double typed = k % 2 ? 11 : 10;
+        waitUntilShown(watch, [power, typed] { return power->value() == typed; });
+        const ActionTime t = clock.stop();
+        if (k >= 2) {
+            full.push_back(t.ms);
+            fullStall.push_back(t.stallMs);
+        }
+        runEventsFor(20);
+    }
+
+    // Hover rounds: the mouse moved between two places over the plot.
+    std::vector<double> hover, hoverStall;
+    for (int k = 0; k < rounds + 2; ++k) {
+        RepaintWatch watch(spl);
+        ActionClock clock;
+        clock.start();
+        moveOver(spl, spl->width() * (k % 2 ? 0.3 : 0.4));
+        waitUntilShown(watch, [] { return true; });
+        const ActionTime t = clock.stop();
+        if (k >= 2) {
+            hover.push_back(t.ms);
+            hoverStall.push_back(t.stallMs);
+        }
+        runEventsFor(10);
+    }
+
+    // The bare curves: those of an SPL plot of the same size with the same models and power,
+    // mapped to pixels once, drawn with the same pens.
+    QList<BoxModel> effective;
+    for (const BoxModel &m : models)
+        effective.append(computeModelResults(m, 344));
+    BenchResponsePlot plot;
+    plot.resize(spl->size());
+    plot.setPower(power->value());
+    plot.setModels(effective, 0);
+    QImage image(spl->size(), QImage::Format_ARGB32_Premultiplied);
+    plot.render(&image);
+    const QRectF r = plot.plotRect();
+    QList<QPolygonF> lines;
+    QList<QPen> pens;
+    for (const auto &c : plot.drawnCurves()) {
+        QPolygonF line;
+        for (int i = 0; i < c.values.size(); ++i) {
+            const double v = c.values[i];
+            if (std::isfinite(v))
+                line.append(
+                    QPointF(r.left() + i * r.width() / (PlotFrame::curvePoints - 1),
+                            c.axis == BenchResponsePlot::Axis::Primary ? plot.valueToY(v) : plot.secondaryToY(v)));
+        }
+        lines.append(line);
+        pens.append(QPen(c.color, c.width, c.style));
+    }
+    std::vector<double> bare;
+    for (int k = 0; k < rounds; ++k) {
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setClipRect(r);
+        for (int i = 0; i < lines.size(); ++i) {
+            p.setPen(pens[i]);
+            p.drawPolyline(lines[i]);
+        }
+        p.end();
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    std::printf("full ms = %.2f (longest stall %.2f ms), hover ms = %.2f (longest stall %.2f ms), bare ms = %.2f\n",
+                median(full), median(fullStall), median(hover), median(hoverStall), median(bare));
+    std::printf("full / bare = %.3f\n", median(full) / median(bare));
+    std::printf("hover / full = %.3f\n", median(hover) / median(full));
     return 0;
 }
