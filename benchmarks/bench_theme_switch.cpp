@@ -2,8 +2,10 @@
 // visited, a model on the enclosure page, Advanced Settings opened from the sidebar and the other
 // mode's button clicked, until the window has repainted. Against the same window restyled the
 // most direct way: the other mode's application style sheet set once, until the repaint. Each
-// switch is the longest stall of its action. Prints the ratio of the medians.
+// switch is the longest stall of its action; the two alternate. Prints the ratio of the medians
+// in wall time and in this thread's CPU time.
 #include "app/mainwindow.h"
+#include "benchhome.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurewidget.h"
 #include "sampledrivers.h"
@@ -19,17 +21,19 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int runs = 7;
+// Runs of each switch; a first argument asks for another number (fewer under valgrind, say).
+int runs = 7;
 
 double median(std::vector<double> v)
 {
@@ -61,30 +65,55 @@ QAbstractButton *buttonWithText(QWidget *root, const QString &text)
     return nullptr;
 }
 
-// Seconds from the action to the window's next paint.
-double untilRepainted(QWidget *window, const std::function<void()> &action)
+// The time of one action until the window's next paint: wall seconds and the CPU seconds of
+// this thread (which also restyles and paints), the second unmoved by other programs' load.
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+Timing untilRepainted(QWidget *window, const std::function<void()> &action)
 {
     PaintWatch watch;
     window->installEventFilter(&watch);
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuSeconds();
     action();
     window->update();
     while (watch.paints == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double s = timer.nsecsElapsed() / 1e9;
+    const Timing t{timer.nsecsElapsed() / 1e9, threadCpuSeconds() - cpuStart};
     window->removeEventFilter(&watch);
-    return s;
+    return t;
+}
+
+// The two measured actions, each a function of its own so that a profiler can take either.
+Q_NEVER_INLINE Timing clickUntilRepainted(QWidget *window, QAbstractButton *button)
+{
+    return untilRepainted(window, [button] { button->click(); });
+}
+
+Q_NEVER_INLINE Timing styleSheetUntilRepainted(QWidget *window, const QString &sheet)
+{
+    return untilRepainted(window, [&sheet] { qApp->setStyleSheet(sheet); });
 }
 
 // Opens Advanced Settings from the sidebar, clicks the other mode's button and answers OK; the
 // time of the click until the main window painted.
-double switchThroughSettings(MainWindow &window)
+Timing switchThroughSettings(MainWindow &window)
 {
     QAbstractButton *settings = buttonWithText(&window, QStringLiteral("Settings"));
     if (!settings)
-        return -1;
-    double seconds = -1;
+        return {};
+    Timing seconds;
     QTimer::singleShot(0, &window, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
@@ -96,7 +125,7 @@ double switchThroughSettings(MainWindow &window)
             if (b->text() == other)
                 radio = b;
         if (radio)
-            seconds = untilRepainted(&window, [radio] { radio->click(); });
+            seconds = clickUntilRepainted(&window, radio);
         static_cast<QDialog *>(dialog)->accept();
     });
     settings->click();
@@ -107,16 +136,11 @@ double switchThroughSettings(MainWindow &window)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
     // The user's own settings and data stay untouched.
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    BenchHome temporaryHome;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        runs = std::atoi(argv[1]);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installTheme(&app);
     {
@@ -146,28 +170,37 @@ int main(int argc, char **argv)
         add->click();
     QCoreApplication::processEvents();
 
-    std::vector<double> user, bare;
+    // The two modes' application style sheets, for the direct restyle.
+    const Theme::Mode startMode = Theme::instance()->mode();
+    QString sheets[2];
+    for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        sheets[mode == Theme::Dark ? 0 : 1] = Theme::instance()->styleSheet();
+    }
+    Theme::instance()->setMode(startMode);
+    QCoreApplication::processEvents();
+
+    // Alternated, so that a busy moment of the machine falls on both alike: the user's switch to
+    // the other mode, then the direct restyle with the sheet of the mode it left.
+    std::vector<double> user, bare, userCpu, bareCpu;
     for (int i = 0; i < runs; ++i) {
-        const double s = switchThroughSettings(window);
-        if (s < 0) {
+        const Timing u = switchThroughSettings(window);
+        if (u.wall < 0) {
             std::fprintf(stderr, "the settings dialog was not reached\n");
             return 1;
         }
-        user.push_back(s);
+        user.push_back(u.wall);
+        userCpu.push_back(u.cpu);
+        const QString &other = sheets[Theme::instance()->mode() == Theme::Dark ? 1 : 0];
+        const Timing b = styleSheetUntilRepainted(&window, other);
+        bare.push_back(b.wall);
+        bareCpu.push_back(b.cpu);
     }
-    const QString sheets[2] = {[] {
-                                   Theme::instance()->setMode(Theme::Dark);
-                                   return Theme::instance()->styleSheet();
-                               }(),
-                               [] {
-                                   Theme::instance()->setMode(Theme::Light);
-                                   return Theme::instance()->styleSheet();
-                               }()};
-    for (int i = 0; i < runs; ++i)
-        bare.push_back(untilRepainted(&window, [&] { app.setStyleSheet(sheets[i % 2]); }));
-    std::printf("theme switch: %.3f s (median of %d, longest %.3f s)\n", median(user), runs,
-                *std::max_element(user.begin(), user.end()));
-    std::printf("style sheet set once: %.3f s\n", median(bare));
+    std::printf("theme switch: %.3f s (median of %d, longest %.3f s), CPU %.3f s\n", median(user), runs,
+                *std::max_element(user.begin(), user.end()), median(userCpu));
+    std::printf("style sheet set once: %.3f s, CPU %.3f s\n", median(bare), median(bareCpu));
     std::printf("theme switch / style sheet set once = %.2f\n", median(user) / std::max(median(bare), 1e-9));
+    std::printf("theme switch CPU / style sheet set once CPU = %.2f\n",
+                median(userCpu) / std::max(median(bareCpu), 1e-9));
     return 0;
 }
