@@ -5,9 +5,12 @@
 #include "core/driverdatabase.h"
 #include "core/freememory.h"
 
+#include <QCollator>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMetaObject>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -16,10 +19,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -125,6 +130,27 @@ void readInteger(sqlite3_stmt *st, int at, int DriverRecord::*member, DriverReco
 
 } // namespace
 
+// Texts that repeat down a column (makes, who measured) share one copy across the rows
+// read, as a million drivers have only some hundred makes. At most a few thousand are kept
+// for a column of mostly different texts.
+class SharedTexts {
+public:
+    QString take(const char *utf8, int bytes)
+    {
+        QString text = QString::fromUtf8(utf8, bytes);
+        const auto it = known.constFind(text);
+        if (it != known.constEnd())
+            return *it;
+        if (known.size() < limit)
+            known.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype limit = 4096;
+    QSet<QString> known;
+};
+
 // A prepared statement of the connection, with the columns it selects.
 class DriverSelect {
 public:
@@ -154,12 +180,23 @@ public:
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW)
             return rc;
+        const qsizetype notesBefore = notesApart ? notesApart->size() : 0;
         for (int k = 0; k < int(columns.size()); ++k) {
             const DriverColumn &c = *columns.at(k);
             switch (c.kind) {
             case DriverColumnKind::Text: {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, k));
-                r.*c.text = text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, k)) : QString();
+                const int bytes = sqlite3_column_bytes(stmt, k);
+                if (!text)
+                    r.*c.text = QString();
+                else if (c.text == &DriverRecord::make)
+                    r.make = makes.take(text, bytes);
+                else if (c.text == &DriverRecord::measured_by)
+                    r.measured_by = measurers.take(text, bytes);
+                else if (c.text == &DriverRecord::notes && notesApart)
+                    notesApart->append(text, bytes);
+                else
+                    r.*c.text = QString::fromUtf8(text, bytes);
                 break;
             }
             case DriverColumnKind::Date: {
@@ -186,8 +223,14 @@ public:
                 break;
             }
         }
+        // No note (NULL, or a file without the column) is an empty one.
+        if (notesApart && notesApart->size() == notesBefore)
+            notesApart->append("", 0);
         return rc;
     }
+
+    // Where the notes go instead of the records, when set.
+    DriverNotes *notesApart = nullptr;
 
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(handle)); }
 
@@ -197,6 +240,7 @@ private:
     sqlite3 *handle;
     sqlite3_stmt *stmt = nullptr;
     QByteArray boundText;
+    SharedTexts makes, measurers;
 };
 
 DriverQuery::DriverQuery() = default;
@@ -374,6 +418,87 @@ bool DriverTextMatch::matches(const DriverRecord &r) const
     return matches(r.make) || matches(r.model) || matches(r.measured_by);
 }
 
+// ---- Notes held apart ------------------------------------------------------------------
+
+void DriverNotes::append(const char *utf8, qsizetype n)
+{
+    bytes.append(utf8, n);
+    ends.push_back(bytes.size());
+}
+
+void DriverNotes::append(const QString &text)
+{
+    bytes.append(text.toUtf8());
+    ends.push_back(bytes.size());
+}
+
+QString DriverNotes::at(qsizetype i) const
+{
+    const qsizetype start = i > 0 ? ends[std::size_t(i - 1)] : 0;
+    return QString::fromUtf8(bytes.constData() + start, ends[std::size_t(i)] - start);
+}
+
+// ---- The reading order ---------------------------------------------------------------
+
+QLocale driverReadingLocale()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+std::vector<int> driverReadingRanks(const QList<DriverRecord> &records, const QString DriverRecord::*member,
+                                    const QLocale &locale)
+{
+    QHash<QString, int> slotOf;
+    std::vector<const QString *> distinct;
+    std::vector<int> ranks;
+    ranks.reserve(std::size_t(records.size()));
+    for (const DriverRecord &r : records) {
+        const QString &text = r.*member;
+        auto it = slotOf.constFind(text);
+        if (it == slotOf.constEnd()) {
+            it = slotOf.insert(text, int(distinct.size()));
+            distinct.push_back(&text);
+        }
+        ranks.push_back(*it);
+    }
+    const QCollator collator(locale);
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return collator.compare(*distinct[a], *distinct[b]) < 0; });
+    std::vector<int> rankOfSlot(distinct.size());
+    int rank = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && collator.compare(*distinct[order[k - 1]], *distinct[order[k]]) != 0)
+            ++rank;
+        rankOfSlot[std::size_t(order[k])] = rank;
+    }
+    for (int &r : ranks)
+        r = rankOfSlot[std::size_t(r)];
+    return ranks;
+}
+
+std::shared_ptr<const DriverReadingOrder> driverMakeOrder(const QList<DriverRecord> &records, const QLocale &locale)
+{
+    auto made = std::make_shared<DriverReadingOrder>();
+    made->locale = locale;
+    made->ranks = driverReadingRanks(records, &DriverRecord::make, locale);
+    // A counting sort by rank: stable, and linear in the records.
+    const std::vector<int> &ranks = made->ranks;
+    const int places = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + 1;
+    std::vector<int> start(std::size_t(places) + 1, 0);
+    for (int r : ranks)
+        ++start[std::size_t(r) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    made->order.resize(ranks.size());
+    for (std::size_t i = 0; i < ranks.size(); ++i)
+        made->order[std::size_t(start[std::size_t(ranks[i])]++)] = int(i);
+    return made;
+}
+
 // ---- The reads of DriverDatabase ------------------------------------------------------
 
 quint64 DriverDatabase::changeCount() const
@@ -536,8 +661,8 @@ DriverCache *DriverDatabase::cache() const
 // closed connection.
 class BackgroundRead {
 public:
-    BackgroundRead(QByteArray fileName, int openFlags, quint64 startedAt)
-        : name(std::move(fileName)), flags(openFlags), generation(startedAt)
+    BackgroundRead(QByteArray fileName, int openFlags, quint64 startedAt, QLocale readingLocale)
+        : name(std::move(fileName)), flags(openFlags), generation(startedAt), locale(std::move(readingLocale))
     {
     }
     ~BackgroundRead() { stop(); }
@@ -573,8 +698,11 @@ public:
     const QByteArray name;
     const int flags;
     const quint64 generation;
+    const QLocale locale;
     // Written by the thread; read only once it has ended.
     QList<DriverRecord> rows;
+    DriverNotes notes;
+    std::shared_ptr<const DriverReadingOrder> order;
     bool ok = false;
     QString error;
 
@@ -602,6 +730,9 @@ private:
             handle = nullptr;
         }
         sqlite3_close(connection);
+        // The list's default order, here rather than on the window's thread.
+        if (ok && !stopping.load())
+            order = driverMakeOrder(rows, locale);
     }
 
     static int stopRequested(void *read) { return static_cast<BackgroundRead *>(read)->stopping.load() ? 1 : 0; }
@@ -617,9 +748,19 @@ private:
     void read(sqlite3 *connection)
     {
         const QList<const DriverColumn *> columns = presentColumns(connection);
+        // Room for every row at once: a list grown by copying would hold a large part of
+        // the drivers twice for a moment.
+        sqlite3_stmt *count = nullptr;
+        if (sqlite3_prepare_v2(connection, "SELECT count(*) FROM drivers", -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            rows.reserve(qsizetype(sqlite3_column_int64(count, 0)));
+            notes.reserve(qsizetype(sqlite3_column_int64(count, 0)));
+        }
+        sqlite3_finalize(count);
         DriverSelect statement(connection, (selectList(columns) + QLatin1String(allOrder)).toUtf8(), QString(), error);
         if (!statement.isValid())
             return;
+        statement.notesApart = &notes;
         for (;;) {
             DriverRecord r;
             const int rc = statement.next(columns, r);
@@ -631,6 +772,7 @@ private:
             if (!ok) {
                 error = stopping.load() ? notOpenText : statement.error();
                 rows.clear();
+                notes = DriverNotes();
             }
             return;
         }
@@ -675,7 +817,8 @@ const QList<DriverRecord> &DriverCache::drivers()
         // What it reads is what is stored: its end is waited for rather than read twice.
         background->wait();
         const std::unique_ptr<BackgroundRead> ended = std::move(background);
-        keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, true);
+        keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, true, std::move(ended->order),
+             &ended->notes);
         return held;
     }
     stopBackground();
@@ -736,7 +879,7 @@ bool DriverCache::startBackground(quint64 generation)
         return false;
     int flags = 0;
     const QByteArray name = db->readerName(&flags);
-    background = std::make_unique<BackgroundRead>(name, flags, generation);
+    background = std::make_unique<BackgroundRead>(name, flags, generation, driverReadingLocale());
     const quint64 serial = ++backgroundSerial;
     // The cache outlives the thread (it waits for it), so the call can be queued to it.
     background->start([this, serial] {
@@ -766,7 +909,8 @@ void DriverCache::backgroundEnded(quint64 serial)
         loadOnConnection();
         return;
     }
-    keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, false);
+    keep(ended->ok, ended->error, std::move(ended->rows), ended->generation, false, std::move(ended->order),
+         &ended->notes);
     // The read's statement, sorter and page cache are gone; the rows held before may be too.
     trimFreedMemory();
 }
@@ -799,10 +943,35 @@ void DriverCache::keep(DriverQuery &ended, bool notifyLater)
     keep(ok, error, ended.takeRecords(), ended.generation(), notifyLater);
 }
 
-void DriverCache::keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater)
+std::shared_ptr<const DriverReadingOrder> DriverCache::makeOrder()
+{
+    const QLocale locale = driverReadingLocale();
+    if (!heldOrder || heldOrder->locale != locale || heldOrder->ranks.size() != std::size_t(held.size()))
+        heldOrder = driverMakeOrder(held, locale);
+    return heldOrder;
+}
+
+QString DriverCache::notesOf(qsizetype i) const
+{
+    return i >= 0 && i < heldNotes.size() ? heldNotes.at(i) : QString();
+}
+
+void DriverCache::keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater,
+                       std::shared_ptr<const DriverReadingOrder> order, DriverNotes *notes)
 {
     readOk = ok;
     readError = error;
+    heldOrder = std::move(order);
+    if (notes && notes->size() == rows.size()) {
+        heldNotes = std::move(*notes);
+    } else {
+        heldNotes = DriverNotes();
+        heldNotes.reserve(rows.size());
+        for (DriverRecord &r : rows) {
+            heldNotes.append(r.notes);
+            r.notes = QString();
+        }
+    }
     held = std::move(rows);
     heldFor = generation;
     hasRead = true;

@@ -2,11 +2,14 @@
 
 #include "core/driverrecord.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class BackgroundRead;
 class DriverDatabase;
@@ -68,6 +71,46 @@ private:
     QList<QString> pieces;
 };
 
+// The locale whose collator orders the texts of the driver lists: the user's language; the C
+// locale, which would compare code points, reads in the common order of the Latin script, as
+// English does.
+QLocale driverReadingLocale();
+
+// Each record's place among the distinct texts of member in the reading order of locale: case
+// and accents go with their letter ("alpha" beside "Acme", "Épsilon" among the E); texts the
+// collator holds equal share a place. Every distinct text is compared, not every record, since
+// makes repeat.
+std::vector<int> driverReadingRanks(const QList<DriverRecord> &records, const QString DriverRecord::*member,
+                                    const QLocale &locale);
+
+// The records sorted by make in reading order, records of one place in the order read: worked
+// out with the read of a large table, off the window's thread, so that the list shows in its
+// default order without sorting every row there.
+struct DriverReadingOrder {
+    QLocale locale;
+    // Per record, its make's place (driverReadingRanks).
+    std::vector<int> ranks;
+    // The records' places, ascending by rank, stable.
+    std::vector<int> order;
+};
+std::shared_ptr<const DriverReadingOrder> driverMakeOrder(const QList<DriverRecord> &records, const QLocale &locale);
+
+// The notes of drivers read in a row, held apart as UTF-8 in one block: the longest text of
+// a driver, mostly read by nobody but the export, costs a third of its UTF-16 string.
+class DriverNotes {
+public:
+    void append(const char *utf8, qsizetype bytes);
+    void append(const QString &text);
+    void reserve(qsizetype count) { ends.reserve(std::size_t(count)); }
+    QString at(qsizetype i) const;
+    qsizetype size() const { return qsizetype(ends.size()); }
+
+private:
+    QByteArray bytes;
+    // Where each driver's note ends in bytes.
+    std::vector<qsizetype> ends;
+};
+
 // Every stored driver as last read, shared by the pages that list them: read again only
 // when the database has changed since. A small table is read at once; a large one on a
 // thread of its own over a read-only connection of its own, or, without SQLite's own
@@ -83,8 +126,14 @@ public:
     // The database's change count the held drivers belong to.
     quint64 generation() const { return heldFor; }
     // The drivers, read now when not current (a running read of the drivers as they are now
-    // is finished first: the caller waits for it).
+    // is finished first: the caller waits for it). Their notes are held apart: empty here,
+    // given by notesOf.
     const QList<DriverRecord> &drivers();
+    // The notes of drivers().at(i).
+    QString notesOf(qsizetype i) const;
+    // The held drivers' order by make for the reading locale of now, worked out now when the
+    // read did not bring it (a small table, or the locale changed since).
+    std::shared_ptr<const DriverReadingOrder> makeOrder();
     // The last read's success and reason.
     bool ok() const { return readOk; }
     QString error() const { return readError; }
@@ -104,7 +153,9 @@ private:
     bool loadOnConnection();
     void continueLoad();
     void keep(DriverQuery &query, bool notifyLater);
-    void keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater);
+    // notes: the rows' notes when read apart (else they are taken from the rows).
+    void keep(bool ok, const QString &error, QList<DriverRecord> rows, quint64 generation, bool notifyLater,
+              std::shared_ptr<const DriverReadingOrder> order = nullptr, DriverNotes *notes = nullptr);
     // Starts the read on a thread of its own, when the table is large enough to be worth it.
     bool startBackground(quint64 generation);
     // The background read has ended (queued to this object's thread).
@@ -122,6 +173,8 @@ private:
     std::unique_ptr<BackgroundRead> background;
     quint64 backgroundSerial = 0;
     QList<DriverRecord> held;
+    DriverNotes heldNotes;
+    std::shared_ptr<const DriverReadingOrder> heldOrder;
     quint64 heldFor = 0;
     bool hasRead = false;
     bool readOk = true;

@@ -42,6 +42,9 @@ inline constexpr double airStiffness = airDensity * defaultSpeedOfSound * defaul
 // Vd (cm³), spl (dB) and KLe (datasheet unit). Member names are the database columns.
 struct DriverRecord {
     int id = -1;
+    // 0 RMS, 1 peak-to-peak (a label only) of the measurement set-up; beside the id, the two
+    // share one 8-byte slot, as a million records are held at once.
+    int voltage_mode = 0;
     QString make;
     QString model;
     QDate date_measured;
@@ -51,7 +54,6 @@ struct DriverRecord {
     // measurement set-up
     double v_meas = 1.0;    // V applied
     double r_series = 50.0; // Ω series resistor
-    int voltage_mode = 0;   // 0 RMS, 1 peak-to-peak (a label only)
 
     // raw readings
     double Re = 0;

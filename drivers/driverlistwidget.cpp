@@ -14,12 +14,10 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,52 +147,6 @@ const QString *textOf(const DriverRecord &r, int column)
     return member ? &(r.*member) : nullptr;
 }
 
-// The collator of the user's language; the C locale, which would compare code points, reads
-// in the common order of the Latin script, as English does.
-QCollator readingCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return QCollator(locale);
-}
-
-// Each record's place among the distinct texts of a text column in reading order: case and
-// accents go with their letter ("alpha" beside "Acme", "Épsilon" among the E). Every distinct
-// text is compared, not every record, since makes repeat.
-std::vector<int> collationRanks(const QList<DriverRecord> &records, int column)
-{
-    QHash<QString, int> slotOf;
-    std::vector<const QString *> distinct;
-    std::vector<int> ranks;
-    ranks.reserve(std::size_t(records.size()));
-    for (const DriverRecord &r : records) {
-        const QString &text = *textOf(r, column);
-        auto it = slotOf.constFind(text);
-        if (it == slotOf.constEnd())
-            it = slotOf.insert(text, int(distinct.size()));
-        if (std::size_t(*it) == distinct.size())
-            distinct.push_back(&text);
-        ranks.push_back(*it);
-    }
-    const QCollator collator = readingCollator();
-    std::vector<int> order(distinct.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return collator.compare(*distinct[a], *distinct[b]) < 0; });
-    // Texts the collator holds equal share a place, so the sort keeps their rows' order.
-    std::vector<int> rankOfSlot(distinct.size());
-    int rank = 0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && collator.compare(*distinct[order[k - 1]], *distinct[order[k]]) != 0)
-            ++rank;
-        rankOfSlot[std::size_t(order[k])] = rank;
-    }
-    for (int &r : ranks)
-        r = rankOfSlot[std::size_t(r)];
-    return ranks;
-}
-
 } // namespace
 
 // The rows of the driver table over the records as read (shared, not copied), in the
@@ -205,11 +157,14 @@ class DriverTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The rows at the places matches names in list, or every row of list.
-    void setRecords(const QList<DriverRecord> &list, const std::vector<int> *matches, int column, Qt::SortOrder order)
+    // The rows at the places matches names in list, or every row of list; byMake is the
+    // list's order by make, when known.
+    void setRecords(const QList<DriverRecord> &list, const std::vector<int> *matches, int column, Qt::SortOrder order,
+                    std::shared_ptr<const DriverReadingOrder> byMake)
     {
         beginResetModel();
         records = list;
+        makeOrder = std::move(byMake);
         if (matches) {
             rows = *matches;
         } else {
@@ -327,14 +282,52 @@ private:
             sortBy([](const DriverRecord &r) {
                 return r.date_measured.isValid() ? r.date_measured.toJulianDay() : std::numeric_limits<qint64>::min();
             });
+        } else if (column == 0 && makeOrder && makeOrder->locale == driverReadingLocale() &&
+                   makeOrder->ranks.size() == std::size_t(records.size())) {
+            sortByMake(order);
         } else if (column < firstNumberColumn) {
-            sortByKeys(collationRanks(records, column));
+            sortByKeys(driverReadingRanks(records, textColumns[column].member, driverReadingLocale()));
         } else {
             sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; });
         }
     }
 
+    // The rows from the order by make worked out with the read: as a stable sort by the make's
+    // place gives them, without comparing every row.
+    void sortByMake(Qt::SortOrder order)
+    {
+        const std::vector<int> &ranks = makeOrder->ranks;
+        if (rows.size() == ranks.size()) {
+            rows = makeOrder->order;
+        } else if (rows.size() * 16 < ranks.size()) {
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
+        } else {
+            std::vector<char> shown(ranks.size(), 0);
+            for (int r : rows)
+                shown[std::size_t(r)] = 1;
+            rows.clear();
+            for (int r : makeOrder->order) {
+                if (shown[std::size_t(r)])
+                    rows.push_back(r);
+            }
+        }
+        if (order == Qt::AscendingOrder)
+            return;
+        // Descending: the places turned, the rows of one place still in the order read.
+        std::vector<int> turned;
+        turned.reserve(rows.size());
+        for (std::size_t end = rows.size(); end > 0;) {
+            std::size_t start = end - 1;
+            while (start > 0 && ranks[std::size_t(rows[start - 1])] == ranks[std::size_t(rows[end - 1])])
+                --start;
+            turned.insert(turned.end(), rows.begin() + std::ptrdiff_t(start), rows.begin() + std::ptrdiff_t(end));
+            end = start;
+        }
+        rows = std::move(turned);
+    }
+
     QList<DriverRecord> records;
+    std::shared_ptr<const DriverReadingOrder> makeOrder;
     std::vector<int> rows;
 };
 
@@ -389,8 +382,9 @@ QPushButton *makeButton(const QString &text, const QString &style)
 // A search over the shared drivers as read: the places of the rows that match, found a
 // slice at a time.
 struct DriverListWidget::Search {
-    Search(const QList<DriverRecord> &drivers, const QString &text, quint64 readFor)
-        : source(drivers), match(text), generation(readFor)
+    Search(const QList<DriverRecord> &drivers, std::shared_ptr<const DriverReadingOrder> byMake, const QString &text,
+           quint64 readFor)
+        : source(drivers), makeOrder(std::move(byMake)), match(text), generation(readFor)
     {
     }
     // Looks for about budgetMs milliseconds; true once every driver was looked at.
@@ -411,6 +405,7 @@ struct DriverListWidget::Search {
     }
 
     QList<DriverRecord> source;
+    std::shared_ptr<const DriverReadingOrder> makeOrder;
     DriverTextMatch match;
     quint64 generation;
     qsizetype next = 0;
@@ -576,11 +571,11 @@ void DriverListWidget::showDrivers()
     }
     const QString text = searchEdit->text().trimmed();
     if (text.isEmpty()) {
-        populateTable(cache->drivers());
+        populateTable(cache->drivers(), cache->makeOrder());
         showReadError();
         return;
     }
-    search = std::make_unique<Search>(cache->drivers(), text, cache->generation());
+    search = std::make_unique<Search>(cache->drivers(), cache->makeOrder(), text, cache->generation());
     // A short search ends here; a long one goes on between keystrokes.
     if (search->step(sliceMs))
         showSearch();
@@ -604,7 +599,7 @@ void DriverListWidget::showSearch()
         refresh();
         return;
     }
-    populateTable(ended->source, &ended->found);
+    populateTable(ended->source, ended->makeOrder, &ended->found);
     showReadError();
 }
 
@@ -621,11 +616,12 @@ void DriverListWidget::onSearch(const QString &)
     refresh();
 }
 
-void DriverListWidget::populateTable(const QList<DriverRecord> &list, const std::vector<int> *matches)
+void DriverListWidget::populateTable(const QList<DriverRecord> &list, std::shared_ptr<const DriverReadingOrder> byMake,
+                                     const std::vector<int> *matches)
 {
     const QHeaderView *header = table->horizontalHeader();
     table->setUpdatesEnabled(false);
-    model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder(), std::move(byMake));
     // Measures the rows in view; a hidden view would measure every row.
     if (table->isVisible()) {
         table->resizeColumnsToContents();
@@ -744,7 +740,14 @@ void DriverListWidget::exportCsvTo(const QString &path)
         return;
     }
     QString reason;
-    const CsvWriteResult written = writeDriverCsv(path, records, &reason);
+    // Each record with its notes, which the shared drivers hold apart.
+    const CsvWriteResult written = writeDriverCsv(
+        path, records.size(),
+        [&](qsizetype i, DriverRecord &r) {
+            r = records.at(i);
+            r.notes = cache->notesOf(i);
+        },
+        &reason);
     if (written != CsvWriteResult::Ok) {
         showWriteFailure(this, QStringLiteral("Export error"), path, reason, written == CsvWriteResult::WriteFailed);
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class DriverDatabase;
+struct DriverReadingOrder;
 class DriverTableModel;
 class QLabel;
 class QLineEdit;
@@ -53,8 +54,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The rows at the given places of list (every row when matches is null).
-    void populateTable(const QList<DriverRecord> &list, const std::vector<int> *matches = nullptr);
+    // The rows at the given places of list (every row when matches is null); byMake is the
+    // list's order by make.
+    void populateTable(const QList<DriverRecord> &list, std::shared_ptr<const DriverReadingOrder> byMake,
+                       const std::vector<int> *matches = nullptr);
     void limitTextColumns();
     int selectedDriverId() const;
     // The shared drivers, all or those the search text matches.

@@ -854,14 +854,27 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
 
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText)
 {
+    return writeDriverCsv(
+        path, records.size(), [&records](qsizetype i, DriverRecord &r) { r = records.at(i); }, errorText);
+}
+
+CsvWriteResult writeDriverCsv(const QString &path, qsizetype count,
+                              const std::function<void(qsizetype, DriverRecord &)> &recordAt, QString *errorText)
+{
     // Lines are gathered into chunks of about 256 KiB, so a large export is never held whole.
     constexpr qsizetype chunkBytes = 256 * 1024;
     qsizetype next = -1; // -1: the header line
+    DriverRecord record;
     const auto nextChunk = [&] {
         QByteArray chunk;
         chunk.reserve(chunkBytes + 4096);
-        while (next < records.size() && chunk.size() < chunkBytes) {
-            chunk += (next < 0 ? driverCsvHeaderLine() : driverCsvLine(records.at(next))).toUtf8();
+        while (next < count && chunk.size() < chunkBytes) {
+            if (next < 0) {
+                chunk += driverCsvHeaderLine().toUtf8();
+            } else {
+                recordAt(next, record);
+                chunk += driverCsvLine(record).toUtf8();
+            }
             chunk += '\n';
             ++next;
         }

@@ -163,3 +163,7 @@ using CsvWriteResult = FileWriteResult;
 // Writes the header and one line per record to path through writeFileChunks; an existing
 // file is replaced only when everything was written. errorText gets the reason on failure.
 CsvWriteResult writeDriverCsv(const QString &path, const QList<DriverRecord> &records, QString *errorText = nullptr);
+// The same for count records, each made by recordAt(i, record) as its line is written.
+CsvWriteResult writeDriverCsv(const QString &path, qsizetype count,
+                              const std::function<void(qsizetype, DriverRecord &)> &recordAt,
+                              QString *errorText = nullptr);

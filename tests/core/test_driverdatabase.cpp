@@ -594,6 +594,7 @@ private slots:
     void storedValuesOutsideTheirRange_data();
     void storedValuesOutsideTheirRange();
     void cacheReadsOnlyAfterAChange();
+    void cacheHoldsNotesApart();
     void closeWithAReadInFlight_data();
     void closeWithAReadInFlight();
     void largeTableReadInTheBackground();
@@ -2850,6 +2851,34 @@ void TestDriverDatabase::closeWithAReadInFlight()
 
 // A large table: load() returns before anything is read, and the drivers that follow are
 // those the program's connection reads, in its order.
+// The shared drivers hold their notes apart; each driver's are given whole, whatever their
+// text, and a note stored as NULL reads as none.
+void TestDriverDatabase::cacheHoldsNotesApart()
+{
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    const QStringList notes = {QString(), QStringLiteral("plain"), QStringLiteral("Ünïcødé ✓ \U0001F3B5"),
+                               QStringLiteral("first line\nsecond, \"quoted\""), QString(5000, QLatin1Char('n'))};
+    QList<int> ids;
+    for (const QString &text : notes) {
+        DriverRecord r = named(QStringLiteral("Acme"), QStringLiteral("W%1").arg(ids.size()));
+        r.notes = text;
+        QVERIFY(db.save(r));
+        ids << r.id;
+    }
+    QVERIFY(runOnFile(file, {QStringLiteral("UPDATE drivers SET notes=NULL WHERE id=%1").arg(ids.first())}));
+    DriverCache *cache = db.cache();
+    const QList<DriverRecord> &read = cache->drivers();
+    QCOMPARE(read.size(), notes.size());
+    for (int i = 0; i < int(read.size()); ++i) {
+        QVERIFY(read.at(i).notes.isEmpty());
+        QCOMPARE(cache->notesOf(i), notes.at(ids.indexOf(read.at(i).id)));
+    }
+    QCOMPARE(cache->notesOf(-1), QString());
+    QCOMPARE(cache->notesOf(read.size()), QString());
+}
+
 void TestDriverDatabase::largeTableReadInTheBackground()
 {
     const QString file = newFile();
@@ -2874,8 +2903,13 @@ void TestDriverDatabase::largeTableReadInTheBackground()
     QVERIFY(cache->ok());
     const QList<DriverRecord> &read = cache->drivers();
     QCOMPARE(read.size(), expected.size());
-    for (int i = 0; i < int(read.size()) && !QTest::currentTestFailed(); ++i)
-        compareRecords(read.at(i), expected.at(i));
+    for (int i = 0; i < int(read.size()) && !QTest::currentTestFailed(); ++i) {
+        // The notes are held apart.
+        DriverRecord r = read.at(i);
+        QVERIFY(r.notes.isEmpty());
+        r.notes = cache->notesOf(i);
+        compareRecords(r, expected.at(i));
+    }
 }
 
 void TestDriverDatabase::changeDuringTheBackgroundRead_data()

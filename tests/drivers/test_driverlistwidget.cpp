@@ -12,6 +12,7 @@
 #include "ui/themeapp.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -170,6 +171,8 @@ private slots:
     void tabLeavesTableReturnOpensDriver();
     void textColumnsSortInReadingOrder_data();
     void textColumnsSortInReadingOrder();
+    void largeListInMakeOrder_data();
+    void largeListInMakeOrder();
     void headersStandOverTheirValues();
     void deleteConfirmed();
     void deleteDeclined_data();
@@ -761,6 +764,68 @@ void TestDriverListWidget::textColumnsSortInReadingOrder()
     // A refresh reads the drivers again and keeps the order.
     page.refresh();
     QCOMPARE(shown(), descending);
+}
+
+void TestDriverListWidget::largeListInMakeOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::SortOrder>("order");
+    // Every driver, a search that keeps many and one that keeps few: each way in each order.
+    for (const char *text : {"", "W1", "W11"}) {
+        QTest::addRow("\"%s\" ascending", text) << QString::fromLatin1(text) << Qt::AscendingOrder;
+        QTest::addRow("\"%s\" descending", text) << QString::fromLatin1(text) << Qt::DescendingOrder;
+    }
+}
+
+// A table read in the background brings its order by make: the list shows the rows as a
+// stable sort by the locale's collation of the rows as read gives them, searched or not.
+void TestDriverListWidget::largeListInMakeOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(Qt::SortOrder, order);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QStringList makes = {QStringLiteral("beta"),  QStringLiteral("Alpha"), QStringLiteral("Épsilon"),
+                               QStringLiteral("alpha"), QStringLiteral("Delta"), QStringLiteral("zeta"),
+                               QStringLiteral("Émile"), QStringLiteral("acme"),  QStringLiteral("ALPHA")};
+    QList<DriverRecord> records;
+    for (int i = 0; i < 12000; ++i) {
+        DriverRecord r = driver(makes.at(i % makes.size()), QStringLiteral("W%1").arg(i));
+        r.date_measured = QDate(2020, 1, 1).addDays(i % 5);
+        // Enough stored bytes for the read to go to a thread of its own.
+        r.notes = QString(400, QLatin1Char('n'));
+        records << r;
+    }
+    QVERIFY(db->insertAll(records, false));
+
+    // Worked out apart: the rows as read, those the text is in, stably sorted by the collator.
+    QList<DriverRecord> expected;
+    for (const DriverRecord &r : db->allDrivers()) {
+        if (r.model.contains(text, Qt::CaseInsensitive))
+            expected << r;
+    }
+    const QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::stable_sort(expected.begin(), expected.end(), [&](const DriverRecord &a, const DriverRecord &b) {
+        return order == Qt::AscendingOrder ? collator.compare(a.make, b.make) < 0
+                                           : collator.compare(b.make, a.make) < 0;
+    });
+
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), int(records.size()), 30000);
+    table->sortByColumn(0, order);
+    if (!text.isEmpty()) {
+        page.findChild<QLineEdit *>()->setText(text);
+        QTRY_COMPARE(table->model()->rowCount(), int(expected.size()));
+    }
+    QList<int> shown, wanted;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        shown << table->model()->index(row, 0).data(Qt::UserRole).toInt();
+    for (const DriverRecord &r : expected)
+        wanted << r.id;
+    QCOMPARE(shown, wanted);
 }
 
 namespace {
