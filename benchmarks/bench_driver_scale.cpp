@@ -117,9 +117,14 @@ QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
             case DriverColumnKind::Text:
                 r.*c.text = textAt(k);
                 break;
-            case DriverColumnKind::Date:
-                r.date_measured = QDate::fromString(textAt(k), Qt::ISODate);
+            case DriverColumnKind::Date: {
+                // "yyyy-MM-dd" read digit by digit, as directly as it can be.
+                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
+                if (p && sqlite3_column_bytes(st, k) == 10)
+                    r.date_measured = QDate((p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0'),
+                                            (p[5] - '0') * 10 + (p[6] - '0'), (p[8] - '0') * 10 + (p[9] - '0'));
                 break;
+            }
             case DriverColumnKind::Real:
                 r.*c.real = sqlite3_column_double(st, k);
                 break;
@@ -139,6 +144,23 @@ QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
     }
     sqlite3_finalize(st);
     return list;
+}
+
+// The heap a list of records needs: the records themselves and each text's block as the C
+// library hands it out (Qt's 16-byte header, the UTF-16 text and its end, 8 bytes of the
+// allocator's own, in steps of 16, at least 32).
+qint64 heldBytes(const QList<DriverRecord> &records)
+{
+    const auto block = [](const QString &text) -> qint64 {
+        if (text.isEmpty())
+            return 0;
+        const qint64 wanted = 16 + (qint64(text.capacity()) + 1) * 2 + 8;
+        return std::max<qint64>(32, (wanted + 15) / 16 * 16);
+    };
+    qint64 bytes = qint64(records.size()) * qint64(sizeof(DriverRecord));
+    for (const DriverRecord &r : records)
+        bytes += block(r.make) + block(r.model) + block(r.measured_by) + block(r.notes);
+    return bytes;
 }
 
 // The import: the program's steps from the chosen file to the committed rows.
@@ -247,6 +269,7 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
 {
     QApplication app(argc, argv);
     setUpLikeTheProgram(app);
+    const long bareKb = statusKb("VmRSS:");
     MainWindow window;
     waitExposed(window);
     // Started: until the shared read of every driver has come (the enclosure page's selector).
@@ -258,10 +281,17 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
 
     QPushButton *databaseButton = sidebarButton(&window, QStringLiteral("Driver Database"));
     QPushButton *enclosureButton = sidebarButton(&window, QStringLiteral("Enclosure Model"));
-    DriverListWidget *list = window.driverListPage();
-    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
-    auto *search = list->findChild<QLineEdit *>();
-    RepaintWatch watch(table->viewport());
+    // The page may be built on its first visit: it is looked up once shown.
+    DriverListWidget *list = nullptr;
+    QTableView *table = nullptr;
+    const auto shows = [&](int rows) {
+        if (!table) {
+            list = window.findChild<DriverListWidget *>();
+            table = list ? list->findChild<QTableView *>(QStringLiteral("driverTable")) : nullptr;
+        }
+        return table && table->isVisible() && table->model()->rowCount() == rows;
+    };
+    RepaintWatch watch(QStringLiteral("driverTable"));
     StallMeter stall;
     QElapsedTimer clock;
     clock.start();
@@ -273,12 +303,13 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
         stall.start();
         const qint64 t0 = clock.nsecsElapsed();
         click(databaseButton);
-        waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+        waitUntilShown(watch, [&] { return shows(count); });
         ms = double(clock.nsecsElapsed() - t0) / 1e6;
         stallMs = stall.stopMs();
     };
     double firstMs = 0, firstStallMs = 0;
     visit(firstMs, firstStallMs);
+    auto *search = list->findChild<QLineEdit *>();
     runEventsFor(200);
     const long visitedKb = statusKb("VmRSS:");
     ModalAnswerer answers;
@@ -299,6 +330,7 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
         std::fprintf(stderr, "cannot open the file natively\n");
         return 1;
     }
+    const qint64 recordsBytes = heldBytes(nativeRecords(native, QString()));
     const QString typed = QStringLiteral("W9999");
     const int matches = int(nativeRecords(native, typed).size());
     if (matches == 0) {
@@ -351,6 +383,11 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
                 medianMs(laterStallMs) / nativeRead);
     std::printf("typed search / native search at %s = %.2f\n", qPrintable(at), medianMs(typedMs) / nativeSearch);
     std::printf("typed search stall / native read at %s = %.3f\n", qPrintable(at), medianMs(typedStallMs) / nativeRead);
+    std::printf("records' own bytes %.0f MB, the process before the window %.0f MB\n", double(recordsBytes) / 1048576.0,
+                bareKb / 1024.0);
+    std::printf("memory at rest above the bare process / records' bytes at %s = %.2f\n", qPrintable(at),
+                double(idleKb - bareKb) * 1024.0 / double(recordsBytes));
+    std::printf("memory after a visit / at rest at %s = %.2f\n", qPrintable(at), double(visitedKb) / double(idleKb));
     std::printf("memory after a visit and an export / at rest at %s = %.2f\n", qPrintable(at),
                 double(exportedKb) / double(idleKb));
     std::fflush(stdout);
@@ -366,7 +403,7 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
     double ms = 0, stallMs = 0;
     if (!importThroughWindow(csvPath, count, ms, stallMs))
         return 1;
-    std::printf("%ld\n", statusKb("VmHWM:"));
+    std::printf("%ld %.1f %.1f\n", statusKb("VmHWM:"), ms, stallMs);
     return 0;
 }
 
@@ -570,9 +607,12 @@ int main(int argc, char **argv)
                    QStringLiteral("1000000")},
                   importHome, &out))
         return 1;
-    const double windowPeakKb = out.trimmed().toDouble();
-    std::printf("import of %lld bytes through the window: peak resident memory %.0f MB\n",
-                static_cast<long long>(peakFileBytes), windowPeakKb / 1024.0);
+    const QList<QByteArray> fields = out.trimmed().split(' ');
+    const double windowPeakKb = fields.value(0).toDouble();
+    std::printf("import of %lld bytes through the window: %.0f ms from the click to the list shown (longest stall "
+                "%.0f ms), peak resident memory %.0f MB\n",
+                static_cast<long long>(peakFileBytes), fields.value(1).toDouble(), fields.value(2).toDouble(),
+                windowPeakKb / 1024.0);
     std::printf("window import peak / file bytes = %.2f\n", windowPeakKb * 1024.0 / double(peakFileBytes));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "ui/themeapp.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -80,17 +81,29 @@ private:
     qint64 worst = 0;
 };
 
-// Counts the paint events of one widget: an action is over at the repaint that shows it.
+// Counts the paint events of one widget: an action is over at the repaint that shows it. Given
+// an object name, it counts the paints of the viewport of the scroll area of that name, made
+// after the watch began too (a page built on first use).
 class RepaintWatch : public QObject {
 public:
     explicit RepaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    explicit RepaintWatch(const QString &objectName) : name(objectName) { qApp->installEventFilter(this); }
     int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (name.isEmpty()) {
             ++paints;
+        } else if (auto *area = qobject_cast<QAbstractScrollArea *>(watched->parent())) {
+            if (area->objectName() == name && area->viewport() == watched)
+                ++paints;
+        }
         return false;
     }
+
+private:
+    QString name;
 };
 
 // Runs the window's events until done holds and the watched widget has painted since.
