@@ -1325,6 +1325,10 @@ void TestPlots::drawnAheadOffScreen()
     const qint64 drawnAhead = ahead.curveLayer().cacheKey();
 
     const QImage picture = renderCached(&ahead);
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        picture.save(
+            QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
+                .filePath(QStringLiteral("drawn-ahead-%1.png").arg(QString::fromUtf8(QTest::currentDataTag()))));
     QCOMPARE(ahead.computes, kept || change == QLatin1String("resize") ? 1 : 2);
     QCOMPARE(ahead.curveLayer().cacheKey() == drawnAhead, kept);
     QCOMPARE(picture, renderCached(&plain));
