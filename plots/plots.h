@@ -72,7 +72,8 @@ public:
     // A plot that is not shown computes its curves and draws its picture on a thread of its
     // own a moment after its inputs last changed, so that it shows at once when its tab is
     // chosen; every change, paint or read of the plot waits for that drawing first. The
-    // picture is the one a paint would draw.
+    // picture is the one a paint would draw. The drawing runs the plot's own hooks: whoever
+    // turns it on calls finishPreparation() before the plot is destroyed.
     void setPreparesAhead(bool on);
     // Waits for a drawing ahead that is under way (or queued).
     void finishPreparation();
