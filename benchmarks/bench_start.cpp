@@ -2,7 +2,10 @@
 // shown, with 100,000 drivers against an empty database, and with an empty database
 // against a bare Qt Widgets window in the same kind of process. Every start is a child
 // process of this one (the same program, asked to be one of the three); prints the ratios
-// of the medians.
+// of the medians. The bare window is a QMainWindow holding one QLabel at 1440 x 900, with
+// Qt's default style, font and no style sheet, in the same executable (the same libraries
+// loaded). The children run on the platform this process is given (QT_QPA_PLATFORM, xcb on a
+// virtual X display, say), offscreen when none.
 #include "app/mainwindow.h"
 #include "benchhome.h"
 #include "core/driverdatabase.h"
