@@ -5,12 +5,9 @@
 // event loop. Its bare parts: computeModelResults of one model plus a repaint of an SPL plot of
 // the same size with the 10 models, to its paint. Prints edit round / bare.
 #include "benchhome.h"
-#include "fileformats/modelfile.h"
-#include "plots/plotfixtures.h"
 #include "plots/plots.h"
-#include "theme/modelcolors.h"
+#include "projectpath.h"
 #include "theme/theme.h"
-#include "windowpath.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -24,30 +21,6 @@ namespace {
 
 constexpr int rounds = 40;
 
-// Ten vented boxes of the plot driver, 30 to 120 L tuned to 25 to 43 Hz.
-QList<BoxModel> tenVented()
-{
-    QList<BoxModel> list;
-    for (int i = 0; i < 10; ++i) {
-        BoxModel m = plotDriver();
-        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
-        m.autoName = false;
-        m.encType = 1;
-        m.volumeL = 30 + 10 * i;
-        m.fb = 25 + 2 * i;
-        m.QL = 7;
-        m.color = modelColor(i);
-        list.append(m);
-    }
-    return list;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,44 +33,18 @@ int main(int argc, char **argv)
     setUpLikeTheProgram(app);
     Theme::instance()->setMode(Theme::Dark);
 
-    const QList<BoxModel> models = tenVented();
-    const QString path = temporaryHome.path() + QStringLiteral("/ten.orproj");
-    if (writeProjectFile(path, models) != FileWriteResult::Ok) {
-        std::fprintf(stderr, "cannot write the project\n");
-        return 1;
-    }
+    const QList<BoxModel> models = tenVented(false);
     MainWindow window;
-    waitExposed(window);
-    click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
-    QWidget *spl = window.findChild<QWidget *>(QStringLiteral("splPlot"));
+    QWidget *spl = nullptr;
+    if (!showProjectInWindow(window, temporaryHome.path(), models, spl))
+        return 1;
     auto *volume = window.findChild<QDoubleSpinBox *>(QStringLiteral("boxVolume"));
-    ActionTime loaded;
-    if (!spl || !volume || !loadProjectThroughWindow(&window, path, int(models.size()), spl, loaded)) {
-        std::fprintf(stderr, "the project was not loaded\n");
+    if (!volume) {
+        std::fprintf(stderr, "the box volume not found\n");
         return 1;
     }
-    runEventsFor(300);
-
     std::vector<double> edit, editStall;
-    volume->setFocus();
-    for (int k = 0; k < rounds + 2; ++k) {
-        QTest::keyClick(volume, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(volume, Qt::Key_6);
-        runEventsFor(20);
-        RepaintWatch watch(spl);
-        ActionClock clock;
-        clock.start();
-        QTest::keyClick(volume, k % 2 ? Qt::Key_1 : Qt::Key_0);
-        const double typed = k % 2 ? 61 : 60;
-        waitUntilShown(watch, [volume, typed] { return volume->value() == typed; });
-        const ActionTime t = clock.stop();
-        // The first two rounds settle the page.
-        if (k >= 2) {
-            edit.push_back(t.ms);
-            editStall.push_back(t.stallMs);
-        }
-        runEventsFor(20);
-    }
+    typedRounds(volume, spl, 6, rounds, edit, editStall);
 
     // The bare parts: one model computed, the plot of the same size repainted with the ten.
     QList<BoxModel> effective;

@@ -21,9 +21,9 @@
 #include "plots/plotfixtures.h"
 #include "plots/plots.h"
 #include "plots/plottable.h"
+#include "projectpath.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
-#include "windowpath.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -115,12 +115,6 @@ ActionTime parseAndCompute(const QString &path, bool pooled)
     if (!std::isfinite(total))
         std::fprintf(stderr, "no finite responses\n");
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Clicks a row of the model list as a user does, until the SPL plot shows it emphasised.

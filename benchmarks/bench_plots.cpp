@@ -10,12 +10,9 @@
 //                  read-out), against the full round.
 // Each with the longest stall of the event loop.
 #include "benchhome.h"
-#include "fileformats/modelfile.h"
-#include "plots/plotfixtures.h"
 #include "plots/plots.h"
-#include "theme/modelcolors.h"
+#include "projectpath.h"
 #include "theme/theme.h"
-#include "windowpath.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -41,31 +38,6 @@ public:
     using ResponsePlot::valueToY;
 };
 
-// Ten vented boxes of the plot driver, 30 to 120 L tuned to 25 to 43 Hz, with a pipe harmonic.
-QList<BoxModel> tenVented()
-{
-    QList<BoxModel> list;
-    for (int i = 0; i < 10; ++i) {
-        BoxModel m = plotDriver();
-        m.name = QStringLiteral("Vented %1 L").arg(30 + 10 * i);
-        m.autoName = false;
-        m.encType = 1;
-        m.volumeL = 30 + 10 * i;
-        m.fb = 25 + 2 * i;
-        m.QL = 7;
-        m.portHarmonic2 = 400;
-        m.color = modelColor(i);
-        list.append(m);
-    }
-    return list;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void moveOver(QWidget *plot, double x)
 {
     QTest::mouseMove(plot, QPoint(int(x), plot->height() / 2));
@@ -83,44 +55,19 @@ int main(int argc, char **argv)
     setUpLikeTheProgram(app);
     Theme::instance()->setMode(Theme::Dark);
 
-    const QList<BoxModel> models = tenVented();
-    const QString path = temporaryHome.path() + QStringLiteral("/ten.orproj");
-    if (writeProjectFile(path, models) != FileWriteResult::Ok) {
-        std::fprintf(stderr, "cannot write the project\n");
-        return 1;
-    }
+    const QList<BoxModel> models = tenVented(true);
     MainWindow window;
-    waitExposed(window);
-    click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
-    QWidget *spl = window.findChild<QWidget *>(QStringLiteral("splPlot"));
+    QWidget *spl = nullptr;
+    if (!showProjectInWindow(window, temporaryHome.path(), models, spl))
+        return 1;
     auto *power = window.findChild<QDoubleSpinBox *>(QStringLiteral("splPower"));
-    ActionTime loaded;
-    if (!spl || !power || !loadProjectThroughWindow(&window, path, int(models.size()), spl, loaded)) {
-        std::fprintf(stderr, "the project was not loaded\n");
+    if (!power) {
+        std::fprintf(stderr, "the applied power not found\n");
         return 1;
     }
-    runEventsFor(300);
-
     // Full rounds: the power typed.
     std::vector<double> full, fullStall;
-    power->setFocus();
-    for (int k = 0; k < rounds + 2; ++k) {
-        QTest::keyClick(power, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(power, Qt::Key_1);
-        runEventsFor(20);
-        RepaintWatch watch(spl);
-        ActionClock clock;
-        clock.start();
-        QTest::keyClick(power, k % 2 ? Qt::Key_1 : Qt::Key_0);
-        const double typed = k % 2 ? 11 : 10;
-        waitUntilShown(watch, [power, typed] { return power->value() == typed; });
-        const ActionTime t = clock.stop();
-        if (k >= 2) {
-            full.push_back(t.ms);
-            fullStall.push_back(t.stallMs);
-        }
-        runEventsFor(20);
-    }
+    typedRounds(power, spl, 1, rounds, full, fullStall);
 
     // Hover rounds: the mouse moved between two places over the plot.
     std::vector<double> hover, hoverStall;
