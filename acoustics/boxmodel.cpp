@@ -606,7 +606,7 @@ double BoxModel::coneExcursion(double f, double P) const
 
 double BoxModel::portArea() const
 {
-    const PortSpec &p = mainPort;
+    const BoxPort &p = mainPort;
     double area = 0;
     if (p.shape != 0) {
         area = (p.width_mm / 1000.0) * (p.height_mm / 1000.0);

@@ -103,7 +103,7 @@ inline constexpr std::array<const char *, encTypeCount> encTypeFileKeys()
 
 // One port of a model, as the model holds each of its two ports: N ports alike, each of this
 // cross-section and reaching this far into the box.
-struct PortSpec {
+struct BoxPort {
     int shape = 0;                // 0 round, any other value rectangular
     double width_mm = 75;         // the inner diameter of a round port
     double height_mm = 50;        // rectangular
@@ -150,8 +150,8 @@ struct BoxModel {
     double fbFront = 60;       // Hz
     double QLFront = 7;
 
-    PortSpec frontPort; // the second (front) port of a 6th-order bandpass
-    PortSpec mainPort;  // the port of the box's chamber (encTypeLayouts name which)
+    BoxPort frontPort; // the second (front) port of a 6th-order bandpass
+    BoxPort mainPort;  // the port of the box's chamber (encTypeLayouts name which)
 
     int numDrivers = 1;
     int wiringMode = 0; // 0 series, 1 parallel, 2 separate amplifier channels
@@ -237,17 +237,17 @@ struct BoxModel {
 // ---- The fields of a model, once ---------------------------------------------------------
 
 // A member of type T of a model: one of BoxModel's own, or one of a port's (the port, then its
-// member), so that a table addresses both ports' fields through the one PortSpec.
+// member), so that a table addresses both ports' fields through the one BoxPort.
 template <class T>
 struct ModelMember {
     T BoxModel::*own = nullptr;
-    PortSpec BoxModel::*port = nullptr;
-    T PortSpec::*inPort = nullptr;
+    BoxPort BoxModel::*port = nullptr;
+    T BoxPort::*inPort = nullptr;
 
     constexpr ModelMember() = default;
     constexpr ModelMember(std::nullptr_t) {}
     constexpr ModelMember(T BoxModel::*member) : own(member) {}
-    constexpr ModelMember(PortSpec BoxModel::*portMember, T PortSpec::*member) : port(portMember), inPort(member) {}
+    constexpr ModelMember(BoxPort BoxModel::*portMember, T BoxPort::*member) : port(portMember), inPort(member) {}
 
     constexpr explicit operator bool() const { return own || (port && inPort); }
     T &of(BoxModel &m) const { return own ? m.*own : m.*port.*inPort; }
@@ -261,12 +261,12 @@ struct ModelMember {
 
 // A member of the main port, and of the second (front) port.
 template <class T>
-constexpr ModelMember<T> mainPortMember(T PortSpec::*member)
+constexpr ModelMember<T> mainPortMember(T BoxPort::*member)
 {
     return {&BoxModel::mainPort, member};
 }
 template <class T>
-constexpr ModelMember<T> frontPortMember(T PortSpec::*member)
+constexpr ModelMember<T> frontPortMember(T BoxPort::*member)
 {
     return {&BoxModel::frontPort, member};
 }
@@ -315,7 +315,7 @@ constexpr BoxModelField colour(const char *name, ModelMember<QColor> m)
 }
 } // namespace boxModelFieldRows
 
-// In BoxModel's order, a port's members in PortSpec's. Two models whose fields all compare equal
+// In BoxModel's order, a port's members in BoxPort's. Two models whose fields all compare equal
 // draw the same curves; the model files hold the stored ones.
 inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::text("name", &BoxModel::name),
@@ -341,24 +341,24 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::number("fbFront", &BoxModel::fbFront),
     boxModelFieldRows::number("QLFront", &BoxModel::QLFront),
     // A shape outside 0..1 would select no entry of the shape box.
-    boxModelFieldRows::integer("portFrontShape", frontPortMember(&PortSpec::shape), 0, 1),
-    boxModelFieldRows::number("portFrontWidth_mm", frontPortMember(&PortSpec::width_mm)),
-    boxModelFieldRows::number("portFrontHeight_mm", frontPortMember(&PortSpec::height_mm)),
-    boxModelFieldRows::integer("portFrontWalls", frontPortMember(&PortSpec::walls), 0, 3),
-    boxModelFieldRows::integer("numPortsFront", frontPortMember(&PortSpec::count), 1),
-    boxModelFieldRows::number("portFrontWallThick_mm", frontPortMember(&PortSpec::wallThick_mm)),
-    boxModelFieldRows::number("portFrontInsertDepth_mm", frontPortMember(&PortSpec::insertDepth_mm)),
-    boxModelFieldRows::number("portFrontExtraSurfArea_cm2", frontPortMember(&PortSpec::extraSurfArea_cm2)),
-    boxModelFieldRows::integer("portFrontFlare", frontPortMember(&PortSpec::flare), 0, 2),
-    boxModelFieldRows::integer("portShape", mainPortMember(&PortSpec::shape), 0, 1),
-    boxModelFieldRows::number("portWidth_mm", mainPortMember(&PortSpec::width_mm)),
-    boxModelFieldRows::number("portHeight_mm", mainPortMember(&PortSpec::height_mm)),
-    boxModelFieldRows::integer("portWalls", mainPortMember(&PortSpec::walls), 0, 3, ModelFileForm::Walls),
-    boxModelFieldRows::integer("numPorts", mainPortMember(&PortSpec::count), 1),
-    boxModelFieldRows::number("portWallThick_mm", mainPortMember(&PortSpec::wallThick_mm)),
-    boxModelFieldRows::number("portInsertDepth_mm", mainPortMember(&PortSpec::insertDepth_mm)),
-    boxModelFieldRows::number("portExtraSurfArea_cm2", mainPortMember(&PortSpec::extraSurfArea_cm2)),
-    boxModelFieldRows::integer("portFlare", mainPortMember(&PortSpec::flare), 0, 2),
+    boxModelFieldRows::integer("portFrontShape", frontPortMember(&BoxPort::shape), 0, 1),
+    boxModelFieldRows::number("portFrontWidth_mm", frontPortMember(&BoxPort::width_mm)),
+    boxModelFieldRows::number("portFrontHeight_mm", frontPortMember(&BoxPort::height_mm)),
+    boxModelFieldRows::integer("portFrontWalls", frontPortMember(&BoxPort::walls), 0, 3),
+    boxModelFieldRows::integer("numPortsFront", frontPortMember(&BoxPort::count), 1),
+    boxModelFieldRows::number("portFrontWallThick_mm", frontPortMember(&BoxPort::wallThick_mm)),
+    boxModelFieldRows::number("portFrontInsertDepth_mm", frontPortMember(&BoxPort::insertDepth_mm)),
+    boxModelFieldRows::number("portFrontExtraSurfArea_cm2", frontPortMember(&BoxPort::extraSurfArea_cm2)),
+    boxModelFieldRows::integer("portFrontFlare", frontPortMember(&BoxPort::flare), 0, 2),
+    boxModelFieldRows::integer("portShape", mainPortMember(&BoxPort::shape), 0, 1),
+    boxModelFieldRows::number("portWidth_mm", mainPortMember(&BoxPort::width_mm)),
+    boxModelFieldRows::number("portHeight_mm", mainPortMember(&BoxPort::height_mm)),
+    boxModelFieldRows::integer("portWalls", mainPortMember(&BoxPort::walls), 0, 3, ModelFileForm::Walls),
+    boxModelFieldRows::integer("numPorts", mainPortMember(&BoxPort::count), 1),
+    boxModelFieldRows::number("portWallThick_mm", mainPortMember(&BoxPort::wallThick_mm)),
+    boxModelFieldRows::number("portInsertDepth_mm", mainPortMember(&BoxPort::insertDepth_mm)),
+    boxModelFieldRows::number("portExtraSurfArea_cm2", mainPortMember(&BoxPort::extraSurfArea_cm2)),
+    boxModelFieldRows::integer("portFlare", mainPortMember(&BoxPort::flare), 0, 2),
     boxModelFieldRows::integer("numDrivers", &BoxModel::numDrivers, 1),
     boxModelFieldRows::integer("wiringMode", &BoxModel::wiringMode, 0, 2),
     boxModelFieldRows::flag("isDVC", &BoxModel::isDVC),
@@ -412,7 +412,7 @@ constexpr bool sameMember(const ModelMember<T> &a, const ModelMember<T> &b)
     return bool(a) && a == b;
 }
 // The port a row addresses, or null for one of BoxModel's own members.
-constexpr PortSpec BoxModel::*portOf(const BoxModelField &f)
+constexpr BoxPort BoxModel::*portOf(const BoxModelField &f)
 {
     return f.text.port      ? f.text.port
            : f.flag.port    ? f.flag.port
@@ -444,7 +444,7 @@ constexpr bool everyMemberHasItsRow()
     std::size_t own = 0;
     std::size_t ports = 0;
     for (std::size_t i = 0; i < boxModelFieldCount; ++i) {
-        PortSpec BoxModel::*port = portOf(boxModelFields[i]);
+        BoxPort BoxModel::*port = portOf(boxModelFields[i]);
         if (!port) {
             ++own;
             continue;
@@ -459,7 +459,7 @@ constexpr bool everyMemberHasItsRow()
         }
         if (first) {
             ++ports;
-            if (rows != memberCount<PortSpec>())
+            if (rows != memberCount<BoxPort>())
                 return false;
         }
     }

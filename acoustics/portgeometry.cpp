@@ -125,7 +125,7 @@ PortChamber secondPortChamber(const BoxModel &m)
     return m.hasPort() && encTypeLayout(m.encType).secondPort ? portChamber(m.volumeFront_L, m.fbFront) : PortChamber();
 }
 
-PortSize portSize(const PortSpec &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm)
+PortSize portSize(const BoxPort &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm)
 {
     PortSize p;
     p.rectangular = port.shape != 0;

@@ -86,7 +86,7 @@ PortChamber secondPortChamber(const BoxModel &m);
 // The size of port, with its sizes from the page's boxes (mm): the diameter for a round port
 // (shape 0), width and height for a rectangular one; the tube wall counts in the in-box volume
 // only where tubeWallCounts says so.
-PortSize portSize(const PortSpec &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm);
+PortSize portSize(const BoxPort &port, bool tubeWallCounts, double diameter_mm, double width_mm, double height_mm);
 // portSize of the main port, and of the second port (whose tube wall does not count).
 PortSize mainPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);
 PortSize secondPortSize(const BoxModel &m, double diameter_mm, double width_mm, double height_mm);

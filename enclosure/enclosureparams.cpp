@@ -455,8 +455,8 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
-    PortSpec BoxModel::*spec = nullptr; // the port in the model
-    const char *namePrefix = "";        // of the names of the port's controls
+    BoxPort BoxModel::*modelPort = nullptr; // the port in the model
+    const char *namePrefix = "";            // of the names of the port's controls
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;
@@ -474,8 +474,8 @@ struct EnclosureWidget::PortDescription {
     ParamBox bracing = ParamBox::Count;
     bool fullReadouts = false; // air volume, length per port and second harmonic
 
-    PortDescription(PortControls W::*port, PortSpec BoxModel::*model, const char *prefix)
-        : controls(port), spec(model), namePrefix(prefix)
+    PortDescription(PortControls W::*port, BoxPort BoxModel::*model, const char *prefix)
+        : controls(port), modelPort(model), namePrefix(prefix)
     {
     }
     PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
@@ -597,7 +597,7 @@ const EW::PortDescription &EW::PortDescription::forSecondPort()
 QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 {
     PortControls &port = this->*description.controls;
-    port.spec = description.spec;
+    port.modelPort = description.modelPort;
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
     QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(description.fbCaption));

@@ -103,50 +103,48 @@ constexpr ParamRow paramRows[] = {
     decimal(B::FrontFb, &M::fbFront, K::Wheel, 1, 1000, 1, 0.5, " Hz", 60).keptOnClear(),
     decimal(B::FrontQl, &M::QLFront, K::Wheel, 1, 30, 2, 0.5, "", 7).keptOnClear(),
     // Any shape but round is rectangular.
-    whole(B::PortShape, mainPortMember(&PortSpec::shape), K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
-    whole(B::PortFlare, mainPortMember(&PortSpec::flare), K::Choice, 0, 2, 0),
-    whole(B::PortWalls, mainPortMember(&PortSpec::walls), K::Choice, 0, 3, 0),
-    whole(B::NumPorts, mainPortMember(&PortSpec::count), K::WheelCount, 1, 8, 1),
+    whole(B::PortShape, mainPortMember(&BoxPort::shape), K::Choice, 0, 1, 0).outsideLoads(1).keptOnClear(),
+    whole(B::PortFlare, mainPortMember(&BoxPort::flare), K::Choice, 0, 2, 0),
+    whole(B::PortWalls, mainPortMember(&BoxPort::walls), K::Choice, 0, 3, 0),
+    whole(B::NumPorts, mainPortMember(&BoxPort::count), K::WheelCount, 1, 8, 1),
     whole(B::NumDrivers, &M::numDrivers, K::NoScrollCount, 1, 16, 1),
     // An unknown wiring is series.
     whole(B::Wiring, &M::wiringMode, K::Group, 0, 2, 0).outsideLoads(0),
-    decimal(B::PortDiameter, mainPortMember(&PortSpec::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
+    decimal(B::PortDiameter, mainPortMember(&BoxPort::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
         .gates(SG::MainRound, SG::MainRound)
         .keptOnClear(),
-    decimal(B::PortWidth, mainPortMember(&PortSpec::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
+    decimal(B::PortWidth, mainPortMember(&BoxPort::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
         .gates(SG::MainRect, SG::MainRect)
         .keptOnClear(),
-    decimal(B::PortHeight, mainPortMember(&PortSpec::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
-    decimal(B::PortWallThick, mainPortMember(&PortSpec::wallThick_mm), K::Wheel, 0.5, 50, 1, 1, " mm", 3),
-    decimal(B::PortInsertDepth, mainPortMember(&PortSpec::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0),
-    decimal(B::PortBracingArea, mainPortMember(&PortSpec::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
+    decimal(B::PortHeight, mainPortMember(&BoxPort::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50).keptOnClear(),
+    decimal(B::PortWallThick, mainPortMember(&BoxPort::wallThick_mm), K::Wheel, 0.5, 50, 1, 1, " mm", 3),
+    decimal(B::PortInsertDepth, mainPortMember(&BoxPort::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0),
+    decimal(B::PortBracingArea, mainPortMember(&BoxPort::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10, " cm²", 0),
     decimal(B::AddedMass, &M::addedMass_g, K::NoScroll, 0, 999, 2, 0.5, " g", 0),
     // The second port reaches the model only for a 6th-order bandpass.
-    whole(B::FrontPortShape, frontPortMember(&PortSpec::shape), K::Choice, 0, 1, 0)
+    whole(B::FrontPortShape, frontPortMember(&BoxPort::shape), K::Choice, 0, 1, 0)
         .outsideLoads(1)
         .when(TC::Bandpass6)
         .keptOnClear(),
-    whole(B::FrontPortWalls, frontPortMember(&PortSpec::walls), K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
-    whole(B::NumFrontPorts, frontPortMember(&PortSpec::count), K::WheelCount, 1, 8, 1)
-        .when(TC::Bandpass6)
-        .keptOnClear(),
+    whole(B::FrontPortWalls, frontPortMember(&BoxPort::walls), K::Choice, 0, 3, 0).when(TC::Bandpass6).keptOnClear(),
+    whole(B::NumFrontPorts, frontPortMember(&BoxPort::count), K::WheelCount, 1, 8, 1).when(TC::Bandpass6).keptOnClear(),
     // The second port's diameter box takes the width whatever the shape.
-    decimal(B::FrontPortDiameter, frontPortMember(&PortSpec::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
+    decimal(B::FrontPortDiameter, frontPortMember(&BoxPort::width_mm), K::Wheel, 10, 400, 0, 5, " mm", 75)
         .when(TC::Bandpass6)
         .gates(SG::FrontRound, SG::None)
         .keptOnClear(),
-    decimal(B::FrontPortWidth, frontPortMember(&PortSpec::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
+    decimal(B::FrontPortWidth, frontPortMember(&BoxPort::width_mm), K::Wheel, 10, 1000, 0, 1, " mm", 100)
         .when(TC::Bandpass6)
         .gates(SG::FrontRect, SG::FrontRect)
         .keptOnClear(),
-    decimal(B::FrontPortHeight, frontPortMember(&PortSpec::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50)
+    decimal(B::FrontPortHeight, frontPortMember(&BoxPort::height_mm), K::Wheel, 10, 1000, 0, 1, " mm", 50)
         .when(TC::Bandpass6)
         .keptOnClear(),
-    decimal(B::FrontPortInsertDepth, frontPortMember(&PortSpec::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0)
+    decimal(B::FrontPortInsertDepth, frontPortMember(&BoxPort::insertDepth_mm), K::NoScroll, 0, 1000, 0, 5, " mm", 0)
         .when(TC::Bandpass6)
         .keptOnClear(),
-    decimal(B::FrontPortBracingArea, frontPortMember(&PortSpec::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10,
-            " cm²", 0)
+    decimal(B::FrontPortBracingArea, frontPortMember(&BoxPort::extraSurfArea_cm2), K::NoScroll, 0, 10000, 1, 10, " cm²",
+            0)
         .when(TC::Bandpass6)
         .keptOnClear(),
     // Mirrors: loaded and cleared, never read (their handlers pass changes on).

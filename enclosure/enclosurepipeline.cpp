@@ -99,15 +99,15 @@ void EnclosureWidget::onParamChanged()
         return;
     BoxModel &model = *current;
     const std::pair<const PortControls *, double> depths[] = {
-        {&mainPort, (model.*mainPort.spec).insertDepth_mm},
-        {&secondPort, (model.*secondPort.spec).insertDepth_mm},
+        {&mainPort, (model.*mainPort.modelPort).insertDepth_mm},
+        {&secondPort, (model.*secondPort.modelPort).insertDepth_mm},
     };
     copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
     // A depth box that still shows what the page gave it (the depth within the insertion
     // limit) was not edited: the model keeps the user's depth.
     for (const auto &[port, depth] : depths) {
         if (port->depth && port->depth->value() == port->depthShown_mm)
-            (model.*port->spec).insertDepth_mm = depth;
+            (model.*port->modelPort).insertDepth_mm = depth;
     }
     showAddedMassHint(model);
     refresh(Changed::CurrentValues);
@@ -224,7 +224,7 @@ void EnclosureWidget::loadModelToUi(int index)
             writeParam(row.box, v, true);
     });
     for (PortControls *port : {&secondPort, &mainPort})
-        showPortShape(*port, (m.*port->spec).shape);
+        showPortShape(*port, (m.*port->modelPort).shape);
 
     applyTypeTabs(layout);
     applyResultRows(layout);

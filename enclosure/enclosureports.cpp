@@ -153,7 +153,7 @@ void EnclosureWidget::showPortShape(PortControls &port, int shape)
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 {
     if (BoxModel *m = currentModel())
-        (m->*port.spec).shape = index;
+        (m->*port.modelPort).shape = index;
     updatePortGeometry();
     showPortShape(port, index);
     // The new shape's size goes into the model, and the list, results and plots follow.

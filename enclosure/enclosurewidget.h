@@ -431,9 +431,9 @@ private:
 #define ORVANE_PORT_CONTROL_MEMBER(Type, member, name, everyPort) Type *member = nullptr;
         ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_MEMBER)
 #undef ORVANE_PORT_CONTROL_MEMBER
-        PortSpec BoxModel::*spec = nullptr; // the port in the model
-        double depthLimit_mm = 0;           // the insertion limit, not rounded to the box's decimals
-        double depthShown_mm = 0;           // the depth the box was last given by the page
+        BoxPort BoxModel::*modelPort = nullptr; // the port in the model
+        double depthLimit_mm = 0;               // the insertion limit, not rounded to the box's decimals
+        double depthShown_mm = 0;               // the depth the box was last given by the page
 
         // Calls f(control, name, everyPort) for each control, the pointer by reference.
         template <class F>

@@ -206,7 +206,7 @@ QList<ComparisonRow> enclosureComparisonRows()
          [port](const BoxModel &m) {
              if (!port(m))
                  return dashCell();
-             const PortSpec &p = m.mainPort;
+             const BoxPort &p = m.mainPort;
              if (p.shape != 0)
                  return QStringLiteral("%1 x %2").arg(formatFixed(p.width_mm, 1), formatFixed(p.height_mm, 1));
              return QStringLiteral("D %1").arg(formatFixed(p.width_mm, 1));

@@ -405,7 +405,7 @@ void TestEnclosurePorts::shapeSwitchReachesTheModel()
         typeAndLeave(probe(w).frontVolumeSpin(), QStringLiteral("40"));
     }
     const EnclosurePageProbe::PortWidgets port = second ? probe(w).secondPort() : probe(w).mainPort();
-    const auto held = [this, second]() -> const PortSpec & { return second ? model().frontPort : model().mainPort; };
+    const auto held = [this, second]() -> const BoxPort & { return second ? model().frontPort : model().mainPort; };
     const QString itemBefore = probe(w).modelList()->item(0)->text();
     chooseWithKeys(port.shape, 1);
     // The rectangular size is in the model at once (a save now stores 100 × 50).
