@@ -51,21 +51,35 @@ QString excursionLegend(const BoxModel &m)
 
 // ---- Shared by the two plots ------------------------------------------------------------
 
-double PlotFrame::showValueModels(PlotData &d, ModelTest drawable, ModelValue value) const
+PlotFrame::ModelFigures PlotFrame::valueFigures(const BoxModel &m, ModelTest drawable, ModelValue value) const
+{
+    ModelFigures out;
+    if (!(m.*drawable)())
+        return out;
+    out.shown = true;
+    const double p = totalPower(m);
+    for (int l = 0; l < rangeSweep; ++l) {
+        const double v = (m.*value)(sweepFrequency(l, rangeSweep), p);
+        if (std::isfinite(v))
+            out.high = std::max(out.high, v);
+    }
+    QVector<double> values(curvePoints);
+    for (int i = 0; i < curvePoints; ++i)
+        values[i] = (m.*value)(curveFrequency(i), p);
+    out.values = {values};
+    return out;
+}
+
+double PlotFrame::showValueModels(PlotData &d) const
 {
     double largest = 1;
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        if (!(m.*drawable)())
+        const ModelFigures &f = figuresOf(idx);
+        if (!f.shown)
             continue;
         d.drawable = true;
         d.shown.append(idx);
-        const double p = totalPower(m);
-        for (int l = 0; l < rangeSweep; ++l) {
-            const double v = (m.*value)(sweepFrequency(l, rangeSweep), p);
-            if (std::isfinite(v))
-                largest = std::max(largest, v);
-        }
+        largest = std::max(largest, f.high);
     }
     return largest;
 }
@@ -77,21 +91,15 @@ void PlotFrame::setValueTicks(PlotData &d)
         d.yLabels.append(wholeOrTenths(v, d.axis.step));
 }
 
-void PlotFrame::appendValueCurves(PlotData &d, ModelValue value, const std::function<bool(double)> &keep,
+void PlotFrame::appendValueCurves(PlotData &d, const std::function<bool(double)> &keep,
                                   const std::function<QString(const BoxModel &)> &legendText) const
 {
     QList<QList<Curve>> perModel(models.size());
     for (int idx : d.shown) {
-        const BoxModel &m = models[idx];
-        const double p = totalPower(m);
         Curve c = mainCurve(idx);
-        c.values.resize(curvePoints);
-        for (int i = 0; i < curvePoints; ++i) {
-            const double v = (m.*value)(curveFrequency(i), p);
-            c.values[i] = keep(v) ? v : std::nan("");
-        }
+        c.values = keptValues(figuresOf(idx).values.at(0), keep);
         perModel[idx] << c;
-        d.legend.append({idx, legendText(m), false, Qt::SolidLine});
+        d.legend.append({idx, legendText(models[idx]), false, Qt::SolidLine});
     }
     appendModelCurves(d, perModel);
 }
@@ -123,9 +131,14 @@ int ExcursionPlot::legendTextWidth() const
     return 200;
 }
 
+PlotFrame::ModelFigures ExcursionPlot::computeModel(const BoxModel &m) const
+{
+    return valueFigures(m, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
+}
+
 void ExcursionPlot::computePlot(PlotData &d) const
 {
-    double largest = showValueModels(d, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
+    double largest = showValueModels(d);
     // The driver's limits always fit in the automatic range (plausible ones).
     for (int idx : d.shown) {
         for (double limit : {models[idx].xmax_mm, models[idx].xlim_mm}) {
@@ -137,8 +150,7 @@ void ExcursionPlot::computePlot(PlotData &d) const
     setValueTicks(d);
     const double drawnMax = 1.5 * d.axis.max;
     appendValueCurves(
-        d, &BoxModel::coneExcursion, [drawnMax](double x) { return std::isfinite(x) && x <= drawnMax; },
-        excursionLegend);
+        d, [drawnMax](double x) { return std::isfinite(x) && x <= drawnMax; }, excursionLegend);
 }
 
 void ExcursionPlot::drawBeforeCurves(QPainter &p) const
@@ -189,14 +201,18 @@ QList<HoverEntry> ExcursionPlot::hoverEntries(double f) const
 
 PortVelocityPlot::PortVelocityPlot(QWidget *parent) : PlotFrame(100.0, 280, parent) {}
 
+PlotFrame::ModelFigures PortVelocityPlot::computeModel(const BoxModel &m) const
+{
+    return valueFigures(m, &BoxModel::canComputePortVelocity, &BoxModel::portVelocity);
+}
+
 void PortVelocityPlot::computePlot(PlotData &d) const
 {
-    const double largest = showValueModels(d, &BoxModel::canComputePortVelocity, &BoxModel::portVelocity);
+    const double largest = showValueModels(d);
     d.axis = portVelocityAxis(largest);
     setValueTicks(d);
     appendValueCurves(
-        d, &BoxModel::portVelocity, [](double v) { return std::isfinite(v); },
-        [](const BoxModel &m) { return m.name; });
+        d, [](double v) { return std::isfinite(v); }, [](const BoxModel &m) { return m.name; });
 }
 
 void PortVelocityPlot::drawAfterLabels(QPainter &p) const

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QMultiHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
@@ -85,6 +86,23 @@ bool sameModel(const BoxModel &a, const BoxModel &b)
 bool sameModels(const QList<BoxModel> &a, const QList<BoxModel> &b)
 {
     return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), sameModel);
+}
+
+// A hash of a model's numbers, integers and flags: models for which sameModel holds hash alike.
+size_t modelHash(const BoxModel &m)
+{
+    size_t h = 0;
+    for (const BoxModelField &f : boxModelFields) {
+        if (f.number) {
+            const double v = f.number.of(m);
+            h = qHashMulti(h, v == 0 ? 0.0 : v); // 0 and −0 compare equal
+        } else if (f.integer) {
+            h = qHashMulti(h, f.integer.of(m));
+        } else if (f.flag) {
+            h = qHashMulti(h, f.flag.of(m));
+        }
+    }
+    return h;
 }
 
 } // namespace
@@ -361,6 +379,9 @@ QColor PlotFrame::textInk(const QColor &c) const
 void PlotFrame::setPower(double watts)
 {
     joinPreparation();
+    // The figures follow the power: kept only when it stays.
+    if (!(watts == power))
+        figuredModels.clear();
     power = watts;
     invalidateData();
 }
@@ -368,6 +389,8 @@ void PlotFrame::setPower(double watts)
 void PlotFrame::setPowerPerDriver(bool perDriver)
 {
     joinPreparation();
+    if (perDriver != powerPerDriver)
+        figuredModels.clear();
     powerPerDriver = perDriver;
     invalidateData();
 }
@@ -417,9 +440,53 @@ void PlotFrame::ensureData()
 {
     if (!dataDirty)
         return;
+    updateFigures();
     data = PlotData();
     computePlot(data);
     dataDirty = false;
+}
+
+void PlotFrame::updateFigures()
+{
+    QList<ModelFigures> next(models.size());
+    QList<qsizetype> missing;
+    // A model in its old place, else anywhere in the old list (a model removed or moved).
+    QMultiHash<size_t, qsizetype> old;
+    bool hashed = false;
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        const BoxModel &m = models.at(i);
+        if (i < figuredModels.size() && sameModel(figuredModels.at(i), m)) {
+            next[i] = figures.at(i);
+            continue;
+        }
+        if (!hashed) {
+            for (qsizetype k = 0; k < figuredModels.size(); ++k)
+                old.insert(modelHash(figuredModels.at(k)), k);
+            hashed = true;
+        }
+        bool found = false;
+        const auto [first, last] = old.equal_range(modelHash(m));
+        for (auto it = first; it != last && !found; ++it) {
+            if (sameModel(figuredModels.at(*it), m)) {
+                next[i] = figures.at(*it);
+                found = true;
+            }
+        }
+        if (!found)
+            missing.append(i);
+    }
+    // Plain pointers: no list is touched (or detached) from the pool threads.
+    ModelFigures *const out = next.data();
+    const BoxModel *const modelData = models.constData();
+    const qsizetype *const indices = missing.constData();
+    parallelFor(missing.size(), 4, [&](qsizetype k) { out[indices[k]] = computeModel(modelData[indices[k]]); });
+    figures = std::move(next);
+    figuredModels = models;
+}
+
+const PlotFrame::ModelFigures &PlotFrame::figuresOf(int index) const
+{
+    return figures.at(index);
 }
 
 QRectF PlotFrame::plotRect() const

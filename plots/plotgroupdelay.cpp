@@ -40,24 +40,38 @@ double GroupDelayPlot::delay(const BoxModel &m, double f) const
     return t.computable ? t.delay(m, f) : std::nan("");
 }
 
+PlotFrame::ModelFigures GroupDelayPlot::computeModel(const BoxModel &m) const
+{
+    ModelFigures out;
+    if (!hasDelay(m))
+        return out;
+    out.shown = true;
+    // A closed box's delay at 0 Hz, and the curve's own maximum: above Qtc 0.577 the delay
+    // peaks near fc, higher than at 0 Hz.
+    if (typeDelay(m).closedBox)
+        out.high = std::max(out.high, 1000 / (m.fc * 6.283185307179586 * m.qtc));
+    for (int l = 0; l < rangeSweep; ++l) {
+        const double t = delay(m, sweepFrequency(l, rangeSweep));
+        if (std::isfinite(t) && t > 0)
+            out.high = std::max(out.high, t);
+    }
+    QVector<double> values(curvePoints);
+    for (int i = 0; i < curvePoints; ++i)
+        values[i] = delay(m, curveFrequency(i));
+    out.values = {values};
+    return out;
+}
+
 void GroupDelayPlot::computePlot(PlotData &d) const
 {
     double largest = 10;
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        if (!hasDelay(m))
+        const ModelFigures &f = figuresOf(idx);
+        if (!f.shown)
             continue;
         d.drawable = true;
         d.shown.append(idx);
-        // A closed box's delay at 0 Hz, and the curve's own maximum: above Qtc 0.577 the delay
-        // peaks near fc, higher than at 0 Hz.
-        if (typeDelay(m).closedBox)
-            largest = std::max(largest, 1000 / (m.fc * 6.283185307179586 * m.qtc));
-        for (int l = 0; l < rangeSweep; ++l) {
-            const double t = delay(m, sweepFrequency(l, rangeSweep));
-            if (std::isfinite(t) && t > 0)
-                largest = std::max(largest, t);
-        }
+        largest = std::max(largest, f.high);
     }
 
     d.axis = groupDelayAxis(largest, yMin, yMax);
@@ -65,19 +79,16 @@ void GroupDelayPlot::computePlot(PlotData &d) const
     for (double v : d.yTicks)
         d.yLabels.append(QString::number(v, 'f', d.axis.step < 1 ? 1 : 0));
 
+    const double top = 2 * d.axis.max;
     QList<QList<Curve>> perModel;
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
+        const ModelFigures &f = figuresOf(idx);
         QList<Curve> curves;
-        if (hasDelay(m)) {
+        if (f.shown) {
             Curve c = mainCurve(idx);
-            c.values.resize(curvePoints);
-            for (int i = 0; i < curvePoints; ++i) {
-                const double t = delay(m, curveFrequency(i));
-                c.values[i] = (t >= 0 && t <= 2 * d.axis.max) ? t : std::nan("");
-            }
+            c.values = keptValues(f.values.at(0), [top](double t) { return t >= 0 && t <= top; });
             curves << c;
-            d.legend.append({idx, m.name, false, Qt::SolidLine});
+            d.legend.append({idx, models[idx].name, false, Qt::SolidLine});
         }
         perModel.append(curves);
     }

@@ -1,6 +1,5 @@
 #include "plots/plots.h"
 
-#include "core/parallel.h"
 #include "core/textdirection.h"
 
 #include <QPainter>
@@ -147,59 +146,63 @@ ResponsePlot::ModelCurves ResponsePlot::modelCurves(const BoxModel &m) const
     return c;
 }
 
+PlotFrame::ModelFigures ResponsePlot::computeModel(const BoxModel &m) const
+{
+    // The model's responses, solved once per frequency: at the curve points and on the sweep
+    // that sets the Y range. A bandpass model's references are the peaks of its main response.
+    ModelFigures out;
+    ModelCurves c = modelCurves(m);
+    if (!c.sampled)
+        return out;
+    QVector<Responses> points(curvePoints);
+    for (int i = 0; i < curvePoints; ++i)
+        points[i] = c.responses(m, curveFrequency(i));
+    QVector<double> sweep(rangeSweep);
+    for (int i = 0; i < rangeSweep; ++i)
+        sweep[i] = c.responses(m, sweepFrequency(i, rangeSweep))[0];
+    if (c.peakReference) {
+        for (const Responses &r : points)
+            c.reference = std::max(c.reference, r[0]);
+        c.rangeReference = std::max(*std::max_element(sweep.cbegin(), sweep.cend()), 0.0);
+        c.drawn = c.reference > 0;
+        c.ranged = c.rangeReference > 0;
+    }
+    if (c.ranged) {
+        for (double response : sweep) {
+            const double level = c.level(response, c.rangeReference);
+            if (!std::isfinite(level))
+                continue;
+            out.ranged = true;
+            if (level > c.floor) {
+                out.low = std::min(out.low, level);
+                out.high = std::max(out.high, level);
+            }
+        }
+    }
+    if (!c.drawn)
+        return out;
+    out.reference = c.reference;
+    for (const ModelCurve &mc : c.curves) {
+        QVector<double> values(curvePoints);
+        for (int i = 0; i < curvePoints; ++i)
+            values[i] = c.level(points[i][size_t(mc.response)], c.reference);
+        out.values << values;
+    }
+    out.shown =
+        std::any_of(out.values.first().cbegin(), out.values.first().cend(), [](double v) { return std::isfinite(v); });
+    return out;
+}
+
 void ResponsePlot::computePlot(PlotData &d) const
 {
     double lowest = 1e9;
     double highest = -1e9;
     bool any = false;
-
-    // Each model's responses, solved once per frequency: at the curve points and on the sweep
-    // that sets the Y range. A bandpass model's references are the peaks of its main response.
-    QList<ModelCurves> described;
-    for (const BoxModel &m : models)
-        described.append(modelCurves(m));
-    QList<QVector<Responses>> atCurve(models.size());
-    QList<QVector<double>> atSweep(models.size());
-    // Plain pointers: no list is touched (or detached) from the pool threads.
-    ModelCurves *const descriptions = described.data();
-    QVector<Responses> *const curvePointsOf = atCurve.data();
-    QVector<double> *const sweepOf = atSweep.data();
-    const BoxModel *const modelData = models.constData();
-    parallelFor(models.size(), 4, [&](qsizetype idx) {
-        const BoxModel &m = modelData[idx];
-        ModelCurves &c = descriptions[idx];
-        if (!c.sampled)
-            return;
-        QVector<Responses> &points = curvePointsOf[idx];
-        points.resize(curvePoints);
-        for (int i = 0; i < curvePoints; ++i)
-            points[i] = c.responses(m, curveFrequency(i));
-        QVector<double> &sweep = sweepOf[idx];
-        sweep.resize(rangeSweep);
-        for (int i = 0; i < rangeSweep; ++i)
-            sweep[i] = c.responses(m, sweepFrequency(i, rangeSweep))[0];
-        if (c.peakReference) {
-            for (const Responses &r : points)
-                c.reference = std::max(c.reference, r[0]);
-            c.rangeReference = std::max(*std::max_element(sweep.cbegin(), sweep.cend()), 0.0);
-            c.drawn = c.reference > 0;
-            c.ranged = c.rangeReference > 0;
-        }
-    });
-    for (qsizetype idx = 0; idx < models.size(); ++idx) {
-        const ModelCurves &c = described[idx];
-        if (!c.ranged)
-            continue;
-        for (double response : atSweep[idx]) {
-            const double level = c.level(response, c.rangeReference);
-            if (!std::isfinite(level))
-                continue;
-            any = true;
-            if (level > c.floor) {
-                lowest = std::min(lowest, level);
-                highest = std::max(highest, level);
-            }
-        }
+    for (int idx = 0; idx < models.size(); ++idx) {
+        const ModelFigures &f = figuresOf(idx);
+        any = any || f.ranged;
+        lowest = std::min(lowest, f.low);
+        highest = std::max(highest, f.high);
     }
 
     d.drawable = any;
@@ -211,9 +214,16 @@ void ResponsePlot::computePlot(PlotData &d) const
     QList<QList<Curve>> perModel;
     d.reference.fill(0, models.size());
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        const ModelCurves &c = described[idx];
+        const ModelFigures &f = figuresOf(idx);
+        d.reference[idx] = f.reference;
         QList<Curve> curves;
+        if (!f.shown) {
+            perModel.append(curves);
+            continue;
+        }
+        const BoxModel &m = models[idx];
+        const ModelCurves c = modelCurves(m);
+        const QList<ModelCurve> &described = c.curves;
         Curve extra;
         extra.model = idx;
         extra.color = modelPenColor(idx);
@@ -222,31 +232,18 @@ void ResponsePlot::computePlot(PlotData &d) const
         extra.strongColor.setAlpha(160);
         extra.width = 1.2;
         extra.strongWidth = 1.8;
-
-        if (c.drawn) {
-            d.reference[idx] = c.reference;
-            for (const ModelCurve &mc : c.curves) {
-                Curve curve = mc.style == Qt::SolidLine ? mainCurve(idx) : extra;
-                curve.style = mc.style;
-                curve.values.resize(curvePoints);
-                for (int i = 0; i < curvePoints; ++i)
-                    curve.values[i] = c.level(atCurve[idx][i][size_t(mc.response)], c.reference);
-                curves << curve;
-            }
+        for (int k = 0; k < described.size() && k < f.values.size(); ++k) {
+            const ModelCurve &mc = described.at(k);
+            Curve curve = mc.style == Qt::SolidLine ? mainCurve(idx) : extra;
+            curve.style = mc.style;
+            curve.values = f.values.at(k);
+            curves << curve;
         }
-
-        const bool drawn =
-            !curves.isEmpty() && std::any_of(curves.first().values.cbegin(), curves.first().values.cend(),
-                                             [](double v) { return std::isfinite(v); });
-        if (!drawn)
-            curves.clear();
         perModel.append(curves);
-        if (!drawn)
-            continue;
         d.shown.append(idx);
         if (c.listed) {
             d.legend.append({idx, m.name, false, Qt::SolidLine});
-            for (const ModelCurve &mc : c.curves)
+            for (const ModelCurve &mc : described)
                 if (mc.legend)
                     d.legend.append({idx, QString::fromUtf8(mc.legend), true, mc.style});
         }

@@ -14,6 +14,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,7 +59,8 @@ void drawHoverReadout(QPainter &painter, const QRectF &rect, double x, double f,
 
 // Common frame of the five plots: log frequency axis 10 Hz–1000 Hz, linear Y axis, grid,
 // labels, titles, curves, legend, empty state and the hover read-out. A plot computes its
-// curves and Y range once per change (computePlot). Two images are kept: the frame, grid and
+// curves and Y range once per change (computePlot), from figures of each model that are
+// computed only for the models whose values changed (computeModel). Two images are kept: the frame, grid and
 // every curve in its plain pen, and over a copy of it the emphasised model's curves, legend and
 // markers. A hover move paints the second, the cursor and the read-out only; emphasising
 // another model redraws only the second.
@@ -151,7 +154,23 @@ protected:
         QList<LegendItem> legend;
     };
 
-    // Hooks of the plots.
+    // What a plot works out of one model alone at the plot-wide inputs (power, per driver): its
+    // curves' values before the axis cuts them and its extents over the range sweep. Kept while
+    // the model's values and those inputs stay, so that a change of one model computes only it;
+    // the range, the legend and the pens are then made from the kept figures.
+    struct ModelFigures {
+        bool shown = false;            // drawn: in data.shown
+        QList<QVector<double>> values; // per curve, at the curve points; NaN: not drawn
+        bool ranged = false;           // a finite level over the sweep (SPL)
+        double low = HUGE_VAL;         // least and greatest value over the sweep that widen the range
+        double high = -HUGE_VAL;
+        double secondaryHigh = -HUGE_VAL; // greatest value over the sweep on the secondary axis
+        double reference = 0;             // the level reference the curves were scaled to (SPL)
+    };
+
+    // Hooks of the plots. computeModel runs on pool threads, for the models whose figures are
+    // not kept; computePlot then reads every model's figures (figuresOf).
+    virtual ModelFigures computeModel(const BoxModel &m) const = 0;
     virtual void computePlot(PlotData &data) const = 0;
     virtual QString yTitle() const = 0;
     virtual QString emptyMessage() const = 0;
@@ -174,6 +193,20 @@ protected:
     // Every curve in its plain pen, then the emphasised model's curves in their strong pen.
     QList<Curve> drawnCurves() const;
     void appendModelCurves(PlotData &data, const QList<QList<Curve>> &perModel) const;
+    // values with NaN where `keep` fails: the same (shared) vector when nothing is cut.
+    template <class Keep>
+    static QVector<double> keptValues(const QVector<double> &values, Keep keep)
+    {
+        const auto cut = [&keep](double v) { return !std::isnan(v) && !keep(v); };
+        if (std::none_of(values.cbegin(), values.cend(), cut))
+            return values;
+        QVector<double> out = values;
+        for (double &v : out) {
+            if (cut(v))
+                v = std::nan("");
+        }
+        return out;
+    }
     double frequencyToX(double f) const;
     double valueToY(double value) const;
     // The colours of the screen's mode, or those for paper.
@@ -189,18 +222,21 @@ protected:
     // port velocity).
     using ModelTest = bool (BoxModel::*)() const;
     using ModelValue = double (BoxModel::*)(double f, double watts) const;
-    // Marks the models that pass `drawable` as shown; returns the largest finite value over
-    // 81 range frequencies, at least 1.
-    double showValueModels(PlotData &data, ModelTest drawable, ModelValue value) const;
+    // A model's figures: shown when it passes `drawable`, its values at the curve points and
+    // the largest finite one over 81 range frequencies.
+    ModelFigures valueFigures(const BoxModel &m, ModelTest drawable, ModelValue value) const;
+    // Marks the shown models; returns the largest of their values over the sweep, at least 1.
+    double showValueModels(PlotData &data) const;
     // Grid and labels of data.axis: one decimal when the step is below 1, else whole numbers.
     static void setValueTicks(PlotData &data);
     // One main curve (NaN where `keep` fails) and one legend line per shown model.
-    void appendValueCurves(PlotData &data, ModelValue value, const std::function<bool(double)> &keep,
+    void appendValueCurves(PlotData &data, const std::function<bool(double)> &keep,
                            const std::function<QString(const BoxModel &)> &legendText) const;
     // One read-out line per shown model whose value at f is finite.
     QList<HoverEntry> valueHoverEntries(double f, ModelValue value,
                                         const std::function<QString(const BoxModel &, double)> &text) const;
     const PlotData &plotData() const;
+    const ModelFigures &figuresOf(int index) const;
     bool hasFixedRange() const;
 
     // The size the picture is drawn at: the widget's, or the one a drawing ahead took.
@@ -235,6 +271,8 @@ private:
     void invalidateData();
     void invalidateLayer();
     void ensureData();
+    // The figures of every model: those of a model with the same values kept, the others computed.
+    void updateFigures();
     QList<Curve> strongCurves() const;
     void paintBase(QPainter &p) const;
     void paintEmphasis(QPainter &p) const;
@@ -257,6 +295,8 @@ private:
     QSize canvas;                            // while drawing ahead: its size
 
     PlotData data;
+    QList<BoxModel> figuredModels; // the models the kept figures are of
+    QList<ModelFigures> figures;   // per model of figuredModels
     bool paper = false;
     bool dataDirty = true;
     QImage curveImage;
@@ -278,6 +318,7 @@ public:
     explicit ResponsePlot(QWidget *parent = nullptr);
 
 protected:
+    ModelFigures computeModel(const BoxModel &m) const override;
     void computePlot(PlotData &data) const override;
     QString yTitle() const override;
     QString emptyMessage() const override;
@@ -301,6 +342,7 @@ public:
     explicit GroupDelayPlot(QWidget *parent = nullptr);
 
 protected:
+    ModelFigures computeModel(const BoxModel &m) const override;
     void computePlot(PlotData &data) const override;
     QString yTitle() const override;
     QString emptyMessage() const override;
@@ -318,6 +360,7 @@ public:
     explicit VoltagePlot(QWidget *parent = nullptr);
 
 protected:
+    ModelFigures computeModel(const BoxModel &m) const override;
     void computePlot(PlotData &data) const override;
     QString yTitle() const override;
     QString emptyMessage() const override;
@@ -339,6 +382,7 @@ public:
     explicit ExcursionPlot(QWidget *parent = nullptr);
 
 protected:
+    ModelFigures computeModel(const BoxModel &m) const override;
     void computePlot(PlotData &data) const override;
     QString yTitle() const override;
     QString emptyMessage() const override;
@@ -355,6 +399,7 @@ public:
     explicit PortVelocityPlot(QWidget *parent = nullptr);
 
 protected:
+    ModelFigures computeModel(const BoxModel &m) const override;
     void computePlot(PlotData &data) const override;
     QString yTitle() const override;
     QString emptyMessage() const override;

@@ -45,28 +45,49 @@ double VoltagePlot::secondaryToY(double value) const
     return r.top() + r.height() * (a.max - value) / a.max;
 }
 
+PlotFrame::ModelFigures VoltagePlot::computeModel(const BoxModel &m) const
+{
+    ModelFigures out;
+    if (!m.canComputeImpedance())
+        return out;
+    out.shown = true;
+    const double p = drivePower(m);
+    for (int l = 0; l < rangeSweep; ++l) {
+        const double z = m.impedance(sweepFrequency(l, rangeSweep));
+        if (!positive(z))
+            continue;
+        const double v = std::sqrt(p * z);
+        const double i = std::sqrt(p / z);
+        if (std::isfinite(v))
+            out.high = std::max(out.high, v);
+        if (std::isfinite(i))
+            out.secondaryHigh = std::max(out.secondaryHigh, i);
+    }
+    QVector<double> voltage(curvePoints, std::nan(""));
+    QVector<double> current(curvePoints, std::nan(""));
+    for (int i = 0; i < curvePoints; ++i) {
+        const double z = m.impedance(curveFrequency(i));
+        if (!positive(z))
+            continue;
+        voltage[i] = std::sqrt(p * z);
+        current[i] = std::sqrt(p / z);
+    }
+    out.values = {voltage, current};
+    return out;
+}
+
 void VoltagePlot::computePlot(PlotData &d) const
 {
     double vMax = 5;
     double iMax = 0.5;
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
-        if (!m.canComputeImpedance())
+        const ModelFigures &f = figuresOf(idx);
+        if (!f.shown)
             continue;
         d.drawable = true;
         d.shown.append(idx);
-        const double p = drivePower(m);
-        for (int l = 0; l < rangeSweep; ++l) {
-            const double z = m.impedance(sweepFrequency(l, rangeSweep));
-            if (!positive(z))
-                continue;
-            const double v = std::sqrt(p * z);
-            const double i = std::sqrt(p / z);
-            if (std::isfinite(v))
-                vMax = std::max(vMax, v);
-            if (std::isfinite(i))
-                iMax = std::max(iMax, i);
-        }
+        vMax = std::max(vMax, f.high);
+        iMax = std::max(iMax, f.secondaryHigh);
     }
 
     d.axis = voltageAxis(vMax, yMin, yMax);
@@ -75,33 +96,24 @@ void VoltagePlot::computePlot(PlotData &d) const
     for (double v : d.yTicks)
         d.yLabels.append(QString::number(std::trunc(v) + 0.0, 'f', 0));
 
+    // Values far above the axis are not drawn.
+    const double voltageTop = 1.5 * d.axis.max;
+    const double currentTop = 1.5 * d.secondary.max;
     QList<QList<Curve>> perModel;
     for (int idx = 0; idx < models.size(); ++idx) {
-        const BoxModel &m = models[idx];
+        const ModelFigures &f = figuresOf(idx);
         QList<Curve> curves;
-        if (m.canComputeImpedance()) {
-            const double p = drivePower(m);
+        if (f.shown) {
             Curve voltage = mainCurve(idx);
             Curve current = voltage;
             current.axis = Axis::Secondary;
             current.width = 1.2;
             current.strongWidth = 2.0;
             current.style = Qt::DashLine;
-            voltage.values.fill(std::nan(""), curvePoints);
-            current.values.fill(std::nan(""), curvePoints);
-            for (int i = 0; i < curvePoints; ++i) {
-                const double z = m.impedance(curveFrequency(i));
-                if (!positive(z))
-                    continue;
-                const double v = std::sqrt(p * z);
-                const double a = std::sqrt(p / z);
-                if (v <= 1.5 * d.axis.max)
-                    voltage.values[i] = v;
-                if (a <= 1.5 * d.secondary.max)
-                    current.values[i] = a;
-            }
+            voltage.values = keptValues(f.values.at(0), [voltageTop](double v) { return v <= voltageTop; });
+            current.values = keptValues(f.values.at(1), [currentTop](double a) { return a <= currentTop; });
             curves << voltage << current;
-            d.legend.append({idx, m.name, false, Qt::SolidLine});
+            d.legend.append({idx, models[idx].name, false, Qt::SolidLine});
         }
         perModel.append(curves);
     }

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -34,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -64,14 +66,35 @@ public:
     }
     int paints = 0;
     mutable int computes = 0;
+    // The names of the models whose figures were computed, in no set order (pool threads).
+    QStringList takeComputedModels()
+    {
+        const QMutexLocker lock(&computedLock);
+        QStringList out = computedModels;
+        computedModels.clear();
+        out.sort();
+        return out;
+    }
     void drawInLayers(bool on) { this->layeredCurves = on; }
 
 protected:
+    typename P::ModelFigures computeModel(const BoxModel &m) const override
+    {
+        {
+            const QMutexLocker lock(&computedLock);
+            computedModels.append(m.name);
+        }
+        return P::computeModel(m);
+    }
     void computePlot(typename P::PlotData &d) const override
     {
         ++computes;
         P::computePlot(d);
     }
+
+private:
+    mutable QMutex computedLock;
+    mutable QStringList computedModels;
     void paintEvent(QPaintEvent *e) override
     {
         ++paints;
@@ -237,6 +260,8 @@ private slots:
     void drawnAheadOffScreen();
     void manyCurvesAtOnceMatchOneByOne_data();
     void manyCurvesAtOnceMatchOneByOne();
+    void oneModelChangedComputesOnlyIt_data();
+    void oneModelChangedComputesOnlyIt();
 
 private:
     // Each test starts at the default speed of sound and hands back the speed it found.
@@ -1451,6 +1476,188 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
         for (int x = area.left() + 2; x < area.right() - 2; ++x)
             curvePixels += atOnce.pixel(x, y) != empty.pixel(x, y);
     QVERIFY2(curvePixels > area.width() * area.height() / 20, qPrintable(QString::number(curvePixels)));
+}
+
+void TestPlots::oneModelChangedComputesOnlyIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("computed"); // the models whose figures are computed again
+    const char *names[] = {"response", "group delay", "voltage", "excursion", "port velocity"};
+    const QStringList every = {QStringLiteral("Baffle"), QStringLiteral("Bandpass 4"), QStringLiteral("Bandpass 6"),
+                               QStringLiteral("Sealed"), QStringLiteral("Vented")};
+    for (int k = 0; k < 5; ++k) {
+        const auto row = [&](const char *edit, const QStringList &computed) {
+            QTest::addRow("%s, %s", names[k], edit) << k << QString::fromLatin1(edit) << computed;
+        };
+        row("volume", {QStringLiteral("Vented")});
+        row("range moves", {QStringLiteral("Vented")});
+        row("type", {QStringLiteral("Sealed")});
+        row("colour", {QStringLiteral("Bandpass 4")});
+        row("name", {QStringLiteral("Renamed")});
+        row("removed", {});
+        row("added", {QStringLiteral("Added")});
+        row("moved", {});
+        row("emphasis", {});
+        row("paper", {});
+        row("theme", {});
+        row("power", every);
+        row("per driver", every);
+    }
+}
+
+namespace {
+
+// A hover read-out line as text, for comparing read-outs.
+QStringList hoverTexts(const QList<HoverEntry> &entries)
+{
+    QStringList out;
+    for (const HoverEntry &e : entries)
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(e.color.name(QColor::HexArgb), QString::number(e.highlighted), e.label,
+                        QString::number(e.y, 'g', 17), e.text);
+    return out;
+}
+
+// Edits one model of several (or a plot-wide input) of a plot that has drawn them, and checks it
+// against a plot given the same inputs afresh: the same picture, axis and read-out, with only
+// the changed model's figures computed again.
+template <class P>
+void checkOneModelEdit(const QString &edit, const QStringList &recalculated)
+{
+    QList<BoxModel> models = fourKinds();
+    models[1].xmax_mm = 4;
+    models[1].xlim_mm = 8;
+    models[1].portHarmonic2 = 400;
+    // Each model's own values (the driver count: the power per driver), so that a figure from
+    // the wrong model shows.
+    models[2].numDrivers = 2;
+    models[4].numDrivers = 3;
+    const double power = std::is_same_v<P, ExcursionPlot> ? 10 : std::is_same_v<P, PortVelocityPlot> ? 100 : 1;
+
+    Probe<P> plot;
+    plot.resize(900, 520);
+    plot.setPower(power);
+    plot.setModels(models, 1);
+    renderCached(&plot);
+    QCOMPARE(plot.takeComputedModels().size(), models.size());
+    const YAxis before = plot.data().axis;
+
+    QList<BoxModel> changed = models;
+    int emphasised = 1;
+    bool paper = false;
+    double newPower = power;
+    bool perDriver = false;
+    const auto recomputed = [](BoxModel m) {
+        const QString name = m.name;
+        const QColor color = m.color;
+        m = computeModelResults(m, 344);
+        m.name = name;
+        m.color = color;
+        return m;
+    };
+    if (edit == QLatin1String("volume")) {
+        changed[1].volumeL = 80;
+        changed[1] = recomputed(changed[1]);
+    } else if (edit == QLatin1String("range moves")) {
+        // A far higher impedance peak and current, and a larger excursion limit: every plot's
+        // automatic range moves.
+        changed[1].Re = 1;
+        changed[1].Qms = 40;
+        changed[1].xlim_mm = 20;
+        changed[1] = recomputed(changed[1]);
+    } else if (edit == QLatin1String("type")) {
+        changed[0].encType = 1;
+        changed[0].fb = 35;
+        changed[0] = recomputed(changed[0]);
+    } else if (edit == QLatin1String("colour")) {
+        changed[2].color = QColor(QStringLiteral("#FB7185"));
+    } else if (edit == QLatin1String("name")) {
+        changed[3].name = QStringLiteral("Renamed");
+    } else if (edit == QLatin1String("removed")) {
+        changed.removeAt(0);
+        emphasised = 0;
+    } else if (edit == QLatin1String("added")) {
+        BoxModel added = computed(1, QStringLiteral("Added"), QColor(QStringLiteral("#C084FC")));
+        added.volumeL = 35;
+        added = recomputed(added);
+        changed.insert(2, added);
+    } else if (edit == QLatin1String("moved")) {
+        changed.move(4, 0);
+        emphasised = 2;
+    } else if (edit == QLatin1String("emphasis")) {
+        emphasised = 3;
+    } else if (edit == QLatin1String("paper")) {
+        paper = true;
+    } else if (edit == QLatin1String("power")) {
+        newPower = power * 4;
+    } else if (edit == QLatin1String("per driver")) {
+        perDriver = true;
+    } else if (edit == QLatin1String("theme")) {
+        Theme::instance()->setMode(Theme::Light);
+    }
+    plot.setModels(changed, emphasised);
+    plot.setForPaper(paper);
+    plot.setPower(newPower);
+    plot.setPowerPerDriver(perDriver);
+
+    Probe<P> fresh;
+    fresh.resize(900, 520);
+    fresh.setForPaper(paper);
+    fresh.setPower(newPower);
+    fresh.setPowerPerDriver(perDriver);
+    fresh.setModels(changed, emphasised);
+
+    const QImage picture = renderCached(&plot);
+    QCOMPARE(plot.takeComputedModels(), recalculated);
+    QCOMPARE(picture, renderCached(&fresh));
+    QCOMPARE(picture, renderDirect(plot));
+    const YAxis after = plot.data().axis;
+    QCOMPARE(after.min, fresh.data().axis.min);
+    QCOMPARE(after.max, fresh.data().axis.max);
+    QCOMPARE(plot.data().secondary.max, fresh.data().secondary.max);
+    QCOMPARE(legendOf(plot.data()), legendOf(fresh.data()));
+    QCOMPARE(plot.data().shown, fresh.data().shown);
+    if (edit == QLatin1String("range moves"))
+        QVERIFY(after.min != before.min || after.max != before.max);
+    for (double f : {12.0, 31.0, 47.5, 160.0, 900.0}) {
+        hoverAt(plot, f);
+        hoverAt(fresh, f);
+        const QStringList entries = hoverTexts(plot.currentHoverEntries());
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries, hoverTexts(fresh.currentHoverEntries()));
+        QCOMPARE(renderCached(&plot), renderCached(&fresh));
+    }
+}
+
+} // namespace
+
+// A change of one model of several computes that model's figures alone, whatever the plot, and
+// the plot is the one a plot given the same models afresh shows: picture, axis, legend and
+// read-out, also when the change moves the Y range. Another emphasised model, paper or theme
+// computes none; a change of the power computes every model again.
+void TestPlots::oneModelChangedComputesOnlyIt()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, computed);
+    switch (kind) {
+    case 0:
+        checkOneModelEdit<ResponsePlot>(edit, computed);
+        break;
+    case 1:
+        checkOneModelEdit<GroupDelayPlot>(edit, computed);
+        break;
+    case 2:
+        checkOneModelEdit<VoltagePlot>(edit, computed);
+        break;
+    case 3:
+        checkOneModelEdit<ExcursionPlot>(edit, computed);
+        break;
+    default:
+        checkOneModelEdit<PortVelocityPlot>(edit, computed);
+        break;
+    }
 }
 
 QTEST_MAIN(TestPlots)
