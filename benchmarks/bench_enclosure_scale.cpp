@@ -12,7 +12,10 @@
 //                            the same tab when it was shown before;
 //   first click / later click   a click on a list row not visited since the load against one
 //                            on a row visited before, and first click / one model against
-//                            computing that one model and drawing it in a plot of the same size.
+//                            computing that one model and drawing it in a plot of the same size;
+//   edit round 200 models / edit round 1 model   the first model's box volume typed key by key
+//                            (typedRounds), from the last key to the SPL plot's repaint, against
+//                            the same typing in a project of that model alone.
 // Between timed loads a project of one model is loaded (not timed), so each load is new to the
 // page. The 200 models are the plot driver in the five types, 20 to 219 L, the first vented.
 #include "benchhome.h"
@@ -26,6 +29,7 @@
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -41,6 +45,7 @@ namespace {
 
 constexpr int modelCount = 200;
 constexpr int rounds = 5;
+constexpr int editRounds = 12;
 
 QList<BoxModel> project()
 {
@@ -141,6 +146,26 @@ ActionTime showTab(QTabWidget *tabs, int index, QWidget *plot)
     return clock.stop();
 }
 
+// Rounds of typing into the box volume of the first model of the project at path, loaded through
+// the window and shown a moment first.
+bool typedEdit(QWidget *window, const QString &path, int count, QWidget *plot, std::vector<double> &ms,
+               std::vector<double> &stallMs)
+{
+    ActionTime t;
+    if (!loadProjectThroughWindow(window, path, count, plot, t))
+        return false;
+    runEventsFor(500);
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("modelList"));
+    auto *volume = window->findChild<QDoubleSpinBox *>(QStringLiteral("boxVolume"));
+    if (!list || !volume)
+        return false;
+    if (list->currentRow() != 0)
+        clickRow(list, 0, plot);
+    runEventsFor(200);
+    typedRounds(volume, plot, 6, editRounds, ms, stallMs);
+    return true;
+}
+
 // One model computed and drawn alone in a plot of the given size, to its repaint.
 ActionTime oneModel(ResponsePlot &bare, const BoxModel &model)
 {
@@ -167,11 +192,13 @@ int main(int argc, char **argv)
 
     const QString path = temporaryHome.path() + QStringLiteral("/project.orproj");
     const QString otherPath = temporaryHome.path() + QStringLiteral("/other.orproj");
+    const QString onePath = temporaryHome.path() + QStringLiteral("/one.orproj");
     const QList<BoxModel> models = project();
     BoxModel other = models.at(1);
     other.name = QStringLiteral("Other");
     if (writeProjectFile(path, models) != FileWriteResult::Ok ||
-        writeProjectFile(otherPath, {other}) != FileWriteResult::Ok) {
+        writeProjectFile(otherPath, {other}) != FileWriteResult::Ok ||
+        writeProjectFile(onePath, {models.at(0)}) != FileWriteResult::Ok) {
         std::fprintf(stderr, "cannot write the projects\n");
         return 1;
     }
@@ -241,6 +268,16 @@ int main(int argc, char **argv)
         pooledWall.push_back(parseAndCompute(path, true).ms);
     }
 
+    // The typing, in turns of the two projects.
+    std::vector<double> editMany, editManyStall, editOne, editOneStall;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!typedEdit(&window, path, modelCount, spl, editMany, editManyStall) ||
+            !typedEdit(&window, onePath, 1, spl, editOne, editOneStall)) {
+            std::fprintf(stderr, "the typing was not done\n");
+            return 1;
+        }
+    }
+
     ResponsePlot bare;
     bare.resize(spl->size());
     waitExposed(bare);
@@ -265,5 +302,8 @@ int main(int argc, char **argv)
     std::printf("first click / later click = %.3f\n", median(firstClick) / median(laterClick));
     std::printf("first click / one model = %.3f\n", median(firstClick) / median(oneModelMs));
     std::printf("first click ms = %.1f (longest stall %.1f)\n", median(firstClick), median(clickStall));
+    std::printf("edit round 200 models / edit round 1 model = %.3f\n", median(editMany) / median(editOne));
+    std::printf("edit round ms = %.2f at 200 models (longest stall %.2f), %.2f at 1 model (longest stall %.2f)\n",
+                median(editMany), median(editManyStall), median(editOne), median(editOneStall));
     return 0;
 }
