@@ -1,5 +1,7 @@
 #include "plots/plots.h"
 
+#include "plots/curveraster.h"
+
 #include "core/parallel.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,11 +35,11 @@ constexpr double marginBottom = 42;
 // fixed-point coordinates would overflow long before such a curve could matter inside the clip.
 constexpr double maxOffPlot = 1e5;
 
-// From this many curves on, a raster image is drawn by several threads, on layers of the plot
-// area of so many curves each that together take at most this many bytes.
+// From this many curves on, a raster image is drawn by several threads, each a band of columns
+// of about this many device pixels, at most so many bands.
 constexpr qsizetype parallelCurvesFrom = 16;
-constexpr qsizetype curvesPerLayer = 8;
-constexpr qsizetype parallelImageBytes = qsizetype(64) << 20;
+constexpr int bandColumns = 64;
+constexpr int maxBands = 32;
 
 // The painter fills pixels of an image: drawn curves can be laid over it as images without
 // losing anything (a PDF or a scaled painter keeps them as lines).
@@ -47,6 +50,15 @@ bool drawsPixels(const QPainter &p)
            device->devType() == QInternal::Image && p.deviceTransform().type() <= QTransform::TxScale &&
            p.deviceTransform().m11() == device->devicePixelRatio() &&
            p.deviceTransform().m22() == device->devicePixelRatio();
+}
+
+// The curves' own rasterizer can draw for this painter: antialiased source-over onto the pixels
+// of an image of a format it takes.
+bool rasterizes(const QPainter &p)
+{
+    return drawsPixels(p) && CurveRaster::drawsOn(*static_cast<const QImage *>(p.device())) &&
+           p.testRenderHint(QPainter::Antialiasing) && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           p.opacity() == 1.0;
 }
 
 // A hidden plot draws ahead once its inputs have been still this long while the event loop ran.
@@ -702,35 +714,41 @@ void PlotFrame::paintEmphasis(QPainter &p) const
 
 void PlotFrame::drawCurves(QPainter &p, const QList<Curve> &curves) const
 {
-    // Whichever thread draws: from a pool thread the layers are drawn in turn, the same layers.
-    if (layeredCurves && curves.size() >= parallelCurvesFrom && drawsPixels(p)) {
-        drawCurvesInParallel(p, curves);
+    const bool ownPens = std::all_of(curves.cbegin(), curves.cend(),
+                                     [](const Curve &c) { return c.width > 0 && CurvePath::drawsStyle(c.style); });
+    if (ownPens && rasterizes(p)) {
+        drawCurvesOnPixels(p, curves);
         return;
     }
     drawCurveRun(p, curves, 0, curves.size());
 }
 
-void PlotFrame::drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const
+void PlotFrame::curveLine(const Curve &c, QPolygonF &line) const
 {
     const QRectF r = plotRect();
     const double xScale = r.width() / (curvePoints - 1);
     const double lowest = r.top() - maxOffPlot;
     const double highest = r.bottom() + maxOffPlot;
+    line.clear();
+    for (int i = 0; i < c.values.size() && i < curvePoints; ++i) {
+        const double v = c.values[i];
+        if (!std::isfinite(v))
+            continue;
+        const double y = c.axis == Axis::Primary ? valueToY(v) : secondaryToY(v);
+        if (!(y >= lowest && y <= highest))
+            continue;
+        line.append(QPointF(r.left() + i * xScale, y));
+    }
+}
+
+void PlotFrame::drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const
+{
     p.setBrush(Qt::NoBrush);
     QPolygonF line;
     line.reserve(curvePoints);
     for (qsizetype k = begin; k < end; ++k) {
         const Curve &c = curves[k];
-        line.clear();
-        for (int i = 0; i < c.values.size() && i < curvePoints; ++i) {
-            const double v = c.values[i];
-            if (!std::isfinite(v))
-                continue;
-            const double y = c.axis == Axis::Primary ? valueToY(v) : secondaryToY(v);
-            if (!(y >= lowest && y <= highest))
-                continue;
-            line.append(QPointF(r.left() + i * xScale, y));
-        }
+        curveLine(c, line);
         if (line.size() < 2)
             continue;
         p.setPen(QPen(c.color, c.width, c.style));
@@ -738,46 +756,44 @@ void PlotFrame::drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype 
     }
 }
 
-// Runs of curves are drawn at once, each on a transparent image of the plot area on a pool
-// thread, and the images laid over the target in order. Source-over is associative, so the
-// picture is the one drawn curve by curve up to the rounding of 8-bit blends, which follows the
-// number of layers: that number follows the curves and the image size alone, never the number
-// of threads, so every machine draws the same pixels. On a pool thread Qt's raster engine also
-// fills each batch of spans itself instead of handing it on to the pool, which costs more than
-// the spans.
-void PlotFrame::drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const
+// The curves' own rasterizer draws onto the image's pixels, in the clip of the plot. Many
+// curves are drawn in bands of columns on the pool, each band every curve in order: a pixel's
+// coverage follows from its centre and the curve alone, so the picture is, pixel for pixel, the
+// one drawn curve by curve, whatever the number of bands or threads.
+void PlotFrame::drawCurvesOnPixels(QPainter &p, const QList<Curve> &curves) const
 {
-    const QRectF r = plotRect();
-    const QTransform world = p.worldTransform();
-    const QRect pixels = p.deviceTransform().mapRect(r).toAlignedRect().intersected(
-        QRect(QPoint(0, 0), static_cast<const QImage *>(p.device())->size()));
-    if (pixels.isEmpty())
+    QImage &image = *static_cast<QImage *>(p.device());
+    const QTransform device = p.deviceTransform();
+    QRectF shown = plotRect();
+    if (p.hasClipping())
+        shown &= p.clipBoundingRect();
+    const QRect clip = device.mapRect(shown).toRect().intersected(image.rect());
+    if (clip.isEmpty() || curves.isEmpty())
         return;
-    const qreal dpr = p.device()->devicePixelRatioF();
-    // Logical offset that puts the device pixel `pixels.topLeft()` at the image's origin.
-    const QTransform shift = world * QTransform::fromTranslate(-pixels.left() / dpr, -pixels.top() / dpr);
 
-    const qsizetype imageBytes = qsizetype(pixels.width()) * pixels.height() * 4;
-    const qsizetype runs = std::clamp<qsizetype>((curves.size() + curvesPerLayer - 1) / curvesPerLayer, 1,
-                                                 std::max<qsizetype>(1, parallelImageBytes / imageBytes));
-    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
-    std::vector<QImage> images(static_cast<size_t>(runs));
-    parallelFor(runs, 1, [&](qsizetype k) {
-        QImage &image = images[size_t(k)];
-        image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter ip(&image);
-        ip.setRenderHint(QPainter::Antialiasing, antialiased);
-        ip.setWorldTransform(shift);
-        ip.setClipRect(r);
-        drawCurveRun(ip, curves, curves.size() * k / runs, curves.size() * (k + 1) / runs);
+    const bool many = parallelCurves && curves.size() >= parallelCurvesFrom;
+    std::vector<std::optional<CurvePath>> paths(size_t(curves.size()));
+    parallelFor(curves.size(), many ? 8 : curves.size(), [&](qsizetype k) {
+        const Curve &c = curves[k];
+        QPolygonF line;
+        line.reserve(curvePoints);
+        curveLine(c, line);
+        for (QPointF &pt : line)
+            pt = device.map(pt);
+        paths[size_t(k)].emplace(line.constData(), line.size(), c.width * device.m11(), c.color, c.style);
     });
-    p.save();
-    p.resetTransform();
-    for (const QImage &image : images)
-        p.drawImage(QPointF(pixels.left() / dpr, pixels.top() / dpr), image);
-    p.restore();
+
+    uchar *bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int bands = many ? std::clamp(clip.width() / bandColumns, 1, maxBands) : 1;
+    parallelFor(bands, 1, [&](qsizetype k) {
+        const int left = clip.left() + int(clip.width() * k / bands);
+        const int right = clip.left() + int(clip.width() * (k + 1) / bands);
+        const QRect band(left, clip.top(), right - left, clip.height());
+        CurveRaster raster;
+        for (const std::optional<CurvePath> &path : paths)
+            raster.draw(bits, bytesPerLine, band, *path);
+    });
 }
 
 PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -257,9 +258,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     QList<BoxModel> models;
-    // Many curves on a raster image are drawn in layers on the pool; off, curve by curve, for
-    // comparison.
-    bool layeredCurves = true;
+    // Many curves on a raster image are drawn in bands of columns on the pool; off, in one band
+    // on the calling thread, for comparison.
+    bool parallelCurves = true;
     int highlightIndex = -1;
     double power = 1.0;
     bool powerPerDriver = false;
@@ -278,8 +279,12 @@ private:
     void paintEmphasis(QPainter &p) const;
     void paintOverlay(QPainter &p);
     void drawCurves(QPainter &p, const QList<Curve> &curves) const;
+    // The curve's points in the painter's coordinates: non-finite values and points far off the
+    // plot left out.
+    void curveLine(const Curve &c, QPolygonF &line) const;
+    // As lines through the painter (a PDF, a scaled painter), or by the curves' own rasterizer.
     void drawCurveRun(QPainter &p, const QList<Curve> &curves, qsizetype begin, qsizetype end) const;
-    void drawCurvesInParallel(QPainter &p, const QList<Curve> &curves) const;
+    void drawCurvesOnPixels(QPainter &p, const QList<Curve> &curves) const;
     void drawLegend(QPainter &p) const;
     // The frame with every plain curve, then over a copy of it the emphasis, at pixels × dpr
     // with the target's logical DPI; each only when out of date.

@@ -75,7 +75,7 @@ public:
         out.sort();
         return out;
     }
-    void drawInLayers(bool on) { this->layeredCurves = on; }
+    void drawInParallel(bool on) { this->parallelCurves = on; }
 
 protected:
     typename P::ModelFigures computeModel(const BoxModel &m) const override
@@ -1387,12 +1387,11 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
     QTest::newRow("dark, 3 threads") << 0 << 1.0 << -1 << 3;
 }
 
-// Enough curves to be drawn by several threads at once: the picture is the one drawn curve by
-// curve in order, up to the rounding of the
-// blends. Faint overlapping curves of many colours show a wrong order, offset or lost curve.
-// The picture does not follow the number of threads: with the pool's limit of the row it is,
-// pixel for pixel, the one drawn with a pool of eight threads, and the one drawn on a pool
-// thread.
+// Enough curves to be drawn by several threads at once: the picture is, pixel for pixel, the one
+// drawn curve by curve in order on the calling thread. Faint overlapping curves of many colours
+// show a wrong order, offset, lost curve or a seam between bands. The picture does not follow
+// the number of threads: with the pool's limit of the row it is the one drawn with a pool of
+// eight threads, and the one drawn on a pool thread.
 void TestPlots::manyCurvesAtOnceMatchOneByOne()
 {
     QFETCH(int, mode);
@@ -1437,9 +1436,9 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
     });
     done.acquire();
     QCOMPARE(onPool, atOnce);
-    plot.drawInLayers(false);
+    plot.drawInParallel(false);
     const QImage oneByOne = render();
-    plot.drawInLayers(true);
+    plot.drawInParallel(true);
 
     pool->setMaxThreadCount(8);
     const QImage eightThreads = render();
@@ -1465,7 +1464,7 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
             differing += d > 0;
         }
     }
-    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1 in %2 pixels").arg(worst).arg(differing)));
+    QVERIFY2(worst == 0, qPrintable(QStringLiteral("largest difference %1 in %2 pixels").arg(worst).arg(differing)));
 
     // The curves are there: the plot area differs from that of a plot without models.
     plot.setModels({}, -1);
