@@ -35,30 +35,49 @@ void EnclosureWidget::refreshModelList()
 {
     const QSignalBlocker block(modelList);
     modelList->clear();
-    const Theme *theme = Theme::instance();
     for (int i = 0; i < models.size(); ++i) {
-        const BoxModel &m = models.at(i);
-        auto *item = new QListWidgetItem(modelItemText(m));
-        // Its own pixmap for the selected row: the style would tint it with the selection colour,
-        // and the swatch would no longer match its curves. There it is ringed in the ink of the
-        // selection, so it keeps an edge where its colour is close to the selection's.
-        const QColor shown = m.visible ? m.color : hiddenSwatchColor(m.color);
-        QIcon icon(makeSwatchPixmap(shown, 14));
-        icon.addPixmap(makeSwatchPixmap(shown, 14, theme->textOnAccent()), QIcon::Selected);
-        item->setIcon(icon);
-        item->setData(Qt::UserRole, i);
-        item->setForeground(m.visible ? theme->textPrimary() : theme->textDisabled());
-        QFont font = item->font();
-        font.setItalic(!m.visible);
-        item->setFont(font);
-        const QString hint = m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
-                                       : QStringLiteral("Hidden \u2014 click the swatch to show on plots");
-        // A name cut short in the list is whole in the tooltip.
-        item->setToolTip(m.name.size() > maxShownNameChars ? m.name + QStringLiteral("\n\n") + hint : hint);
+        auto *item = new QListWidgetItem;
+        fillModelItem(*item, i);
         modelList->addItem(item);
     }
     if (currentModel())
         modelList->setCurrentRow(currentIndex);
+}
+
+void EnclosureWidget::refreshModelRow(int index)
+{
+    if (modelList->count() != models.size()) {
+        refreshModelList();
+        return;
+    }
+    QListWidgetItem *item = modelList->item(index);
+    if (!item)
+        return;
+    const QSignalBlocker block(modelList);
+    fillModelItem(*item, index);
+}
+
+void EnclosureWidget::fillModelItem(QListWidgetItem &item, int i) const
+{
+    const Theme *theme = Theme::instance();
+    const BoxModel &m = models.at(i);
+    item.setText(modelItemText(m));
+    // Its own pixmap for the selected row: the style would tint it with the selection colour,
+    // and the swatch would no longer match its curves. There it is ringed in the ink of the
+    // selection, so it keeps an edge where its colour is close to the selection's.
+    const QColor shown = m.visible ? m.color : hiddenSwatchColor(m.color);
+    QIcon icon(makeSwatchPixmap(shown, 14));
+    icon.addPixmap(makeSwatchPixmap(shown, 14, theme->textOnAccent()), QIcon::Selected);
+    item.setIcon(icon);
+    item.setData(Qt::UserRole, i);
+    item.setForeground(m.visible ? theme->textPrimary() : theme->textDisabled());
+    QFont font = item.font();
+    font.setItalic(!m.visible);
+    item.setFont(font);
+    const QString hint = m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
+                                   : QStringLiteral("Hidden \u2014 click the swatch to show on plots");
+    // A name cut short in the list is whole in the tooltip.
+    item.setToolTip(m.name.size() > maxShownNameChars ? m.name + QStringLiteral("\n\n") + hint : hint);
 }
 
 void EnclosureWidget::updateAutoName(int index)

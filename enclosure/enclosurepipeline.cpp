@@ -135,7 +135,8 @@ enum Step : unsigned {
     Results = 1u << 4,
     AllResults = 1u << 5,
     List = 1u << 6,
-    Plots = 1u << 7,
+    Row = 1u << 7, // the current model's row of the list alone
+    Plots = 1u << 8,
 };
 
 } // namespace
@@ -145,9 +146,11 @@ void EnclosureWidget::refresh(Changed what)
     unsigned steps = 0;
     switch (what) {
     case Changed::CurrentValues:
-        steps = Name | Hint | Ports | Results | List | Plots;
+        steps = Name | Hint | Ports | Results | Row | Plots;
         break;
     case Changed::CurrentDriver:
+        steps = Name | Widgets | Results | Row | Plots;
+        break;
     case Changed::NewCurrent:
         steps = Name | Widgets | Results | List | Plots;
         break;
@@ -188,6 +191,8 @@ void EnclosureWidget::refresh(Changed what)
         computeAllResults();
     if (steps & List)
         refreshModelList();
+    if (steps & Row)
+        refreshModelRow(currentIndex);
     if (steps & Plots)
         updatePlots();
 }

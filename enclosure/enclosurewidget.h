@@ -27,6 +27,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -247,6 +248,10 @@ private:
     // ---- Model list (enclosuremodels.cpp) ----
     QColor nextFreeColor() const;
     void refreshModelList();
+    // The row of the model at index filled again, the others kept (the whole list when its rows
+    // are not the models').
+    void refreshModelRow(int index);
+    void fillModelItem(QListWidgetItem &item, int index) const;
     void updateAutoName(int index);
     void syncOrderFromList();
 

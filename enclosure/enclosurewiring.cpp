@@ -186,7 +186,7 @@ void EnclosureWidget::connectModelList()
         if (!chosen.isValid())
             return;
         models[row].color = chosen;
-        refreshModelList();
+        refreshModelRow(row);
         updatePlots();
     });
 }

@@ -110,6 +110,8 @@ private slots:
     void selectedSwatchKeepsItsColour_data();
     void selectedSwatchKeepsItsColour();
     void dragReordersTheModels();
+    void anEditFillsOnlyItsRow_data();
+    void anEditFillsOnlyItsRow();
 
     // Driver binding
     void useDriverBindsConvertedValues();
@@ -679,6 +681,74 @@ void TestEnclosurePage::selectedSwatchKeepsItsColour()
     Theme::instance()->setMode(Theme::Dark);
     QVERIFY2(swatchHas(2, models.at(2).color), qPrintable(models.at(2).color.name()));
     QVERIFY2(swatchHas(1, models.at(1).color), qPrintable(models.at(1).color.name()));
+}
+
+void TestEnclosurePage::anEditFillsOnlyItsRow_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("volume typed") << QStringLiteral("volume");
+    QTest::newRow("driver count typed") << QStringLiteral("drivers");
+    QTest::newRow("type chosen") << QStringLiteral("type");
+    QTest::newRow("driver chosen") << QStringLiteral("driver");
+}
+
+// An edit of the current model fills its own row of the list again and keeps the others' items;
+// every row then reads as the whole list filled afresh does.
+void TestEnclosurePage::anEditFillsOnlyItsRow()
+{
+    QFETCH(QString, edit);
+    DriverRecord other = exampleDriver(QStringLiteral("Acme"), QStringLiteral("W15"));
+    other.fs = 25;
+    EnclosureWidget &w = page({exampleDriver(), other});
+    for (int i = 0; i < 3; ++i)
+        w.useDriver(stored.at(0).id);
+    probe(w).models()[2].visible = false;
+    probe(w).models()[0].name = QStringLiteral("%1 cut short in the list").arg(QString(60, QLatin1Char('n')));
+    probe(w).models()[0].autoName = false;
+    probe(w).refreshModelList();
+    clickRow(1);
+    QCOMPARE(probe(w).currentIndex(), 1);
+    QListWidget *list = probe(w).modelList();
+    const QList<QListWidgetItem *> before = {list->item(0), list->item(1), list->item(2)};
+    const QString shownBefore = list->item(1)->text();
+
+    if (edit == QLatin1String("volume")) {
+        typeInto(probe(w).boxVolumeSpin(), QStringLiteral("33"));
+    } else if (edit == QLatin1String("drivers")) {
+        typeInto(probe(w).numDriversSpin(), QStringLiteral("2"));
+    } else if (edit == QLatin1String("type")) {
+        QComboBox *type = probe(w).encTypeCombo();
+        type->setCurrentIndex((type->currentIndex() + 1) % type->count());
+    } else {
+        QComboBox *driver = probe(w).driverCombo();
+        const int row = driver->findText(QStringLiteral("W15"), Qt::MatchContains);
+        QVERIFY(row > 0);
+        driver->setCurrentIndex(row);
+    }
+    QCOMPARE(list->count(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(list->item(row), before.at(row));
+    QVERIFY(list->item(1)->text() != shownBefore);
+    QCOMPARE(list->currentRow(), 1);
+    QVERIFY(list->item(1)->isSelected());
+
+    const auto rows = [list] {
+        QStringList out;
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem *item = list->item(row);
+            const QImage swatch = item->icon().pixmap(14, 14).toImage();
+            const QImage selected = item->icon().pixmap(14, 14, QIcon::Selected).toImage();
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(item->text(), item->toolTip(), item->foreground().color().name(),
+                            QString::number(item->font().italic()), item->data(Qt::UserRole).toString(),
+                            swatch.pixelColor(7, 7).name(), selected.pixelColor(0, 7).name());
+        }
+        return out;
+    };
+    const QStringList filled = rows();
+    QCOMPARE(filled.at(1).section(QLatin1Char('|'), 0, 0), modelItemText(probe(w).models().at(1)));
+    probe(w).refreshModelList();
+    QCOMPARE(rows(), filled);
 }
 
 void TestEnclosurePage::dragReordersTheModels()
