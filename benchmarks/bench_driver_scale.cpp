@@ -2,8 +2,13 @@
 // and the enclosure page's selector against the same queries read through sqlite3_step. The
 // program's CSV import (read, parse, one transaction) of exports of 100,000 and 1,000,000
 // drivers against the sqlite3 shell's ".import" of the same file, and the peak memory of
-// importing the larger one, measured in a child process, against its size. Prints the ratios
-// of the medians.
+// importing the larger one, measured in a child process, against its size. The main window
+// over 100,000 and 1,000,000 drivers, the import of the larger export through it, and its
+// column headers clicked at 1,000,000, each with its longest event-loop stall. Prints the
+// ratios of the medians.
+//
+// Usage: bench_driver_scale [reads|imports|window|window-import|sort]... (every part when none
+// is named; "window" alone takes minutes).
 #include "benchhome.h"
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStackedWidget>
@@ -179,14 +185,24 @@ struct ImportRatio {
     double shellMs = 0;
 };
 
+// The program's export of count sample drivers, written on first use; empty when it cannot be.
+QString exportOf(const QTemporaryDir &dir, int count)
+{
+    const QString csvPath = dir.filePath(QStringLiteral("drivers%1.csv").arg(count));
+    if (!QFileInfo::exists(csvPath) && writeDriverCsv(csvPath, sampleDrivers(count)) != CsvWriteResult::Ok) {
+        std::fprintf(stderr, "cannot write the sample file\n");
+        QFile::remove(csvPath);
+        return QString();
+    }
+    return csvPath;
+}
+
 // An export of count drivers, imported by the program and by the sqlite3 shell, in turns.
 bool timeImports(const QTemporaryDir &dir, const QString &shellProgram, int count, ImportRatio &ratio)
 {
-    const QString csvPath = dir.filePath(QStringLiteral("drivers%1.csv").arg(count));
-    if (writeDriverCsv(csvPath, sampleDrivers(count)) != CsvWriteResult::Ok) {
-        std::fprintf(stderr, "cannot write the sample file\n");
+    const QString csvPath = exportOf(dir, count);
+    if (csvPath.isEmpty())
         return false;
-    }
     const int rounds = count > driverCount ? 3 : runs;
     std::vector<double> importSeconds, shellSeconds;
     for (int run = 0; run < rounds; ++run) {
@@ -403,7 +419,75 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
     double ms = 0, stallMs = 0;
     if (!importThroughWindow(csvPath, count, ms, stallMs))
         return 1;
-    std::printf("%ld %.1f %.1f\n", statusKb("VmHWM:"), ms, stallMs);
+    const long peakKb = statusKb("VmHWM:");
+    // The baseline of the stall: the imported drivers read natively.
+    sqlite3 *native = nullptr;
+    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file natively\n");
+        return 1;
+    }
+    std::vector<double> nativeMs;
+    for (int run = 0; run < 3; ++run)
+        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
+    sqlite3_close(native);
+    std::printf("%ld %.1f %.1f %.1f\n", peakKb, ms, stallMs, median(nativeMs));
+    return 0;
+}
+
+// The child of windowSort: the window over count stored drivers, the list shown, then its
+// column headers clicked one after another, each timed until the repaint that shows the new
+// order, with its longest stall, against the native read of the drivers.
+int windowSortChild(int argc, char **argv, int count)
+{
+    QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
+    MainWindow window;
+    waitExposed(window);
+    click(sidebarButton(&window, QStringLiteral("Driver Database")));
+    auto *table = window.driverListPage()->findChild<QTableView *>(QStringLiteral("driverTable"));
+    RepaintWatch watch(table->viewport());
+    waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
+    runEventsFor(200);
+    // A new order is shown when the model says its layout changed.
+    int layouts = 0;
+    QObject::connect(table->model(), &QAbstractItemModel::layoutChanged, [&layouts] { ++layouts; });
+    QHeaderView *header = table->horizontalHeader();
+    StallMeter stall;
+    QElapsedTimer clock;
+    std::vector<double> clickMs, stallMs;
+    // Model, Model again (descending), Date, fs, Measured By, Qts, Make.
+    for (int column : {1, 1, 2, 4, 3, 5, 0}) {
+        const int before = layouts;
+        stall.start();
+        clock.start();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+        waitUntilShown(watch, [&] { return layouts > before; });
+        clickMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        stallMs.push_back(stall.stopMs());
+        runEventsFor(100);
+    }
+    sqlite3 *native = nullptr;
+    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file natively\n");
+        return 1;
+    }
+    std::vector<double> nativeMs;
+    for (int run = 0; run < 3; ++run)
+        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
+    sqlite3_close(native);
+    const double nativeRead = median(nativeMs);
+    const double worstStall = *std::max_element(stallMs.begin(), stallMs.end());
+    const double worstClick = *std::max_element(clickMs.begin(), clickMs.end());
+    std::printf("header clicks with %d drivers: native read %.0f ms; click to new order shown median %.0f ms, "
+                "longest %.0f ms; stall median %.1f ms, longest %.1f ms\n",
+                count, nativeRead, median(clickMs), worstClick, median(stallMs), worstStall);
+    std::printf("sort click / native read = %.2f\n", median(clickMs) / nativeRead);
+    std::printf("sort click stall / native read = %.3f\n", worstStall / nativeRead);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -450,46 +534,33 @@ bool windowTimes(const QTemporaryDir &dir, int count)
     return ok;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The window over count stored drivers, its headers clicked, in a child of its own data home.
+bool windowSort(const QTemporaryDir &dir, int count)
 {
-    // Before any application object, for the children too.
-    BenchHome temporaryHome;
-    if (argc == 4 && qstrcmp(argv[1], "--window") == 0)
-        return windowChild(argc, argv, QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
-    if (argc == 4 && qstrcmp(argv[1], "--window-import") == 0)
-        return windowImportChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    if (argc == 4 && qstrcmp(argv[1], "--import-peak") == 0) {
-        QCoreApplication app(argc, argv);
-        return importPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    const QString dataHome = dir.filePath(QStringLiteral("window-sort%1").arg(count));
+    QDir().mkpath(QFileInfo(windowDatabasePath(dataHome)).path());
+    {
+        DriverDatabase db(windowDatabasePath(dataHome));
+        QList<DriverRecord> records = sampleDrivers(count);
+        if (!db.open() || !db.insertAll(records, true)) {
+            std::fprintf(stderr, "cannot fill the window's database: %s\n", qPrintable(db.lastError()));
+            return false;
+        }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shellProgram.isEmpty()) {
-        std::fprintf(stderr, "sqlite3 is not installed\n");
-        return 1;
-    }
-    std::vector<ImportRatio> imports;
-    for (int count : {driverCount, 1000000}) {
-        ImportRatio ratio;
-        if (!timeImports(dir, shellProgram, count, ratio))
-            return 1;
-        imports.push_back(ratio);
-    }
-    const long peakKb = importPeakKb(dir.filePath(QStringLiteral("drivers1000000.csv")), dir);
-    const qint64 peakFileBytes = QFile(dir.filePath(QStringLiteral("drivers1000000.csv"))).size();
+    const bool ok = runChild({QStringLiteral("--window-sort"), QString::number(count)}, dataHome);
+    removeDb(windowDatabasePath(dataHome));
+    return ok;
+}
 
-    // The reads: one database of 100,000 drivers.
+// The reads, refresh, search and selector over one database of 100,000 drivers.
+bool listReads(const QTemporaryDir &dir)
+{
     const QString dbPath = dir.filePath(QStringLiteral("list.db"));
     DriverDatabase db(dbPath);
     QList<DriverRecord> records = markedDrivers();
     if (!db.open() || !db.insertAll(records, true)) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(db.lastError()));
-        return 1;
+        return false;
     }
     records.clear();
     // The baseline: the same query's columns into the same records through sqlite3_step,
@@ -497,7 +568,7 @@ int main(int argc, char **argv)
     sqlite3 *native = nullptr;
     if (sqlite3_open_v2(dbPath.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open the file natively\n");
-        return 1;
+        return false;
     }
     const QString searchText = QStringLiteral("-\"1");
 
@@ -533,7 +604,7 @@ int main(int argc, char **argv)
         readSeconds.push_back(timed([&] { read = db.allDrivers().size(); }));
         if (read != driverCount || nativeRead != driverCount) {
             std::fprintf(stderr, "a read does not hold every driver\n");
-            return 1;
+            return false;
         }
         // A driver edited: the list reads again, fills and paints.
         DriverRecord edited = db.getDriver(run + 1);
@@ -545,7 +616,7 @@ int main(int argc, char **argv)
         }));
         if (table->model()->rowCount() != driverCount) {
             std::fprintf(stderr, "the refreshed list does not hold every driver\n");
-            return 1;
+            return false;
         }
 
         nativeSearchSeconds.push_back(timed([&] { matches = int(nativeRecords(native, searchText).size()); }));
@@ -583,7 +654,30 @@ int main(int argc, char **argv)
     std::printf("search / native search = %.2f\n", searchMs / nativeSearchMs);
     std::printf("search cleared / native read = %.2f\n", clearMs / nativeMs);
     std::printf("selector / native read = %.4f\n", selectorMs / nativeMs);
-    for (const ImportRatio &r : imports) {
+    std::fflush(stdout);
+    return true;
+}
+
+// The program's import of exports of 100,000 and 1,000,000 drivers against sqlite3 .import,
+// and the peak memory of the larger one's import in a child without the window.
+bool imports(const QTemporaryDir &dir)
+{
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty()) {
+        std::fprintf(stderr, "sqlite3 is not installed\n");
+        return false;
+    }
+    std::vector<ImportRatio> ratios;
+    for (int count : {driverCount, 1000000}) {
+        ImportRatio ratio;
+        if (!timeImports(dir, shellProgram, count, ratio))
+            return false;
+        ratios.push_back(ratio);
+    }
+    const QString csvPath = exportOf(dir, 1000000);
+    const long peakKb = importPeakKb(csvPath, dir);
+    const qint64 peakFileBytes = QFile(csvPath).size();
+    for (const ImportRatio &r : ratios) {
         std::printf("import of %d drivers (%lld bytes): %.0f ms, sqlite3 .import %.0f ms\n", r.drivers,
                     static_cast<long long>(r.fileBytes), r.importMs, r.shellMs);
         std::printf("import / sqlite3 .import at %d = %.2f\n", r.drivers, r.importMs / r.shellMs);
@@ -594,25 +688,80 @@ int main(int argc, char **argv)
         std::printf("import peak / file bytes = %.2f\n", peakKb * 1024.0 / double(peakFileBytes));
     }
     std::fflush(stdout);
+    return peakKb > 0;
+}
 
-    // The main window, in children of their own: 100,000 and 1,000,000 stored drivers, then an
-    // empty database importing the export of 1,000,000 through the list's button.
-    for (int count : {driverCount, 1000000}) {
-        if (!windowTimes(dir, count))
-            return 1;
-    }
+// An empty database importing the export of 1,000,000 through the list's button, in a child.
+bool windowImport(const QTemporaryDir &dir)
+{
+    const QString csvPath = exportOf(dir, 1000000);
+    if (csvPath.isEmpty())
+        return false;
+    const qint64 fileBytes = QFile(csvPath).size();
     const QString importHome = dir.filePath(QStringLiteral("window-import"));
     QByteArray out;
-    if (!runChild({QStringLiteral("--window-import"), dir.filePath(QStringLiteral("drivers1000000.csv")),
-                   QStringLiteral("1000000")},
-                  importHome, &out))
-        return 1;
+    if (!runChild({QStringLiteral("--window-import"), csvPath, QStringLiteral("1000000")}, importHome, &out))
+        return false;
     const QList<QByteArray> fields = out.trimmed().split(' ');
     const double windowPeakKb = fields.value(0).toDouble();
+    const double stallMs = fields.value(2).toDouble(), nativeMs = fields.value(3).toDouble();
     std::printf("import of %lld bytes through the window: %.0f ms from the click to the list shown (longest stall "
-                "%.0f ms), peak resident memory %.0f MB\n",
-                static_cast<long long>(peakFileBytes), fields.value(1).toDouble(), fields.value(2).toDouble(),
-                windowPeakKb / 1024.0);
-    std::printf("window import peak / file bytes = %.2f\n", windowPeakKb * 1024.0 / double(peakFileBytes));
+                "%.0f ms), peak resident memory %.0f MB; native read of the drivers %.0f ms\n",
+                static_cast<long long>(fileBytes), fields.value(1).toDouble(), stallMs, windowPeakKb / 1024.0,
+                nativeMs);
+    std::printf("window import peak / file bytes = %.2f\n", windowPeakKb * 1024.0 / double(fileBytes));
+    std::printf("import stall / native read = %.3f\n", stallMs / nativeMs);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Before any application object, for the children too.
+    BenchHome temporaryHome;
+    if (argc == 4 && qstrcmp(argv[1], "--window") == 0)
+        return windowChild(argc, argv, QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--window-import") == 0)
+        return windowImportChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 3 && qstrcmp(argv[1], "--window-sort") == 0)
+        return windowSortChild(argc, argv, QByteArray(argv[2]).toInt());
+    if (argc == 4 && qstrcmp(argv[1], "--import-peak") == 0) {
+        QCoreApplication app(argc, argv);
+        return importPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The parts named on the command line, or all of them.
+    const QStringList known = {QStringLiteral("reads"), QStringLiteral("imports"), QStringLiteral("window"),
+                               QStringLiteral("window-import"), QStringLiteral("sort")};
+    QStringList parts;
+    for (int i = 1; i < argc; ++i) {
+        parts << QString::fromLocal8Bit(argv[i]);
+        if (!known.contains(parts.last())) {
+            std::fprintf(stderr, "usage: %s [%s]...\n", argv[0], qPrintable(known.join(QLatin1Char('|'))));
+            return 2;
+        }
+    }
+    if (parts.isEmpty())
+        parts = known;
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (parts.contains(QLatin1String("imports")) && !imports(dir))
+        return 1;
+    if (parts.contains(QLatin1String("reads")) && !listReads(dir))
+        return 1;
+    // The main window, in children of their own: 100,000 and 1,000,000 stored drivers.
+    if (parts.contains(QLatin1String("window"))) {
+        for (int count : {driverCount, 1000000}) {
+            if (!windowTimes(dir, count))
+                return 1;
+        }
+    }
+    if (parts.contains(QLatin1String("window-import")) && !windowImport(dir))
+        return 1;
+    if (parts.contains(QLatin1String("sort")) && !windowSort(dir, 1000000))
+        return 1;
     return 0;
 }
