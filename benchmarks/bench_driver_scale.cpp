@@ -492,21 +492,19 @@ int windowSortChild(int argc, char **argv, int count)
 }
 
 // A child process of this program in its own data home; its output goes to ours, or is
-// returned when keep is set.
+// returned when keep is set (its errors still go to ours).
 bool runChild(const QStringList &arguments, const QString &dataHome, QByteArray *kept = nullptr)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(kept ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
+    child.setProcessChannelMode(kept ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     if (kept)
         child.setReadChannel(QProcess::StandardOutput);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(1800000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "the child %s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
-        if (kept)
-            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
         return false;
     }
     if (kept)

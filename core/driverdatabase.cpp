@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMetaType>
@@ -20,6 +21,7 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
@@ -77,6 +79,7 @@ double finiteOrZero(double v)
 
 const QString notOpenText = QStringLiteral("Database is not open");
 const QString readOnlyText = QStringLiteral("The database file is read-only; nothing can be changed.");
+const QString savingText = QStringLiteral("The database is busy saving drivers.");
 
 // A null string binds as SQL NULL (so a never-assigned make or model violates NOT NULL),
 // any other string as text.
@@ -230,15 +233,60 @@ void DriverDatabase::mergeLog()
     // The file may have other names (hard links), each with a log of its own: a write that
     // stayed in this name's log would be lost to them and, replayed later, would overwrite
     // what they wrote. Each write transaction goes into the file itself, and the log is
-    // emptied. Reads of this program that began before hold the old state of the log and
-    // would make the merge wait: they are stale, and stop first.
+    // emptied.
+    stopStaleReads();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void DriverDatabase::stopStaleReads()
+{
+    // Reads that began before hold the old state of the log and would make the merge wait.
     const QList<DriverQuery *> stale = runningQueries;
     for (DriverQuery *query : stale)
         query->changedUnder();
     if (sharedCache)
         sharedCache->restartBackground();
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+bool DriverDatabase::commitAside(sqlite3 *handle)
+{
+    // SQLite lets one thread at a time use a connection: from here until the thread has ended,
+    // nothing on this thread touches it (the reads still on it stop now, the rest refuse).
+    stopStaleReads();
+    ++changes;
+    savingChangeCount = changeCount();
+    saving = true;
+    bool committed = false;
+    QString reason;
+    QEventLoop loop;
+    saver.reset(QThread::create([handle, &committed, &reason] {
+        committed = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (committed)
+            sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        else
+            reason = QString::fromUtf8(sqlite3_errmsg(handle));
+    }));
+    QObject::connect(saver.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    saver->start();
+    loop.exec();
+    // The loop may also end by the application's quit.
+    saver->wait();
+    saver.reset();
+    saving = false;
+    if (!committed)
+        errorText = reason;
+    if (sharedCache)
+        sharedCache->savingEnded();
+    return committed;
+}
+
+bool DriverDatabase::refuseWhileSaving(bool *ok) const
+{
+    if (!saving)
+        return false;
+    readFailed(savingText, ok);
+    return true;
 }
 
 bool DriverDatabase::takeIdentityLock(const QString &file)
@@ -632,6 +680,9 @@ bool DriverDatabase::createSchema()
 
 void DriverDatabase::close()
 {
+    // A commit on its own thread ends first.
+    if (saver)
+        saver->wait();
     // A background read has its own connection to the file: it is closed first.
     if (sharedCache)
         sharedCache->stopBackground();
@@ -684,6 +735,8 @@ QString DriverDatabase::path() const
 
 bool DriverDatabase::requireWritable()
 {
+    if (refuseWhileSaving())
+        return false;
     if (!db.isOpen()) {
         errorText = notOpenText;
         return false;
@@ -1006,9 +1059,8 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
 {
     QList<int> newIds;
     newIds.reserve(records.size());
-    if (!insertRows(
-            records.size(), [&records](qsizetype i, DriverRecord &r) { r = records.at(i); }, replaceExisting, progress,
-            &newIds))
+    if (!insertRows(records.size(), [&records](qsizetype i, DriverRecord &r) { r = records.at(i); }, replaceExisting,
+                    progress, &newIds, {}))
         return false;
     // Ids are handed out only once the rows are really stored.
     for (qsizetype i = 0; i < records.size(); ++i)
@@ -1017,14 +1069,15 @@ bool DriverDatabase::insertAll(QList<DriverRecord> &records, bool replaceExistin
 }
 
 bool DriverDatabase::insertEach(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
-                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress)
+                                bool replaceExisting, const std::function<bool(qsizetype written)> &progress,
+                                const std::function<bool()> &committing)
 {
-    return insertRows(count, recordAt, replaceExisting, progress, nullptr);
+    return insertRows(count, recordAt, replaceExisting, progress, nullptr, committing);
 }
 
 bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
                                 bool replaceExisting, const std::function<bool(qsizetype written)> &progress,
-                                QList<int> *newIds)
+                                QList<int> *newIds, const std::function<bool()> &committing)
 {
     if (!requireWritable())
         return false;
@@ -1035,6 +1088,7 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
 
     qsizetype written = 0;
     bool ok = true;
+    sqlite3 *aside = nullptr;
     const auto keepId = [&](qlonglong id) {
         if (!idFitsInt(id, errorText))
             return false;
@@ -1058,6 +1112,8 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
         }
         DriverRecord record;
         sqlite3 *handle = ok ? nativeHandle(db) : nullptr;
+        if (handle && committing)
+            aside = handle;
         if (handle) {
             NativeInsert insert(handle);
             ok = insert.isValid();
@@ -1093,6 +1149,17 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
         q.finish();
     }
 
+    if (ok && committing && !committing()) {
+        ok = false;
+        errorText = QStringLiteral("Cancelled.");
+    }
+    if (ok && aside) {
+        // Merged as well when committed.
+        const bool committed = commitAside(aside);
+        if (!committed)
+            db.rollback();
+        return committed;
+    }
     if (ok && !db.commit()) {
         ok = false;
         errorText = db.lastError().text();
@@ -1108,6 +1175,8 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
 
 int DriverDatabase::count(bool *ok) const
 {
+    if (refuseWhileSaving(ok))
+        return 0;
     if (!db.isOpen()) {
         readFailed(notOpenText, ok);
         return 0;

@@ -18,6 +18,7 @@ class QLockFile;
 class QTemporaryDir;
 struct PendingSideFile;
 class QSqlQuery;
+class QThread;
 struct sqlite3;
 
 // The SQLite store of driver records, one row per record in table "drivers",
@@ -63,8 +64,17 @@ public:
                    const std::function<bool(qsizetype written)> &progress = {});
     // insertAll for count records that recordAt writes, one at a time, into the record it is
     // given (the same record each time, so it may reuse its texts); the new ids are not kept.
+    // committing, when given, is called once every row is written, before the commit, which
+    // cannot be stopped (false stops and rolls back there): the commit and the merge of the log
+    // then run on a thread of their own while this thread's events run, so a window stays
+    // responsive. Until they end nothing else uses the connection (see isSaving).
     bool insertEach(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
-                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress = {});
+                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress = {},
+                    const std::function<bool()> &committing = {});
+    // The rows of insertEach are being committed on a thread of their own: every write and
+    // read fails as busy, changeCount() holds the count the drivers will have, and the shared
+    // drivers are read again only when asked once the commit has ended.
+    bool isSaving() const { return saving; }
 
     // The reads: an empty answer is also a valid one, so ok (when given) tells whether the
     // query succeeded; on failure lastError() has the reason.
@@ -97,6 +107,13 @@ private:
     bool takeIdentityLock(const QString &file);
     // After each write transaction: its changes into the file itself, the log emptied.
     void mergeLog();
+    // The reads of this program that hold the state of the file before a write.
+    void stopStaleReads();
+    // Commits the open transaction and merges the log on a thread of its own while this
+    // thread's events run; false, with the reason, when the commit failed.
+    bool commitAside(sqlite3 *handle);
+    // False, with the reason, while the connection is saving on a thread of its own.
+    bool refuseWhileSaving(bool *ok = nullptr) const;
     bool readTableOnce();
     bool checkFile(const QString &file);
     // Copies the file and what SQLite reads of its side files into a new folder for the check.
@@ -110,7 +127,8 @@ private:
     bool requireWritable();
     bool readFailed(const QString &error, bool *ok) const;
     bool insertRows(qsizetype count, const std::function<void(qsizetype i, DriverRecord &record)> &recordAt,
-                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress, QList<int> *newIds);
+                    bool replaceExisting, const std::function<bool(qsizetype written)> &progress, QList<int> *newIds,
+                    const std::function<bool()> &committing);
     QList<DriverRecord> readAll(QSqlQuery &query, bool *ok) const;
     static void bindRecord(QSqlQuery &query, const DriverRecord &record);
     static DriverRecord fromQuery(const QSqlQuery &query, const QList<int> &columns);
@@ -129,6 +147,10 @@ private:
     QString checkedFile;
     bool pagesWhole = false;
     quint64 changes = 0;
+    // While saving: the only thread that uses the connection, and changeCount() as it holds.
+    bool saving = false;
+    std::unique_ptr<QThread> saver;
+    quint64 savingChangeCount = 0;
     mutable std::unique_ptr<DriverCache> sharedCache;
     // Queries with a statement on the connection, finalized before it closes.
     mutable QList<DriverQuery *> runningQueries;

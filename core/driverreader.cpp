@@ -262,6 +262,11 @@ void DriverQuery::start(const DriverDatabase *database, const QString &text)
         db = nullptr;
         return;
     }
+    if (db->refuseWhileSaving()) {
+        errorText = db->lastError();
+        db = nullptr;
+        return;
+    }
     const QString bound = text.isEmpty() ? QString() : QLatin1Char('%') + text + QLatin1Char('%');
     const char *tail = text.isEmpty() ? allOrder : searchWhere;
     sqlite3 *handle = db->sqliteHandle();
@@ -503,6 +508,8 @@ std::shared_ptr<const DriverReadingOrder> driverMakeOrder(const QList<DriverReco
 
 quint64 DriverDatabase::changeCount() const
 {
+    if (saving)
+        return savingChangeCount;
     // SQLite's count of the commits of other connections, seen from this one.
     quint64 others = 0;
     if (sqlite3 *handle = db.isOpen() ? sqliteHandle() : nullptr) {
@@ -534,7 +541,7 @@ QByteArray DriverDatabase::readerName(int *flags) const
 
 qint64 DriverDatabase::storedBytes() const
 {
-    sqlite3 *handle = db.isOpen() ? sqliteHandle() : nullptr;
+    sqlite3 *handle = db.isOpen() && !saving ? sqliteHandle() : nullptr;
     if (!handle)
         return 0;
     qint64 pages = 0, pageSize = 0;
@@ -549,6 +556,8 @@ qint64 DriverDatabase::storedBytes() const
 
 QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const
 {
+    if (refuseWhileSaving(ok))
+        return {};
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -606,6 +615,8 @@ QList<DriverRecord> DriverDatabase::search(const QString &text, bool *ok) const
 
 DriverRecord DriverDatabase::getDriver(int id, bool *ok) const
 {
+    if (refuseWhileSaving(ok))
+        return DriverRecord();
     if (!db.isOpen()) {
         readFailed(notOpenText, ok);
         return DriverRecord();
@@ -804,13 +815,17 @@ bool DriverCache::isCurrent() const
 
 bool DriverCache::isLoading() const
 {
+    // The drivers as the save leaves them are read once it has ended.
+    if (db->isSaving())
+        return true;
     const quint64 now = db->changeCount();
     return (query.isActive() && query.generation() == now) || (background && background->generation == now);
 }
 
 const QList<DriverRecord> &DriverCache::drivers()
 {
-    if (isCurrent())
+    // While saving, the connection may not be read: the drivers as held until then.
+    if (isCurrent() || db->isSaving())
         return held;
     const quint64 now = db->changeCount();
     if (background && background->generation == now) {
@@ -832,6 +847,10 @@ const QList<DriverRecord> &DriverCache::drivers()
 
 bool DriverCache::load()
 {
+    if (db->isSaving()) {
+        loadAfterSave = true;
+        return false;
+    }
     if (isCurrent())
         return true;
     const quint64 now = db->changeCount();
@@ -848,6 +867,10 @@ bool DriverCache::load()
 
 bool DriverCache::loadOnConnection()
 {
+    if (db->isSaving()) {
+        loadAfterSave = true;
+        return false;
+    }
     query.start(db, QString());
     // A small database is read at once; a large one goes on between the window's events.
     if (query.step(15)) {
@@ -860,6 +883,11 @@ bool DriverCache::loadOnConnection()
 
 void DriverCache::continueLoad()
 {
+    if (db->isSaving()) {
+        timer->stop();
+        loadAfterSave = true;
+        return;
+    }
     if (!query.step(15))
         return;
     // Changed while it was read: read again.
@@ -920,6 +948,20 @@ void DriverCache::stopBackground()
     if (background)
         background->stop();
     background.reset();
+}
+
+void DriverCache::savingEnded()
+{
+    if (!loadAfterSave)
+        return;
+    loadAfterSave = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (db->isOpen())
+                load();
+        },
+        Qt::QueuedConnection);
 }
 
 void DriverCache::restartBackground()

@@ -165,6 +165,8 @@ private:
     // The drivers changed: a background read of the old ones stops now (its connection would
     // hold the old state of the log), and the drivers are read again from the event loop.
     void restartBackground();
+    // A save on a thread of its own has ended: a read asked for meanwhile starts now.
+    void savingEnded();
 
     const DriverDatabase *db;
     DriverQuery query;
@@ -177,6 +179,8 @@ private:
     std::shared_ptr<const DriverReadingOrder> heldOrder;
     quint64 heldFor = 0;
     bool hasRead = false;
+    // Asked to read while the database was saving.
+    bool loadAfterSave = false;
     bool readOk = true;
     QString readError;
 };

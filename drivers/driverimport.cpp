@@ -42,6 +42,8 @@ public:
         dialog->setValue(std::clamp(int(steps * fraction), dialog->minimum(), steps));
         return !dialog->wasCanceled();
     }
+    // The step can no longer be stopped: Cancel goes, the box stays while the step ends.
+    void unstoppable() { dialog->setCancelButton(nullptr); }
     void end() { dialog.reset(); }
 
 private:
@@ -99,7 +101,8 @@ ImportChoice askImportChoice(QWidget *parent, qsizetype inFile, qsizetype stored
 }
 
 // One transaction over the saving half of the bar: on any failure, or Cancel, nothing is
-// written and an overwrite keeps the old drivers. False when nothing was written.
+// written and an overwrite keeps the old drivers. Once every row is written, the commit runs
+// off the window's thread and can no longer be cancelled. False when nothing was written.
 bool saveDrivers(QWidget *parent, DriverDatabase *database, const DriverCsvParseResult &parsed, bool overwrite,
                  ImportProgress &progress)
 {
@@ -110,6 +113,13 @@ bool saveDrivers(QWidget *parent, DriverDatabase *database, const DriverCsvParse
         n, [&parsed](qsizetype i, DriverRecord &r) { parsed.records.read(i, r); }, overwrite,
         [&](qsizetype done) {
             cancelled = !progress.set(0.5 + 0.5 * double(done) / double(n));
+            return !cancelled;
+        },
+        [&] {
+            // The last chance for a Cancel pressed since the last rows.
+            cancelled = !progress.set(1.0);
+            if (!cancelled)
+                progress.unstoppable();
             return !cancelled;
         });
     progress.end();

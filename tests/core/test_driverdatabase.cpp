@@ -30,6 +30,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -590,6 +591,8 @@ private slots:
     void insertAllReplaces();
     void insertAllRollsBack_data();
     void insertAllRollsBack();
+    void commitBesideTheEvents_data();
+    void commitBesideTheEvents();
 
     void storedValuesOutsideTheirRange_data();
     void storedValuesOutsideTheirRange();
@@ -2696,6 +2699,106 @@ void TestDriverDatabase::insertAllRollsBack()
     QVERIFY(db.open());
     QCOMPARE(db.count(), 3);
     QCOMPARE(db.getDriver(3).make, QStringLiteral("Next"));
+}
+
+void TestDriverDatabase::commitBesideTheEvents_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("replaceExisting");
+    for (const char *ending : {"committed", "cancelled", "disk full"}) {
+        QTest::addRow("%s, append", ending) << QString::fromLatin1(ending) << false;
+        QTest::addRow("%s, replace", ending) << QString::fromLatin1(ending) << true;
+    }
+}
+
+// Every row written, the commit runs on a thread of its own while this thread's events run;
+// meanwhile nothing on this thread reads the connection. A Cancel at the commit, or a commit
+// that fails (a file-size limit stands in for a full disk, also for root), stores nothing.
+void TestDriverDatabase::commitBesideTheEvents()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, replaceExisting);
+    const QString file = newFile();
+    DriverDatabase db(file);
+    QVERIFY(db.open());
+    DriverRecord a = named(QStringLiteral("Old"), QStringLiteral("1"));
+    DriverRecord b = named(QStringLiteral("Old"), QStringLiteral("2"));
+    QVERIFY(db.save(a) && db.save(b));
+    QVERIFY(db.cache()->load());
+    const quint64 before = db.changeCount();
+
+    // About a megabyte of rows: held in SQLite's page cache until the commit writes them.
+    constexpr int count = 3000;
+    bool eventRan = false, savingSeen = false, readRefused = false, cacheKept = false;
+    quint64 countDuringSave = 0;
+    std::optional<FileSizeLimit> limit;
+    QObject probe;
+    const auto committing = [&] {
+        if (ending == QLatin1String("cancelled"))
+            return false;
+        if (ending == QLatin1String("disk full")) {
+            limit.emplace(64 * 1024);
+            if (!limit->isSet())
+                return false;
+        }
+        // Runs only when this thread's events run before insertEach returns.
+        QMetaObject::invokeMethod(
+            &probe,
+            [&] {
+                eventRan = true;
+                savingSeen = db.isSaving();
+                bool counted = true, got = true;
+                db.count(&counted);
+                db.getDriver(1, &got);
+                readRefused = !counted && !got;
+                countDuringSave = db.changeCount();
+                // The shared drivers are neither read nor dropped meanwhile.
+                cacheKept = !db.cache()->load() && db.cache()->drivers().size() == 2;
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    const bool saved = db.insertEach(
+        count,
+        [](qsizetype i, DriverRecord &r) {
+            r = named(QStringLiteral("New"), QStringLiteral("N%1").arg(i));
+            r.notes = QStringLiteral("a note of some length to fill the pages, row %1").arg(i);
+        },
+        replaceExisting, {}, committing);
+    limit.reset();
+    const QString error = db.lastError();
+    const bool aside = ending != QLatin1String("cancelled");
+    QCOMPARE(eventRan, aside);
+    QCOMPARE(savingSeen, aside);
+    QCOMPARE(readRefused, aside);
+    QCOMPARE(cacheKept, aside);
+    QVERIFY(!db.isSaving());
+    if (aside)
+        QCOMPARE(countDuringSave, db.changeCount());
+    QVERIFY(db.changeCount() != before);
+
+    if (ending == QLatin1String("committed")) {
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(db.count(), replaceExisting ? count : count + 2);
+        // Merged into the file itself: the log is empty.
+        QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    } else {
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(db.count(), 2);
+        QCOMPARE(db.getDriver(1).make, QStringLiteral("Old"));
+        // No transaction is left open, the id counter untouched.
+        DriverRecord next = named(QStringLiteral("Next"), QStringLiteral("One"));
+        QVERIFY2(db.save(next), qPrintable(db.lastError()));
+        QCOMPARE(next.id, 3);
+    }
+    // The shared drivers are read again as stored now.
+    QTRY_VERIFY(db.cache()->load());
+    QCOMPARE(db.cache()->drivers().size(), db.count());
+    db.close();
+    DriverDatabase again(file);
+    QVERIFY(again.open());
+    QCOMPARE(again.count(), ending == QLatin1String("committed") ? (replaceExisting ? count : count + 2) : 3);
 }
 
 void TestDriverDatabase::storedValuesOutsideTheirRange_data()

@@ -194,6 +194,10 @@ private slots:
     void hostileFiles();
     void tenMegabyteFile();
     void longImportShowsProgress();
+    void savingStepKeepsTheWindowResponsive_data();
+    void savingStepKeepsTheWindowResponsive();
+    void importFailingAtItsCommit_data();
+    void importFailingAtItsCommit();
     void progressGoneWhenImportEnds_data();
     void progressGoneWhenImportEnds();
     void notFiniteValuesCounted_data();
@@ -1592,6 +1596,128 @@ void TestDriverListWidget::longImportShowsProgress()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(dumpTable(dbPath), stored);
     QVERIFY(page.findChildren<QProgressDialog *>().isEmpty());
+}
+
+void TestDriverListWidget::savingStepKeepsTheWindowResponsive_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("saved") << false;
+    QTest::newRow("Cancel while saving") << true;
+}
+
+// The saving step of a large import: the window's events run while the rows are written and
+// while they are committed, when Cancel is gone; Cancel before that stores nothing.
+void TestDriverListWidget::savingStepKeepsTheWindowResponsive()
+{
+    QFETCH(bool, cancel);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(db->save(a));
+    const QStringList stored = dumpTable(dbPath);
+    constexpr int rows = 100000;
+    const QString path = dir->filePath(QStringLiteral("large.csv"));
+    QVERIFY(writeFile(path, QByteArray("make,model,re,fs,qts\n") + QByteArray("A,B,6,30,0.4\n").repeated(rows)));
+    DriverListWidget page(db.get());
+    page.show();
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    int ticksWhileCommitting = 0;
+    bool cancelPressed = false;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        for (auto *box : page.findChildren<QProgressDialog *>()) {
+            if (!box->labelText().startsWith(QStringLiteral("Saving")))
+                continue;
+            QPushButton *cancelButton = buttonWithText(box, QStringLiteral("Cancel"));
+            if (!cancelButton) {
+                ++ticksWhileCommitting;
+                // A refresh asked for meanwhile waits for the commit.
+                page.refresh();
+            } else if (cancel && !cancelPressed) {
+                cancelPressed = true;
+                cancelButton->click();
+            }
+        }
+    });
+    tick.start();
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("Add to database"));
+    if (!cancel)
+        answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    tick.stop();
+    if (cancel) {
+        QVERIFY(cancelPressed);
+        QCOMPARE(ticksWhileCommitting, 0);
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(dumpTable(dbPath), stored);
+    } else {
+        QVERIFY(ticksWhileCommitting > 0);
+        QCOMPARE(answers.seen.last().title, QStringLiteral("Import complete"));
+        QCOMPARE(countStored(), rows + 1);
+        QTRY_COMPARE(tableOf(page)->model()->rowCount(), rows + 1);
+    }
+}
+
+void TestDriverListWidget::importFailingAtItsCommit_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("add") << false;
+    QTest::newRow("overwrite") << true;
+}
+
+// Every row written, the commit meets a file-size limit as a full disk would (also for root):
+// the failure is reported, nothing is stored and the list shows the drivers still stored.
+void TestDriverListWidget::importFailingAtItsCommit()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, overwrite);
+    for (const char *make : {"Acme", "Beta", "Gamma"}) {
+        DriverRecord r = driver(QString::fromLatin1(make), QStringLiteral("X"));
+        QVERIFY(db->save(r));
+    }
+    const QStringList stored = dumpTable(dbPath);
+    // About a megabyte: held in SQLite's page cache until the commit writes it.
+    const QString path = dir->filePath(QStringLiteral("many.csv"));
+    QVERIFY(writeFile(path, QByteArray("make,model,re,fs,qts,notes\n") +
+                                QByteArray("New,N,4,50,0.5,a note of some length to fill the pages\n").repeated(3000)));
+    DriverListWidget page(db.get());
+    page.show();
+    QTRY_COMPARE(tableOf(page)->model()->rowCount(), 3);
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ModalAnswerer answers;
+    if (overwrite)
+        answers.click(QStringLiteral("Overwrite database")).press(QMessageBox::Yes);
+    else
+        answers.click(QStringLiteral("Add to database"));
+    answers.then([&saved](QWidget *w) {
+        setrlimit(RLIMIT_FSIZE, &saved); // lifted before anything else is written
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->button(QMessageBox::Ok)->click();
+    });
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const ModalAnswerer::Seen &last = answers.seen.last();
+    QCOMPARE(last.title, QStringLiteral("Import error"));
+    QCOMPARE(last.icon, QMessageBox::Critical);
+    QVERIFY2(last.text.startsWith(QStringLiteral("The drivers could not be saved; the database was left as it was:\n")),
+             qPrintable(last.text));
+    QVERIFY2(last.text.size() > 70, qPrintable(last.text));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(dumpTable(dbPath), stored);
+    QCOMPARE(tableOf(page)->model()->rowCount(), 3);
+#else
+    QSKIP("needs RLIMIT_FSIZE");
+#endif
 }
 
 void TestDriverListWidget::progressGoneWhenImportEnds_data()
