@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
     QWidget *spl = nullptr;
     if (!showProjectInWindow(window, temporaryHome.path(), models, spl))
         return 1;
+    // The box volume is on CHAMBERS, built when first clicked.
+    if (auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("encParamTabs")))
+        clickTab(tabs, 1);
     auto *volume = window.findChild<QDoubleSpinBox *>(QStringLiteral("boxVolume"));
     if (!volume) {
         std::fprintf(stderr, "the box volume not found\n");

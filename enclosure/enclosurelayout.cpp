@@ -420,8 +420,11 @@ void EnclosureWidget::buildUi()
     paramTabs->setMaximumHeight(400);
     rightSplitter->addWidget(paramTabs);
     buildDriverPage(addScrollablePage(paramTabs, QStringLiteral("DRIVER"), QStringLiteral("encParamPanel")), buttons);
-    buildChambersPage(addScrollablePage(paramTabs, QStringLiteral("CHAMBERS"), QStringLiteral("encChambersPanel")));
-    buildPortPage(addScrollablePage(paramTabs, QStringLiteral("PORT"), QStringLiteral("portPage")));
+    // The other two pages take their places empty; each is built when first shown.
+    lazyTabs[0].page = addScrollablePage(paramTabs, QStringLiteral("CHAMBERS"), QStringLiteral("encChambersPanel"));
+    lazyTabs[1].page = addScrollablePage(paramTabs, QStringLiteral("PORT"), QStringLiteral("portPage"));
+    portPage = lazyTabs[1].page;
+    connect(paramTabs, &QTabWidget::currentChanged, this, &EnclosureWidget::buildParamTab);
 
     rightSplitter->setStretchFactor(0, 4);
     rightSplitter->setStretchFactor(1, 0);
@@ -445,8 +448,6 @@ void EnclosureWidget::buildUi()
                      separateRadio,  addedMassSpin,     besselButton,   butterworthButton, b4Button};
     for (QDoubleSpinBox *box : driverSpins())
         modelControls.append(box);
-    modelControls += {encTypeCombo, boxVolumeSpin,   ventFbSpin,  ventQlSpin, rearFbSpin,
-                      rearQlSpin,   frontVolumeSpin, frontFbSpin, frontQlSpin};
 
     connectSignals(buttons);
 }

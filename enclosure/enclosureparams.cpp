@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -443,6 +444,8 @@ void EnclosureWidget::buildChambersPage(QWidget *page)
     layout->setAlignment(results, Qt::AlignTop);
 
     layout->addStretch();
+    modelControls += {encTypeCombo, boxVolumeSpin,   ventFbSpin,  ventQlSpin, rearFbSpin,
+                      rearQlSpin,   frontVolumeSpin, frontFbSpin, frontQlSpin};
 }
 
 // ---- PORT --------------------------------------------------------------------------------
@@ -708,8 +711,7 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 
 void EnclosureWidget::buildPortPage(QWidget *page)
 {
-    portPage = page;
-    auto *layout = new QVBoxLayout(portPage);
+    auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
 
@@ -740,4 +742,88 @@ QWidget *EnclosureWidget::buildFrontPortSection()
 
     frontPortSection->hide();
     return frontPortSection;
+}
+
+// ---- Tabs built on their first visit -------------------------------------------------------
+
+namespace {
+
+// The focusable widgets of a page built late stand at the end of the window's focus chain (a
+// widget joins the chain after everything its window holds); they take the place the page
+// holds in it, after the last focusable widget before the page, as if built with it.
+void placeInFocusChain(QWidget *page)
+{
+    QWidget *anchor = page->previousInFocusChain();
+    while (anchor != page && anchor->focusPolicy() == Qt::NoFocus)
+        anchor = anchor->previousInFocusChain();
+    QList<QWidget *> built;
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w))
+            built.append(w);
+    }
+    if (anchor == page)
+        return;
+    for (QWidget *w : std::as_const(built)) {
+        QWidget::setTabOrder(anchor, w);
+        anchor = w;
+    }
+}
+
+} // namespace
+
+static_assert(portParamTab == 2, "PORT is the second tab built on its first visit");
+
+void EnclosureWidget::buildParamTab(int index)
+{
+    for (LazyTab &tab : lazyTabs) {
+        if (tab.index != index || tab.built)
+            continue;
+        tab.built = true;
+        std::array<bool, std::size_t(ParamBox::Count)> before{};
+        for (std::size_t i = 0; i < before.size(); ++i)
+            before[i] = paramWidgets[i] != nullptr;
+        // Built hidden: widgets laid into a shown page would show only later, one by one.
+        tab.page->hide();
+        (this->*tab.build)(tab.page);
+        QList<ParamBox> boxes;
+        for (const ParamRow &row : paramTable()) {
+            if (!before[std::size_t(row.box)] && paramWidget(row.box))
+                boxes.append(row.box);
+        }
+        (this->*tab.connectTab)();
+        for (ParamBox box : tuningBoxes()) {
+            if (boxes.contains(box))
+                connectTuningMirror(box);
+        }
+        placeInFocusChain(tab.page);
+        showModelOnBuiltTab(boxes);
+        tab.page->show();
+    }
+}
+
+void EnclosureWidget::showModelOnBuiltTab(const QList<ParamBox> &boxes)
+{
+    updateModelControls();
+    // Without a model the tab shows what it was built with, as the page starts.
+    const BoxModel *m = currentModel();
+    if (!m)
+        return;
+    const bool wasUpdating = updating;
+    updating = true;
+    forEachLoadedParam(*m, [this, &boxes](const ParamRow &row, double v) {
+        if (boxes.contains(row.box))
+            writeParam(row.box, v, true);
+    });
+    if (encTypeCombo) {
+        const QSignalBlocker block(encTypeCombo);
+        encTypeCombo->setCurrentIndex(encTypeInfo(m->encType).comboPosition);
+    }
+    const EncTypeLayout &layout = encTypeLayout(m->encType);
+    applyTypeRows(layout);
+    applyResultRows(layout);
+    for (PortControls *port : {&secondPort, &mainPort})
+        showPortShape(*port, (m->*port->modelPort).shape);
+    updatePortGeometry();
+    showResultTexts(*m);
+    updating = wasUpdating;
 }

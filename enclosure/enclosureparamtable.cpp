@@ -275,12 +275,15 @@ QList<ParamBox> tuningMirrors(ParamBox box, int encType)
     return mirrors;
 }
 
-void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read)
+void copyParamsToModel(BoxModel &m, const std::function<std::optional<double>(ParamBox)> &read)
 {
     for (const ParamRow &row : paramTable()) {
         if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
             continue;
-        const double v = read(row.box);
+        const std::optional<double> given = read(row.box);
+        if (!given)
+            continue;
+        const double v = *given;
         if (row.real)
             row.real.of(m) = v;
         else

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 // Every parameter widget the page copies, loads or clears; the table's rows in this order.
 enum class ParamBox {
@@ -112,8 +113,9 @@ const QList<ParamBox> &tuningBoxes();
 QList<ParamBox> tuningMirrors(ParamBox box, int encType);
 
 // Copies the box values that read() gives into m, row by row in table order, each by its
-// type condition and shape gate tested on m as far as it is copied.
-void copyParamsToModel(BoxModel &m, const std::function<double(ParamBox)> &read);
+// type condition and shape gate tested on m as far as it is copied. A row read() gives no
+// value for (a box not built) keeps the member m holds.
+void copyParamsToModel(BoxModel &m, const std::function<std::optional<double>(ParamBox)> &read);
 // Calls write(row, value) for every row that a load of m writes, in table order; integer
 // values already brought into their range.
 void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -102,7 +103,12 @@ void EnclosureWidget::onParamChanged()
         {&mainPort, (model.*mainPort.modelPort).insertDepth_mm},
         {&secondPort, (model.*secondPort.modelPort).insertDepth_mm},
     };
-    copyParamsToModel(model, [this](ParamBox box) { return readParam(box); });
+    // The boxes of a tab not built yet are passed by: the model holds their values.
+    copyParamsToModel(model, [this](ParamBox box) -> std::optional<double> {
+        if (!paramWidget(box))
+            return std::nullopt;
+        return readParam(box);
+    });
     // A depth box that still shows what the page gave it (the depth within the insertion
     // limit) was not edited: the model keeps the user's depth.
     for (const auto &[port, depth] : depths) {
@@ -216,7 +222,7 @@ void EnclosureWidget::loadModelToUi(int index)
     });
     showAddedMassHint(m);
 
-    {
+    if (encTypeCombo) {
         const QSignalBlocker block(encTypeCombo);
         encTypeCombo->setCurrentIndex(encTypeInfo(m.encType).comboPosition);
     }
@@ -269,7 +275,7 @@ void EnclosureWidget::clearUi()
             writeParam(row.box, row.cleared, !row.guardOnly);
     }
     addedMassHint->hide();
-    {
+    if (encTypeCombo) {
         const QSignalBlocker block(encTypeCombo);
         encTypeCombo->setCurrentIndex(0);
     }

@@ -113,6 +113,11 @@ void EnclosureWidget::updatePortGeometry()
         return;
     }
     BoxModel &m = *current;
+    // A PORT tab not built yet shows nothing: only the harmonic the model keeps is worked out.
+    if (!mainPort.depth) {
+        computePortHarmonic(m);
+        return;
+    }
 
     if (mainPort.flareDiagram) {
         if (m.mainPort.flare == 0) {

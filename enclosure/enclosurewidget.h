@@ -69,7 +69,8 @@ class PlotFrame;
 // source file per concern (the one map of the page's files):
 //   enclosurelayout.cpp   constructor, frame, plot tabs, widget factories
 //   enclosureparams.cpp   DRIVER (one builder per section), CHAMBERS and PORT tabs, the port
-//                         descriptions (PortDescription) and their one row builder
+//                         descriptions (PortDescription) and their one row builder; the tabs
+//                         built on their first visit (lazyTabs, buildParamTab)
 //   enclosurewiring.cpp   every signal connection, in its fixed order; one connectPort per port,
 //                         one connectTuningMirror per tuning box (tuningBoxes)
 //   enclosuremodels.cpp   model list and model management, event filter
@@ -182,6 +183,22 @@ private:
     void addDriverParamForms(QHBoxLayout *layout);
     void buildChambersPage(QWidget *page);
     void buildPortPage(QWidget *page);
+    // CHAMBERS and PORT are built on their first visit: until then their boxes do not exist
+    // and the current model holds their values (a copy into the model passes them by, a load
+    // leaves them in the model). The first visit builds the tab, connects it, puts its widgets
+    // in their place in the focus chain and shows the current model on it.
+    struct LazyTab {
+        int index;                                 // position among the parameter tabs
+        void (EnclosureWidget::*build)(QWidget *); // fills the tab's page
+        void (EnclosureWidget::*connectTab)();     // its connections, tuning mirrors aside
+        QWidget *page = nullptr;                   // the empty page, in its place from the start
+        bool built = false;
+    };
+    void buildParamTab(int index);
+    // Shows the current model on a tab just built: its boxes (the rows of the table it built),
+    // the type's rows, the port shapes, read-outs and results; without a model the tab stays as
+    // it was built, as the page starts.
+    void showModelOnBuiltTab(const QList<ParamBox> &boxes);
     QWidget *buildFrontPortSection();
     // What differs between the main port and the second (front) port, and their one builder,
     // which fills the port's controls.
@@ -226,6 +243,8 @@ private:
     void connectPowerRows();
     void connectDriverTab(const FrameButtons &buttons);
     void connectChambersTab();
+    // Both ports.
+    void connectPortTab();
     // A port: its boxes, insertion slider and choices.
     void connectPort(PortControls &port);
     // A tuning or loss box (tuningBoxes): its copy into the other boxes that show the same
@@ -390,8 +409,13 @@ private:
     QPushButton *resetButton = nullptr;
     // What updateModelControls enables with a current model (besides the two driver buttons).
     QList<QWidget *> modelControls;
-    // The widget of each row of the parameter table, in ParamBox order.
+    // The widget of each row of the parameter table, in ParamBox order; null until its tab is built.
     std::array<QObject *, std::size_t(ParamBox::Count)> paramWidgets{};
+    // CHAMBERS and PORT, in tab order.
+    std::array<LazyTab, 2> lazyTabs{{
+        {1, &EnclosureWidget::buildChambersPage, &EnclosureWidget::connectChambersTab},
+        {2, &EnclosureWidget::buildPortPage, &EnclosureWidget::connectPortTab},
+    }};
 
     // ---- Project load (enclosuremodels.cpp) ----
     // Replaces the models by a read project, checks their bindings (checkLoadedBindings),

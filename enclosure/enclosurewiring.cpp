@@ -71,11 +71,7 @@ void EnclosureWidget::connectSignals(const FrameButtons &buttons)
     connectFrameButtons(buttons);
     connectPowerRows();
     connectDriverTab(buttons);
-    connectChambersTab();
-    connectPort(mainPort);
-    connectPort(secondPort);
-    for (ParamBox box : tuningBoxes())
-        connectTuningMirror(box);
+    // CHAMBERS and PORT are connected when built (buildParamTab).
     connectModelList();
 }
 
@@ -152,6 +148,12 @@ void EnclosureWidget::connectChambersTab()
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 }
 
+void EnclosureWidget::connectPortTab()
+{
+    connectPort(mainPort);
+    connectPort(secondPort);
+}
+
 // The PORT tab's ports (their tunings and losses are tuning boxes); a control the port lacks
 // (null) has no connection.
 void EnclosureWidget::connectPort(PortControls &port)
@@ -205,9 +207,14 @@ void EnclosureWidget::connectTuningMirror(ParamBox source)
     if (!box)
         return;
     connect(box, doubleChanged, this, [this, source](double v) {
-        const BoxModel *current = currentModel();
-        for (ParamBox target : tuningMirrors(source, current ? current->encType : noModelLayout.type))
-            writeParam(target, v, true);
+        BoxModel *current = currentModel();
+        for (ParamBox target : tuningMirrors(source, current ? current->encType : noModelLayout.type)) {
+            // A box not built yet: the model holds what it would show.
+            if (paramWidget(target))
+                writeParam(target, v, true);
+            else if (current && !updating)
+                shownMember(paramRow(target), current->encType).of(*current) = shownBoxValue(target, v);
+        }
         onParamChanged();
     });
 }

@@ -353,6 +353,10 @@ void TestPageContrast::monoTextsAreFixedPitch()
     EnclosureWidget page(nullptr);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // The port figures are on a tab built on its first visit: every tab is visited.
+    auto *paramTabs = requireChild<QTabWidget>(&page, "encParamTabs");
+    for (int tab = paramTabs->count() - 1; tab >= 0; --tab)
+        paramTabs->setCurrentIndex(tab);
     int monoLabels = 0;
     for (QLabel *label : page.findChildren<QLabel *>()) {
         if (!label->styleSheet().contains(QStringLiteral("IBM Plex Mono")))

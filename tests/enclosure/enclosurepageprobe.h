@@ -4,9 +4,11 @@
 // object names the page gives them; a name that is missing, doubled or of another type stops
 // the program, naming it. Labels that carry a name the application style sheet gives many
 // labels (the CHAMBERS read-outs, the main port's captions) are found by their place in their
-// grid or form. Private members are read only for what no widget shows: the models, the
-// current position, the locks, the parameter table, a port's insertion limit and the steps of
-// the pipeline a test runs on its own. A renamed member of the page is repointed here only.
+// grid or form. A widget of CHAMBERS or PORT, tabs built on their first visit, is looked for
+// after a visit of its tab when the page has not built it yet. Private members are read only
+// for what no widget shows: the models, the current position, the locks, the parameter table,
+// a port's insertion limit and the steps of the pipeline a test runs on its own. A renamed
+// member of the page is repointed here only.
 
 #include "enclosure/enclosurewidget.h"
 #include "plots/plots.h"
@@ -89,51 +91,52 @@ public:
     QPushButton *b4Button() const { return named<QPushButton>("alignB4"); }
     QPushButton *besselButton() const { return named<QPushButton>("alignBessel"); }
     QDoubleSpinBox *blSpin() const { return named<QDoubleSpinBox>("bl"); }
-    QLabel *boxVolumeCaption() const { return named<QLabel>("boxVolumeCaption"); }
-    QDoubleSpinBox *boxVolumeSpin() const { return named<QDoubleSpinBox>("boxVolume"); }
+    QLabel *boxVolumeCaption() const { return named<QLabel>("boxVolumeCaption", chambersTab); }
+    QDoubleSpinBox *boxVolumeSpin() const { return named<QDoubleSpinBox>("boxVolume", chambersTab); }
     QPushButton *butterworthButton() const { return named<QPushButton>("alignButterworth"); }
     QLabel *closedQtcHint() const { return named<QLabel>("closedQtcHint"); }
     QComboBox *driverCombo() const { return named<QComboBox>("driverCombo"); }
-    QComboBox *encTypeCombo() const { return named<QComboBox>("encType"); }
+    QComboBox *encTypeCombo() const { return named<QComboBox>("encType", chambersTab); }
     QPushButton *exportPdfButton() const { return named<QPushButton>("exportPdf"); }
     QLabel *fileStatusLabel() const { return named<QLabel>("fileStatus"); }
-    QLabel *frontFbCaption() const { return named<QLabel>("frontFbCaption"); }
-    QDoubleSpinBox *frontFbSpin() const { return named<QDoubleSpinBox>("frontFb"); }
-    QDoubleSpinBox *frontPortFbSpin() const { return named<QDoubleSpinBox>("frontPortFb"); }
-    QDoubleSpinBox *frontPortQlSpin() const { return named<QDoubleSpinBox>("frontPortQl"); }
-    QWidget *frontPortSection() const { return named<QWidget>("frontPortSection"); }
-    QLabel *frontQlCaption() const { return named<QLabel>("frontQlCaption"); }
-    QDoubleSpinBox *frontQlSpin() const { return named<QDoubleSpinBox>("frontQl"); }
-    QLabel *frontVolumeCaption() const { return named<QLabel>("frontVolumeCaption"); }
-    QDoubleSpinBox *frontVolumeSpin() const { return named<QDoubleSpinBox>("frontVolume"); }
+    QLabel *frontFbCaption() const { return named<QLabel>("frontFbCaption", chambersTab); }
+    QDoubleSpinBox *frontFbSpin() const { return named<QDoubleSpinBox>("frontFb", chambersTab); }
+    QDoubleSpinBox *frontPortFbSpin() const { return named<QDoubleSpinBox>("frontPortFb", portTab); }
+    QDoubleSpinBox *frontPortQlSpin() const { return named<QDoubleSpinBox>("frontPortQl", portTab); }
+    QWidget *frontPortSection() const { return named<QWidget>("frontPortSection", portTab); }
+    QLabel *frontQlCaption() const { return named<QLabel>("frontQlCaption", chambersTab); }
+    QDoubleSpinBox *frontQlSpin() const { return named<QDoubleSpinBox>("frontQl", chambersTab); }
+    QLabel *frontVolumeCaption() const { return named<QLabel>("frontVolumeCaption", chambersTab); }
+    QDoubleSpinBox *frontVolumeSpin() const { return named<QDoubleSpinBox>("frontVolume", chambersTab); }
     QDoubleSpinBox *fsSpin() const { return named<QDoubleSpinBox>("fs"); }
-    QLabel *infiniteBaffleLabel() const { return named<QLabel>("infiniteBaffle"); }
+    QLabel *infiniteBaffleLabel() const { return named<QLabel>("infiniteBaffle", chambersTab); }
     QDoubleSpinBox *mmsSpin() const { return named<QDoubleSpinBox>("mms"); }
     QListWidget *modelList() const { return named<QListWidget>("modelList"); }
     QSpinBox *numDriversSpin() const { return named<QSpinBox>("numDrivers"); }
     QRadioButton *parallelRadio() const { return named<QRadioButton>("wiringParallel"); }
     QTabWidget *paramTabs() const { return named<QTabWidget>("encParamTabs"); }
     QTabWidget *plotTabs() const { return named<QTabWidget>("encPlotTabs"); }
-    QDoubleSpinBox *portFbSpin() const { return named<QDoubleSpinBox>("portFb"); }
+    QDoubleSpinBox *portFbSpin() const { return named<QDoubleSpinBox>("portFb", portTab); }
+    // The PORT tab's page (built on its first visit or not).
     QWidget *portPage() const { return named<QWidget>("portPage"); }
-    QDoubleSpinBox *portQlSpin() const { return named<QDoubleSpinBox>("portQl"); }
-    QLabel *portSectionHeader() const { return named<QLabel>("portSectionHeader"); }
+    QDoubleSpinBox *portQlSpin() const { return named<QDoubleSpinBox>("portQl", portTab); }
+    QLabel *portSectionHeader() const { return named<QLabel>("portSectionHeader", portTab); }
     QDoubleSpinBox *qesSpin() const { return named<QDoubleSpinBox>("qes"); }
     QDoubleSpinBox *qmsSpin() const { return named<QDoubleSpinBox>("qms"); }
     QDoubleSpinBox *qtsSpin() const { return named<QDoubleSpinBox>("qts"); }
     QDoubleSpinBox *reSpin() const { return named<QDoubleSpinBox>("re"); }
-    QLabel *rearFbCaption() const { return named<QLabel>("rearFbCaption"); }
-    QDoubleSpinBox *rearFbSpin() const { return named<QDoubleSpinBox>("rearFb"); }
-    QLabel *rearQlCaption() const { return named<QLabel>("rearQlCaption"); }
-    QDoubleSpinBox *rearQlSpin() const { return named<QDoubleSpinBox>("rearQl"); }
+    QLabel *rearFbCaption() const { return named<QLabel>("rearFbCaption", chambersTab); }
+    QDoubleSpinBox *rearFbSpin() const { return named<QDoubleSpinBox>("rearFb", chambersTab); }
+    QLabel *rearQlCaption() const { return named<QLabel>("rearQlCaption", chambersTab); }
+    QDoubleSpinBox *rearQlSpin() const { return named<QDoubleSpinBox>("rearQl", chambersTab); }
     QDoubleSpinBox *sdSpin() const { return named<QDoubleSpinBox>("sd"); }
     QRadioButton *separateRadio() const { return named<QRadioButton>("wiringSeparate"); }
     QRadioButton *seriesRadio() const { return named<QRadioButton>("wiringSeries"); }
     QDoubleSpinBox *vasSpin() const { return named<QDoubleSpinBox>("vas"); }
-    QLabel *ventFbCaption() const { return named<QLabel>("ventFbCaption"); }
-    QDoubleSpinBox *ventFbSpin() const { return named<QDoubleSpinBox>("ventFb"); }
-    QLabel *ventQlCaption() const { return named<QLabel>("ventQlCaption"); }
-    QDoubleSpinBox *ventQlSpin() const { return named<QDoubleSpinBox>("ventQl"); }
+    QLabel *ventFbCaption() const { return named<QLabel>("ventFbCaption", chambersTab); }
+    QDoubleSpinBox *ventFbSpin() const { return named<QDoubleSpinBox>("ventFb", chambersTab); }
+    QLabel *ventQlCaption() const { return named<QLabel>("ventQlCaption", chambersTab); }
+    QDoubleSpinBox *ventQlSpin() const { return named<QDoubleSpinBox>("ventQl", chambersTab); }
     QPushButton *viewParamsButton() const { return named<QPushButton>("viewParams"); }
     QLabel *voiceCoilLabel() const { return named<QLabel>("voiceCoil"); }
     QButtonGroup *wiringGroup() const { return named<QButtonGroup>("wiring"); }
@@ -159,14 +162,33 @@ public:
     void updatePlots() const { page.updatePlots(); }
     void showProject(const QList<BoxModel> &loaded) const { page.showProject(loaded); }
     void onDuplicateModel() const { page.onDuplicateModel(); }
-    QObject *paramWidget(ParamBox box) const { return page.paramWidget(box); }
+    // The widget of a row; a row of a tab not built yet is looked for after a visit of each
+    // tab built on its first visit, in turn.
+    QObject *paramWidget(ParamBox box) const
+    {
+        for (int tab : {chambersTab, portTab}) {
+            if (page.paramWidget(box))
+                break;
+            visitOnce(tab);
+        }
+        return page.paramWidget(box);
+    }
     bool eventFilter(QObject *watched, QEvent *event) const { return page.eventFilter(watched, event); }
 
+    // The parameter tabs built on their first visit.
+    static constexpr int chambersTab = 1;
+    static constexpr int portTab = 2;
+
 private:
-    // The one object of type T named name on the page; anything else stops the program.
+    // The one object of type T named name on the page; anything else stops the program. A
+    // widget of a tab built on its first visit (tab) is looked for once the tab was visited:
+    // when the page has none of that name, the tab is made current and the one before it
+    // current again, as a user's two clicks on the tabs would.
     template <class T>
-    T *named(const QByteArray &name) const
+    T *named(const QByteArray &name, int tab = -1) const
     {
+        if (tab >= 0 && !page.findChild<QObject *>(QString::fromLatin1(name)))
+            visitOnce(tab);
         const QList<QObject *> found = page.findChildren<QObject *>(QString::fromLatin1(name));
         T *object = found.size() == 1 ? qobject_cast<T *>(found.first()) : nullptr;
         if (!object)
@@ -175,18 +197,29 @@ private:
         return object;
     }
 
+    void visitOnce(int tab) const
+    {
+        QTabWidget *tabs = paramTabs();
+        const int shown = tabs->currentIndex();
+        if (shown == tab)
+            return;
+        tabs->setCurrentIndex(tab);
+        tabs->setCurrentIndex(shown);
+    }
+
     PortWidgets portWidgets(const QByteArray &prefix, bool mainPort) const
     {
         PortWidgets port;
         port.forEachControl([&](auto *&control, const char *name, bool everyPort) {
             if (mainPort || everyPort)
-                control = named<std::remove_reference_t<decltype(*control)>>(prefix + name);
+                control = named<std::remove_reference_t<decltype(*control)>>(prefix + name, portTab);
         });
         return port;
     }
 
     QLabel *resultLabel(int row, int column) const
     {
+        visitOnce(chambersTab);
         const QList<QGridLayout *> grids = named<QWidget>("encChambersPanel")->findChildren<QGridLayout *>();
         QLayoutItem *item = grids.size() == 1 ? grids.first()->itemAtPosition(row, column) : nullptr;
         auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;

@@ -1095,6 +1095,9 @@ void TestEnclosureLayout::resultCaptionsKeepTheirSymbols()
     w.resize(1200, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The read-outs are on CHAMBERS, built on its first visit.
+    QTabBar *bar = probe(w).paramTabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     const QList<QLabel *> captions = w.findChildren<QLabel *>(QStringLiteral("ResultLabel"));
     QVERIFY(!captions.isEmpty());
     for (QLabel *caption : captions)

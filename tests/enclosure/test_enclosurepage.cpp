@@ -352,11 +352,12 @@ void TestEnclosurePage::removingTheOnlyModelClearsThePage()
     QVERIFY(probe(w).models().isEmpty());
 }
 
-// The PORT tab of a 6th-order bandpass is longer than the tab; scrolled down, it does not hand
-// its scroll position to the next model shown.
+// The PORT tab of a 6th-order bandpass is longer than the tab of a low window; scrolled down, it
+// does not hand its scroll position to the next model shown.
 void TestEnclosurePage::portTabStartsAtTheTopForTheNextModel()
 {
     EnclosureWidget &w = page();
+    w.resize(w.width(), 600);
     w.useDriver(stored.at(0).id);
     chooseWithKeys(probe(w).encTypeCombo(), 1);
     w.useDriver(stored.at(0).id);
