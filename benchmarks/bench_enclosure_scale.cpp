@@ -156,6 +156,9 @@ bool typedEdit(QWidget *window, const QString &path, int count, QWidget *plot, s
         return false;
     runEventsFor(500);
     auto *list = window->findChild<QListWidget *>(QStringLiteral("modelList"));
+    // The box volume is on CHAMBERS, built when first clicked.
+    if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("encParamTabs")))
+        clickTab(tabs, 1);
     auto *volume = window->findChild<QDoubleSpinBox *>(QStringLiteral("boxVolume"));
     if (!list || !volume)
         return false;
