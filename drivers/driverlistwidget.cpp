@@ -23,12 +23,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,8 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,31 +151,148 @@ const QString *textOf(const DriverRecord &r, int column)
     return member ? &(r.*member) : nullptr;
 }
 
+// Whether a sort by column gives the same rows whatever order they come in: by make, from the
+// order worked out with the read (ties in the order read), unless only a few rows are shown.
+bool sortIgnoresInputOrder(std::size_t rows, int column, const DriverReadingOrder *makeOrder, const QLocale &locale,
+                           qsizetype records)
+{
+    return column == 0 && makeOrder && makeOrder->locale == locale && makeOrder->ranks.size() == std::size_t(records) &&
+           rows * 16 >= makeOrder->ranks.size();
+}
+
+// The rows from the order by make worked out with the read: as a stable sort by the make's
+// place gives them, without comparing every row.
+void sortByMake(std::vector<int> &rows, const DriverReadingOrder &makeOrder, Qt::SortOrder order)
+{
+    const std::vector<int> &ranks = makeOrder.ranks;
+    if (rows.size() == ranks.size()) {
+        rows = makeOrder.order;
+    } else if (rows.size() * 16 < ranks.size()) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
+    } else {
+        std::vector<char> shown(ranks.size(), 0);
+        for (int r : rows)
+            shown[std::size_t(r)] = 1;
+        rows.clear();
+        for (int r : makeOrder.order) {
+            if (shown[std::size_t(r)])
+                rows.push_back(r);
+        }
+    }
+    if (order == Qt::AscendingOrder)
+        return;
+    // Descending: the places turned, the rows of one place still in the order read.
+    std::vector<int> turned;
+    turned.reserve(rows.size());
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && ranks[std::size_t(rows[start - 1])] == ranks[std::size_t(rows[end - 1])])
+            --start;
+        turned.insert(turned.end(), rows.begin() + std::ptrdiff_t(start), rows.begin() + std::ptrdiff_t(end));
+        end = start;
+    }
+    rows = std::move(turned);
+}
+
+// The places rows of records in the order of column, stable: text columns in the reading order
+// of locale, the date as its text "yyyy-MM-dd" sorts, the number columns by their value (25.3
+// before 100.0). Reads the records only, so it may run on any thread.
+void sortDriverRows(std::vector<int> &rows, const QList<DriverRecord> &records, const DriverReadingOrder *makeOrder,
+                    int column, Qt::SortOrder order, const QLocale &locale)
+{
+    if (column < 0 || column >= tableColumnCount || rows.empty())
+        return;
+    const auto sortByKeys = [&](const auto &keys) {
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+        else
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+    };
+    const auto sortBy = [&](auto key) {
+        std::vector<decltype(key(records.at(0)))> keys;
+        keys.reserve(std::size_t(records.size()));
+        for (const DriverRecord &r : records)
+            keys.push_back(key(r));
+        sortByKeys(keys);
+    };
+    if (column == dateColumn) {
+        // As the text "yyyy-MM-dd" sorts, no date first.
+        sortBy([](const DriverRecord &r) {
+            return r.date_measured.isValid() ? r.date_measured.toJulianDay() : std::numeric_limits<qint64>::min();
+        });
+    } else if (column == 0 && makeOrder && makeOrder->locale == locale &&
+               makeOrder->ranks.size() == std::size_t(records.size())) {
+        sortByMake(rows, *makeOrder, order);
+    } else if (column < firstNumberColumn) {
+        sortByKeys(driverReadingRanks(records, textColumns[column].member, locale));
+    } else {
+        sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; });
+    }
+}
+
+// The one thread the large sorts of the lists run on, one after another.
+QThreadPool &sortPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
 } // namespace
 
 // The rows of the driver table over the records as read (shared, not copied), in the
 // order of the sort: a cell's text is made only when the view asks for it, so filling the
 // table costs what the visible rows cost. Text columns sort in reading order, the number
-// columns by their value (25.3 before 100.0), stable as a sorted table of items is.
+// columns by their value (25.3 before 100.0), stable as a sorted table of items is. A header
+// click on many rows sorts them on a thread of their own and shows the order when it is
+// there, the old order on screen until then; clicks meanwhile follow one another as they
+// would at once, and only the last one's order is shown.
 class DriverTableModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    // Fewer rows than this sort at once.
+    static constexpr std::size_t threadedRows = 20000;
+
+    explicit DriverTableModel(QObject *parent) : QAbstractTableModel(parent), ticket(std::make_shared<SortTicket>())
+    {
+        ticket->model = this;
+    }
+    ~DriverTableModel() override
+    {
+        // A sort still running finds no model to come back to.
+        QMutexLocker locker(&ticket->lock);
+        ticket->model = nullptr;
+    }
 
     // The rows at the places matches names in list, or every row of list; byMake is the
-    // list's order by make, when known.
+    // list's order by make, when known. Many rows that need sorting are sorted on the pool,
+    // the rows before shown until then (the model resets when the new ones show).
     void setRecords(const QList<DriverRecord> &list, const std::vector<int> *matches, int column, Qt::SortOrder order,
                     std::shared_ptr<const DriverReadingOrder> byMake)
     {
+        dropSorts();
+        std::vector<int> shown;
+        if (matches) {
+            shown = *matches;
+        } else {
+            shown.resize(std::size_t(list.size()));
+            std::iota(shown.begin(), shown.end(), 0);
+        }
+        const QLocale locale = driverReadingLocale();
+        if (shown.size() >= threadedRows && column >= 0 && column < tableColumnCount &&
+            !sortIgnoresInputOrder(shown.size(), column, byMake.get(), locale, list.size())) {
+            pending = PendingRecords{list, std::move(byMake)};
+            startSort({{column, order}}, std::move(shown));
+            return;
+        }
+        sortDriverRows(shown, list, byMake.get(), column, order, locale);
         beginResetModel();
         records = list;
         makeOrder = std::move(byMake);
-        if (matches) {
-            rows = *matches;
-        } else {
-            rows.resize(std::size_t(records.size()));
-            std::iota(rows.begin(), rows.end(), 0);
-        }
-        sortRows(column, order);
+        rows = std::move(shown);
         endResetModel();
     }
     int idAt(int row) const { return row >= 0 && row < int(rows.size()) ? records.at(rows[row]).id : -1; }
@@ -240,10 +361,93 @@ public:
     }
     void sort(int column, Qt::SortOrder order) override
     {
+        if (column < 0 || column >= columnCount())
+            return;
+        const QLocale locale = driverReadingLocale();
+        // An order that does not depend on the one before is shown at once, whatever ran before
+        // (unless new rows wait for their sort: the click follows it).
+        if (!pending && sortIgnoresInputOrder(rows.size(), column, makeOrder.get(), locale, records.size())) {
+            dropSorts();
+        } else if (sortRunning) {
+            queuedSorts.push_back({column, order});
+            return;
+        } else if (rows.size() >= threadedRows) {
+            startSort({{column, order}}, rows);
+            return;
+        }
+        std::vector<int> sorted = rows;
+        sortDriverRows(sorted, records, makeOrder.get(), column, order, locale);
+        showOrder(std::move(sorted));
+    }
+
+private:
+    using SortStep = std::pair<int, Qt::SortOrder>;
+    // How a sort on the pool comes back: to the model while it lives.
+    struct SortTicket {
+        QMutex lock;
+        DriverTableModel *model = nullptr;
+    };
+
+    // New rows whose sort runs on the pool.
+    struct PendingRecords {
+        QList<DriverRecord> records;
+        std::shared_ptr<const DriverReadingOrder> makeOrder;
+    };
+
+    // The steps one after another over input, on the pool.
+    void startSort(std::vector<SortStep> steps, std::vector<int> input)
+    {
+        const quint64 serial = ++sortSerial;
+        sortRunning = true;
+        sortPool().start([ticket = ticket, serial, list = pending ? pending->records : records,
+                          byMake = pending ? pending->makeOrder : makeOrder, sorted = std::move(input),
+                          steps = std::move(steps), locale = driverReadingLocale()]() mutable {
+            for (const SortStep &step : steps)
+                sortDriverRows(sorted, list, byMake.get(), step.first, step.second, locale);
+            QMutexLocker locker(&ticket->lock);
+            if (DriverTableModel *model = ticket->model)
+                QMetaObject::invokeMethod(
+                    model, [model, serial, sorted = std::move(sorted)]() mutable { model->sortEnded(serial, sorted); },
+                    Qt::QueuedConnection);
+        });
+    }
+    void sortEnded(quint64 serial, std::vector<int> &sorted)
+    {
+        // The rows were replaced, or another order shown, since it began.
+        if (serial != sortSerial)
+            return;
+        if (pending) {
+            beginResetModel();
+            records = std::move(pending->records);
+            makeOrder = std::move(pending->makeOrder);
+            pending.reset();
+            rows = std::move(sorted);
+            endResetModel();
+            sortRunning = !queuedSorts.empty();
+            if (sortRunning)
+                startSort(std::exchange(queuedSorts, {}), rows);
+            return;
+        }
+        if (!queuedSorts.empty()) {
+            startSort(std::exchange(queuedSorts, {}), std::move(sorted));
+            return;
+        }
+        sortRunning = false;
+        showOrder(std::move(sorted));
+    }
+    // Any sort on the pool ends unseen.
+    void dropSorts()
+    {
+        ++sortSerial;
+        sortRunning = false;
+        queuedSorts.clear();
+        pending.reset();
+    }
+    void showOrder(std::vector<int> sorted)
+    {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList before = persistentIndexList();
-        std::vector<int> oldRows = rows;
-        sortRows(column, order);
+        const std::vector<int> oldRows = std::exchange(rows, std::move(sorted));
         // Kept selections and current cells follow their rows.
         if (!before.isEmpty()) {
             std::vector<int> positionOf(records.size());
@@ -257,78 +461,15 @@ public:
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
-private:
-    void sortRows(int column, Qt::SortOrder order)
-    {
-        if (column < 0 || column >= columnCount())
-            return;
-        if (rows.empty())
-            return;
-        const auto sortByKeys = [&](const auto &keys) {
-            if (order == Qt::AscendingOrder)
-                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-            else
-                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return keys[b] < keys[a]; });
-        };
-        const auto sortBy = [&](auto key) {
-            std::vector<decltype(key(records.at(0)))> keys;
-            keys.reserve(std::size_t(records.size()));
-            for (const DriverRecord &r : std::as_const(records))
-                keys.push_back(key(r));
-            sortByKeys(keys);
-        };
-        if (column == dateColumn) {
-            // As the text "yyyy-MM-dd" sorts, no date first.
-            sortBy([](const DriverRecord &r) {
-                return r.date_measured.isValid() ? r.date_measured.toJulianDay() : std::numeric_limits<qint64>::min();
-            });
-        } else if (column == 0 && makeOrder && makeOrder->locale == driverReadingLocale() &&
-                   makeOrder->ranks.size() == std::size_t(records.size())) {
-            sortByMake(order);
-        } else if (column < firstNumberColumn) {
-            sortByKeys(driverReadingRanks(records, textColumns[column].member, driverReadingLocale()));
-        } else {
-            sortBy([column](const DriverRecord &r) { return numberCell(r, column).value; });
-        }
-    }
-
-    // The rows from the order by make worked out with the read: as a stable sort by the make's
-    // place gives them, without comparing every row.
-    void sortByMake(Qt::SortOrder order)
-    {
-        const std::vector<int> &ranks = makeOrder->ranks;
-        if (rows.size() == ranks.size()) {
-            rows = makeOrder->order;
-        } else if (rows.size() * 16 < ranks.size()) {
-            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
-        } else {
-            std::vector<char> shown(ranks.size(), 0);
-            for (int r : rows)
-                shown[std::size_t(r)] = 1;
-            rows.clear();
-            for (int r : makeOrder->order) {
-                if (shown[std::size_t(r)])
-                    rows.push_back(r);
-            }
-        }
-        if (order == Qt::AscendingOrder)
-            return;
-        // Descending: the places turned, the rows of one place still in the order read.
-        std::vector<int> turned;
-        turned.reserve(rows.size());
-        for (std::size_t end = rows.size(); end > 0;) {
-            std::size_t start = end - 1;
-            while (start > 0 && ranks[std::size_t(rows[start - 1])] == ranks[std::size_t(rows[end - 1])])
-                --start;
-            turned.insert(turned.end(), rows.begin() + std::ptrdiff_t(start), rows.begin() + std::ptrdiff_t(end));
-            end = start;
-        }
-        rows = std::move(turned);
-    }
-
     QList<DriverRecord> records;
     std::shared_ptr<const DriverReadingOrder> makeOrder;
     std::vector<int> rows;
+    std::shared_ptr<SortTicket> ticket;
+    quint64 sortSerial = 0;
+    bool sortRunning = false;
+    // Clicks while a sort runs, in turn.
+    std::vector<SortStep> queuedSorts;
+    std::optional<PendingRecords> pending;
 };
 
 namespace {
@@ -507,6 +648,13 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     layout->addLayout(toolbar);
     layout->addWidget(table);
 
+    // Measures the rows in view; a hidden view would measure every row.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (table->isVisible()) {
+            table->resizeColumnsToContents();
+            limitTextColumns();
+        }
+    });
     connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { onRowDoubleClicked(index.row(), index.column()); });
@@ -621,12 +769,8 @@ void DriverListWidget::populateTable(const QList<DriverRecord> &list, std::share
 {
     const QHeaderView *header = table->horizontalHeader();
     table->setUpdatesEnabled(false);
+    // The columns fit the new rows when they show (now, or once many are sorted).
     model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder(), std::move(byMake));
-    // Measures the rows in view; a hidden view would measure every row.
-    if (table->isVisible()) {
-        table->resizeColumnsToContents();
-        limitTextColumns();
-    }
     table->setUpdatesEnabled(true);
 
     table->clearSelection();

@@ -3,6 +3,7 @@
 
 #include "contrast.h"
 #include "core/driverdatabase.h"
+#include "core/driverreader.h"
 #include "fileformats/csvfixtures.h"
 #include "fileformats/drivercsv.h"
 #include "modalanswerer.h"
@@ -15,6 +16,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -138,6 +140,50 @@ QList<int> shownIds(const QTableView *table)
     return ids;
 }
 
+// The ids of the rows the table shows, in their order.
+QList<int> idsInOrder(const QTableView *table)
+{
+    QList<int> ids;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        ids << table->model()->index(r, 0).data(Qt::UserRole).toInt();
+    return ids;
+}
+
+// ids stably sorted as a click on the header of column sorts, worked out apart: texts by the
+// collator (case and accents with their letter), no date before every date, numbers by value.
+QList<int> stablySorted(QList<int> ids, const QHash<int, DriverRecord> &byId, int column, Qt::SortOrder order)
+{
+    const QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto less = [&](const DriverRecord &a, const DriverRecord &b) {
+        switch (column) {
+        case 0:
+            return collator.compare(a.make, b.make) < 0;
+        case 1:
+            return collator.compare(a.model, b.model) < 0;
+        case 2:
+            if (!a.date_measured.isValid() || !b.date_measured.isValid())
+                return !a.date_measured.isValid() && b.date_measured.isValid();
+            return a.date_measured < b.date_measured;
+        case 3:
+            return collator.compare(a.measured_by, b.measured_by) < 0;
+        case 4:
+            return a.fs < b.fs;
+        case 5:
+            return a.Qts < b.Qts;
+        case 6:
+            return a.Vas < b.Vas;
+        case 7:
+            return a.BL < b.BL;
+        default:
+            return a.Re < b.Re;
+        }
+    };
+    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+        return order == Qt::AscendingOrder ? less(byId[a], byId[b]) : less(byId[b], byId[a]);
+    });
+    return ids;
+}
+
 QString colorOf(const TableCell &item)
 {
     return item->foreground().style() == Qt::NoBrush ? QStringLiteral("none") : item->foreground().color().name();
@@ -173,6 +219,10 @@ private slots:
     void textColumnsSortInReadingOrder();
     void largeListInMakeOrder_data();
     void largeListInMakeOrder();
+    void headerClickSortsManyRowsAside_data();
+    void headerClickSortsManyRowsAside();
+    void quickClicksEndWithTheLastOrder_data();
+    void quickClicksEndWithTheLastOrder();
     void headersStandOverTheirValues();
     void deleteConfirmed();
     void deleteDeclined_data();
@@ -216,6 +266,18 @@ private slots:
 
 private:
     QTableView *tableOf(DriverListWidget &page) { return page.findChild<QTableView *>(QStringLiteral("driverTable")); }
+    // Stores many drivers with many equal values in every column (some texts empty, some dates
+    // missing), enough for the list's read and its sorts to go off the window's thread; gives
+    // them by id.
+    QHash<int, DriverRecord> storeManyDrivers();
+    // Clicks the header of column, as a user does.
+    static void clickHeader(QTableView *table, int column)
+    {
+        QHeaderView *head = table->horizontalHeader();
+        QTest::mouseClick(
+            head->viewport(), Qt::LeftButton, {},
+            QPoint(head->sectionViewportPosition(column) + head->sectionSize(column) / 2, head->height() / 2));
+    }
     int countStored() { return db->count(); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -860,6 +922,141 @@ std::pair<int, int> inkSpan(const QImage &image, const QRect &rect)
 
 // At 1920 px each header stands over its values: a text column's header starts where its texts
 // start, a number column's ends where its numbers end (as painted, in both modes).
+QHash<int, DriverRecord> TestDriverListWidget::storeManyDrivers()
+{
+    const QStringList makes = {QStringLiteral("beta"),  QStringLiteral("Alpha"), QStringLiteral("Épsilon"),
+                               QStringLiteral("alpha"), QStringLiteral("Delta"), QStringLiteral("zeta"),
+                               QStringLiteral("Émile"), QStringLiteral("acme"),  QStringLiteral("ALPHA")};
+    const QStringList measurers = {QStringLiteral("Ann"), QString(), QStringLiteral("bob"), QStringLiteral("Åsa")};
+    QList<DriverRecord> records;
+    for (int i = 0; i < 25000; ++i) {
+        DriverRecord r = driver(makes.at(i % makes.size()),
+                                i % 11 == 0 ? QStringLiteral("w%1").arg(i % 300) : QStringLiteral("W%1").arg(i % 700));
+        r.date_measured = i % 13 == 0 ? QDate() : QDate(2020, 1, 1).addDays(i % 17);
+        r.measured_by = measurers.at(i % measurers.size());
+        r.fs = 20.0 + (i % 37) * 1.5;
+        r.Qts = i % 19 == 0 ? 0.0 : 0.3 + (i % 23) * 0.01;
+        r.Vas = 0.01 * (i % 29);
+        r.BL = 5.0 + (i % 31) * 0.25;
+        r.Re = 3.2 + (i % 5);
+        // Enough stored bytes for the read to go to a thread of its own.
+        r.notes = QString(200, QLatin1Char('n'));
+        records << r;
+    }
+    if (!db->insertAll(records, false))
+        return {};
+    QHash<int, DriverRecord> byId;
+    for (const DriverRecord &r : std::as_const(records))
+        byId.insert(r.id, r);
+    return byId;
+}
+
+void TestDriverListWidget::headerClickSortsManyRowsAside_data()
+{
+    QTest::addColumn<int>("column");
+    for (int column = 0; column < 9; ++column)
+        QTest::addRow("column %d", column) << column;
+}
+
+// A click on a header of many rows: the click returns with the old order still shown (the
+// sort runs off the window's thread), then the rows show as a stable sort of the order shown
+// before gives them, in either direction. A refresh sorts the rows read again the same way.
+void TestDriverListWidget::headerClickSortsManyRowsAside()
+{
+    QFETCH(int, column);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QHash<int, DriverRecord> byId = storeManyDrivers();
+    QVERIFY(!byId.isEmpty());
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), int(byId.size()), 30000);
+    QHeaderView *head = table->horizontalHeader();
+    QSignalSpy layouts(table->model(), &QAbstractItemModel::layoutChanged);
+    QList<int> shownAtClick;
+    connect(head, &QHeaderView::sortIndicatorChanged, this, [&] { shownAtClick = idsInOrder(table); });
+
+    const auto clickAndCheck = [&] {
+        const QList<int> before = idsInOrder(table);
+        const qsizetype shownBefore = layouts.count();
+        clickHeader(table, column);
+        QCOMPARE(head->sortIndicatorSection(), column);
+        const QList<int> expected = stablySorted(before, byId, column, head->sortIndicatorOrder());
+        // By make the order is there with the read.
+        if (column != 0)
+            QCOMPARE(shownAtClick, before);
+        QTRY_VERIFY_WITH_TIMEOUT(layouts.count() > shownBefore, 30000);
+        QCOMPARE(idsInOrder(table), expected);
+    };
+    for (int click = 0;
+         click < 2 && (head->sortIndicatorSection() != column || head->sortIndicatorOrder() != Qt::AscendingOrder);
+         ++click) {
+        clickAndCheck();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(head->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickAndCheck();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(head->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // A driver changed, the list read again: the rows as read, sorted so.
+    DriverRecord edited = byId.value(7);
+    edited.model = QStringLiteral("Edited");
+    edited.measured_by = QStringLiteral("Zoe");
+    QVERIFY(db->save(edited));
+    byId.insert(edited.id, edited);
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    page.refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!resets.isEmpty(), 30000);
+    QList<int> read;
+    for (const DriverRecord &r : db->cache()->drivers())
+        read << r.id;
+    QCOMPARE(idsInOrder(table), stablySorted(read, byId, column, Qt::DescendingOrder));
+}
+
+void TestDriverListWidget::quickClicksEndWithTheLastOrder_data()
+{
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("model, date") << QList<int>{1, 2};
+    QTest::newRow("model, make") << QList<int>{1, 0};
+    QTest::newRow("fs, fs again") << QList<int>{4, 4};
+    QTest::newRow("date, model, measured by") << QList<int>{2, 1, 3};
+}
+
+// Clicks on headers in quick succession, each before the sort of the one before has ended:
+// the rows end in the order the clicks give one after another, and stay in it.
+void TestDriverListWidget::quickClicksEndWithTheLastOrder()
+{
+    QFETCH(QList<int>, columns);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QHash<int, DriverRecord> byId = storeManyDrivers();
+    QVERIFY(!byId.isEmpty());
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), int(byId.size()), 30000);
+    QHeaderView *head = table->horizontalHeader();
+    QList<int> read;
+    for (const DriverRecord &r : db->cache()->drivers())
+        read << r.id;
+    QList<int> expected = idsInOrder(table);
+    for (int column : columns) {
+        clickHeader(table, column);
+        // By make, every row comes in the order read, whatever showed before.
+        expected = stablySorted(column == 0 ? read : expected, byId, column, head->sortIndicatorOrder());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(idsInOrder(table), expected, 30000);
+    // A sort dropped on the way does not show later.
+    QTest::qWait(500);
+    QCOMPARE(idsInOrder(table), expected);
+}
+
 void TestDriverListWidget::headersStandOverTheirValues()
 {
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 28.36);
