@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -46,26 +47,45 @@ inline uint32_t byteMul(uint32_t x, uint32_t a)
     return x | t;
 }
 
+// floor and ceil of values well inside int's range, without a library call.
+inline int floorToInt(double v)
+{
+    const int i = int(v);
+    return i - (v < i);
+}
+
+inline int ceilToInt(double v)
+{
+    const int i = int(v);
+    return i + (v > i);
+}
+
 } // namespace
 
-// A piece of one segment inside one dash (or the whole line): the points p0 + u·t. Away from
-// the core [c0, c1] the distance is measured to its ends (a round joint to the next segment); a
-// flat end has its core open (±inf). Nothing is inked outside the dash [k0, k1] (its square caps
-// included), so a joint's roundness never reaches past a dash end on the next segment.
-// A joint's roundness is cut where a bevel would end (the chord between the two pieces' outer
-// corners, limit·b from the joint, b pointing out of the turn), so sharp turns look like Qt's.
+// A piece of one segment inside one dash (or the whole line): the points p0 + u·t. Nothing is
+// inked outside the dash [k0, k1] (square caps included), so a joint never reaches past a dash
+// end on the next segment. At a joint the piece that ends there draws it: past t = c1 the
+// distance is measured to the joint, and cut where a bevel would end (the chord between the two
+// pieces' outer corners, limit from the joint along b, out of the turn), so sharp turns look
+// like Qt's; the piece that starts there inks nothing before its start (from = 0). A flat end
+// has c1 = +inf, from = -inf.
+// Past the joint only the wedge outside the turn is left to it, reaching `capReach` along the
+// piece; the next piece inks the rest.
 struct CurveRaster::Piece {
-    double x0, y0, ux, uy, c0, c1, k0, k1, half;
-    double sbx, sby, slimit; // at the start joint
-    double ebx, eby, elimit; // at the end joint
+    double x0, y0, ux, uy, k0, k1, from, c1, half;
+    double bx, by, limit, capReach;
 };
 
 namespace {
 
-// The bevel of a joint from direction (ux1, uy1) to (ux2, uy2), for a line of half width h.
-void bevel(double ux1, double uy1, double ux2, double uy2, double h, double &bx, double &by, double &limit)
+// The bevel of a joint from direction (ux1, uy1) to (ux2, uy2), for a line of half width h, and
+// how far past the joint, along the first direction, the wedge outside the turn reaches ink.
+void bevel(double ux1, double uy1, double ux2, double uy2, double h, double &bx, double &by, double &limit,
+           double &capReach)
 {
     const double cosTurn = ux1 * ux2 + uy1 * uy2;
+    const double sinTurn = std::fabs(ux1 * uy2 - uy1 * ux2);
+    capReach = (h + 0.5) * (cosTurn >= 0 ? sinTurn : 1.0);
     const double dx = ux1 - ux2, dy = uy1 - uy2;
     const double norm = std::sqrt(dx * dx + dy * dy);
     if (!(norm > 1e-6)) {
@@ -98,8 +118,9 @@ CurvePath::CurvePath(const QPointF *pts, qsizetype count, double penWidth, const
     arc.resize(points.size());
     arc[0] = 0;
     for (int i = 0; i < segments; ++i) {
-        const double len = std::hypot(points[size_t(i) + 1].x() - points[size_t(i)].x(),
-                                      points[size_t(i) + 1].y() - points[size_t(i)].y());
+        const double dx = points[size_t(i) + 1].x() - points[size_t(i)].x();
+        const double dy = points[size_t(i) + 1].y() - points[size_t(i)].y();
+        const double len = std::sqrt(dx * dx + dy * dy);
         arc[size_t(i) + 1] = arc[size_t(i)] + len;
         if (len > 0) {
             if (firstSegment < 0)
@@ -193,24 +214,14 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
             if (std::max(a.x(), b.x()) + reach < bounds.left() || std::min(a.x(), b.x()) - reach > bounds.right() ||
                 std::max(a.y(), b.y()) + reach < bounds.top() || std::min(a.y(), b.y()) - reach > bounds.bottom())
                 continue;
-            Piece piece{a.x(), a.y(), (b.x() - a.x()) / len, (b.y() - a.y()) / len, 0, 0, 0, 0, half, 0, 0, inf, 0,
-                        0,     inf};
-            // The neighbouring segments' directions, for the bevels of the joints.
-            for (int j = i - 1; j >= path.firstSegment && i > path.firstSegment; --j) {
-                const double lj = path.arc[size_t(j) + 1] - path.arc[size_t(j)];
-                if (lj > 0) {
-                    const QPointF &pj = path.points[size_t(j)];
-                    bevel((a.x() - pj.x()) / lj, (a.y() - pj.y()) / lj, piece.ux, piece.uy, half, piece.sbx, piece.sby,
-                          piece.slimit);
-                    break;
-                }
-            }
+            Piece piece{a.x(), a.y(), (b.x() - a.x()) / len, (b.y() - a.y()) / len, 0, 0, 0, 0, half, 0, 0, inf, 0};
+            // The next segment's direction, for the bevel of the joint.
             for (int j = i + 1; j <= path.lastSegment && i < path.lastSegment; ++j) {
                 const double lj = path.arc[size_t(j) + 1] - path.arc[size_t(j)];
                 if (lj > 0) {
                     const QPointF &pj = path.points[size_t(j) + 1];
-                    bevel(piece.ux, piece.uy, (pj.x() - b.x()) / lj, (pj.y() - b.y()) / lj, half, piece.ebx, piece.eby,
-                          piece.elimit);
+                    bevel(piece.ux, piece.uy, (pj.x() - b.x()) / lj, (pj.y() - b.y()) / lj, half, piece.bx, piece.by,
+                          piece.limit, piece.capReach);
                     break;
                 }
             }
@@ -222,7 +233,7 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
                     return;
                 piece.k0 = from - s0;
                 piece.k1 = to - s0;
-                piece.c0 = from >= lo ? -inf : 0;
+                piece.from = from >= lo ? -inf : 0;
                 piece.c1 = to <= hi ? inf : len;
                 cover(piece);
             };
@@ -254,107 +265,113 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
 }
 
 // Gathers the coverage of one piece: for each pixel near it, from the pixel's centre, a box
-// filter across the line (and along it at a flat end); the largest over the pieces is kept.
+// filter across the line (and along it at a dash's end); the largest over the pieces is kept.
 void CurveRaster::cover(const Piece &pc)
 {
-    const double reachOut = pc.half + 0.5; // no ink from this far off the line
-    // The ink's extent along the piece, and its box.
-    const double from = std::max(pc.k0 - 0.5, pc.c0 - reachOut);
-    const double to = std::min(pc.k1 + 0.5, pc.c1 + reachOut);
-    const double ex0 = pc.x0 + pc.ux * from, ey0 = pc.y0 + pc.uy * from;
-    const double ex1 = pc.x0 + pc.ux * to, ey1 = pc.y0 + pc.uy * to;
-    const double box = reachOut + 0.5;
-    const double bx0 = std::min(ex0, ex1) - box, bx1 = std::max(ex0, ex1) + box;
-    const double by0 = std::min(ey0, ey1) - box, by1 = std::max(ey0, ey1) + box;
-    // Pixels whose centres lie in the box.
-    const int ix0 = std::max(area.left(), int(std::ceil(std::max(bx0, double(INT_MIN / 2)) - 0.5)));
-    const int ix1 = std::min(area.right(), int(std::floor(std::min(bx1, double(INT_MAX / 2)) - 0.5)));
-    const int iy0 = std::max(area.top(), int(std::ceil(std::max(by0, double(INT_MIN / 2)) - 0.5)));
-    const int iy1 = std::min(area.bottom(), int(std::floor(std::min(by1, double(INT_MAX / 2)) - 0.5)));
-    if (ix0 > ix1 || iy0 > iy1)
+    const double reach = pc.half + 0.5; // no ink from this far off the line
+    // The stretch along the piece that can be inked: a rectangle of ±reach about it.
+    const double from = std::max(pc.from, pc.k0 - 0.5);
+    const double to = std::min(pc.c1 + pc.capReach, pc.k1 + 0.5);
+    if (!(to > from))
         return;
-    const int height = area.height();
+    // Only dash ends need the filter along the line.
+    const bool ends = pc.k0 + 0.5 > from || pc.k1 - 0.5 < to;
+    const bool xMajorPiece = std::fabs(pc.ux) >= std::fabs(pc.uy);
+    const double major = xMajorPiece ? pc.ux : pc.uy;
+    const double minor = xMajorPiece ? pc.uy : pc.ux;
+    const double majorOrigin = xMajorPiece ? pc.x0 : pc.y0;
+    const double minorOrigin = xMajorPiece ? pc.y0 : pc.x0;
+    // Pixel centres (i + 0.5) along the major axis that the rectangle reaches.
+    const double ma = majorOrigin + major * from, mb = majorOrigin + major * to;
+    const double spill = std::fabs(minor) * reach;
+    const int majorFirst = xMajorPiece ? area.left() : area.top();
+    const int majorLast = xMajorPiece ? area.right() : area.bottom();
+    const int minorFirst = xMajorPiece ? area.top() : area.left();
+    const int minorLast = xMajorPiece ? area.bottom() : area.right();
+    const double lowest = std::max(std::min(ma, mb) - spill, double(majorFirst) - 1);
+    const double highest = std::min(std::max(ma, mb) + spill, double(majorLast) + 1);
+    const int i0 = std::max(majorFirst, ceilToInt(lowest - 0.5));
+    const int i1 = std::min(majorLast, floorToInt(highest - 0.5));
+    if (i0 > i1)
+        return;
+    const double slope = minor / major;
+    const double spread = reach / std::fabs(major);
+    const size_t height = size_t(area.height());
+    const double h = pc.half;
 
-    const auto coverage = [&](double cx, double cy) -> int {
-        const double vx = cx - pc.x0, vy = cy - pc.y0;
-        const double t = vx * pc.ux + vy * pc.uy;
-        double along = std::min(t + 0.5, pc.k1) - std::max(t - 0.5, pc.k0);
-        if (along <= 0)
-            return 0;
-        along = std::min(along, 1.0);
-        const double across = std::fabs(vx * pc.uy - vy * pc.ux);
-        // Past a joint: the distance to it, and the bevel's edge, which runs about along the
-        // line's side for gentle turns (so the nearer edge counts, not both).
-        double d = across;
-        double cut = 1;
-        if (t < pc.c0) {
-            d = std::sqrt(across * across + (pc.c0 - t) * (pc.c0 - t));
-            cut = pc.slimit + 0.5 - (vx * pc.sbx + vy * pc.sby);
-        } else if (t > pc.c1) {
-            d = std::sqrt(across * across + (t - pc.c1) * (t - pc.c1));
-            cut = pc.elimit + 0.5 - ((vx - pc.ux * pc.c1) * pc.ebx + (vy - pc.uy * pc.c1) * pc.eby);
-        }
-        double cross = std::min(0.5, d + pc.half) - std::max(-0.5, d - pc.half);
-        cross = std::min({cross, cut, 1.0});
-        if (cross <= 0)
-            return 0;
-        return int(cross * along * 255 + 0.5);
-    };
-    const auto put = [&](int x, int y, int c) {
-        uint8_t &m = mask[size_t(x - area.left()) * size_t(height) + size_t(y - area.top())];
-        if (c > m)
-            m = uint8_t(c);
-    };
-
-    if (std::fabs(pc.ux) >= std::fabs(pc.uy)) {
-        // Along the columns: within a column the ink lies within reachOut / |ux| of the line.
-        const double slope = pc.uy / pc.ux;
-        const double spread = reachOut / std::fabs(pc.ux);
-        for (int x = ix0; x <= ix1; ++x) {
-            const double cx = x + 0.5;
-            const double yc = pc.y0 + (cx - pc.x0) * slope;
-            const int y0 = std::max(iy0, int(std::ceil(std::max(by0, yc - spread) - 0.5)));
-            const int y1 = std::min(iy1, int(std::floor(std::min(by1, yc + spread) - 0.5)));
-            if (y0 > y1)
+    const auto run = [&](auto tag) {
+        constexpr bool xMajor = decltype(tag)::value;
+        for (int i = i0; i <= i1; ++i) {
+            const double c = i + 0.5;
+            // Within a column (row) the ink lies within spread of the line, and between the
+            // stretch's ends.
+            const double centre = minorOrigin + (c - majorOrigin) * slope;
+            double lo = centre - spread, hi = centre + spread;
+            const double alongHere = (c - majorOrigin) * major;
+            if (std::fabs(minor) > 1e-12) {
+                const double a = minorOrigin + (from - alongHere) / minor;
+                const double b = minorOrigin + (to - alongHere) / minor;
+                lo = std::max(lo, std::min(a, b));
+                hi = std::min(hi, std::max(a, b));
+            } else if (alongHere < from || alongHere > to) {
                 continue;
-            bool any = false;
-            for (int y = y0; y <= y1; ++y) {
-                const int c = coverage(cx, y + 0.5);
-                if (c > 0) {
-                    put(x, y, c);
-                    any = true;
+            }
+            lo = std::max(lo, double(minorFirst) - 1);
+            hi = std::min(hi, double(minorLast) + 1);
+            const int j0 = std::max(minorFirst, ceilToInt(lo - 0.5));
+            const int j1 = std::min(minorLast, floorToInt(hi - 0.5));
+            if (j0 > j1)
+                continue;
+            double vx = (xMajor ? c : j0 + 0.5) - pc.x0;
+            double vy = (xMajor ? j0 + 0.5 : c) - pc.y0;
+            double t = vx * pc.ux + vy * pc.uy;
+            double across = vx * pc.uy - vy * pc.ux;
+            // Each step to the next pixel of the column (row) moves t and across alike.
+            const double stepT = xMajor ? pc.uy : pc.ux;
+            const double stepAcross = xMajor ? -pc.ux : pc.uy;
+            for (int j = j0; j <= j1; ++j, t += stepT, across += stepAcross) {
+                double along = t >= pc.from ? 1.0 : 0.0;
+                if (ends)
+                    along = std::min(along, std::min(t + 0.5, pc.k1) - std::max(t - 0.5, pc.k0));
+                double d = std::fabs(across);
+                double cut = 1;
+                if (t > pc.c1) {
+                    // Past the joint: the distance to it, and the bevel's edge, which runs about
+                    // along the line's side for gentle turns (so the nearer edge counts, not both).
+                    const double jx = (xMajor ? c : j + 0.5) - pc.x0 - pc.ux * pc.c1;
+                    const double jy = (xMajor ? j + 0.5 : c) - pc.y0 - pc.uy * pc.c1;
+                    cut = pc.limit + 0.5 - (jx * pc.bx + jy * pc.by);
+                    const double beyond = t - pc.c1;
+                    d = std::sqrt(d * d + beyond * beyond);
+                }
+                const double cross = std::min(std::min(0.5, d + h) - std::max(-0.5, d - h), cut);
+                const int cov = int(std::max(0.0, cross) * std::max(0.0, along) * 255 + 0.5);
+                const int x = xMajor ? i : j;
+                const int y = xMajor ? j : i;
+                uint8_t &m = mask[size_t(x - area.left()) * height + size_t(y - area.top())];
+                m = uint8_t(std::max(int(m), cov));
+                if constexpr (!xMajor) {
+                    const int col = x - area.left();
+                    spanTop[size_t(col)] = std::min(spanTop[size_t(col)], y - area.top());
+                    spanBottom[size_t(col)] = std::max(spanBottom[size_t(col)], y - area.top());
                 }
             }
-            if (any) {
-                const int col = x - area.left();
-                spanTop[size_t(col)] = std::min(spanTop[size_t(col)], y0 - area.top());
-                spanBottom[size_t(col)] = std::max(spanBottom[size_t(col)], y1 - area.top());
+            if constexpr (xMajor) {
+                const int col = i - area.left();
+                spanTop[size_t(col)] = std::min(spanTop[size_t(col)], j0 - area.top());
+                spanBottom[size_t(col)] = std::max(spanBottom[size_t(col)], j1 - area.top());
                 columnFirst = std::min(columnFirst, col);
                 columnLast = std::max(columnLast, col);
+            } else {
+                columnFirst = std::min(columnFirst, j0 - area.left());
+                columnLast = std::max(columnLast, j1 - area.left());
             }
         }
-    } else {
-        const double slope = pc.ux / pc.uy;
-        const double spread = reachOut / std::fabs(pc.uy);
-        for (int y = iy0; y <= iy1; ++y) {
-            const double cy = y + 0.5;
-            const double xc = pc.x0 + (cy - pc.y0) * slope;
-            const int x0 = std::max(ix0, int(std::ceil(std::max(bx0, xc - spread) - 0.5)));
-            const int x1 = std::min(ix1, int(std::floor(std::min(bx1, xc + spread) - 0.5)));
-            for (int x = x0; x <= x1; ++x) {
-                const int c = coverage(x + 0.5, cy);
-                if (c <= 0)
-                    continue;
-                put(x, y, c);
-                const int col = x - area.left();
-                const int row = y - area.top();
-                spanTop[size_t(col)] = std::min(spanTop[size_t(col)], row);
-                spanBottom[size_t(col)] = std::max(spanBottom[size_t(col)], row);
-                columnFirst = std::min(columnFirst, col);
-                columnLast = std::max(columnLast, col);
-            }
-        }
-    }
+    };
+    if (xMajorPiece)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
 }
 
 // Source over, premultiplied: dst = src·c + dst·(1 − alpha(src·c)), each product rounded; the
