@@ -11,6 +11,10 @@ namespace {
 // Segments per chunk: a band of the image skips the chunks that lie outside it whole.
 constexpr int chunkSegments = 32;
 
+// The sine of a turn below which the bevel cuts off less than a level of ink from the round
+// joint (about h·φ²/8 of a pixel).
+constexpr double gentleTurn = 0.2;
+
 // Qt's dash patterns, in units of the pen width: on, off, on, off...
 struct Pattern {
     const double *entries = nullptr;
@@ -86,13 +90,11 @@ void bevel(double ux1, double uy1, double ux2, double uy2, double h, double &bx,
     const double cosTurn = ux1 * ux2 + uy1 * uy2;
     const double sinTurn = std::fabs(ux1 * uy2 - uy1 * ux2);
     capReach = (h + 0.5) * (cosTurn >= 0 ? sinTurn : 1.0);
+    // A gentle turn's bevel lies beyond the round joint's ink.
+    if (cosTurn >= 0 && sinTurn < gentleTurn)
+        return;
     const double dx = ux1 - ux2, dy = uy1 - uy2;
     const double norm = std::sqrt(dx * dx + dy * dy);
-    if (!(norm > 1e-6)) {
-        bx = by = 0;
-        limit = std::numeric_limits<double>::infinity();
-        return;
-    }
     bx = dx / norm;
     by = dy / norm;
     limit = h * std::sqrt(std::max(0.0, (1 + cosTurn) / 2));
@@ -116,6 +118,7 @@ CurvePath::CurvePath(const QPointF *pts, qsizetype count, double penWidth, const
         return;
     const int segments = int(points.size()) - 1;
     arc.resize(points.size());
+    directions.resize(size_t(segments));
     arc[0] = 0;
     for (int i = 0; i < segments; ++i) {
         const double dx = points[size_t(i) + 1].x() - points[size_t(i)].x();
@@ -123,6 +126,7 @@ CurvePath::CurvePath(const QPointF *pts, qsizetype count, double penWidth, const
         const double len = std::sqrt(dx * dx + dy * dy);
         arc[size_t(i) + 1] = arc[size_t(i)] + len;
         if (len > 0) {
+            directions[size_t(i)] = QPointF(dx / len, dy / len);
             if (firstSegment < 0)
                 firstSegment = i;
             lastSegment = i;
@@ -189,16 +193,16 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
         period += pattern.entries[j] * unit;
     if (!solid && !(period > 0))
         return;
-    // The dash k's on-part starts here (a pure function of k, so every band finds the same).
-    const auto dashStart = [&](long long k) {
-        const long long cycle = k / (pattern.count / 2);
-        const int j = int(k % (pattern.count / 2));
-        double at = double(cycle) * period;
-        for (int e = 0; e < 2 * j; ++e)
-            at += pattern.entries[e] * unit;
-        return at;
-    };
-    const auto dashLength = [&](long long k) { return pattern.entries[2 * (k % (pattern.count / 2))] * unit; };
+    // Where each dash of a cycle starts within it, and its length: the dash j of cycle m starts at
+    // m·period + offsets[j] (a pure function of m and j, so every band finds the same).
+    const int dashes = pattern.count / 2;
+    double offsets[3] = {0, 0, 0}, lengths[3] = {0, 0, 0};
+    double at = 0;
+    for (int j = 0; j < dashes; ++j) {
+        offsets[j] = at * unit;
+        lengths[j] = pattern.entries[2 * j] * unit;
+        at += pattern.entries[2 * j] + pattern.entries[2 * j + 1];
+    }
 
     for (const CurvePath::Chunk &chunk : path.chunks) {
         if (!chunk.box.intersects(bounds))
@@ -214,14 +218,13 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
             if (std::max(a.x(), b.x()) + reach < bounds.left() || std::min(a.x(), b.x()) - reach > bounds.right() ||
                 std::max(a.y(), b.y()) + reach < bounds.top() || std::min(a.y(), b.y()) - reach > bounds.bottom())
                 continue;
-            Piece piece{a.x(), a.y(), (b.x() - a.x()) / len, (b.y() - a.y()) / len, 0, 0, 0, 0, half, 0, 0, inf, 0};
+            const QPointF &u = path.directions[size_t(i)];
+            Piece piece{a.x(), a.y(), u.x(), u.y(), 0, 0, 0, 0, half, 0, 0, inf, 0};
             // The next segment's direction, for the bevel of the joint.
             for (int j = i + 1; j <= path.lastSegment && i < path.lastSegment; ++j) {
-                const double lj = path.arc[size_t(j) + 1] - path.arc[size_t(j)];
-                if (lj > 0) {
-                    const QPointF &pj = path.points[size_t(j) + 1];
-                    bevel(piece.ux, piece.uy, (pj.x() - b.x()) / lj, (pj.y() - b.y()) / lj, half, piece.bx, piece.by,
-                          piece.limit, piece.capReach);
+                if (path.arc[size_t(j) + 1] > path.arc[size_t(j)]) {
+                    const QPointF &next = path.directions[size_t(j)];
+                    bevel(u.x(), u.y(), next.x(), next.y(), half, piece.bx, piece.by, piece.limit, piece.capReach);
                     break;
                 }
             }
@@ -243,15 +246,19 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
             }
             // Dashes before this segment's start end before it (the pattern ends on an off
             // part longer than a cap), so the search starts a cycle back.
-            long long k = 0;
+            long long cycle = 0;
             if (lo > -inf)
-                k = std::max<long long>(0, (long long)std::floor(s0 / period) - 1) * (pattern.count / 2);
-            for (;; ++k) {
-                const double on = dashStart(k);
+                cycle = std::max<long long>(0, (long long)std::floor(s0 / period) - 1);
+            for (int j = 0;; ++j) {
+                if (j == dashes) {
+                    j = 0;
+                    ++cycle;
+                }
+                const double on = double(cycle) * period + offsets[j];
                 if (on >= length)
                     break;
                 const double from = on - half;
-                const double to = std::min(on + dashLength(k), length) + half;
+                const double to = std::min(on + lengths[j], length) + half;
                 if (from >= hi)
                     break;
                 if (to > lo)
@@ -294,8 +301,11 @@ void CurveRaster::cover(const Piece &pc)
     const int i1 = std::min(majorLast, floorToInt(highest - 0.5));
     if (i0 > i1)
         return;
-    const double slope = minor / major;
-    const double spread = reach / std::fabs(major);
+    const double inverse = 1 / major;
+    const double slope = minor * inverse;
+    const double spread = reach * std::fabs(inverse);
+    const bool slanted = std::fabs(minor) > 1e-12;
+    const double inverseMinor = slanted ? 1 / minor : 0;
     const size_t height = size_t(area.height());
     const double h = pc.half;
 
@@ -308,9 +318,9 @@ void CurveRaster::cover(const Piece &pc)
             const double centre = minorOrigin + (c - majorOrigin) * slope;
             double lo = centre - spread, hi = centre + spread;
             const double alongHere = (c - majorOrigin) * major;
-            if (std::fabs(minor) > 1e-12) {
-                const double a = minorOrigin + (from - alongHere) / minor;
-                const double b = minorOrigin + (to - alongHere) / minor;
+            if (slanted) {
+                const double a = minorOrigin + (from - alongHere) * inverseMinor;
+                const double b = minorOrigin + (to - alongHere) * inverseMinor;
                 lo = std::max(lo, std::min(a, b));
                 hi = std::min(hi, std::max(a, b));
             } else if (alongHere < from || alongHere > to) {

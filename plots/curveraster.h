@@ -43,7 +43,8 @@ private:
         QRectF box;
     };
     std::vector<QPointF> points;
-    std::vector<double> arc; // length along the line at each point
+    std::vector<double> arc;         // length along the line at each point
+    std::vector<QPointF> directions; // unit direction of each segment (none for zero length)
     std::vector<Chunk> chunks;
     int firstSegment = -1; // first and last segment of non-zero length
     int lastSegment = -1;
