@@ -796,16 +796,23 @@ void EnclosureWidget::buildParamTab(int index)
                 connectTuningMirror(box);
         }
         placeInFocusChain(tab.page);
-        showModelOnBuiltTab(boxes);
+        showModelOnBuiltTab(tab.page, boxes);
         tab.page->show();
+        // Laid out now: the first paint finds every control in its place.
+        if (QLayout *layout = tab.page->layout())
+            layout->activate();
     }
 }
 
-void EnclosureWidget::showModelOnBuiltTab(const QList<ParamBox> &boxes)
+void EnclosureWidget::showModelOnBuiltTab(QWidget *page, const QList<ParamBox> &boxes)
 {
-    updateModelControls();
-    // Without a model the tab shows what it was built with, as the page starts.
+    // Without a model the tab shows what it was built with, as the page starts, its controls
+    // that act on a model disabled.
     const BoxModel *m = currentModel();
+    for (QWidget *control : std::as_const(modelControls)) {
+        if (page->isAncestorOf(control))
+            control->setEnabled(m != nullptr);
+    }
     if (!m)
         return;
     const bool wasUpdating = updating;

@@ -198,7 +198,7 @@ private:
     // Shows the current model on a tab just built: its boxes (the rows of the table it built),
     // the type's rows, the port shapes, read-outs and results; without a model the tab stays as
     // it was built, as the page starts.
-    void showModelOnBuiltTab(const QList<ParamBox> &boxes);
+    void showModelOnBuiltTab(QWidget *page, const QList<ParamBox> &boxes);
     QWidget *buildFrontPortSection();
     // What differs between the main port and the second (front) port, and their one builder,
     // which fills the port's controls.
