@@ -110,6 +110,8 @@ private slots:
     void savedUnchangedWithoutAVisit();
     void mirrorReachesATabNotBuilt_data();
     void mirrorReachesATabNotBuilt();
+    void typeSwitchedBeforeTheFirstVisit_data();
+    void typeSwitchedBeforeTheFirstVisit();
     void themeChosenBeforeTheFirstVisit_data();
     void themeChosenBeforeTheFirstVisit();
     void keyboardOrderAsBuiltWithThePage_data();
@@ -414,6 +416,49 @@ void TestEnclosureTabs::mirrorReachesATabNotBuilt()
     QVERIFY(mirror);
     QCOMPARE(mirror->value(), shown);
     QCOMPARE(probe(w).models().at(0).*member, held);
+}
+
+void TestEnclosureTabs::typeSwitchedBeforeTheFirstVisit_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<double>("portFb");
+    QTest::addColumn<bool>("secondPort");
+    // The PORT tab's pair shows the box's tuning, a 4th-order bandpass's front chamber's, and a
+    // 6th-order bandpass's rear chamber's beside its second port.
+    QTest::newRow("vented") << 1 << "" << 34.6 << false;
+    QTest::newRow("bandpass 4") << 2 << "FRONT PORT" << 61.2 << false;
+    QTest::newRow("bandpass 6") << 3 << "REAR PORT" << 34.6 << true;
+}
+
+// The type chosen on CHAMBERS while PORT was never shown: the first visit shows the new type's
+// rows and the tuning it names.
+void TestEnclosureTabs::typeSwitchedBeforeTheFirstVisit()
+{
+    QFETCH(int, position);
+    QFETCH(QString, header);
+    QFETCH(double, portFb);
+    QFETCH(bool, secondPort);
+    EnclosureWidget &w = page();
+    loadThroughPage(w, {oddModel(EncSealed, QStringLiteral("Sealed"))});
+    QCOMPARE(probe(w).models().size(), 1);
+    clickTab(w, chambersTab);
+    auto *type = qobject_cast<QComboBox *>(named(w, "encType"));
+    QVERIFY(type);
+    chooseWithKeys(type, position);
+    QVERIFY(probe(w).paramTabs()->isTabEnabled(portTab));
+    QVERIFY(!w.findChild<QObject *>(QStringLiteral("portFb")));
+
+    clickTab(w, portTab);
+    QCOMPARE(probe(w).paramTabs()->currentIndex(), portTab);
+    auto *fb = qobject_cast<QDoubleSpinBox *>(named(w, "portFb"));
+    QVERIFY(fb);
+    QCOMPARE(fb->value(), portFb);
+    auto *shownHeader = qobject_cast<QLabel *>(named(w, "portSectionHeader"));
+    QCOMPARE(shownHeader->isVisibleTo(&w), !header.isEmpty());
+    if (!header.isEmpty())
+        QCOMPARE(shownHeader->text(), header);
+    QCOMPARE(named(w, "frontPortSection")->isVisibleTo(&w), secondPort);
 }
 
 // ---- Theme and keyboard ---------------------------------------------------------------------
