@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -118,6 +120,14 @@ size_t modelHash(const BoxModel &m)
 }
 
 } // namespace
+
+// A drawing ahead: queued as its task, then running on the preparation thread.
+struct PlotFrame::Preparation {
+    QSemaphore done; // released when it has run
+    std::atomic<bool> started{false};
+    std::atomic<bool> dropped{false}; // its work is no longer wanted
+    QRunnable *task = nullptr;        // the pool's until it has run
+};
 
 // ---- Shared frame pieces -----------------------------------------------------------------
 
@@ -315,21 +325,36 @@ void PlotFrame::startPreparation()
         return;
     // Until it is joined nothing on this thread reads or writes the plot: every entry joins first.
     canvas = size();
-    auto done = std::make_shared<QSemaphore>();
-    preparation = done;
-    preparationThread().start([this, done, pixels, dpr, dpiX, dpiY] {
-        ensureData();
-        renderLayers(pixels, dpr, dpiX, dpiY);
-        done->release();
+    auto job = std::make_shared<Preparation>();
+    preparation = job;
+    job->task = QRunnable::create([this, job, pixels, dpr, dpiX, dpiY] {
+        job->started = true;
+        if (!job->dropped)
+            ensureData();
+        if (!job->dropped)
+            renderLayers(pixels, dpr, dpiX, dpiY);
+        job->done.release();
     });
+    preparationThread().start(job->task);
 }
 
-void PlotFrame::joinPreparation()
+void PlotFrame::joinPreparation(bool drop)
 {
     if (!preparation)
         return;
-    const std::shared_ptr<QSemaphore> done = std::move(preparation);
-    done->acquire();
+    const std::shared_ptr<Preparation> job = std::move(preparation);
+    if (drop) {
+        job->dropped = true;
+        // Not started: taken out of the queue, so a change never waits on the drawings of other
+        // plots queued before it. Only this thread queues tasks, so the pointer is still the
+        // job's while it is not started.
+        if (!job->started && preparationThread().tryTake(job->task)) {
+            delete job->task;
+            canvas = QSize();
+            return;
+        }
+    }
+    job->done.acquire();
     canvas = QSize();
 }
 
@@ -340,10 +365,12 @@ QSize PlotFrame::canvasSize() const
 
 void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 {
-    joinPreparation();
+    // The drawing ahead reads the models too, and writes none.
+    const bool same = sameModels(models, list);
+    joinPreparation(!same);
     // Another emphasised model alone keeps the curves and their layer: only the strong pens,
     // legend and markers are drawn again.
-    if (!dataDirty && sameModels(models, list)) {
+    if (!dataDirty && same) {
         if (index != highlightIndex) {
             highlightIndex = index;
             entriesDirty = true;
@@ -360,7 +387,7 @@ void PlotFrame::setModels(const QList<BoxModel> &list, int index)
 
 void PlotFrame::setForPaper(bool forPaper)
 {
-    joinPreparation();
+    joinPreparation(true);
     paper = forPaper;
     invalidateData();
 }
@@ -390,7 +417,7 @@ QColor PlotFrame::textInk(const QColor &c) const
 
 void PlotFrame::setPower(double watts)
 {
-    joinPreparation();
+    joinPreparation(true);
     // The figures follow the power: kept only when it stays.
     if (!(watts == power))
         figuredModels.clear();
@@ -400,7 +427,7 @@ void PlotFrame::setPower(double watts)
 
 void PlotFrame::setPowerPerDriver(bool perDriver)
 {
-    joinPreparation();
+    joinPreparation(true);
     if (perDriver != powerPerDriver)
         figuredModels.clear();
     powerPerDriver = perDriver;
@@ -409,7 +436,7 @@ void PlotFrame::setPowerPerDriver(bool perDriver)
 
 void PlotFrame::setYRange(double min, double max)
 {
-    joinPreparation();
+    joinPreparation(true);
     yMin = min;
     yMax = max;
     invalidateData();
@@ -417,7 +444,7 @@ void PlotFrame::setYRange(double min, double max)
 
 void PlotFrame::clearYRange()
 {
-    joinPreparation();
+    joinPreparation(true);
     yMin.reset();
     yMax.reset();
     invalidateData();
@@ -440,7 +467,7 @@ void PlotFrame::invalidateData()
 
 void PlotFrame::invalidateLayer()
 {
-    joinPreparation();
+    joinPreparation(true);
     curveImageDirty = true;
     layerDirty = true;
     entriesDirty = true;

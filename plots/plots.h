@@ -291,13 +291,16 @@ private:
     void renderLayers(const QSize &pixels, qreal dpr, int dpiX, int dpiY);
     void schedulePreparation();
     void startPreparation();
-    void joinPreparation();
+    // Waits for the drawing ahead; when `drop`, one that a change makes useless is dropped
+    // instead where it has not started, or stops at its next step.
+    void joinPreparation(bool drop = false);
 
     bool preparesAhead = false;
     QTimer *preparationTimer = nullptr;
-    qint64 preparationArmed = 0;             // ms clock when the timer was last started
-    std::shared_ptr<QSemaphore> preparation; // released when the drawing ahead is done
-    QSize canvas;                            // while drawing ahead: its size
+    qint64 preparationArmed = 0; // ms clock when the timer was last started
+    struct Preparation;
+    std::shared_ptr<Preparation> preparation; // the drawing ahead under way or queued
+    QSize canvas;                             // while drawing ahead: its size
 
     PlotData data;
     QList<BoxModel> figuredModels; // the models the kept figures are of

@@ -29,6 +29,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -258,6 +259,7 @@ private slots:
     void cachedLayerMatchesFullRepaint();
     void drawnAheadOffScreen_data();
     void drawnAheadOffScreen();
+    void changeDoesNotWaitOnQueuedDrawings();
     void manyCurvesAtOnceMatchOneByOne_data();
     void manyCurvesAtOnceMatchOneByOne();
     void oneModelChangedComputesOnlyIt_data();
@@ -1367,6 +1369,49 @@ void TestPlots::drawnAheadOffScreen()
     ahead.finishPreparation();
     plain.setPower(3);
     QCOMPARE(renderCached(&ahead), renderCached(&plain));
+}
+
+// A change of a hidden plot whose drawing ahead is still queued behind another plot's drops it:
+// the change does not wait for the drawing before it, and the plot later draws the new models.
+void TestPlots::changeDoesNotWaitOnQueuedDrawings()
+{
+    QList<BoxModel> models = fourKinds();
+    QList<BoxModel> others = models;
+    others[1].volumeL *= 1.5;
+    HeldPlot held;
+    Probe<GroupDelayPlot> queued;
+    Probe<GroupDelayPlot> plain;
+    for (PlotFrame *p :
+         {static_cast<PlotFrame *>(&held), static_cast<PlotFrame *>(&queued), static_cast<PlotFrame *>(&plain)})
+        p->resize(900, 520);
+    queued.setPreparesAhead(true);
+    held.setModels(models, 1);
+    QTRY_VERIFY(held.started.available() > 0);
+    queued.setModels(models, 1);
+    // Its drawing ahead is queued once its inputs have been still a while.
+    QTest::qWait(600);
+    const int computes = queued.computes;
+
+    // The held drawing goes on when the change has come, or after a while if it waits for it.
+    QSemaphore changed;
+    std::atomic<bool> releasedFirst{false};
+    std::thread word([&] {
+        if (!changed.tryAcquire(1, 10000))
+            releasedFirst = true;
+        held.go.release(100);
+    });
+    queued.setModels(others, 1);
+    const bool waited = releasedFirst;
+    changed.release();
+    word.join();
+    QVERIFY(!waited);
+    QCOMPARE(queued.computes, computes);
+
+    queued.finishPreparation();
+    plain.setModels(others, 1);
+    QCOMPARE(renderCached(&queued), renderCached(&plain));
+    queued.setPreparesAhead(false);
+    held.finishPreparation();
 }
 
 void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
