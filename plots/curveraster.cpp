@@ -108,25 +108,36 @@ bool CurvePath::drawsStyle(Qt::PenStyle style)
 }
 
 CurvePath::CurvePath(const QPointF *pts, qsizetype count, double penWidth, const QColor &color, Qt::PenStyle penStyle)
-    : width(penWidth), premultiplied(qPremultiply(color.rgba())), style(penStyle)
 {
-    points.reserve(size_t(std::max<qsizetype>(count, 0)));
+    assign(pts, count, penWidth, color, penStyle);
+}
+
+void CurvePath::assign(const QPointF *pts, qsizetype count, double penWidth, const QColor &color, Qt::PenStyle penStyle)
+{
+    width = penWidth;
+    premultiplied = qPremultiply(color.rgba());
+    style = penStyle;
+    nodes.clear();
+    chunks.clear();
+    firstSegment = lastSegment = -1;
+    nodes.reserve(size_t(std::max<qsizetype>(count, 0)));
     for (qsizetype i = 0; i < count; ++i)
         if (std::isfinite(pts[i].x()) && std::isfinite(pts[i].y()))
-            points.push_back(pts[i]);
-    if (points.size() < 2 || !(width > 0))
+            nodes.push_back({pts[i].x(), pts[i].y(), 0, 0, 0});
+    if (nodes.size() < 2 || !(width > 0)) {
+        nodes.clear();
         return;
-    const int segments = int(points.size()) - 1;
-    arc.resize(points.size());
-    directions.resize(size_t(segments));
-    arc[0] = 0;
+    }
+    const int segments = int(nodes.size()) - 1;
     for (int i = 0; i < segments; ++i) {
-        const double dx = points[size_t(i) + 1].x() - points[size_t(i)].x();
-        const double dy = points[size_t(i) + 1].y() - points[size_t(i)].y();
+        Node &n = nodes[size_t(i)];
+        const double dx = nodes[size_t(i) + 1].x - n.x;
+        const double dy = nodes[size_t(i) + 1].y - n.y;
         const double len = std::sqrt(dx * dx + dy * dy);
-        arc[size_t(i) + 1] = arc[size_t(i)] + len;
+        nodes[size_t(i) + 1].arc = n.arc + len;
         if (len > 0) {
-            directions[size_t(i)] = QPointF(dx / len, dy / len);
+            n.ux = float(dx / len);
+            n.uy = float(dy / len);
             if (firstSegment < 0)
                 firstSegment = i;
             lastSegment = i;
@@ -138,13 +149,13 @@ CurvePath::CurvePath(const QPointF *pts, qsizetype count, double penWidth, const
         Chunk c;
         c.first = first;
         c.end = std::min(segments, first + chunkSegments);
-        double left = points[size_t(first)].x(), right = left;
-        double top = points[size_t(first)].y(), bottom = top;
+        double left = nodes[size_t(first)].x, right = left;
+        double top = nodes[size_t(first)].y, bottom = top;
         for (int i = first + 1; i <= c.end; ++i) {
-            left = std::min(left, points[size_t(i)].x());
-            right = std::max(right, points[size_t(i)].x());
-            top = std::min(top, points[size_t(i)].y());
-            bottom = std::max(bottom, points[size_t(i)].y());
+            left = std::min(left, nodes[size_t(i)].x);
+            right = std::max(right, nodes[size_t(i)].x);
+            top = std::min(top, nodes[size_t(i)].y);
+            bottom = std::max(bottom, nodes[size_t(i)].y);
         }
         c.box = QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach));
         chunks.push_back(c);
@@ -208,23 +219,22 @@ void CurveRaster::draw(uchar *bits, qsizetype bytesPerLine, const QRect &clip, c
         if (!chunk.box.intersects(bounds))
             continue;
         for (int i = chunk.first; i < chunk.end; ++i) {
-            const double s0 = path.arc[size_t(i)];
-            const double s1 = path.arc[size_t(i) + 1];
+            const CurvePath::Node &a = path.nodes[size_t(i)];
+            const CurvePath::Node &b = path.nodes[size_t(i) + 1];
+            const double s0 = a.arc;
+            const double s1 = b.arc;
             const double len = s1 - s0;
             if (!(len > 0))
                 continue;
-            const QPointF &a = path.points[size_t(i)];
-            const QPointF &b = path.points[size_t(i) + 1];
-            if (std::max(a.x(), b.x()) + reach < bounds.left() || std::min(a.x(), b.x()) - reach > bounds.right() ||
-                std::max(a.y(), b.y()) + reach < bounds.top() || std::min(a.y(), b.y()) - reach > bounds.bottom())
+            if (std::max(a.x, b.x) + reach < bounds.left() || std::min(a.x, b.x) - reach > bounds.right() ||
+                std::max(a.y, b.y) + reach < bounds.top() || std::min(a.y, b.y) - reach > bounds.bottom())
                 continue;
-            const QPointF &u = path.directions[size_t(i)];
-            Piece piece{a.x(), a.y(), u.x(), u.y(), 0, 0, 0, 0, half, 0, 0, inf, 0};
+            Piece piece{a.x, a.y, a.ux, a.uy, 0, 0, 0, 0, half, 0, 0, inf, 0};
             // The next segment's direction, for the bevel of the joint.
             for (int j = i + 1; j <= path.lastSegment && i < path.lastSegment; ++j) {
-                if (path.arc[size_t(j) + 1] > path.arc[size_t(j)]) {
-                    const QPointF &next = path.directions[size_t(j)];
-                    bevel(u.x(), u.y(), next.x(), next.y(), half, piece.bx, piece.by, piece.limit, piece.capReach);
+                const CurvePath::Node &next = path.nodes[size_t(j)];
+                if (path.nodes[size_t(j) + 1].arc > next.arc) {
+                    bevel(a.ux, a.uy, next.ux, next.uy, half, piece.bx, piece.by, piece.limit, piece.capReach);
                     break;
                 }
             }

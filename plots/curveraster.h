@@ -30,9 +30,12 @@ public:
     // The polyline through `count` points with a pen `width` pixels wide of `color` (alpha
     // included). Non-finite points are left out.
     CurvePath(const QPointF *points, qsizetype count, double width, const QColor &color, Qt::PenStyle style);
+    CurvePath() = default;
+    // Becomes that polyline, keeping the memory it holds.
+    void assign(const QPointF *points, qsizetype count, double width, const QColor &color, Qt::PenStyle style);
 
     // Length along the line, in pixels.
-    double length() const { return arc.empty() ? 0 : arc.back(); }
+    double length() const { return nodes.empty() ? 0 : nodes.back().arc; }
 
 private:
     friend class CurveRaster;
@@ -42,9 +45,13 @@ private:
         int end = 0;   // one past the last
         QRectF box;
     };
-    std::vector<QPointF> points;
-    std::vector<double> arc;         // length along the line at each point
-    std::vector<QPointF> directions; // unit direction of each segment (none for zero length)
+    // A point, the length along the line to it, and the unit direction of the segment from it
+    // (none for zero length).
+    struct Node {
+        double x, y, arc;
+        float ux, uy;
+    };
+    std::vector<Node> nodes;
     std::vector<Chunk> chunks;
     int firstSegment = -1; // first and last segment of non-zero length
     int lastSegment = -1;

@@ -22,7 +22,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -40,7 +39,7 @@ constexpr double maxOffPlot = 1e5;
 // From this many curves on, a raster image is drawn by several threads, each a band of columns
 // of about this many device pixels, at most so many bands.
 constexpr qsizetype parallelCurvesFrom = 16;
-constexpr int bandColumns = 64;
+constexpr int bandColumns = 128;
 constexpr int maxBands = 32;
 
 // The painter fills pixels of an image: drawn curves can be laid over it as images without
@@ -799,15 +798,20 @@ void PlotFrame::drawCurvesOnPixels(QPainter &p, const QList<Curve> &curves) cons
         return;
 
     const bool many = parallelCurves && curves.size() >= parallelCurvesFrom;
-    std::vector<std::optional<CurvePath>> paths(size_t(curves.size()));
+    // The paths of the last curves drawn on this thread lend their memory to the next ones.
+    // (A thread-local is not captured: the pool's threads reach this thread's by reference.)
+    thread_local std::vector<CurvePath> kept;
+    std::vector<CurvePath> &paths = kept;
+    if (paths.size() < size_t(curves.size()))
+        paths.resize(size_t(curves.size()));
     parallelFor(curves.size(), many ? 8 : curves.size(), [&](qsizetype k) {
         const Curve &c = curves[k];
-        QPolygonF line;
-        line.reserve(curvePoints);
+        // One buffer per thread: the points are copied into the path.
+        thread_local QPolygonF line;
         curveLine(c, line);
         for (QPointF &pt : line)
             pt = device.map(pt);
-        paths[size_t(k)].emplace(line.constData(), line.size(), c.width * device.m11(), c.color, c.style);
+        paths[size_t(k)].assign(line.constData(), line.size(), c.width * device.m11(), c.color, c.style);
     });
 
     uchar *bits = image.bits();
@@ -818,8 +822,8 @@ void PlotFrame::drawCurvesOnPixels(QPainter &p, const QList<Curve> &curves) cons
         const int right = clip.left() + int(clip.width() * (k + 1) / bands);
         const QRect band(left, clip.top(), right - left, clip.height());
         CurveRaster raster;
-        for (const std::optional<CurvePath> &path : paths)
-            raster.draw(bits, bytesPerLine, band, *path);
+        for (qsizetype c = 0; c < curves.size(); ++c)
+            raster.draw(bits, bytesPerLine, band, paths[size_t(c)]);
     });
 }
 
