@@ -802,7 +802,8 @@ void PlotFrame::drawCurvesOnPixels(QPainter &p, const QList<Curve> &curves) cons
     // (A thread-local is not captured: the pool's threads reach this thread's by reference.)
     thread_local std::vector<CurvePath> kept;
     std::vector<CurvePath> &paths = kept;
-    if (paths.size() < size_t(curves.size()))
+    // Those beyond what a much smaller plot needs are given back.
+    if (paths.size() < size_t(curves.size()) || paths.size() > 2 * size_t(curves.size()) + 64)
         paths.resize(size_t(curves.size()));
     parallelFor(curves.size(), many ? 8 : curves.size(), [&](qsizetype k) {
         const Curve &c = curves[k];
