@@ -458,8 +458,7 @@ struct EnclosureWidget::PortDescription {
     using W = EnclosureWidget;
 
     PortControls W::*controls = nullptr;
-    BoxPort BoxModel::*modelPort = nullptr; // the port in the model
-    const char *namePrefix = "";            // of the names of the port's controls
+    const char *namePrefix = ""; // of the names of the port's controls
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
     QDoubleSpinBox *W::*fbSpin = nullptr;
@@ -477,10 +476,7 @@ struct EnclosureWidget::PortDescription {
     ParamBox bracing = ParamBox::Count;
     bool fullReadouts = false; // air volume, length per port and second harmonic
 
-    PortDescription(PortControls W::*port, BoxPort BoxModel::*model, const char *prefix)
-        : controls(port), modelPort(model), namePrefix(prefix)
-    {
-    }
+    PortDescription(PortControls W::*port, const char *prefix) : controls(port), namePrefix(prefix) {}
     PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
     {
         fb = box;
@@ -563,7 +559,7 @@ using EW = EnclosureWidget;
 const EW::PortDescription &EW::PortDescription::forMainPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::mainPort, &BoxModel::mainPort, "port")
+        EW::PortDescription(&EW::mainPort, "port")
             .tuning(ParamBox::PortFb, &EW::portFbSpin, noModelLayout.portFbCaption)
             .losses(ParamBox::PortQl, &EW::portQlSpin, noModelLayout.portQlCaption)
             .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
@@ -584,7 +580,7 @@ const EW::PortDescription &EW::PortDescription::forMainPort()
 const EW::PortDescription &EW::PortDescription::forSecondPort()
 {
     static const EW::PortDescription port =
-        EW::PortDescription(&EW::secondPort, &BoxModel::frontPort, "frontPort")
+        EW::PortDescription(&EW::secondPort, "frontPort")
             .tuning(ParamBox::FrontPortFb, &EW::frontPortFbSpin, "Front fb:")
             .losses(ParamBox::FrontPortQl, &EW::frontPortQlSpin, "Front QL:")
             .portCount(ParamBox::NumFrontPorts, false)
@@ -600,7 +596,6 @@ const EW::PortDescription &EW::PortDescription::forSecondPort()
 QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 {
     PortControls &port = this->*description.controls;
-    port.modelPort = description.modelPort;
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
     QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(description.fbCaption));

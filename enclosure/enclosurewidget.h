@@ -460,9 +460,12 @@ private:
 #define ORVANE_PORT_CONTROL_MEMBER(Type, member, name, everyPort) Type *member = nullptr;
         ORVANE_PORT_CONTROLS(ORVANE_PORT_CONTROL_MEMBER)
 #undef ORVANE_PORT_CONTROL_MEMBER
-        BoxPort BoxModel::*modelPort = nullptr; // the port in the model
+        BoxPort BoxModel::*modelPort = nullptr; // the port in the model, named before any control is built
         double depthLimit_mm = 0;               // the insertion limit, not rounded to the box's decimals
         double depthShown_mm = 0;               // the depth the box was last given by the page
+
+        PortControls() = default;
+        explicit PortControls(BoxPort BoxModel::*port) : modelPort(port) {}
 
         // Calls f(control, name, everyPort) for each control, the pointer by reference.
         template <class F>
@@ -479,8 +482,8 @@ private:
     static double insertLimit(const PortControls &port);
 
     // The main port, and the second (front) port of a 6th-order bandpass.
-    PortControls mainPort;
-    PortControls secondPort;
+    PortControls mainPort{&BoxModel::mainPort};
+    PortControls secondPort{&BoxModel::frontPort};
 
     friend class EnclosurePageProbe;
 };
