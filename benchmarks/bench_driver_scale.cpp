@@ -277,6 +277,33 @@ double medianMs(const std::vector<double> &ms)
     return median(ms);
 }
 
+// The window's database opened natively, read-only; null (and said) when it cannot be.
+sqlite3 *openWindowDatabase()
+{
+    sqlite3 *native = nullptr;
+    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the file natively\n");
+        sqlite3_close(native);
+        return nullptr;
+    }
+    return native;
+}
+
+// The median of three native reads of every driver of the window's database; below 0 when it
+// cannot be opened.
+double nativeReadMs()
+{
+    sqlite3 *native = openWindowDatabase();
+    if (!native)
+        return -1;
+    std::vector<double> nativeMs;
+    for (int run = 0; run < 3; ++run)
+        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
+    sqlite3_close(native);
+    return median(nativeMs);
+}
+
 // The child of windowTimes: the program's window over count stored drivers. Memory at rest
 // first (started and read, after a visit of the list, after an export through its button),
 // then the list's visits and the typed search, each timed to its repaint with its longest
@@ -340,12 +367,9 @@ int windowChild(int argc, char **argv, int count, const QString &exportPath)
     QFile::remove(exportPath);
 
     std::vector<double> laterMs, laterStallMs, typedMs, typedStallMs, nativeMs, nativeSearchMs;
-    sqlite3 *native = nullptr;
-    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
-                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open the file natively\n");
+    sqlite3 *native = openWindowDatabase();
+    if (!native)
         return 1;
-    }
     const qint64 recordsBytes = heldBytes(nativeRecords(native, QString()));
     const QString typed = QStringLiteral("W9999");
     const int matches = int(nativeRecords(native, typed).size());
@@ -421,17 +445,10 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
         return 1;
     const long peakKb = statusKb("VmHWM:");
     // The baseline of the stall: the imported drivers read natively.
-    sqlite3 *native = nullptr;
-    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
-                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open the file natively\n");
+    const double nativeRead = nativeReadMs();
+    if (nativeRead < 0)
         return 1;
-    }
-    std::vector<double> nativeMs;
-    for (int run = 0; run < 3; ++run)
-        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
-    sqlite3_close(native);
-    std::printf("%ld %.1f %.1f %.1f\n", peakKb, ms, stallMs, median(nativeMs));
+    std::printf("%ld %.1f %.1f %.1f\n", peakKb, ms, stallMs, nativeRead);
     return 0;
 }
 
@@ -469,17 +486,9 @@ int windowSortChild(int argc, char **argv, int count)
         stallMs.push_back(stall.stopMs());
         runEventsFor(100);
     }
-    sqlite3 *native = nullptr;
-    if (sqlite3_open_v2(windowDatabasePath(qEnvironmentVariable("XDG_DATA_HOME")).toUtf8().constData(), &native,
-                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open the file natively\n");
+    const double nativeRead = nativeReadMs();
+    if (nativeRead < 0)
         return 1;
-    }
-    std::vector<double> nativeMs;
-    for (int run = 0; run < 3; ++run)
-        nativeMs.push_back(timed([&] { nativeRecords(native, QString()); }) * 1e3);
-    sqlite3_close(native);
-    const double nativeRead = median(nativeMs);
     const double worstStall = *std::max_element(stallMs.begin(), stallMs.end());
     const double worstClick = *std::max_element(clickMs.begin(), clickMs.end());
     std::printf("header clicks with %d drivers: native read %.0f ms; click to new order shown median %.0f ms, "

@@ -955,6 +955,11 @@ void DriverCache::savingEnded()
     if (!loadAfterSave)
         return;
     loadAfterSave = false;
+    loadLater();
+}
+
+void DriverCache::loadLater()
+{
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -969,13 +974,7 @@ void DriverCache::restartBackground()
     if (!background)
         return;
     stopBackground();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (db->isOpen())
-                load();
-        },
-        Qt::QueuedConnection);
+    loadLater();
 }
 
 void DriverCache::keep(DriverQuery &ended, bool notifyLater)

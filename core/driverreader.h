@@ -167,6 +167,8 @@ private:
     void restartBackground();
     // A save on a thread of its own has ended: a read asked for meanwhile starts now.
     void savingEnded();
+    // Reads the drivers again from the event loop, if the file is still open then.
+    void loadLater();
 
     const DriverDatabase *db;
     DriverQuery query;

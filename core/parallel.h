@@ -33,3 +33,10 @@ void parallelFor(qsizetype count, qsizetype grain, Work work)
     }
     done.acquire(int(runs));
 }
+
+// A pool of one thread of its own: what is queued on it runs one after another, beside the
+// global pool.
+class SingleThreadPool : public QThreadPool {
+public:
+    SingleThreadPool() { setMaxThreadCount(1); }
+};

@@ -4,6 +4,7 @@
 #include "core/driverquantities.h"
 #include "core/driverreader.h"
 #include "core/numeric.h"
+#include "core/parallel.h"
 #include "core/textdirection.h"
 #include "drivers/driverimport.h"
 #include "fileformats/drivercsv.h"
@@ -233,12 +234,7 @@ void sortDriverRows(std::vector<int> &rows, const QList<DriverRecord> &records, 
 // The one thread the large sorts of the lists run on, one after another.
 QThreadPool &sortPool()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(once);
+    static SingleThreadPool pool;
     return pool;
 }
 

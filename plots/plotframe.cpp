@@ -69,12 +69,7 @@ constexpr int preparationDelayMs = 150;
 // pool's threads, so the curves and the drawing still spread over the pool from there.
 QThreadPool &preparationThread()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(once);
+    static SingleThreadPool pool;
     return pool;
 }
 

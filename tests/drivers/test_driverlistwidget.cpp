@@ -270,6 +270,14 @@ private:
     // missing), enough for the list's read and its sorts to go off the window's thread; gives
     // them by id.
     QHash<int, DriverRecord> storeManyDrivers();
+    // The page shown at a working size until its table holds `rows` rows.
+    bool shownWithRows(DriverListWidget &page, int rows)
+    {
+        page.resize(1280, 600);
+        page.show();
+        return QTest::qWaitForWindowExposed(&page) &&
+               QTest::qWaitFor([&] { return tableOf(page)->model()->rowCount() == rows; }, 30000);
+    }
     // Clicks the header of column, as a user does.
     static void clickHeader(QTableView *table, int column)
     {
@@ -968,11 +976,8 @@ void TestDriverListWidget::headerClickSortsManyRowsAside()
     QHash<int, DriverRecord> byId = storeManyDrivers();
     QVERIFY(!byId.isEmpty());
     DriverListWidget page(db.get());
-    page.resize(1280, 600);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(shownWithRows(page, int(byId.size())));
     QTableView *table = tableOf(page);
-    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), int(byId.size()), 30000);
     QHeaderView *head = table->horizontalHeader();
     QSignalSpy layouts(table->model(), &QAbstractItemModel::layoutChanged);
     QList<int> shownAtClick;
@@ -1036,11 +1041,8 @@ void TestDriverListWidget::quickClicksEndWithTheLastOrder()
     const QHash<int, DriverRecord> byId = storeManyDrivers();
     QVERIFY(!byId.isEmpty());
     DriverListWidget page(db.get());
-    page.resize(1280, 600);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(shownWithRows(page, int(byId.size())));
     QTableView *table = tableOf(page);
-    QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), int(byId.size()), 30000);
     QHeaderView *head = table->horizontalHeader();
     QList<int> read;
     for (const DriverRecord &r : db->cache()->drivers())

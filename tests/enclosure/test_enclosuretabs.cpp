@@ -92,6 +92,22 @@ QList<QJsonObject> modelObjects(const QJsonObject &file)
     return list;
 }
 
+// A model file holds the vented model; a project file the 6th-order bandpass one as well.
+QList<BoxModel> fileModels(bool project)
+{
+    QList<BoxModel> models{oddModel(EncVented, QStringLiteral("Vented"))};
+    if (project)
+        models.append(oddModel(EncBandpass6, QStringLiteral("Sixth")));
+    return models;
+}
+
+void fileRows()
+{
+    QTest::addColumn<bool>("project");
+    QTest::newRow("model file") << false;
+    QTest::newRow("project file") << true;
+}
+
 } // namespace
 
 class TestEnclosureTabs : public QObject {
@@ -246,9 +262,7 @@ void TestEnclosureTabs::builtOnFirstVisitOnly()
 
 void TestEnclosureTabs::loadedValuesShownOnFirstVisit_data()
 {
-    QTest::addColumn<bool>("project");
-    QTest::newRow("model file") << false;
-    QTest::newRow("project file") << true;
+    fileRows();
 }
 
 // Each box shows the file's value as it rounds it (decimals of the parameter table: fb and QL
@@ -257,9 +271,7 @@ void TestEnclosureTabs::loadedValuesShownOnFirstVisit()
 {
     QFETCH(bool, project);
     EnclosureWidget &w = page();
-    QList<BoxModel> models{oddModel(EncVented, QStringLiteral("Vented"))};
-    if (project)
-        models.append(oddModel(EncBandpass6, QStringLiteral("Sixth")));
+    const QList<BoxModel> models = fileModels(project);
     loadThroughPage(w, models);
     QCOMPARE(probe(w).models().size(), models.size());
 
@@ -302,9 +314,7 @@ void TestEnclosureTabs::loadedValuesShownOnFirstVisit()
 
 void TestEnclosureTabs::savedUnchangedWithoutAVisit_data()
 {
-    QTest::addColumn<bool>("project");
-    QTest::newRow("model file") << false;
-    QTest::newRow("project file") << true;
+    fileRows();
 }
 
 // A file loaded, edited on the DRIVER tab and saved without a visit of CHAMBERS or PORT keeps
@@ -313,9 +323,7 @@ void TestEnclosureTabs::savedUnchangedWithoutAVisit()
 {
     QFETCH(bool, project);
     EnclosureWidget &w = page();
-    QList<BoxModel> models{oddModel(EncVented, QStringLiteral("Vented"))};
-    if (project)
-        models.append(oddModel(EncBandpass6, QStringLiteral("Sixth")));
+    const QList<BoxModel> models = fileModels(project);
     loadThroughPage(w, models);
     const QString loaded = lastLoaded;
     QCOMPARE(probe(w).models().size(), models.size());
