@@ -521,19 +521,27 @@ bool runChild(const QStringList &arguments, const QString &dataHome, QByteArray 
     return true;
 }
 
+// A data home of its own in dir whose database holds count sample drivers; empty (and said)
+// when it cannot be filled.
+QString filledDataHome(const QTemporaryDir &dir, const QString &name, int count)
+{
+    const QString dataHome = dir.filePath(name);
+    QDir().mkpath(QFileInfo(windowDatabasePath(dataHome)).path());
+    DriverDatabase db(windowDatabasePath(dataHome));
+    QList<DriverRecord> records = sampleDrivers(count);
+    if (!db.open() || !db.insertAll(records, true)) {
+        std::fprintf(stderr, "cannot fill the window's database: %s\n", qPrintable(db.lastError()));
+        return QString();
+    }
+    return dataHome;
+}
+
 // The window over count stored drivers, in a child of its own data home.
 bool windowTimes(const QTemporaryDir &dir, int count)
 {
-    const QString dataHome = dir.filePath(QStringLiteral("window%1").arg(count));
-    QDir().mkpath(QFileInfo(windowDatabasePath(dataHome)).path());
-    {
-        DriverDatabase db(windowDatabasePath(dataHome));
-        QList<DriverRecord> records = sampleDrivers(count);
-        if (!db.open() || !db.insertAll(records, true)) {
-            std::fprintf(stderr, "cannot fill the window's database: %s\n", qPrintable(db.lastError()));
-            return false;
-        }
-    }
+    const QString dataHome = filledDataHome(dir, QStringLiteral("window%1").arg(count), count);
+    if (dataHome.isEmpty())
+        return false;
     const bool ok = runChild({QStringLiteral("--window"), QString::number(count),
                               dir.filePath(QStringLiteral("window-export%1.csv").arg(count))},
                              dataHome);
@@ -544,16 +552,9 @@ bool windowTimes(const QTemporaryDir &dir, int count)
 // The window over count stored drivers, its headers clicked, in a child of its own data home.
 bool windowSort(const QTemporaryDir &dir, int count)
 {
-    const QString dataHome = dir.filePath(QStringLiteral("window-sort%1").arg(count));
-    QDir().mkpath(QFileInfo(windowDatabasePath(dataHome)).path());
-    {
-        DriverDatabase db(windowDatabasePath(dataHome));
-        QList<DriverRecord> records = sampleDrivers(count);
-        if (!db.open() || !db.insertAll(records, true)) {
-            std::fprintf(stderr, "cannot fill the window's database: %s\n", qPrintable(db.lastError()));
-            return false;
-        }
-    }
+    const QString dataHome = filledDataHome(dir, QStringLiteral("window-sort%1").arg(count), count);
+    if (dataHome.isEmpty())
+        return false;
     const bool ok = runChild({QStringLiteral("--window-sort"), QString::number(count)}, dataHome);
     removeDb(windowDatabasePath(dataHome));
     return ok;
