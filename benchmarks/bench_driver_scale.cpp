@@ -5,7 +5,8 @@
 // importing the larger one, measured in a child process, against its size. The main window
 // over 100,000 and 1,000,000 drivers, the import of the larger export through it, and its
 // column headers clicked at 1,000,000, each with its longest event-loop stall. Prints the
-// ratios of the medians.
+// ratios of the medians. The open of an unchecked copy of the 100,000 drivers, every check
+// run, against a native read of the copy.
 //
 // Usage: bench_driver_scale [reads|imports|window|window-import|sort]... (every part when none
 // is named; "window" alone takes minutes).
@@ -666,6 +667,39 @@ bool listReads(const QTemporaryDir &dir)
     return true;
 }
 
+// The database of listReads as a file from elsewhere: copies the program has not checked,
+// each opened with every check (its pages, its schema, its texts), against a native read.
+bool uncheckedOpens(const QTemporaryDir &dir)
+{
+    std::vector<double> openSeconds, nativeSeconds;
+    for (int run = 0; run < runs; ++run) {
+        const QString copy = dir.filePath(QStringLiteral("elsewhere%1.db").arg(run));
+        if (!QFile::copy(dir.filePath(QStringLiteral("list.db")), copy)) {
+            std::fprintf(stderr, "cannot copy the database\n");
+            return false;
+        }
+        sqlite3 *native = nullptr;
+        if (sqlite3_open_v2(copy.toUtf8().constData(), &native, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open the copy natively\n");
+            return false;
+        }
+        nativeSeconds.push_back(timed([&] { nativeRecords(native, QString()); }));
+        sqlite3_close(native);
+        DriverDatabase other(copy);
+        bool opened = false;
+        openSeconds.push_back(timed([&] { opened = other.open(); }));
+        if (!opened) {
+            std::fprintf(stderr, "cannot open the copy: %s\n", qPrintable(other.lastError()));
+            return false;
+        }
+    }
+    const double openMs = median(openSeconds) * 1e3, nativeMs = median(nativeSeconds) * 1e3;
+    std::printf("open of an unchecked file %.1f ms, native read %.1f ms\n", openMs, nativeMs);
+    std::printf("open of an unchecked file / native read at %d = %.2f\n", driverCount, openMs / nativeMs);
+    std::fflush(stdout);
+    return true;
+}
+
 // The program's import of exports of 100,000 and 1,000,000 drivers against sqlite3 .import,
 // and the peak memory of the larger one's import in a child without the window.
 bool imports(const QTemporaryDir &dir)
@@ -758,7 +792,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (parts.contains(QLatin1String("imports")) && !imports(dir))
         return 1;
-    if (parts.contains(QLatin1String("reads")) && !listReads(dir))
+    if (parts.contains(QLatin1String("reads")) && (!listReads(dir) || !uncheckedOpens(dir)))
         return 1;
     // The main window, in children of their own: 100,000 and 1,000,000 stored drivers.
     if (parts.contains(QLatin1String("window"))) {

@@ -18,8 +18,10 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 QString quotedName(const QString &name);
 
 // Empty when the database file (at its real path) is missing or a regular file and each of
-// its lock, -journal, -wal and -shm files is missing or a regular file; otherwise what is
-// wrong, naming the file and what it is. Nothing is opened, so a named pipe cannot block.
+// its lock, -journal, -wal and -shm files is missing or a regular file of one name (no hard
+// link); otherwise what is wrong, naming the file and what it is. A symbolic link as the
+// database that leads to nothing is named with its target. Nothing is opened, so a named
+// pipe cannot block.
 QString sideFileProblem(const QString &file);
 
 // The identity and state of a file: device, inode, size, and the times of its last change of

@@ -77,6 +77,9 @@ double finiteOrZero(double v)
     return std::isfinite(v) ? v : 0.0;
 }
 
+// A lock file holds a process id, the program's name, the host's name and two machine ids.
+constexpr qint64 maxLockFileBytes = 4096;
+
 const QString notOpenText = QStringLiteral("Database is not open");
 const QString readOnlyText = QStringLiteral("The database file is read-only; nothing can be changed.");
 const QString savingText = QStringLiteral("The database is busy saving drivers.");
@@ -200,10 +203,25 @@ bool DriverDatabase::open()
     } else {
         db.setDatabaseName(file);
     }
+    // What this connection makes and a refused start takes away again: the file when it is
+    // new, its log and the log's index.
+    QStringList made;
+    if (!readOnly) {
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            if (!QFileInfo::exists(file + QLatin1String(suffix)))
+                made << file + QLatin1String(suffix);
+        }
+    }
+    const auto refuse = [&] {
+        errorText = failureInWords(file, errorText);
+        close();
+        for (const QString &f : std::as_const(made))
+            QFile::remove(f);
+        return false;
+    };
     if (!db.open()) {
         errorText = db.lastError().text();
-        close();
-        return false;
+        return refuse();
     }
     if (!readOnly) {
         {
@@ -212,20 +230,42 @@ bool DriverDatabase::open()
             pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         }
         // A new file exists only now.
-        if (!createSchema() || !takeIdentityLock(file)) {
-            close();
-            return false;
-        }
+        if (!createSchema() || !takeIdentityLock(file))
+            return refuse();
         // The schema made or migrated, or the log of a killed instance replayed.
         mergeLog();
     }
     // The checks read a copy or a view that takes no locks; what this connection meets (a
     // -wal it may not index, a journal it may not roll back) shows only when it reads.
-    if (!readTableOnce()) {
-        close();
-        return false;
-    }
+    if (!readTableOnce())
+        return refuse();
     return true;
+}
+
+QString DriverDatabase::failureInWords(const QString &file, const QString &text) const
+{
+    // SQLite's own words ("disk I/O error") name neither the file nor the system's reason.
+    sqlite3 *handle = sqliteHandle();
+    if (!handle)
+        return text;
+    const int code = sqlite3_extended_errcode(handle);
+    const int primary = code & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_FULL && primary != SQLITE_CANTOPEN)
+        return text;
+    const int system = sqlite3_system_errno(handle);
+    const QString reason = system != 0              ? QString::fromLocal8Bit(std::strerror(system))
+                           : primary == SQLITE_FULL ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                                                    : text;
+    switch (code) {
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+    case SQLITE_IOERR_SHMLOCK:
+        return QStringLiteral("Cannot write the index of the log beside the database file %1 (%1-shm): %2.")
+            .arg(file, reason);
+    default:
+        return QStringLiteral("Cannot read or write the database file %1 and its log (%1-wal): %2.").arg(file, reason);
+    }
 }
 
 void DriverDatabase::mergeLog()
@@ -341,6 +381,18 @@ bool DriverDatabase::takeLock(const QString &file)
     lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
     // Only a lock of a live process counts, however old it is.
     lock->setStaleLockTime(0);
+    const QString name = lock->fileName();
+    // Larger than any lock an instance writes: no live instance wrote it, and finding its
+    // holder would read it whole. It goes unread unless a live process holds it still.
+    if (const QFileInfo lockInfo(name); lockInfo.size() > maxLockFileBytes) {
+        if (!lock->removeStaleLockFile() && !lockInfo.isWritable())
+            QFile::remove(name);
+        if (QFileInfo(name).size() > maxLockFileBytes) {
+            errorText = QStringLiteral("The file is in use by another instance of Orvane.");
+            lock.reset();
+            return false;
+        }
+    }
     if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host, app;
@@ -348,7 +400,6 @@ bool DriverDatabase::takeLock(const QString &file)
             // Empty, cut short or unreadable (a power cut leaves such a file): no live
             // instance wrote it. One that holds it still (its system lock) is not removed;
             // one this user may not open cannot be tested that way and goes.
-            const QString name = lock->fileName();
             const QFileInfo lockInfo(name);
             if (!lock->removeStaleLockFile() && (!lockInfo.isReadable() || !lockInfo.isWritable()))
                 QFile::remove(name);
@@ -420,8 +471,10 @@ bool DriverDatabase::checkFile(const QString &file)
         errorText = pending.problem;
         return false;
     }
+    if (readOnly && !readOnlyCanApply(file, pending))
+        return false;
     const bool log = !pending.files.isEmpty();
-    if (log && !copyForCheck(file, pending.files, copyDir, &checked))
+    if (log && !copyForCheck(file, pending, copyDir, &checked))
         return false;
     bool ok = false;
     {
@@ -450,7 +503,34 @@ bool DriverDatabase::checkFile(const QString &file)
     return ok;
 }
 
-bool DriverDatabase::copyForCheck(const QString &file, const QList<PendingSideFile> &sideFiles,
+bool DriverDatabase::readOnlyCanApply(const QString &file, const PendingChanges &pending)
+{
+    // A connection that may only read cannot roll a journal back, nor make the index of a
+    // log where the folder takes no new file.
+    const QFileInfo info(file);
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    const QString why = !info.isWritable() ? QStringLiteral("the file is read-only")
+                        : !folderWritable  ? QStringLiteral("its folder is read-only")
+                                           : QStringLiteral("its log or the log's index is another user's");
+    for (const PendingSideFile &side : pending.files) {
+        if (side.suffix == QLatin1String("-journal")) {
+            errorText = QStringLiteral("The journal %1 holds a change to the database file %2 that must be rolled "
+                                       "back before the file is read, but %3.")
+                            .arg(file + side.suffix, file, why);
+            return false;
+        }
+        if (side.suffix == QLatin1String("-wal") && !folderWritable &&
+            !QFileInfo::exists(file + QStringLiteral("-shm"))) {
+            errorText = QStringLiteral("The log %1 holds changes to the database file %2 that must be merged into "
+                                       "it, but its folder is read-only and has no index of the log (%2-shm).")
+                            .arg(file + side.suffix, file);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DriverDatabase::copyForCheck(const QString &file, const PendingChanges &pending,
                                   std::optional<QTemporaryDir> &copyDir, QString *checked)
 {
     // Beside the file when this instance may write there (its folder has room for the
@@ -464,10 +544,10 @@ bool DriverDatabase::copyForCheck(const QString &file, const QList<PendingSideFi
     }
     *checked = copyDir->filePath(QStringLiteral("check.db"));
     // The copies are this user's to write, as rolling a journal back or merging a log does;
-    // of a side file only what SQLite reads of it.
-    QString error = copyFileStart(file, *checked, std::numeric_limits<qint64>::max());
-    for (qsizetype i = 0; error.isEmpty() && i < sideFiles.size(); ++i) {
-        const PendingSideFile &side = sideFiles.at(i);
+    // of each only what SQLite reads of it.
+    QString error = copyFileStart(file, *checked, pending.databaseBytes);
+    for (qsizetype i = 0; error.isEmpty() && i < pending.files.size(); ++i) {
+        const PendingSideFile &side = pending.files.at(i);
         error = copyFileStart(file + side.suffix, *checked + side.suffix, side.bytes);
     }
     if (!error.isEmpty()) {

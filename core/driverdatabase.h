@@ -16,7 +16,7 @@ class DriverCache;
 class DriverQuery;
 class QLockFile;
 class QTemporaryDir;
-struct PendingSideFile;
+struct PendingChanges;
 class QSqlQuery;
 class QThread;
 struct sqlite3;
@@ -29,12 +29,18 @@ struct sqlite3;
 // lock on the file itself, which every hard link meets); a file that may not be written, or
 // whose -wal or -shm file may not be, is opened read-only and left without files beside it.
 // A file is checked as SQLite will see it, with the changes of its -wal or hot -journal
-// applied. A file that is not a regular file or has a lock, -journal, -wal or -shm beside it
-// that is not one, is damaged, lacks columns, holds ids outside the range of int, has an id
-// that is not its row id, holds any trigger, view, index or table but the drivers table and
-// SQLite's id counter, whose drivers table has a foreign key, a generated column, a collation
-// SQLite lacks, or an added column with a computed default or NOT NULL without a default, or
-// whose drivers the program's connection cannot read, is not opened and not changed.
+// applied, and only the pages SQLite reads of it are copied for that. A file that is not a
+// regular file (or a symbolic link that leads nowhere), has a lock, -journal, -wal or -shm
+// beside it that is not a regular file of one name, a journal naming a super-journal or whose
+// header gives the rollback a size or page size the file cannot have, is damaged, lacks
+// columns, holds ids outside the range of int, has an id that is not its row id, holds any
+// trigger, view, index or table but the drivers table and SQLite's id counter, whose drivers
+// table has a foreign key, a generated column, a collation SQLite lacks, or an added column
+// with a computed default or NOT NULL without a default, a text longer than the program
+// writes or holding a NUL, a change beside it a read-only open cannot take, or whose drivers
+// the program's connection cannot read, is not opened and not changed, and a refused start
+// leaves nothing new beside it. A lock file larger than any lock an instance writes is stale
+// and goes unread.
 class DriverDatabase {
 public:
     explicit DriverDatabase(const QString &path = QString());
@@ -116,9 +122,15 @@ private:
     bool refuseWhileSaving(bool *ok = nullptr) const;
     bool readTableOnce();
     bool checkFile(const QString &file);
+    // False, with the reason, when a connection that may only read cannot take the changes
+    // beside the file: a journal to roll back, a log without its index in a read-only folder.
+    bool readOnlyCanApply(const QString &file, const PendingChanges &pending);
+    // A failure of SQLite's in reading or writing the file, in words that name the file and
+    // the system's reason; other failures as they are.
+    QString failureInWords(const QString &file, const QString &text) const;
     // Copies the file and what SQLite reads of its side files into a new folder for the check.
-    bool copyForCheck(const QString &file, const QList<PendingSideFile> &sideFiles,
-                      std::optional<QTemporaryDir> &copyDir, QString *checked);
+    bool copyForCheck(const QString &file, const PendingChanges &pending, std::optional<QTemporaryDir> &copyDir,
+                      QString *checked);
     // checkPages: also read every page (PRAGMA quick_check).
     bool checkContents(const QSqlDatabase &connection, bool checkPages);
     bool checkDriversTable(QSqlQuery &query);

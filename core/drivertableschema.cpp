@@ -234,60 +234,95 @@ QStringList driversDefinitionProblems(const QSqlDatabase &connection, QString *e
     return found;
 }
 
+namespace {
+
+struct StoredText {
+    const char *column;
+    QString DriverRecord::*member;
+    const char *what;
+};
+const StoredText storedTexts[] = {{"make", &DriverRecord::make, "make"},
+                                  {"model", &DriverRecord::model, "model"},
+                                  {"measured_by", &DriverRecord::measured_by, "\"measured by\""},
+                                  {"notes", &DriverRecord::notes, "note"}};
+
+// A name for a message: control characters shown as such.
+QString shownDriverName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return quotedName(name);
+}
+
+// The characters of a text as SQLite's length() counts them: a pair of surrogates is one.
+qsizetype sqliteLength(const QString &text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
 QString driverTextLengthProblem(const QSqlDatabase &connection)
 {
-    struct Text {
-        const char *column;
-        QString DriverRecord::*member;
-        const char *what;
-    };
-    static const Text texts[] = {{"make", &DriverRecord::make, "make"},
-                                 {"model", &DriverRecord::model, "model"},
-                                 {"measured_by", &DriverRecord::measured_by, "\"measured by\""},
-                                 {"notes", &DriverRecord::notes, "note"}};
+    // SQLite's length() stops at a NUL, and the bytes after it are read all the same: a text
+    // holding one is found by its bytes. Without one, length() counts its characters.
     QStringList tests, cases;
-    for (const Text &t : texts) {
-        const QString test =
+    for (const StoredText &t : storedTexts) {
+        const QString nul = QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(QLatin1String(t.column));
+        const QString tooLong =
             QStringLiteral("length(%1) > %2").arg(QLatin1String(t.column)).arg(maxDriverTextChars(t.member));
-        tests << test;
-        cases << QStringLiteral("WHEN %1 THEN '%2'").arg(test, QLatin1String(t.column));
+        tests << nul << tooLong;
+        cases << QStringLiteral("WHEN %1 THEN '%2 nul'").arg(nul, QLatin1String(t.column))
+              << QStringLiteral("WHEN %1 THEN '%2'").arg(tooLong, QLatin1String(t.column));
     }
     QSqlQuery q(connection);
     q.setForwardOnly(true);
-    // One pass that stops at the first long text; only a short part of each text is fetched.
+    // One pass that stops at the first such text; only a short part of each text is fetched.
     if (!q.exec(QStringLiteral("SELECT id, substr(make, 1, 61), substr(model, 1, 61), CASE %1 END FROM drivers "
                                "WHERE %2 LIMIT 1")
                     .arg(cases.join(QLatin1Char(' ')), tests.join(QStringLiteral(" OR ")))))
         return q.lastError().text();
     if (!q.next())
         return q.lastError().isValid() ? q.lastError().text() : QString();
-    const QString column = q.value(3).toString();
-    for (const Text &t : texts) {
-        if (column != QLatin1String(t.column))
-            continue;
-        return QStringLiteral("The driver %1 (id %2) has a %3 longer than %4 characters, more than Orvane writes.")
-            .arg(quotedName(q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()))
-            .arg(q.value(0).toLongLong())
-            .arg(QLatin1String(t.what))
-            .arg(maxDriverTextChars(t.member));
+    const QString found = q.value(3).toString();
+    const QString driver = shownDriverName(q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString());
+    for (const StoredText &t : storedTexts) {
+        if (found == QLatin1String(t.column) + QLatin1String(" nul"))
+            return QStringLiteral("The driver %1 (id %2) has a %3 holding a NUL character, which Orvane never writes.")
+                .arg(driver)
+                .arg(q.value(0).toLongLong())
+                .arg(QLatin1String(t.what));
+        if (found == QLatin1String(t.column))
+            return QStringLiteral("The driver %1 (id %2) has a %3 longer than %4 characters, more than Orvane writes.")
+                .arg(driver)
+                .arg(q.value(0).toLongLong())
+                .arg(QLatin1String(t.what))
+                .arg(maxDriverTextChars(t.member));
     }
     return QString();
 }
 
 QString driverRecordTextProblem(const DriverRecord &record)
 {
-    const struct {
-        QString DriverRecord::*member;
-        const char *what;
-    } texts[] = {{&DriverRecord::make, "make"},
-                 {&DriverRecord::model, "model"},
-                 {&DriverRecord::measured_by, "\"measured by\""},
-                 {&DriverRecord::notes, "note"}};
-    for (const auto &t : texts) {
-        if ((record.*t.member).size() > maxDriverTextChars(t.member))
+    for (const StoredText &t : storedTexts) {
+        const QString &text = record.*t.member;
+        // Counted as the open's check counts it, so that what opens saves again.
+        if (text.size() > maxDriverTextChars(t.member) && sqliteLength(text) > maxDriverTextChars(t.member))
             return QStringLiteral("The driver %1 has a %2 longer than %3 characters.")
-                .arg(quotedName(record.make + QLatin1Char(' ') + record.model), QLatin1String(t.what))
+                .arg(shownDriverName(record.make + QLatin1Char(' ') + record.model), QLatin1String(t.what))
                 .arg(maxDriverTextChars(t.member));
+        if (text.contains(QChar(0)))
+            return QStringLiteral("The driver %1 has a %2 holding a NUL character.")
+                .arg(shownDriverName(record.make + QLatin1Char(' ') + record.model), QLatin1String(t.what));
     }
     return QString();
 }

@@ -26,10 +26,12 @@ inline constexpr qsizetype maxTableDefinitionBytes = 1024 * 1024;
 // declared INTEGER"); error set when the schema cannot be read.
 QStringList driversDefinitionProblems(const QSqlDatabase &connection, QString *error);
 
-// Empty when no stored driver has a text longer than the program writes; otherwise the
-// sentence that names the first such driver (or the reason the table cannot be read). One
-// statement, stopping at the first.
+// Empty when no stored driver has a text longer than the program writes (in characters as
+// SQLite counts them) or holding a NUL character (found by its bytes: SQLite's length() stops
+// there, a read does not); otherwise the sentence that names the first such driver (or the
+// reason the table cannot be read). One statement, stopping at the first.
 QString driverTextLengthProblem(const QSqlDatabase &connection);
 
-// Empty when the record's texts fit; otherwise the sentence that names the long one.
+// Empty when the record's texts fit, counted as the open counts them, and hold no NUL;
+// otherwise the sentence that names the text.
 QString driverRecordTextProblem(const DriverRecord &record);

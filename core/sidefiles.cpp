@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -95,6 +96,23 @@ public:
 #endif
     }
 
+#ifdef Q_OS_UNIX
+    // The first offset from at on that holds data, or the hole after it; a system that
+    // does not tell has data everywhere.
+    qint64 nextData(qint64 at) const
+    {
+        const off_t found = ::lseek(fd, off_t(at), SEEK_DATA);
+        if (found >= 0)
+            return qint64(found);
+        return errno == ENXIO ? length : at;
+    }
+    qint64 nextHole(qint64 at) const
+    {
+        const off_t found = ::lseek(fd, off_t(at), SEEK_HOLE);
+        return found >= 0 ? qint64(found) : length;
+    }
+#endif
+
     bool read32(qint64 offset, quint32 *value)
     {
         unsigned char b[4];
@@ -154,22 +172,49 @@ QString shownName(const QByteArray &bytes)
     return quotedName(name);
 }
 
-// The length of the journal's start that SQLite's rollback reads: each header and its page
-// records, up to the first header or record it would not play. 0 when it plays nothing.
-qint64 journalPlayedLength(SideFile &journal, quint32 databasePageSize)
+// What SQLite's rollback of a journal plays: the length of the journal's start it reads
+// (each header and its page records, up to the first header or record it would not play; 0
+// when it plays nothing), and what its first header and records say of the file.
+struct JournalPlay {
+    qint64 length = 0;
+    // The page size the rollback writes with, and the pages the file has when it ends.
+    quint32 pageSize = 0;
+    quint32 firstSize = 0;
+    qint64 records = 0;
+    // The page count in the header of page 1 as the rollback leaves it, when SQLite keeps one.
+    bool firstPageSeen = false;
+    std::optional<quint32> restoredPageCount;
+};
+
+// The page count a database header (its first 100 bytes) keeps, when it is valid: SQLite
+// writes the change counter again beside it whenever it sets it.
+std::optional<quint32> headerPageCount(const unsigned char *header)
 {
+    if (std::memcmp(header + 24, header + 92, 4) != 0)
+        return std::nullopt;
+    const quint32 pages = qFromBigEndian<quint32>(header + 28);
+    return pages == 0 ? std::nullopt : std::optional<quint32>(pages);
+}
+
+JournalPlay journalPlay(SideFile &journal, quint32 databasePageSize)
+{
+    JournalPlay play;
     const qint64 size = journal.size();
     unsigned char header[28];
     if (!journal.read(0, header, 28) || std::memcmp(header, journalMagic, 8) != 0)
-        return 0;
+        return play;
     quint32 sectorSize = qFromBigEndian<quint32>(header + 20);
     quint32 pageSize = qFromBigEndian<quint32>(header + 24);
     if (pageSize == 0)
         pageSize = databasePageSize;
     // A header SQLite refuses fails the rollback: the check meets that failure on the header.
-    if (!isPowerOfTwoIn(pageSize, 512, 65536) || !isPowerOfTwoIn(sectorSize, 32, 65536))
-        return std::min<qint64>(size, 65536);
+    if (!isPowerOfTwoIn(pageSize, 512, 65536) || !isPowerOfTwoIn(sectorSize, 32, 65536)) {
+        play.length = std::min<qint64>(size, 65536);
+        return play;
+    }
     const quint32 firstSize = qFromBigEndian<quint32>(header + 16);
+    play.pageSize = pageSize;
+    play.firstSize = firstSize;
     const quint32 lockBytePage = lockByteOffset / pageSize + 1;
     const qint64 recordSize = qint64(pageSize) + 8;
     std::vector<unsigned char> record(static_cast<size_t>(recordSize));
@@ -177,7 +222,7 @@ qint64 journalPlayedLength(SideFile &journal, quint32 databasePageSize)
     // SQLite reads the first header from a journal of at least its own sector size (512
     // bytes, or more); every later one starts a sector of the journal's own size.
     if (size < 512)
-        return 0;
+        return play;
     qint64 offset = 0;
     qint64 end = 0;
     for (;;) {
@@ -215,28 +260,49 @@ qint64 journalPlayedLength(SideFile &journal, quint32 databasePageSize)
                     stop = true;
                     break;
                 }
+                // The first record of a page is the one the rollback leaves.
+                if (page == 1 && !play.firstPageSeen) {
+                    play.firstPageSeen = true;
+                    play.restoredPageCount = headerPageCount(record.data() + 4);
+                }
             }
+            ++play.records;
             end = offset;
         }
         if (stop)
             break;
     }
     if (end == 0)
-        return 0;
+        return play;
     // Whatever sector size SQLite assumes for the first header, a copy of at least the
     // journal's first 64 KiB is judged as the journal is.
-    return std::max(std::min(end, size), std::min<qint64>(size, 65536));
+    play.length = std::max(std::min(end, size), std::min<qint64>(size, 65536));
+    return play;
 }
 
-// The page size in the database file's header; 4096 when it holds none.
-quint32 databasePageSize(const QString &file)
+// The database file's header: its page size (4096 when it holds none) and its page count.
+struct DatabaseHeader {
+    quint32 pageSize = 4096;
+    bool hasHeader = false;
+    std::optional<quint32> pageCount;
+    qint64 fileSize = 0;
+};
+
+DatabaseHeader databaseHeader(const QString &file)
 {
+    DatabaseHeader h;
     SideFile database(file);
-    unsigned char b[2];
-    if (!database.isOpen() || !database.read(16, b, 2))
-        return 4096;
-    const quint32 v = qFromBigEndian<quint16>(b);
-    return v == 1 ? 65536 : v;
+    unsigned char b[100];
+    if (!database.isOpen())
+        return h;
+    h.fileSize = database.size();
+    if (!database.read(0, b, 100) || std::memcmp(b, "SQLite format 3", 16) != 0)
+        return h;
+    const quint32 v = qFromBigEndian<quint16>(b + 16);
+    h.pageSize = v == 1 ? 65536 : v;
+    h.hasHeader = true;
+    h.pageCount = headerPageCount(b);
+    return h;
 }
 
 // ---- Write-ahead log -------------------------------------------------------------------
@@ -259,8 +325,9 @@ void walChecksum(bool bigEndian, const unsigned char *data, qint64 n, quint32 su
 }
 
 // The length of the log's start that SQLite replays: its header and the frames up to the
-// last commit. 0 when it replays nothing.
-qint64 walReplayedLength(SideFile &wal)
+// last commit. 0 when it replays nothing. databaseBytes: the size the last commit gives the
+// database, the pages SQLite reads of it then.
+qint64 walReplayedLength(SideFile &wal, qint64 *databaseBytes)
 {
     const qint64 size = wal.size();
     unsigned char header[32];
@@ -292,10 +359,37 @@ qint64 walReplayedLength(SideFile &wal)
         walChecksum(bigEndian, f + 24, pageSize, sum);
         if (sum[0] != qFromBigEndian<quint32>(f + 16) || sum[1] != qFromBigEndian<quint32>(f + 20))
             break;
-        if (qFromBigEndian<quint32>(f + 4) != 0)
+        if (qFromBigEndian<quint32>(f + 4) != 0) {
             lastCommit = offset + frameSize;
+            *databaseBytes = qint64(qFromBigEndian<quint32>(f + 4)) * pageSize;
+        }
     }
     return lastCommit;
+}
+
+// What makes a journal's header wrong for the file it rolls back: empty when nothing does.
+// SQLite takes the journal's page size and the file's size from it as they stand.
+QString journalDamage(const JournalPlay &play, const DatabaseHeader &database)
+{
+    if (play.pageSize == 0)
+        return {};
+    if (database.hasHeader && play.pageSize != database.pageSize)
+        return QStringLiteral("it gives pages of %1 bytes, the file's pages have %2 bytes")
+            .arg(play.pageSize)
+            .arg(database.pageSize);
+    // The rollback leaves the file at its first size: more than the file and the journal's
+    // pages hold is a file grown by a hole.
+    const qint64 restoredBytes = qint64(play.firstSize) * play.pageSize;
+    if (restoredBytes > database.fileSize + play.records * play.pageSize)
+        return QStringLiteral("the number of pages it gives the file (%1) is more than the file and the journal hold")
+            .arg(play.firstSize);
+    // Page 1 as rolled back says how many pages the file has.
+    const std::optional<quint32> pages = play.firstPageSeen ? play.restoredPageCount : database.pageCount;
+    if (pages && *pages != play.firstSize)
+        return QStringLiteral("the number of pages it gives the file (%1) is not the number its first page gives (%2)")
+            .arg(play.firstSize)
+            .arg(*pages);
+    return {};
 }
 
 } // namespace
@@ -303,6 +397,10 @@ qint64 walReplayedLength(SideFile &wal)
 PendingChanges pendingChanges(const QString &file)
 {
     PendingChanges changes;
+    const DatabaseHeader database = databaseHeader(file);
+    // What SQLite reads of the file itself: the pages its header counts (all of it without a
+    // count it keeps), and those the rollback or the log give it.
+    qint64 databaseBytes = database.pageCount ? qint64(*database.pageCount) * database.pageSize : database.fileSize;
 
     const QString journalName = file + QStringLiteral("-journal");
     SideFile journal(journalName);
@@ -320,7 +418,14 @@ PendingChanges pendingChanges(const QString &file)
             refuse(named);
             return changes;
         }
-        const qint64 played = journalPlayedLength(journal, databasePageSize(file));
+        const JournalPlay play = journalPlay(journal, database.pageSize);
+        const qint64 played = play.length;
+        if (const QString damage = journalDamage(play, database); played > 0 && !damage.isEmpty()) {
+            changes.problem = QStringLiteral("The journal %1 of the database file %2 has a damaged header: %3; "
+                                             "rolling it back would damage the file.")
+                                  .arg(journalName, file, damage);
+            return changes;
+        }
         if (played > 0) {
             // The copy ends where the journal is cut: it must name nothing either.
             named = superJournalName(journal, played);
@@ -329,15 +434,20 @@ PendingChanges pendingChanges(const QString &file)
                 return changes;
             }
             changes.files.append({QStringLiteral("-journal"), played});
+            databaseBytes = std::max(databaseBytes, qint64(play.firstSize) * play.pageSize);
         }
     }
 
     SideFile wal(file + QStringLiteral("-wal"));
     if (wal.isOpen() && wal.size() > 0) {
-        const qint64 replayed = walReplayedLength(wal);
-        if (replayed > 0)
+        qint64 walDatabaseBytes = 0;
+        const qint64 replayed = walReplayedLength(wal, &walDatabaseBytes);
+        if (replayed > 0) {
             changes.files.append({QStringLiteral("-wal"), replayed});
+            databaseBytes = std::max(databaseBytes, walDatabaseBytes);
+        }
     }
+    changes.databaseBytes = std::min(databaseBytes, database.fileSize);
     return changes;
 }
 
@@ -365,26 +475,39 @@ QString copyFileStart(const QString &from, const QString &to, qint64 bytes)
         return QStringLiteral("Cannot copy the file %1 to check it: %2.").arg(from, systemReason(errno));
     bytes = std::min(bytes, source.size());
     std::vector<unsigned char> buffer(size_t(1) << 20);
+    // Only the parts that hold data are copied: a hole stays a hole and costs nothing.
     for (qint64 done = 0; done < bytes;) {
-        const qint64 n = std::min<qint64>(bytes - done, qint64(buffer.size()));
-        errno = 0;
-        if (!source.read(done, buffer.data(), n)) {
-            const int error = errno ? errno : EIO;
-            ::close(out);
-            return failed(error);
-        }
-        for (qint64 written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.data() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                const int error = w < 0 ? errno : ENOSPC;
+        const qint64 dataAt = source.nextData(done);
+        if (dataAt >= bytes)
+            break;
+        const qint64 holeAt = std::min(source.nextHole(dataAt), bytes);
+        for (qint64 at = dataAt; at < holeAt;) {
+            const qint64 n = std::min<qint64>(holeAt - at, qint64(buffer.size()));
+            errno = 0;
+            if (!source.read(at, buffer.data(), n)) {
+                const int error = errno ? errno : EIO;
                 ::close(out);
                 return failed(error);
             }
-            written += w;
+            for (qint64 written = 0; written < n;) {
+                const ssize_t w = ::pwrite(out, buffer.data() + written, size_t(n - written), off_t(at + written));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    const int error = w < 0 ? errno : ENOSPC;
+                    ::close(out);
+                    return failed(error);
+                }
+                written += w;
+            }
+            at += n;
         }
-        done += n;
+        done = holeAt;
+    }
+    if (::ftruncate(out, off_t(bytes)) != 0) {
+        const int error = errno;
+        ::close(out);
+        return failed(error);
     }
     if (::close(out) != 0)
         return failed(errno);

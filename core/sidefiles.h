@@ -20,6 +20,9 @@ struct PendingChanges {
     // naming the database and the side file.
     QString problem;
     QList<PendingSideFile> files;
+    // The length of the database file's start that SQLite reads with them applied: the
+    // pages its header, the journal and the log give it, no more than the file holds.
+    qint64 databaseBytes = 0;
 };
 
 // What the next connection applies: a hot journal (its rollback) and a -wal with committed
@@ -33,5 +36,6 @@ PendingChanges pendingChanges(const QString &file);
 QStringList pendingChangeSuffixes(const QString &file);
 
 // Copies the first bytes of the regular file from into the new file to, which only this user
-// may read and write; empty, or the sentence naming from and the system's reason.
+// may read and write, its holes left holes; empty, or the sentence naming from and the
+// system's reason.
 QString copyFileStart(const QString &from, const QString &to, qint64 bytes);

@@ -447,6 +447,29 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The bytes this process has read ("rchar") or written ("wchar") so far; -1 where the system
+// does not say.
+qint64 bytesSoFar(const char *which)
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(which) + ':';
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().toLongLong();
+    }
+    return -1;
+}
+qint64 bytesReadSoFar()
+{
+    return bytesSoFar("rchar");
+}
+qint64 bytesWrittenSoFar()
+{
+    return bytesSoFar("wchar");
+}
+
 // A file grown to size without writing its bytes (a hole that reads as zeros).
 bool growTo(const QString &file, qint64 size)
 {
@@ -558,6 +581,11 @@ private slots:
     void sideFilesSQLiteDiscards_data();
     void sideFilesSQLiteDiscards();
     void failedCopyGivesTheReason();
+    void sparseDatabaseCopiedByItsPages_data();
+    void sparseDatabaseCopiedByItsPages();
+    void journalWithAWrongHeader_data();
+    void journalWithAWrongHeader();
+    void fileSizeLimitAtTheStart();
     void lockFileNotCreated_data();
     void lockFileNotCreated();
     void writesReachTheFileItself_data();
@@ -567,9 +595,11 @@ private slots:
     void driversTableThatActsByItself();
     void textsLongerThanTheProgramWrites_data();
     void textsLongerThanTheProgramWrites();
+    void textsSQLiteCountsApart_data();
+    void textsSQLiteCountsApart();
     void longTextsAreNotWritten();
-    void unreadableAfterOpen_data();
-    void unreadableAfterOpen();
+    void changesAReadOnlyOpenCannotTake_data();
+    void changesAReadOnlyOpenCannotTake();
     void sideFilesOfAnotherUser();
     void readOnlyFile_data();
     void readOnlyFile();
@@ -1288,18 +1318,25 @@ void TestDriverDatabase::secondInstance()
 void TestDriverDatabase::brokenLockTakenOver_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("unreadable");
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("cut short") << QByteArray("12") << false;
-    QTest::newRow("not a lock") << QByteArray("\x01\x02 garbage\n\n\n\n") << false;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << false;
+    QTest::newRow("cut short") << QByteArray("12") << qint64(0) << false;
+    QTest::newRow("not a lock") << QByteArray("\x01\x02 garbage\n\n\n\n") << qint64(0) << false;
     QTest::newRow("holder gone") << QByteArray("2147483646\nOrvane\n") + QSysInfo::machineHostName().toUtf8() + "\n"
-                                 << false;
-    QTest::newRow("unreadable") << QByteArray() << true;
+                                 << qint64(0) << false;
+    QTest::newRow("unreadable") << QByteArray() << qint64(0) << true;
+    // A hole of 2 GiB: read whole to find its holder, it would freeze the start.
+    QTest::newRow("2 GiB of zeros") << QByteArray() << (qint64(2) << 30) << false;
+    QTest::newRow("2 GiB after a live-looking lock") << QByteArray::number(QCoreApplication::applicationPid()) +
+                                                            "\nOrvane\n" + QSysInfo::machineHostName().toUtf8() + "\n"
+                                                     << (qint64(2) << 30) << false;
 }
 
 void TestDriverDatabase::brokenLockTakenOver()
 {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
     QFETCH(bool, unreadable);
     const QString file = newFile();
     {
@@ -1314,11 +1351,18 @@ void TestDriverDatabase::brokenLockTakenOver()
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(content);
     }
+    if (size > 0)
+        QVERIFY(growTo(lockName, size));
     if (unreadable)
         QVERIFY(QFile::setPermissions(lockName, QFile::Permissions()));
 
     DriverDatabase db(file);
+    const qint64 readBefore = bytesReadSoFar();
     QVERIFY2(db.open(), qPrintable(db.lastError()));
+    // The file is small: the open reads a few pages and the lock's first lines at most.
+    if (readBefore >= 0)
+        QVERIFY2(bytesReadSoFar() - readBefore < (qint64(16) << 20),
+                 qPrintable(QString::number(bytesReadSoFar() - readBefore)));
     QCOMPARE(db.count(), 1);
     // The lock is this instance's now.
     QLockFile probeLock(lockName);
@@ -1408,6 +1452,9 @@ void TestDriverDatabase::sideFilesThatAreNotFiles_data()
                                               << "a directory";
         QTest::addRow("%s link", suffix) << suffix << "link"
                                          << "a symbolic link";
+        // SQLite would empty a -wal, map a -shm and write a -journal through the other name.
+        QTest::addRow("%s hard link", suffix) << suffix << "hard link"
+                                              << "a hard link, one of 2 names of one file";
     }
     QTest::newRow("database linked to a named pipe") << ""
                                                      << "pipe"
@@ -1415,6 +1462,13 @@ void TestDriverDatabase::sideFilesThatAreNotFiles_data()
     QTest::newRow("database linked to a device") << ""
                                                  << "device"
                                                  << "a character device";
+    // SQLite would create the database where the link leads.
+    QTest::newRow("database linked to a missing file") << ""
+                                                       << "missing"
+                                                       << "which does not exist";
+    QTest::newRow("database linked to itself") << ""
+                                               << "loop"
+                                               << "which leads back to itself through links";
 }
 
 void TestDriverDatabase::sideFilesThatAreNotFiles()
@@ -1432,9 +1486,12 @@ void TestDriverDatabase::sideFilesThatAreNotFiles()
         f.write("a file a link leads to\n");
     }
     QString at = file + suffix;
+    const bool dangling = kind == QLatin1String("missing") || kind == QLatin1String("loop");
     if (suffix.isEmpty()) {
         // The database name is a link; what it leads to is not a file.
-        at = kind == QLatin1String("device") ? QStringLiteral("/dev/null") : dir.filePath(QStringLiteral("pipe"));
+        at = kind == QLatin1String("device") ? QStringLiteral("/dev/null")
+             : kind == QLatin1String("loop") ? file
+                                             : dir.filePath(kind == QLatin1String("missing") ? "elsewhere.db" : "pipe");
         QVERIFY(QFile::link(at, file));
     } else {
         DriverDatabase db(file);
@@ -1448,6 +1505,8 @@ void TestDriverDatabase::sideFilesThatAreNotFiles()
         QVERIFY(QDir().mkdir(at));
     else if (kind == QLatin1String("link"))
         QVERIFY(QFile::link(other, at));
+    else if (kind == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(at).constData()), 0);
     const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     // The test itself reads only regular files.
     const QByteArray database = suffix.isEmpty() ? QByteArray() : readAll(file), otherBytes = readAll(other);
@@ -1458,8 +1517,11 @@ void TestDriverDatabase::sideFilesThatAreNotFiles()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.report.value(QStringLiteral("open")).toBool(), false);
     const QString expected =
-        suffix.isEmpty() ? QStringLiteral("The database file %1 is %2, not a regular file.").arg(at, what)
-                         : QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(at, what);
+        dangling           ? QStringLiteral("The database file %1 is a symbolic link to %2, %3.").arg(file, at, what)
+        : suffix.isEmpty() ? QStringLiteral("The database file %1 is %2, not a regular file.").arg(at, what)
+        : kind == QLatin1String("hard link")
+            ? QStringLiteral("The file %1 beside the database is %2, not a file of its own.").arg(at, what)
+            : QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(at, what);
     QCOMPARE(run.report.value(QStringLiteral("error")).toString(), expected);
     QCOMPARE(run.report.value(QStringLiteral("saveOk")).toBool(), false);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
@@ -1721,6 +1783,138 @@ void TestDriverDatabase::failedCopyGivesTheReason()
         QVERIFY(!db.open());
     }
     QCOMPARE(db.lastError(), QStringLiteral("Cannot copy the file %1 to check it: %2.").arg(file, systemReason(EFBIG)));
+    QCOMPARE(filesBeside(file), before);
+    QCOMPARE(entriesOf(dir.path()), entries);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestDriverDatabase::sparseDatabaseCopiedByItsPages_data()
+{
+    // A killed instance's log beside a file grown to 900 MB by a hole: the check copies what
+    // SQLite reads, the pages the file's header and the log count, and a hole as a hole.
+    QTest::addColumn<bool>("headerCount");
+    QTest::newRow("header that counts its pages") << true;
+    // SQLite keeps no count once the change counter beside it differs: the whole file counts.
+    QTest::newRow("header without a count") << false;
+}
+
+void TestDriverDatabase::sparseDatabaseCopiedByItsPages()
+{
+    QFETCH(bool, headerCount);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drivers.db"));
+    leaveAsKilled(file, {QStringLiteral("INSERT INTO drivers (make, model) VALUES ('Logged', 'L')")});
+    if (QTest::currentTestFailed())
+        return;
+    if (!headerCount)
+        QVERIFY(changeByte(file, 95, char(readAll(file).at(95) ^ 0x55)));
+    QVERIFY(growTo(file, qint64(900) << 20));
+    const qint64 writtenBefore = bytesWrittenSoFar();
+    if (writtenBefore < 0)
+        QSKIP("this system does not count the bytes a process writes");
+
+    DriverDatabase db(file);
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    const qint64 written = bytesWrittenSoFar() - writtenBefore;
+    QVERIFY2(written < (qint64(16) << 20), qPrintable(QString::number(written)));
+    QStringList read;
+    for (const DriverRecord &r : db.allDrivers())
+        read << r.make;
+    read.sort();
+    QCOMPARE(read, (QStringList{"Checkpointed", "Logged"}));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.check-*")}, QDir::AllEntries), QStringList());
+}
+
+void TestDriverDatabase::journalWithAWrongHeader_data()
+{
+    // A hot journal whose first header gives the rollback a size or a page size the file and
+    // the journal cannot have: SQLite would grow the file by a hole of up to 16 TiB, cut it to
+    // a page, or write its pages at the wrong places.
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("size of 0xFFFFFFFF pages")
+        << 16 << 0xffffffffu
+        << "the number of pages it gives the file (4294967295) is more than the file and the journal hold";
+    QTest::newRow("size of one page")
+        << 16 << 1u << "the number of pages it gives the file (1) is not the number its first page gives (%1)";
+    QTest::newRow("pages of 1024 bytes") << 24 << 1024u
+                                         << "it gives pages of 1024 bytes, the file's pages have 4096 bytes";
+    QTest::newRow("pages of 8192 bytes") << 24 << 8192u
+                                         << "it gives pages of 8192 bytes, the file's pages have 4096 bytes";
+}
+
+void TestDriverDatabase::journalWithAWrongHeader()
+{
+    QFETCH(int, offset);
+    QFETCH(quint32, value);
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString file = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/drivers.db");
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        for (int i = 0; i < 20; ++i) {
+            DriverRecord r = named(QStringLiteral("Make %1").arg(i), QStringLiteral("1"));
+            r.notes = QString(400, QLatin1Char('n'));
+            QVERIFY(db.save(r));
+        }
+    }
+    leaveWithHotJournal(file, {}, {QStringLiteral("DELETE FROM drivers WHERE id < 10")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString journal = file + QStringLiteral("-journal");
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(offset));
+        char b[4];
+        qToBigEndian(value, b);
+        QCOMPARE(f.write(b, 4), qint64(4));
+    }
+    // The page count the file's own header keeps (bytes 28 to 31).
+    const QByteArray header = readAll(file).left(100);
+    QCOMPARE(qFromBigEndian<quint16>(header.constData() + 16), quint16(4096));
+    const quint32 pages = qFromBigEndian<quint32>(header.constData() + 28);
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    const QStringList entries = entriesOf(dir.path());
+
+    DriverDatabase db(file);
+    QVERIFY(!db.open());
+    QCOMPARE(db.lastError(),
+             QStringLiteral("The journal %1 of the database file %2 has a damaged header: %3; "
+                            "rolling it back would damage the file.")
+                 .arg(journal, file, QString(damage).replace(QStringLiteral("%1"), QString::number(pages))));
+    QCOMPARE(filesBeside(file), before);
+    QCOMPARE(entriesOf(dir.path()), entries);
+}
+
+void TestDriverDatabase::fileSizeLimitAtTheStart()
+{
+#ifdef Q_OS_UNIX
+    // A limit of 8 KiB on every file this process writes ("ulimit -f 8") beside a file of
+    // 12 KiB: the log's index, 32 KiB, cannot be made.
+    QTemporaryDir dir;
+    const QString file = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/drivers.db");
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord r = named(QStringLiteral("Kept"), QStringLiteral("Row"));
+        QVERIFY(db.save(r));
+    }
+    QVERIFY(QFileInfo(file).size() > 8192);
+    const QMap<QString, QByteArray> before = filesBeside(file);
+    const QStringList entries = entriesOf(dir.path());
+    DriverDatabase db(file);
+    {
+        const FileSizeLimit limit(8192);
+        QVERIFY(limit.isSet());
+        QVERIFY(!db.open());
+    }
+    QCOMPARE(db.lastError(),
+             QStringLiteral("Cannot write the index of the log beside the database file %1 (%1-shm): %2.")
+                 .arg(file, systemReason(EFBIG)));
     QCOMPARE(filesBeside(file), before);
     QCOMPARE(entriesOf(dir.path()), entries);
 #else
@@ -2133,6 +2327,58 @@ void TestDriverDatabase::textsLongerThanTheProgramWrites()
     QCOMPARE(db.getDriver(1).fs, 31.0);
 }
 
+void TestDriverDatabase::textsSQLiteCountsApart_data()
+{
+    // SQLite's length() stops at a NUL, though a read takes the bytes after it; it counts a
+    // character outside the Basic Multilingual Plane once, a QString twice.
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("make with a NUL before 10 MB")
+        << "make = 'Mk' || char(0) || hex(zeroblob(5000000))"
+        << "The driver \"Mk 1\" (id 1) has a make holding a NUL character, which Orvane never writes.";
+    QTest::newRow("short note with a NUL")
+        << "notes = 'a' || char(0) || 'b'"
+        << "The driver \"Alpha 1\" (id 1) has a note holding a NUL character, which Orvane never writes.";
+    QTest::newRow("model of 32767 characters outside the BMP")
+        << "model = replace(hex(zeroblob(32767)), '00', char(128266))" << QString();
+}
+
+void TestDriverDatabase::textsSQLiteCountsApart()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, error);
+    const QString file = newFile();
+    {
+        DriverDatabase db(file);
+        QVERIFY(db.open());
+        DriverRecord a = named(QStringLiteral("Alpha"), QStringLiteral("1"));
+        DriverRecord b = named(QStringLiteral("Beta"), QStringLiteral("2"));
+        QVERIFY(db.save(a) && db.save(b));
+    }
+    QString sqlError;
+    QVERIFY2(runOnFile(file, {QStringLiteral("UPDATE drivers SET %1 WHERE id = 1").arg(set)}, &sqlError),
+             qPrintable(sqlError));
+    const QMap<QString, QByteArray> before = filesBeside(file);
+
+    DriverDatabase db(file);
+    if (!error.isEmpty()) {
+        QVERIFY(!db.open());
+        QCOMPARE(db.lastError(), error);
+        QCOMPARE(filesBeside(file), before);
+        return;
+    }
+    // What opens saves again.
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    DriverRecord r = db.getDriver(1);
+    QCOMPARE(r.model.size(), 2 * 32767);
+    r.fs = 31.0;
+    QVERIFY2(db.save(r), qPrintable(db.lastError()));
+    db.close();
+    QVERIFY(runOnFile(file, {QStringLiteral("UPDATE drivers SET fs = 32 WHERE id = 2")}));
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.getDriver(1).model, r.model);
+}
+
 void TestDriverDatabase::longTextsAreNotWritten()
 {
     // What the program would refuse to open it never writes: a save and an import of a
@@ -2151,6 +2397,9 @@ void TestDriverDatabase::longTextsAreNotWritten()
     edited.notes = QString(1024 * 1024 + 1, QLatin1Char('n'));
     QVERIFY(!db.save(edited));
     QCOMPARE(db.lastError(), QStringLiteral("The driver \"Kept 1\" has a note longer than 1048576 characters."));
+    edited.notes = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    QVERIFY(!db.save(edited));
+    QCOMPARE(db.lastError(), QStringLiteral("The driver \"Kept 1\" has a note holding a NUL character."));
 
     QList<DriverRecord> imported{named(QStringLiteral("New"), QStringLiteral("3")), named(QStringLiteral("Odd"), "4")};
     imported[1].measured_by = QString(40000, QLatin1Char('b'));
@@ -2166,21 +2415,27 @@ void TestDriverDatabase::longTextsAreNotWritten()
     QCOMPARE(stored.first().notes, QString());
 }
 
-void TestDriverDatabase::unreadableAfterOpen_data()
+void TestDriverDatabase::changesAReadOnlyOpenCannotTake_data()
 {
     QTest::addColumn<bool>("hotJournal");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("log without its index") << false << "unable to open database file";
-    QTest::newRow("journal this user cannot roll back") << true << "attempt to write a readonly database";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("log without its index")
+        << false
+        << "The log %1-wal holds changes to the database file %1 that must be merged into it, but its folder is "
+           "read-only and has no index of the log (%1-shm).";
+    QTest::newRow("journal this user cannot roll back")
+        << true
+        << "The journal %1-journal holds a change to the database file %1 that must be rolled back before the file "
+           "is read, but the file is read-only.";
 }
 
-void TestDriverDatabase::unreadableAfterOpen()
+void TestDriverDatabase::changesAReadOnlyOpenCannotTake()
 {
 #ifdef Q_OS_UNIX
-    // A read-only folder: the checks pass on a private copy, but the program's own
-    // connection can neither make the log's index nor roll the journal back.
+    // A read-only folder: a connection that may only read can neither make the log's index
+    // nor roll the journal back, and says so before it is made.
     QFETCH(bool, hotJournal);
-    QFETCH(QString, reason);
+    QFETCH(QString, error);
     QTemporaryDir top;
     const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -2217,9 +2472,7 @@ void TestDriverDatabase::unreadableAfterOpen()
     QCOMPARE(run.exitCode, 0);
     const QJsonObject &r = run.report;
     QCOMPARE(r.value(QStringLiteral("open")).toBool(), false);
-    const QString error = r.value(QStringLiteral("error")).toString();
-    QVERIFY2(error.startsWith(QLatin1String("The drivers table cannot be read: ")) && error.contains(reason),
-             qPrintable(error));
+    QCOMPARE(r.value(QStringLiteral("error")).toString(), error.arg(file));
     QCOMPARE(r.value(QStringLiteral("readOk")).toBool(), false);
     QCOMPARE(filesBeside(file), before);
 #else
