@@ -3,6 +3,7 @@
 #include "core/textdirection.h"
 #include "enclosure/enclosurelogic.h"
 #include "fileformats/modelfile.h"
+#include "plots/plotrules.h"
 #include "theme/theme.h"
 #include "ui/plainmessagebox.h"
 
@@ -65,7 +66,9 @@ void EnclosureWidget::fillModelItem(QListWidgetItem &item, int i) const
     // Its own pixmap for the selected row: the style would tint it with the selection colour,
     // and the swatch would no longer match its curves. There it is ringed in the ink of the
     // selection, so it keeps an edge where its colour is close to the selection's.
-    const QColor shown = m.visible ? m.color : hiddenSwatchColor(m.color);
+    // The colour its curves show in this mode.
+    const QColor curve = shownModelColor(m.color, i, theme->plotPalette(), theme->plotBg());
+    const QColor shown = m.visible ? curve : hiddenSwatchColor(curve);
     QIcon icon(makeSwatchPixmap(shown, 14));
     icon.addPixmap(makeSwatchPixmap(shown, 14, theme->textOnAccent()), QIcon::Selected);
     item.setIcon(icon);

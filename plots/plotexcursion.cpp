@@ -121,16 +121,6 @@ QList<HoverEntry> PlotFrame::valueHoverEntries(double f, ModelValue value,
 
 ExcursionPlot::ExcursionPlot(QWidget *parent) : PlotFrame(1.0, 280, parent) {}
 
-int ExcursionPlot::legendLeft(const QRectF &r) const
-{
-    return int(r.right()) - 185;
-}
-
-int ExcursionPlot::legendTextWidth() const
-{
-    return 200;
-}
-
 PlotFrame::ModelFigures ExcursionPlot::computeModel(const BoxModel &m) const
 {
     return valueFigures(m, &BoxModel::canComputeExcursion, &BoxModel::coneExcursion);
@@ -182,6 +172,8 @@ QString ExcursionPlot::yTitle() const
 
 QString ExcursionPlot::emptyMessage() const
 {
+    if (models.isEmpty())
+        return QStringLiteral("Add a model to see cone excursion.");
     return QStringLiteral("Set R\u2091, BL, mms, Qms, and Fc to see cone excursion.");
 }
 
@@ -241,6 +233,8 @@ QString PortVelocityPlot::yTitle() const
 
 QString PortVelocityPlot::emptyMessage() const
 {
+    if (models.isEmpty())
+        return QStringLiteral("Add a vented model to see port velocity.");
     return QStringLiteral("Select a vented enclosure to see port velocity.");
 }
 

@@ -3,7 +3,6 @@
 #include "plots/curveraster.h"
 
 #include "core/parallel.h"
-#include "theme/modelcolors.h"
 #include "theme/theme.h"
 
 #include <QElapsedTimer>
@@ -398,10 +397,14 @@ int PlotFrame::strength(int alpha) const
 
 PlotColors PlotFrame::colors() const
 {
-    if (paper)
-        return paperPlotColors();
+    if (paper) {
+        PlotColors c = paperPlotColors();
+        c.palette = Theme::paperPalette();
+        return c;
+    }
     const Theme *t = Theme::instance();
-    return {t->pageBg(), t->plotBg(), t->grid(), t->plotText(), t->plotAxisText(), t->plotAxis(), t->error()};
+    return {t->pageBg(),       t->plotBg(),   t->grid(),  t->plotText(),
+            t->plotAxisText(), t->plotAxis(), t->error(), t->plotPalette()};
 }
 
 QColor PlotFrame::textInk(const QColor &c) const
@@ -462,6 +465,8 @@ void PlotFrame::invalidateData()
 void PlotFrame::invalidateLayer()
 {
     joinPreparation(true);
+    // The curves' pens show the models' colours through the mode's palette; the figures stay.
+    dataDirty = true;
     curveImageDirty = true;
     layerDirty = true;
     entriesDirty = true;
@@ -528,13 +533,9 @@ QRectF PlotFrame::plotRect() const
     return QRectF(marginLeft, marginTop, s.width() - marginLeft - marginRight, s.height() - marginTop - marginBottom);
 }
 
-int PlotFrame::legendLeft(const QRectF &r) const
+bool PlotFrame::legendAtLeft() const
 {
-    return int(r.right()) - 180;
-}
-int PlotFrame::legendTextWidth() const
-{
-    return 150;
+    return false;
 }
 double PlotFrame::secondaryToY(double value) const
 {
@@ -557,8 +558,12 @@ int PlotFrame::highlighted() const
 
 QColor PlotFrame::modelPenColor(int index) const
 {
-    const QColor c = models[index].color;
-    return c.isValid() ? c : modelColor(index);
+    // On paper the report has given each model its printed colour already.
+    const QColor &stored = models[index].color;
+    if (paper && stored.isValid())
+        return stored;
+    const PlotColors c = colors();
+    return shownModelColor(stored, index, c.palette, c.plotBg);
 }
 
 PlotFrame::Curve PlotFrame::mainCurve(int index) const
@@ -829,22 +834,33 @@ PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const
     const QList<LegendItem> &items = data.legend;
     const int mainHeight = 16;
     const int subHeight = 13;
-    const int textWidth = legendTextWidth();
-    const int columnWidth = 24 + textWidth + 12;
+    // The widest entry (in the emphasised model's bold) within 40 % of the plot's width.
+    QFont font;
+    font.setPointSize(8);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const LegendItem &item : items)
+        if (!item.subLine)
+            widest = std::max(widest, metrics.horizontalAdvance(item.text));
+    const int most = std::max(150, int(0.4 * r.width()) - 24 - 8);
+    const int textWidth = std::clamp(int(std::ceil(widest)) + 2, 40, most);
+    out.textWidth = textWidth;
     const int top = int(r.top()) + 8;
-    const int bottom = int(r.bottom()) - 4;
+    const int bottom = std::min(int(r.bottom()) - 4, top + std::max(3 * mainHeight, int(0.6 * r.height())));
 
     // A model's line with the sub-lines after it; keepAllSubs false keeps only those of the
     // emphasised model.
     struct Block {
         QList<int> items;
         int height = 0;
+        bool emphasised = false;
     };
     const auto blocksOf = [&](bool keepAllSubs) {
         QList<Block> blocks;
         for (int k = 0; k < items.size(); ++k) {
             if (!items[k].subLine) {
-                blocks.append({{k}, mainHeight});
+                blocks.append({{k}, mainHeight, isHighlighted(items[k].model)});
             } else if (!blocks.isEmpty() && (keepAllSubs || isHighlighted(items[k].model))) {
                 blocks.last().items.append(k);
                 blocks.last().height += subHeight;
@@ -852,68 +868,81 @@ PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const
         }
         return blocks;
     };
-    const auto heightOf = [](const QList<Block> &blocks, qsizetype from) {
+    const auto heightOf = [](const QList<Block> &blocks) {
         int h = 0;
-        for (qsizetype b = from; b < blocks.size(); ++b)
-            h += blocks[b].height;
+        for (const Block &b : blocks)
+            h += b.height;
         return h;
     };
     QList<Block> blocks = blocksOf(true);
-    if (top + heightOf(blocks, 0) > bottom)
+    if (top + heightOf(blocks) > bottom)
         blocks = blocksOf(false);
 
-    const int anchor = legendLeft(r);
-    const bool leftward = anchor > r.center().x();
-    const auto columnLeft = [&](int column) {
-        return leftward ? anchor - column * columnWidth : anchor + column * columnWidth;
-    };
-    int columns = 1;
-    while (leftward ? columnLeft(columns) >= r.center().x() : columnLeft(columns) + columnWidth <= r.center().x())
-        ++columns;
-
-    int column = 0;
-    int y = top;
-    qsizetype b = 0;
-    while (b < blocks.size()) {
-        const bool lastColumn = column == columns - 1;
-        const bool restFits = y + heightOf(blocks, b) <= bottom;
-        const int need = blocks[b].height + (lastColumn && !restFits ? mainHeight : 0);
-        if (y + need > bottom) {
-            if (!lastColumn) {
-                ++column;
-                y = top;
-                continue;
+    // The models listed: all when they fit, else the emphasised one and the first that fit
+    // above the "+ N more" line.
+    QList<bool> listed(blocks.size(), true);
+    if (top + heightOf(blocks) > bottom || blocks.size() > legendModels) {
+        int room = bottom - top - mainHeight;
+        int count = 0;
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            listed[b] = blocks[b].emphasised && blocks[b].height <= room;
+            if (listed[b]) {
+                room -= blocks[b].height;
+                ++count;
             }
-            break;
+        }
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            if (listed[b] || count >= legendModels || blocks[b].height > room)
+                continue;
+            listed[b] = true;
+            room -= blocks[b].height;
+            ++count;
+        }
+    }
+
+    const int left = legendAtLeft() ? int(r.left()) + 8 : int(r.right()) - 6 - 24 - textWidth;
+    int y = top;
+    for (qsizetype b = 0; b < blocks.size(); ++b) {
+        if (!listed[b]) {
+            ++out.more;
+            continue;
         }
         for (int k : blocks[b].items) {
-            out.lines.append({k, QPoint(columnLeft(column), y)});
-            const int right = std::min(columnLeft(column) + 24 + textWidth, int(r.right()) - 4);
-            out.bounds |= QRect(columnLeft(column), y, right - columnLeft(column), items[k].subLine ? 12 : 14);
+            out.lines.append({k, QPoint(left, y)});
+            const int right = std::min(left + 24 + textWidth, int(r.right()) - 4);
+            out.bounds |= QRect(left, y, right - left, items[k].subLine ? 12 : 14);
             y += items[k].subLine ? subHeight : mainHeight;
         }
-        ++b;
     }
-    out.more = int(blocks.size() - b);
-    if (out.more > 0 && y + mainHeight <= bottom + 4) {
-        out.moreAt = QPoint(columnLeft(column), y);
-        out.bounds |= QRect(out.moreAt, QSize(24 + textWidth, 14));
+    if (out.more > 0) {
+        out.moreAt = QPoint(left, y);
+        out.bounds |= QRect(out.moreAt, QSize(std::min(24 + textWidth, int(r.right()) - 4 - left), 14));
     }
     return out;
+}
+
+CurveCover PlotFrame::curveCover() const
+{
+    const QRectF r = plotRect();
+    CurveCover cover(r);
+    QPolygonF line;
+    for (const Curve &c : drawnCurves()) {
+        curveLine(c, line);
+        cover.addLine(line, c.width);
+    }
+    return cover;
 }
 
 void PlotFrame::drawLegend(QPainter &p) const
 {
     const PlotColors theme = colors();
     const QRectF r = plotRect();
-    const int w = legendTextWidth();
     const LegendPlacement placement = legendPlacement(r);
-    // A veil of the plot's background behind the legend, so its text reads over the curves.
-    if (!placement.bounds.isEmpty()) {
-        QColor veil = theme.plotBg;
-        veil.setAlpha(210);
-        p.fillRect(QRectF(placement.bounds).adjusted(-4, -3, 4, 3), veil);
-    }
+    const int w = placement.textWidth;
+    // The plot's background behind the legend hides the curves there, so no curve runs through
+    // its lines.
+    if (!placement.bounds.isEmpty())
+        p.fillRect(QRectF(placement.bounds).adjusted(-4, -3, 4, 3), theme.plotBg);
     for (const LegendSlot &slot : placement.lines) {
         const LegendItem &item = data.legend[slot.item];
         const int lx = slot.at.x();
@@ -944,7 +973,7 @@ void PlotFrame::drawLegend(QPainter &p) const
             p.drawText(QRect(lx + 28, ly, 140, 12), Qt::AlignLeft | Qt::AlignVCenter, item.text);
         }
     }
-    if (placement.more > 0 && !placement.moreAt.isNull()) {
+    if (placement.more > 0) {
         QFont font;
         font.setPointSize(8);
         font.setItalic(true);

@@ -295,38 +295,29 @@ QList<HoverEntry> ResponsePlot::hoverEntries(double f) const
     return list;
 }
 
-void ResponsePlot::drawAfterLegend(QPainter &p) const
+ResponsePlot::Markers ResponsePlot::markerPlacement(const QPaintDevice *device) const
 {
+    Markers out;
     const int idx = highlighted();
     if (idx < 0)
-        return;
+        return out;
     const BoxModel &m = models[idx];
     const PlotColors theme = colors();
     const QRectF r = plotRect();
-    const QRectF legend = legendPlacement(r).bounds;
     const QColor base = modelPenColor(idx);
+    const QColor ink = textInk(base);
     auto inBand = [](double f) { return f > 10 && f < 1000; };
 
-    p.save();
     QFont font;
     font.setPointSize(8);
     font.setBold(true);
-    p.setFont(font);
-    p.setBrush(Qt::NoBrush);
-    // The markers in, then the layout that keeps their lines and labels clear of the legend and
-    // of each other (markerLayout).
-    struct Marker {
-        int alpha;
-        double width;
-        Qt::PenStyle style;
-        QString text;
-    };
-    QList<Marker> shownMarkers;
+    const QFontMetricsF fm(font, device);
     QList<MarkerInput> inputs;
-    const QFontMetricsF fm(p.font(), p.device());
     auto addMarker = [&](double f, int alpha, double width, Qt::PenStyle style, const QString &text, double dy,
                          double textWidth) {
-        shownMarkers.append({alpha, width, style, text});
+        QColor c = base;
+        c.setAlpha(alpha);
+        out.markers.append({QPen(c, width, style), ink, text});
         inputs.append({frequencyToX(f), dy, textWidth, fm.horizontalAdvance(text) + 2});
     };
     const ModelCurves curves = modelCurves(m);
@@ -339,12 +330,6 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     if (inBand(harmonic))
         addMarker(harmonic, 110, 1, Qt::DotLine, QStringLiteral("f\u2082H = %1 Hz").arg(harmonic, 0, 'f', 1), 36, 120);
 
-    struct Level {
-        QPen line;
-        QColor textColor;
-        QString text;
-    };
-    QList<Level> shownLevels;
     QList<LevelInput> levelInputs;
     if (positive(m.spl)) {
         QColor c = base;
@@ -352,38 +337,49 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         const double ref = m.spl + powerDb(m);
         const YAxis &a = plotData().axis;
         // The labels in opaque inks that read on the plot; the lines stay faint.
-        const QColor ink = textInk(base);
         QFont small;
         small.setPointSize(7);
-        const QFontMetricsF smallMetrics(small, p.device());
+        const QFontMetricsF smallMetrics(small, device);
         auto addLevel = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
             if (!(value >= a.min && value <= a.max))
                 return;
-            shownLevels.append({line, textColor, text});
+            out.levels.append({line, textColor, text});
             levelInputs.append({valueToY(value), above, smallMetrics.horizontalAdvance(text) + 2});
         };
         addLevel(ref + 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("+3 dB"), true);
         addLevel(ref, QPen(theme.plotAxis, 1, Qt::DashLine), textInk(theme.plotAxisText), QStringLiteral("ref"), true);
         addLevel(ref - 3, QPen(c, 1, Qt::DashLine), ink, QStringLiteral("\u22123 dB"), false);
     }
+    // Clear of the legend, of each other and of every curve.
+    const CurveCover cover = curveCover();
+    out.layout = markerLayout(r, legendPlacement(r).bounds, inputs, levelInputs, &cover);
+    return out;
+}
 
-    const MarkerLayout layout = markerLayout(r, legend, inputs, levelInputs);
-    for (int i = 0; i < shownMarkers.size(); ++i) {
-        const Marker &mk = shownMarkers.at(i);
-        QColor c = base;
-        c.setAlpha(mk.alpha);
-        p.setPen(QPen(c, mk.width, mk.style));
+void ResponsePlot::drawAfterLegend(QPainter &p) const
+{
+    const Markers markers = markerPlacement(p.device());
+    const MarkerLayout &layout = markers.layout;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    QFont font;
+    font.setPointSize(8);
+    font.setBold(true);
+    p.setFont(font);
+    for (int i = 0; i < markers.markers.size(); ++i) {
+        const Markers::Line &mk = markers.markers.at(i);
+        p.setPen(mk.pen);
         p.drawLine(layout.markerLines.at(i));
-        p.setPen(textInk(base));
+        p.setPen(mk.textColor);
         p.drawText(layout.markerBoxes.at(i),
                    (layout.markerRightAligned.at(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, mk.text);
     }
     QFont small;
     small.setPointSize(7);
     p.setFont(small);
-    for (int i = 0; i < shownLevels.size(); ++i) {
-        const Level &lv = shownLevels.at(i);
-        p.setPen(lv.line);
+    for (int i = 0; i < markers.levels.size(); ++i) {
+        const Markers::Line &lv = markers.levels.at(i);
+        p.setPen(lv.pen);
         p.drawLine(layout.levelLines.at(i));
         p.setPen(lv.textColor);
         p.drawText(layout.levelBoxes.at(i), Qt::AlignRight | Qt::AlignVCenter, lv.text);

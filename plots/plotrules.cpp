@@ -1,5 +1,7 @@
 #include "plots/plotrules.h"
 
+#include "theme/theme.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
@@ -133,15 +135,9 @@ YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, cons
 
 YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax)
 {
-    YAxis a;
-    if (const auto fixed = fixedAxis(fixedMin, fixedMax)) {
-        a = *fixed;
-    } else {
-        a.min = 0;
-        a.max = ceilWhole(1.1 * rangeLargest(largest, 5.0) / 5) * 5;
-    }
-    a.step = a.max > 50 ? 10 : a.max > 20 ? 5 : 2;
-    return a;
+    if (const auto fixed = fixedAxis(fixedMin, fixedMax))
+        return *fixed;
+    return zeroBasedAxis(ceilWhole(1.1 * rangeLargest(largest, 5.0) / 5) * 5);
 }
 
 YAxis currentAxis(double largest)
@@ -200,6 +196,7 @@ const PlotColors &paperPlotColors()
         QColor(QStringLiteral("#333333")), // tick labels, legend
         QColor(QStringLiteral("#595959")), // reference line, empty-state text (7:1)
         QColor(QStringLiteral("#B91C1C")), // limit line and its label
+        {},                                // the palette: the report's (Theme::paperPalette)
     };
     return colors;
 }
@@ -248,13 +245,38 @@ QColor inkWithContrast(const QColor &c, const QColor &background, double ratio)
     return out;
 }
 
+double paletteContrast(const QList<QColor> &palette, const QColor &background)
+{
+    double least = HUGE_VAL;
+    for (const QColor &c : palette)
+        least = std::min(least, contrastRatio(c, background));
+    return palette.isEmpty() ? 1.0 : least;
+}
+
+QColor shownModelColor(const QColor &stored, int index, const QList<QColor> &palette, const QColor &background)
+{
+    if (palette.isEmpty())
+        return stored.isValid() ? stored : QColor(QStringLiteral("#D97706"));
+    const int n = int(palette.size());
+    if (!stored.isValid())
+        return palette.at(((index % n) + n) % n);
+    const int entry = Theme::plotPaletteIndex(stored);
+    if (entry >= 0)
+        return palette.at(entry % n);
+    const double ratio = paletteContrast(palette, background);
+    if (contrastRatio(stored, background) >= ratio)
+        return stored;
+    return inkWithContrast(stored, background, ratio);
+}
+
 namespace {
 
-// Room kept between a label's ink and a line, another label or the legend's veil.
+// Room kept between a label's ink and a line, another label or a curve.
 constexpr double labelGap = 2;
 constexpr double markerLabelHeight = 14;
 constexpr double levelLabelHeight = 12;
 constexpr double levelBoxWidth = 40;
+constexpr double coverCell = 2;
 
 bool crossesVertical(const QLineF &line, const QRectF &ink)
 {
@@ -277,12 +299,74 @@ bool touches(const QRectF &a, const QRectF &b)
 
 } // namespace
 
+CurveCover::CurveCover(const QRectF &plot) : area(plot)
+{
+    columns = std::max(0, int(std::ceil(plot.width() / coverCell)));
+    rows = std::max(0, int(std::ceil(plot.height() / coverCell)));
+    cells.assign(size_t(columns) * size_t(rows), 0);
+}
+
+void CurveCover::addLine(const QPolygonF &points, double width)
+{
+    if (columns == 0 || rows == 0)
+        return;
+    sums.clear();
+    const double half = std::max(0.5, width / 2);
+    const auto mark = [&](QPointF p) {
+        const int x0 = int(std::floor((p.x() - half - area.left()) / coverCell));
+        const int x1 = int(std::floor((p.x() + half - area.left()) / coverCell));
+        const int y0 = int(std::floor((p.y() - half - area.top()) / coverCell));
+        const int y1 = int(std::floor((p.y() + half - area.top()) / coverCell));
+        for (int y = std::max(0, y0); y <= std::min(rows - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(columns - 1, x1); ++x)
+                cells[size_t(y) * size_t(columns) + size_t(x)] = 1;
+    };
+    const QRectF reach = area.adjusted(-half, -half, half, half);
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const QPointF a = points.at(i), b = points.at(i + 1);
+        if ((a.y() < reach.top() && b.y() < reach.top()) || (a.y() > reach.bottom() && b.y() > reach.bottom()) ||
+            (a.x() < reach.left() && b.x() < reach.left()) || (a.x() > reach.right() && b.x() > reach.right()))
+            continue;
+        // A segment leaving the plot far is followed only as far as the plot reaches.
+        const double length = std::min(QLineF(a, b).length(), 4 * (area.width() + area.height()));
+        const int steps = std::max(1, int(std::ceil(length / coverCell)));
+        for (int k = 0; k <= steps; ++k)
+            mark(a + (b - a) * (double(k) / steps));
+    }
+    if (points.size() == 1)
+        mark(points.first());
+}
+
+int CurveCover::marked(const QRectF &rect) const
+{
+    if (columns == 0 || rows == 0)
+        return 0;
+    if (sums.empty()) {
+        sums.assign(size_t(columns + 1) * size_t(rows + 1), 0);
+        const size_t stride = size_t(columns + 1);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                sums[(y + 1) * stride + x + 1] = cells[size_t(y) * size_t(columns) + size_t(x)] +
+                                                 sums[y * stride + x + 1] + sums[(y + 1) * stride + x] -
+                                                 sums[y * stride + x];
+    }
+    const int x0 = std::max(0, int(std::floor((rect.left() - area.left()) / coverCell)));
+    const int x1 = std::min(columns - 1, int(std::floor((rect.right() - area.left()) / coverCell)));
+    const int y0 = std::max(0, int(std::floor((rect.top() - area.top()) / coverCell)));
+    const int y1 = std::min(rows - 1, int(std::floor((rect.bottom() - area.top()) / coverCell)));
+    if (x1 < x0 || y1 < y0)
+        return 0;
+    const size_t stride = size_t(columns + 1);
+    return sums[(y1 + 1) * stride + x1 + 1] - sums[y0 * stride + x1 + 1] - sums[(y1 + 1) * stride + x0] +
+           sums[y0 * stride + x0];
+}
+
 MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
-                          const QList<LevelInput> &levels)
+                          const QList<LevelInput> &levels, const CurveCover *curves)
 {
     MarkerLayout out;
     const QRectF &r = plot;
-    // The legend with the veil drawn behind it.
+    // The legend with its backing.
     const QRectF keepClear = legend.isEmpty() ? QRectF() : legend.adjusted(-4, -3, 4, 3);
     for (const MarkerInput &mk : markers) {
         const bool underLegend = !keepClear.isEmpty() && mk.x >= keepClear.left() && mk.x <= keepClear.right();
@@ -295,14 +379,24 @@ MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<
     const auto inside = [&](const QRectF &ink) {
         return ink.left() >= r.left() && ink.right() <= r.right() && ink.top() >= r.top() && ink.bottom() <= r.bottom();
     };
+    const auto nearLegend = [&](const QRectF &ink) {
+        return !keepClear.isEmpty() &&
+               ink.adjusted(-labelLegendGap, -labelGap, labelLegendGap, labelGap).intersects(keepClear);
+    };
+    const auto onCurves = [&](const QRectF &ink) {
+        return curves ? curves->marked(ink.adjusted(-labelGap, -labelGap, labelGap, labelGap)) : 0;
+    };
 
-    // Level labels at the right edge on their side of the line, moved left past the legend and
-    // any marker line in the way. The sides are chosen together, fewest labels moved to the
-    // other side first, so that no level line crosses another's label.
+    // Level labels at the right edge on their side of the line, moved left past the legend, any
+    // marker line and any curve in the way. The sides are chosen together, fewest labels moved
+    // to the other side first, so that no level line crosses another's label. Each placement
+    // scores its faults: a label crossed by a line, outside the plot or on the legend counts far
+    // more than the curves it meets.
+    constexpr long long fault = 1LL << 32;
     const int levelCount = int(levels.size());
     const auto placeLevels = [&](unsigned flipped, QList<QRectF> &inks) {
         inks.clear();
-        bool clean = true;
+        long long score = 0;
         for (int i = 0; i < levelCount; ++i) {
             const LevelInput &lv = levels.at(i);
             const double ink = lv.inkWidth > 0 ? lv.inkWidth : levelBoxWidth;
@@ -310,58 +404,73 @@ MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<
             const double top = above ? lv.y - levelLabelHeight - 1 : lv.y + 2;
             double right = r.right() - 2;
             QRectF placed(right - ink, top, ink, levelLabelHeight);
-            bool clear = false;
-            for (int tries = 0; tries < 32 && right - ink >= r.left() + 2; ++tries) {
+            std::optional<QRectF> best;
+            int bestCover = 0;
+            for (int tries = 0; tries < 4000 && right - ink >= r.left() + 2; ++tries) {
                 placed = QRectF(right - ink, top, ink, levelLabelHeight);
                 std::optional<double> in;
-                if (touches(placed, keepClear))
-                    in = keepClear.left();
+                if (nearLegend(placed))
+                    in = keepClear.left() - labelLegendGap;
                 for (int j = 0; !in && j < out.markerLines.size(); ++j)
                     if (crossesVertical(out.markerLines.at(j), placed))
-                        in = out.markerLines.at(j).x1();
+                        in = out.markerLines.at(j).x1() - labelGap;
                 for (int j = 0; !in && j < inks.size(); ++j)
                     if (touches(placed, inks.at(j)))
-                        in = inks.at(j).left();
-                if (!in) {
-                    clear = true;
-                    break;
+                        in = inks.at(j).left() - labelGap;
+                if (in) {
+                    right = std::min(right - 1, *in - 1);
+                    continue;
                 }
-                right = std::min(right - 1, *in - labelGap - 1);
+                const int cover = onCurves(placed);
+                if (!best || cover < bestCover) {
+                    best = placed;
+                    bestCover = cover;
+                }
+                if (cover == 0)
+                    break;
+                right -= 2;
             }
+            if (best)
+                placed = *best;
+            bool clear = best.has_value();
             for (int j = 0; clear && j < levelCount; ++j)
                 if (j != i && crossesHorizontal(out.levelLines.at(j), placed))
                     clear = false;
-            clean = clean && clear && inside(placed);
+            score += (clear && inside(placed) ? 0 : fault) + bestCover;
             inks.append(placed);
         }
-        return clean;
+        return score;
     };
     if (levelCount > 0) {
         QList<QRectF> inks;
-        bool placed = false;
+        QList<QRectF> bestInks;
+        long long bestScore = -1;
         const unsigned combinations = levelCount < 8 ? 1u << levelCount : 1u;
-        for (int flips = 0; !placed && flips <= std::min(levelCount, 7); ++flips)
-            for (unsigned mask = 0; !placed && mask < combinations; ++mask)
-                if (int(std::bitset<32>(mask).count()) == flips)
-                    placed = placeLevels(mask, inks);
-        if (!placed)
-            placeLevels(0, inks);
-        out.levelInk = inks;
+        for (int flips = 0; bestScore != 0 && flips <= std::min(levelCount, 7); ++flips)
+            for (unsigned mask = 0; bestScore != 0 && mask < combinations; ++mask)
+                if (int(std::bitset<32>(mask).count()) == flips) {
+                    const long long score = placeLevels(mask, inks);
+                    if (bestScore < 0 || score < bestScore) {
+                        bestScore = score;
+                        bestInks = inks;
+                    }
+                }
+        out.levelInk = bestInks;
         for (int i = 0; i < levelCount; ++i) {
-            const QRectF &ink = inks.at(i);
+            const QRectF &ink = bestInks.at(i);
             const double width = std::max(levelBoxWidth, ink.width());
             out.levelBoxes.append(QRectF(ink.right() - width, ink.top(), width, ink.height()));
         }
     }
 
     // A marker's label right of its line, else left of it, at its own height, else a row
-    // further down: the first place where no line crosses it and it touches no other label,
-    // the legend or the plot's edge.
+    // further down: the first place where no line or curve crosses it and it touches no other
+    // label, the legend or the plot's edge.
     for (int i = 0; i < markers.size(); ++i) {
         const MarkerInput &mk = markers.at(i);
         const double inked = std::min(mk.boxWidth, mk.inkWidth);
         const auto clear = [&](const QRectF &ink) {
-            if (!inside(ink) || touches(ink, keepClear))
+            if (!inside(ink) || nearLegend(ink))
                 return false;
             for (int j = 0; j < out.markerLines.size(); ++j)
                 if (j != i && crossesVertical(out.markerLines.at(j), ink))
@@ -376,19 +485,23 @@ MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<
         QRectF box(mk.x + 4, r.top() + mk.dy, mk.boxWidth, markerLabelHeight);
         QRectF ink(box.left(), box.top(), inked, markerLabelHeight);
         bool rightAligned = false;
-        bool found = false;
-        for (double top = r.top() + mk.dy; !found && top + markerLabelHeight <= r.bottom(); top += 8) {
+        int bestCover = -1;
+        for (double top = r.top() + mk.dy; bestCover != 0 && top + markerLabelHeight <= r.bottom(); top += 4) {
             for (const bool left : {false, true}) {
                 const QRectF candidate = left ? QRectF(mk.x - 4 - inked, top, inked, markerLabelHeight)
                                               : QRectF(mk.x + 4, top, inked, markerLabelHeight);
-                if (clear(candidate)) {
-                    ink = candidate;
-                    rightAligned = left;
-                    box = left ? QRectF(mk.x - 4 - mk.boxWidth, top, mk.boxWidth, markerLabelHeight)
-                               : QRectF(mk.x + 4, top, mk.boxWidth, markerLabelHeight);
-                    found = true;
+                if (!clear(candidate))
+                    continue;
+                const int cover = onCurves(candidate);
+                if (bestCover >= 0 && cover >= bestCover)
+                    continue;
+                bestCover = cover;
+                ink = candidate;
+                rightAligned = left;
+                box = left ? QRectF(mk.x - 4 - mk.boxWidth, top, mk.boxWidth, markerLabelHeight)
+                           : QRectF(mk.x + 4, top, mk.boxWidth, markerLabelHeight);
+                if (cover == 0)
                     break;
-                }
             }
         }
         out.markerBoxes.append(box);

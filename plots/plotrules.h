@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QLineF>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // A settled linear Y axis: its bounds and the grid step.
 struct YAxis {
@@ -51,8 +53,8 @@ YAxis responseAxis(double lowest, double highest, bool anyDrawable, const std::o
                    const std::optional<double> &fixedMax);
 // Group-delay axis (ms) from 0 to the largest delay (at least 10 ms) with 15 % headroom.
 YAxis groupDelayAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
-// Voltage axis (V) from 0 to the largest voltage (at least 5 V) + 10 %, rounded up to 5 V;
-// step 10 V above 50 V, 5 V above 20 V, else 2 V.
+// Voltage axis (V) from 0 to the largest voltage (at least 5 V) + 10 %, rounded up to 5 V, then
+// to a whole step: the linear step of a fifth of that (0–310 V: 345 V, step 70, top 350 V).
 YAxis voltageAxis(double largest, const std::optional<double> &fixedMin, const std::optional<double> &fixedMax);
 // Current axis (A), always from 0: the largest current (at least 0.5 A) + 10 %, rounded up to
 // 0.25 A and at least 0.5 A; label step 5, 2, 1, 0.5, 0.25 or 0.1 A.
@@ -71,9 +73,10 @@ QString formatCurrentTick(double i);
 
 // ---- Colours for paper -------------------------------------------------------------------
 
-// The colours a plot is drawn in, apart from its models' own.
+// The colours a plot is drawn in, and the palette its models' colours show through.
 struct PlotColors {
     QColor pageBg, plotBg, grid, plotText, plotAxisText, plotAxis, error;
+    QList<QColor> palette;
 };
 // Plots made for paper: white page and plot area, light grey grid, near-black text; every
 // text at least 4.5:1 against white.
@@ -92,7 +95,41 @@ inline constexpr double plotTextContrast = 4.5;
 // until it stands at least ratio:1 against it: darker on a light background, lighter on a dark.
 QColor inkWithContrast(const QColor &c, const QColor &background, double ratio);
 
+// The colour a model with the stored colour shows in, on a background with the palette of its
+// mode: a colour of either mode's palette shows as this palette's entry at the same position,
+// so a model made in the other mode reads as one made in this one; no colour as the entry of
+// the model's place (index, cycling); any other colour (one the user chose) as chosen, its
+// lightness moved (hue and saturation kept) only as far as it must to stand as far from the
+// background as the palette's least contrasting entry. The stored colour itself never changes.
+QColor shownModelColor(const QColor &stored, int index, const QList<QColor> &palette, const QColor &background);
+// The least contrast of a palette's entries against the background (1 for none).
+double paletteContrast(const QList<QColor> &palette, const QColor &background);
+
 // ---- Marker layout of the response plot ----------------------------------------------------
+
+// Where curves run over the plot, so that labels keep off them: the plot in cells of 2 × 2
+// pixels, each marked where a curve's stroke touches it, summed so that a rectangle is tested
+// at once.
+class CurveCover {
+public:
+    CurveCover() = default;
+    explicit CurveCover(const QRectF &plot);
+    // A polyline in the plot's coordinates, stroked at the width.
+    void addLine(const QPolygonF &points, double width);
+    // The marked cells that a rectangle touches: 0 where no curve runs through it.
+    int marked(const QRectF &rect) const;
+
+private:
+    QRectF area;
+    int columns = 0;
+    int rows = 0;
+    std::vector<unsigned char> cells;
+    mutable std::vector<int> sums; // (columns + 1) × (rows + 1), made at the first test
+};
+
+// Room between a label's ink and the legend's backing, so that a label never reads as one of
+// the legend's lines.
+inline constexpr double labelLegendGap = 12;
 
 // A vertical marker of the current model: its line at x, its label's top dy below the plot's
 // top, the label's box width and the width its text inks.
@@ -117,13 +154,15 @@ struct MarkerLayout {
     QList<QRectF> levelBoxes;       // right-aligned level labels
     QList<QRectF> levelInk;         // the part of each level box the text covers
 };
-// Where the marker lines and labels go in plot (the plot area) beside legend (empty: none).
-// Lines stop short of the legend (4 px aside, 3 px above and below): a marker line under it
-// ends below it, a level line through its rows ends at its left edge. Every label's ink stays
-// inside the plot, 2 px clear of that area, of the other labels and of every line but its own.
-// Level labels stand at the right edge on their side of the line, moved left past the legend
-// or a marker line, or on the other side where another level line crosses them. A marker's
-// label stands right of its line, else left of it, at its own height or the first clear row
-// below.
+// Where the marker lines and labels go in plot (the plot area) beside legend (empty: none) and
+// the curves (none when null). Lines stop short of the legend's backing (4 px aside, 3 px
+// above and below): a marker line under it ends below it, a level line through its rows ends at
+// its left edge. Every label's ink stays inside the plot, labelLegendGap clear of that backing
+// beside it and 2 px above and below, 2 px clear of the other labels, of every line but its own
+// and of every curve. Level labels stand at the right edge on their side of the line, moved
+// left past the legend, a marker line or a curve, or on the other side where another level line
+// crosses them. A marker's label stands right of its line, else left of it, at its own height
+// or the first clear row below. Where no place is clear of the curves (a plot full of them), a
+// label takes the clear place that the fewest curves cross.
 MarkerLayout markerLayout(const QRectF &plot, const QRectF &legend, const QList<MarkerInput> &markers,
-                          const QList<LevelInput> &levels);
+                          const QList<LevelInput> &levels, const CurveCover *curves = nullptr);

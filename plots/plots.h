@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -127,20 +128,24 @@ protected:
         Qt::PenStyle style = Qt::SolidLine; // sub-lines only
     };
 
-    // Where the legend lines go: item index of data.legend and the line's top-left corner. A
-    // legend taller than the plot first drops the sub-lines of the models not emphasised, then
-    // runs on in further columns (away from its anchor, while they keep to their half of the
-    // plot), and ends in "+ N more" when even those are full.
+    // Where the legend lines go: item index of data.legend and the line's top-left corner. The
+    // legend is one column in a corner of the plot, its text as wide as its widest entry within
+    // 40 % of the plot's width, and at most legendModels models and 60 % of the plot's height
+    // tall, so that the curves stay in view however many models there are. A legend too tall
+    // first drops the sub-lines of the models not emphasised, then lists the first models that
+    // fit, the emphasised one always among them, and ends in "+ N more".
     struct LegendSlot {
         int item = -1;
         QPoint at;
     };
     struct LegendPlacement {
         QList<LegendSlot> lines;
-        int more = 0;  // models not listed
-        QPoint moreAt; // top-left of the "+ N more" line
-        QRect bounds;  // every line drawn, text included
+        int more = 0;      // models not listed
+        QPoint moreAt;     // top-left of the "+ N more" line
+        QRect bounds;      // every line drawn, text included
+        int textWidth = 0; // room of a model's text
     };
+    static constexpr int legendModels = 10;
 
     // What a plot computes once per change.
     struct PlotData {
@@ -177,8 +182,8 @@ protected:
     virtual QString emptyMessage() const = 0;
     virtual QList<HoverEntry> hoverEntries(double f) const = 0;
     virtual QRectF plotRect() const;
-    virtual int legendLeft(const QRectF &r) const;
-    virtual int legendTextWidth() const;
+    // The legend stands in the plot's top left corner instead of its top right.
+    virtual bool legendAtLeft() const;
     virtual double secondaryToY(double value) const;
     virtual void drawAfterLabels(QPainter &p) const;
     virtual void drawBeforeCurves(QPainter &p) const;
@@ -218,6 +223,8 @@ protected:
     int strength(int alpha) const;
     bool forPaper() const;
     LegendPlacement legendPlacement(const QRectF &r) const;
+    // Where every drawn curve runs over the plot, in its pen's width.
+    CurveCover curveCover() const;
 
     // Skeleton of the plots of one value per model at the model's total power (excursion,
     // port velocity).
@@ -333,6 +340,20 @@ protected:
     QList<HoverEntry> hoverEntries(double f) const override;
     void drawAfterLegend(QPainter &p) const override;
 
+    // The emphasised model's markers and level lines and where they and their labels go, clear
+    // of the legend and the curves; texts measured for the device (null: the screen).
+    struct Markers {
+        struct Line {
+            QPen pen;
+            QColor textColor;
+            QString text;
+        };
+        QList<Line> markers;
+        QList<Line> levels;
+        MarkerLayout layout;
+    };
+    Markers markerPlacement(const QPaintDevice *device) const;
+
 private:
     struct ModelCurve;
     struct ModelCurves;
@@ -374,8 +395,7 @@ protected:
     QString emptyMessage() const override;
     QList<HoverEntry> hoverEntries(double f) const override;
     QRectF plotRect() const override;
-    int legendLeft(const QRectF &r) const override;
-    int legendTextWidth() const override;
+    bool legendAtLeft() const override;
     double secondaryToY(double value) const override;
     void drawSecondaryAxis(QPainter &p) const override;
 
@@ -395,8 +415,6 @@ protected:
     QString yTitle() const override;
     QString emptyMessage() const override;
     QList<HoverEntry> hoverEntries(double f) const override;
-    int legendLeft(const QRectF &r) const override;
-    int legendTextWidth() const override;
     void drawBeforeCurves(QPainter &p) const override;
 };
 

@@ -28,14 +28,9 @@ QRectF VoltagePlot::plotRect() const
     return QRectF(r.left(), r.top(), canvasSize().width() - r.left() - voltageMarginRight, r.height());
 }
 
-int VoltagePlot::legendLeft(const QRectF &r) const
+bool VoltagePlot::legendAtLeft() const
 {
-    return int(r.left()) + 8;
-}
-
-int VoltagePlot::legendTextWidth() const
-{
-    return 160;
+    return true;
 }
 
 double VoltagePlot::secondaryToY(double value) const
@@ -65,12 +60,18 @@ PlotFrame::ModelFigures VoltagePlot::computeModel(const BoxModel &m) const
     }
     QVector<double> voltage(curvePoints, std::nan(""));
     QVector<double> current(curvePoints, std::nan(""));
+    // The range holds the drawn curves too: a narrow impedance peak falls between the sweep's
+    // frequencies.
     for (int i = 0; i < curvePoints; ++i) {
         const double z = m.impedance(curveFrequency(i));
         if (!positive(z))
             continue;
         voltage[i] = std::sqrt(p * z);
         current[i] = std::sqrt(p / z);
+        if (std::isfinite(voltage[i]))
+            out.high = std::max(out.high, voltage[i]);
+        if (std::isfinite(current[i]))
+            out.secondaryHigh = std::max(out.secondaryHigh, current[i]);
     }
     out.values = {voltage, current};
     return out;
@@ -127,6 +128,8 @@ QString VoltagePlot::yTitle() const
 
 QString VoltagePlot::emptyMessage() const
 {
+    if (models.isEmpty())
+        return QStringLiteral("Add a model to see voltage demand.");
     return QStringLiteral("Set R\u2091, BL, mms, and Qms to see voltage demand.");
 }
 

@@ -130,18 +130,6 @@ void printDocument(const QTextDocument &document, QPdfWriter &writer)
     }
 }
 
-// The models whose curves the enclosure page draws, in order; each keeps its paper colour, so
-// a curve and its model's table columns agree whatever is left out.
-QList<BoxModel> drawableModels(const QList<BoxModel> &models)
-{
-    QList<BoxModel> out;
-    for (const BoxModel &m : models) {
-        if (modelDrawable(m, enclosureSpeedOfSound))
-            out.append(m);
-    }
-    return out;
-}
-
 // A plot image and the key the document names it by.
 struct PlotImage {
     QString key;
@@ -236,6 +224,19 @@ QList<BoxModel> paperModels(const QList<BoxModel> &models)
     return out;
 }
 
+QList<BoxModel> reportPlotModels(const QList<BoxModel> &models)
+{
+    QList<BoxModel> out;
+    for (int i = 0; i < models.size(); ++i) {
+        if (!modelDrawable(models.at(i), enclosureSpeedOfSound))
+            continue;
+        BoxModel m = models.at(i);
+        m.name = modelTag(i) + QStringLiteral("  ") + (m.name.isEmpty() ? QStringLiteral("(unnamed)") : m.name);
+        out.append(m);
+    }
+    return out;
+}
+
 QPixmap renderReportPlot(PlotId id, const QList<BoxModel> &models, double power, bool perDriver, const QSize &size)
 {
     const std::unique_ptr<PlotFrame> plot(makePlot(id));
@@ -249,7 +250,7 @@ QPixmap renderReportPlot(PlotId id, const QList<BoxModel> &models, double power,
 QByteArray reportPdfBytes(const QList<BoxModel> &chosen, const PdfExportOptions &options, DriverDatabase *database)
 {
     const QList<BoxModel> paper = paperModels(chosen);
-    const QList<BoxModel> drawn = drawableModels(paper);
+    const QList<BoxModel> drawn = reportPlotModels(paper);
     const double power = options.appliedPower;
     const bool perDriver = options.powerPerDriver;
     // Widgets draw the plots here; the printing thread takes plain images. Each holds plotScale

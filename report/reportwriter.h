@@ -31,6 +31,11 @@ QList<BoxModel> modelsAtIndices(const QList<BoxModel> &models, const QList<int> 
 // sharing its colour) takes the first free paper colour no later model wants.
 QList<BoxModel> paperModels(const QList<BoxModel> &models);
 
+// The models the plots draw: those the enclosure page draws, in order, each with its paper
+// colour, so that a curve and its model's table column agree whatever is left out, and named
+// with its column's tag first ("M3  name"), so that the legend names the column too.
+QList<BoxModel> reportPlotModels(const QList<BoxModel> &models);
+
 // The plot widget of a row of the plot table drawn off screen for paper into a pixmap of the
 // given size: light background whatever the screen's mode, every model at full strength,
 // automatic Y ranges. The plot is laid out at 96 pixels per inch of the printed image, so its 7

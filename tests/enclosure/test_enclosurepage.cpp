@@ -651,19 +651,24 @@ void TestEnclosurePage::swatchStripTogglesVisibility()
 void TestEnclosurePage::selectedSwatchKeepsItsColour_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("dark") << int(Theme::Dark);
-    QTest::newRow("light") << int(Theme::Light);
+    QTest::addColumn<int>("shownIn");
+    QTest::newRow("dark") << int(Theme::Dark) << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light) << int(Theme::Light);
+    QTest::newRow("made in dark, shown in light") << int(Theme::Dark) << int(Theme::Light);
 }
 
-// The selected row's swatch is painted in its model's colour, not tinted by the selection.
+// The selected row's swatch is painted in its model's colour, not tinted by the selection; a
+// model made in the other mode shows, as its curves do, this mode's palette entry at its place.
 void TestEnclosurePage::selectedSwatchKeepsItsColour()
 {
     QFETCH(int, mode);
+    QFETCH(int, shownIn);
     Theme::instance()->setMode(Theme::Mode(mode));
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
     w.useDriver(stored.at(0).id);
     w.useDriver(stored.at(0).id);
+    Theme::instance()->setMode(Theme::Mode(shownIn));
     clickRow(2, 60);
     QCOMPARE(probe(w).modelList()->currentRow(), 2);
     QVERIFY(probe(w).modelList()->item(2)->isSelected());
@@ -679,9 +684,17 @@ void TestEnclosurePage::selectedSwatchKeepsItsColour()
         return false;
     };
     const QList<BoxModel> models = probe(w).models();
+    // The palettes' first entries, dark and light.
+    const QStringList entries = shownIn == Theme::Dark ? QStringList{"#F59E0B", "#5EEAD4", "#F472B6"}
+                                                       : QStringList{"#B45309", "#0F766E", "#BE185D"};
     Theme::instance()->setMode(Theme::Dark);
-    QVERIFY2(swatchHas(2, models.at(2).color), qPrintable(models.at(2).color.name()));
-    QVERIFY2(swatchHas(1, models.at(1).color), qPrintable(models.at(1).color.name()));
+    for (int row : {2, 1}) {
+        const int entry = Theme::plotPaletteIndex(models.at(row).color);
+        QCOMPARE(entry, row);
+        QVERIFY2(swatchHas(row, QColor(entries.at(entry))), qPrintable(models.at(row).color.name()));
+    }
+    // What the model keeps is the colour it was made with.
+    QCOMPARE(models.at(2).color, mode == Theme::Dark ? QColor("#F472B6") : QColor("#BE185D"));
 }
 
 void TestEnclosurePage::anEditFillsOnlyItsRow_data()

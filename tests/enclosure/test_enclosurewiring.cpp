@@ -356,15 +356,16 @@ void TestEnclosureWiring::colourChooser()
         ModalAnswerer choose;
         choose.then([](QWidget *d) {
             auto *dialog = qobject_cast<QColorDialog *>(d);
-            dialog->setCurrentColor(QColor(QStringLiteral("#123456")));
+            // A colour of the user's own that reads on the dark plot: shown as chosen.
+            dialog->setCurrentColor(QColor(QStringLiteral("#E879F9")));
             dialog->accept();
         });
         rightClick(list, onFirst);
         QVERIFY(choose.done());
     }
-    QCOMPARE(probe(w).models().at(0).color.rgb(), QColor(QStringLiteral("#123456")).rgb());
+    QCOMPARE(probe(w).models().at(0).color.rgb(), QColor(QStringLiteral("#E879F9")).rgb());
     QCOMPARE(list->item(0)->icon().pixmap(14, 14).toImage().pixelColor(7, 7).rgb(),
-             QColor(QStringLiteral("#123456")).rgb());
+             QColor(QStringLiteral("#E879F9")).rgb());
     QCOMPARE(probe(w).currentIndex(), 1);
     QCOMPARE(list->currentRow(), 1);
 }

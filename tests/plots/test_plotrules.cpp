@@ -41,6 +41,8 @@ private slots:
     void logAxis();
     void paperColours_data();
     void paperColours();
+    void modelColourThroughPalette_data();
+    void modelColourThroughPalette();
 };
 
 void TestPlotRules::linearStep_data()
@@ -217,16 +219,28 @@ void TestPlotRules::voltageAndCurrent_data()
     QTest::newRow("empty") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 0.5 << 0.75 << 0.1;
     // 6.96 V → ceil(7.656/5)·5 = 10; 0.30 A → still 0.75 from the 0.5 start
     QTest::newRow("sealed example") << 6.96 << none << none << 0.0 << 10.0 << 2.0 << 0.30 << 0.75 << 0.1;
-    // 40 V → ceil(8.8)·5 = 45, step 5; 3 A → ceil(13.2)/4 = 3.5, step 0.5
-    QTest::newRow("loud") << 40.0 << none << none << 0.0 << 45.0 << 5.0 << 3.0 << 3.5 << 0.5;
-    // 60 V → ceil(13.2)·5 = 70, step 10; 10 A → ceil(44)/4 = 11, step 2
-    QTest::newRow("very loud") << 60.0 << none << none << 0.0 << 70.0 << 10.0 << 10.0 << 11.0 << 2.0;
+    // The voltage step is the linear step of a fifth of the top rounded to 5 V, the top then a
+    // whole number of steps: 40 V → ceil(8.8)·5 = 45, step(9) = 9, 45; 3 A → ceil(13.2)/4 = 3.5, step 0.5
+    QTest::newRow("loud") << 40.0 << none << none << 0.0 << 45.0 << 9.0 << 3.0 << 3.5 << 0.5;
+    // 60 V → ceil(13.2)·5 = 70, step(14) = 20, ceil(3.5)·20 = 80; 10 A → ceil(44)/4 = 11, step 2
+    QTest::newRow("very loud") << 60.0 << none << none << 0.0 << 80.0 << 20.0 << 10.0 << 11.0 << 2.0;
+    // 20 V → ceil(4.4)·5 = 25, step(5) = 5, 25
+    QTest::newRow("20 V") << 20.0 << none << none << 0.0 << 25.0 << 5.0 << 0.5 << 0.75 << 0.1;
+    // 310 V (four drivers in series at high power) → ceil(68.2)·5 = 345, step(69) = 70,
+    // ceil(4.93)·70 = 350: 6 labels where a 10 V step gave 36
+    QTest::newRow("310 V") << 310.0 << none << none << 0.0 << 350.0 << 70.0 << 0.5 << 0.75 << 0.1;
+    // 1000 V → 1100, step(220) = 300, ceil(3.67)·300 = 1200
+    QTest::newRow("1000 V") << 1000.0 << none << none << 0.0 << 1200.0 << 300.0 << 0.5 << 0.75 << 0.1;
     // 25 A → ceil(110)/4 = 27.5, step 5; 5 A → ceil(22)/4 = 5.5, step 1; 1.5 A → ceil(6.6)/4 = 1.75, 0.25
     QTest::newRow("current steps 5") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 25.0 << 27.5 << 5.0;
     QTest::newRow("current steps 1") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 5.0 << 5.5 << 1.0;
     QTest::newRow("current steps 0.25") << 5.0 << none << none << 0.0 << 10.0 << 2.0 << 1.5 << 1.75 << 0.25;
+    // a fixed range's step is the linear step of a fifth of its span: 30/5 = 6
     QTest::newRow("fixed 10..40") << 6.96 << std::optional<double>(10) << std::optional<double>(40) << 10.0 << 40.0
-                                  << 5.0 << 0.3 << 0.75 << 0.1;
+                                  << 6.0 << 0.3 << 0.75 << 0.1;
+    // 0..400: step(80) = 80
+    QTest::newRow("fixed 0..400") << 6.96 << std::optional<double>(0) << std::optional<double>(400) << 0.0 << 400.0
+                                  << 80.0 << 0.3 << 0.75 << 0.1;
     QTest::newRow("fixed 40..10 falls back")
         << 6.96 << std::optional<double>(40) << std::optional<double>(10) << 0.0 << 10.0 << 2.0 << 0.3 << 0.75 << 0.1;
 }
@@ -311,8 +325,9 @@ void TestPlotRules::hugeLargestStaysFinite_data()
     QTest::newRow("excursion DBL_MAX") << 0 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
     QTest::newRow("port DBL_MAX") << 1 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
     QTest::newRow("group delay DBL_MAX") << 2 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
-    // voltage: ceil(1.1e300/5)·5 = 1.1e300, step 10; current: ceil(4.4e300)/4 = 1.1e300, step 5
-    QTest::newRow("voltage DBL_MAX") << 3 << DBL_MAX << 0.0 << 1.1e300 << 10.0;
+    // voltage: ceil(1.1e300/5)·5 = 1.1e300, step(2.2e299) = 3e299, 1.2e300; current:
+    // ceil(4.4e300)/4 = 1.1e300, step 5
+    QTest::newRow("voltage DBL_MAX") << 3 << DBL_MAX << 0.0 << 1.2e300 << 3e299;
     QTest::newRow("current DBL_MAX") << 4 << DBL_MAX << 0.0 << 1.1e300 << 5.0;
     // response from 70 dB to DBL_MAX: floor(67/5)·5 = 65, ceil((1e300 + 3)/5)·5 = 1e300
     QTest::newRow("response DBL_MAX") << 5 << DBL_MAX << 65.0 << 1e300 << 5.0;
@@ -393,6 +408,69 @@ void TestPlotRules::logAxis()
     QCOMPARE_REL(logAxisSample(250, 501), 100.0, 1e-12);
     QCOMPARE_REL(logAxisSample(500, 501), 1000.0, 1e-12);
     QCOMPARE_REL(logAxisSample(30, 61), 100.0, 1e-12);
+}
+
+namespace {
+
+QList<QColor> paletteOf(const QStringList &names)
+{
+    QList<QColor> out;
+    for (const QString &n : names)
+        out.append(QColor(n));
+    return out;
+}
+
+const QList<QColor> darkPalette =
+    paletteOf({"#F59E0B", "#5EEAD4", "#F472B6", "#A3E635", "#7DD3FC", "#FCA5A5", "#C4B5FD", "#FDBA74"});
+const QList<QColor> lightPalette =
+    paletteOf({"#B45309", "#0F766E", "#BE185D", "#4D7C0F", "#0369A1", "#B91C1C", "#6D28D9", "#C2410C"});
+const QColor darkPlot(QStringLiteral("#14181F"));
+const QColor lightPlot(QStringLiteral("#FFFDF6"));
+
+} // namespace
+
+void TestPlotRules::modelColourThroughPalette_data()
+{
+    QTest::addColumn<QColor>("stored");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<QColor>("shown"); // invalid: the stored colour moved to the palette's contrast
+    QTest::addColumn<double>("least"); // the palette's least contrast, by the sRGB formula (python)
+    // light palette on #FFFDF6: least is #4D7C0F at 4.91; dark on #14181F: #F472B6 at 6.72
+    QTest::newRow("dark teal in light mode") << QColor("#5EEAD4") << 0 << true << QColor("#0F766E") << 4.91;
+    QTest::newRow("dark amber in light mode") << QColor("#F59E0B") << 5 << true << QColor("#B45309") << 4.91;
+    QTest::newRow("light pink in dark mode") << QColor("#BE185D") << 0 << false << QColor("#F472B6") << 6.72;
+    QTest::newRow("light entry in light mode") << QColor("#6D28D9") << 2 << true << QColor("#6D28D9") << 4.91;
+    QTest::newRow("no colour, ninth model") << QColor() << 9 << true << QColor("#0F766E") << 4.91;
+    // #123456 on #FFFDF6: 12.6 : 1; on #14181F: 1.6 : 1
+    QTest::newRow("own dark blue in light mode") << QColor("#123456") << 0 << true << QColor("#123456") << 4.91;
+    QTest::newRow("own dark blue in dark mode") << QColor("#123456") << 0 << false << QColor() << 6.72;
+    // #FFC0CB on #FFFDF6: 1.5 : 1
+    QTest::newRow("own pink in light mode") << QColor("#FFC0CB") << 0 << true << QColor() << 4.91;
+}
+
+// A model's colour shows through its mode's palette: an entry of either mode as this mode's
+// entry at its position, a colour of the user's own as chosen when it reads as well as the
+// palette does, else with only its lightness moved until it does.
+void TestPlotRules::modelColourThroughPalette()
+{
+    QFETCH(QColor, stored);
+    QFETCH(int, index);
+    QFETCH(bool, light);
+    QFETCH(QColor, shown);
+    QFETCH(double, least);
+    const QList<QColor> &palette = light ? lightPalette : darkPalette;
+    const QColor &background = light ? lightPlot : darkPlot;
+    QVERIFY(std::abs(paletteContrast(palette, background) - least) < 0.005);
+    const QColor c = shownModelColor(stored, index, palette, background);
+    QVERIFY2(contrastRatio(c, background) >= least - 0.005, qPrintable(c.name()));
+    if (shown.isValid()) {
+        QCOMPARE(c.name(), shown.name());
+    } else {
+        QVERIFY(c != stored);
+        QVERIFY(std::abs(c.hslHue() - stored.hslHue()) <= 2);
+        QVERIFY(std::abs(c.hslSaturation() - stored.hslSaturation()) <= 3);
+    }
 }
 
 void TestPlotRules::paperColours_data()

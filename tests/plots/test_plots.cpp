@@ -54,7 +54,8 @@ public:
     using P::frequencyToX;
     using P::hoverFrequency;
     using P::legendPlacement;
-    int legendLeftFor(const QRectF &r) const { return this->legendLeft(r); }
+    // The response plot's markers, texts measured for the screen.
+    auto markerPlacement(std::nullptr_t) const { return P::markerPlacement(nullptr); }
     using P::paintDirect;
     using P::plotRect;
     using P::staticLayer;
@@ -196,6 +197,24 @@ protected:
     }
 };
 
+// The plot in both modes, into the folder ORVANE_GRAB_DIR names (when it does), to be looked at.
+void grabBothModes(QWidget *plot, const QString &stem)
+{
+    if (!qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        return;
+    const Theme::Mode was = Theme::instance()->mode();
+    for (const Theme::Mode mode : {Theme::Dark, Theme::Light}) {
+        Theme::instance()->setMode(mode);
+        const QString name = QStringLiteral("%1-%2-%3.png")
+                                 .arg(stem, QString::fromLatin1(QTest::currentDataTag()),
+                                      mode == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                 .remove(QLatin1Char(','));
+        plot->grab().save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR")).filePath(name));
+    }
+    Theme::instance()->setMode(was);
+}
+
 QImage renderCached(QWidget *w)
 {
     QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
@@ -235,6 +254,8 @@ private slots:
     void groupDelayRange();
     void voltageReadout();
     void voltageSeparateChannels();
+    void voltageRangeHoldsCurves_data();
+    void voltageRangeHoldsCurves();
     void excursionRangeLegendAndLimits();
     void excursionLimitsOutOfScale_data();
     void excursionLimitsOutOfScale();
@@ -243,6 +264,7 @@ private slots:
     void everyFieldChangeRecomputes_data();
     void everyFieldChangeRecomputes();
     void highlight();
+    void modelsShowThroughModePalette();
     void hoverEdgesAndThreshold();
     void readoutPlacementAndDots();
     void readoutReadsAndFits_data();
@@ -255,6 +277,10 @@ private slots:
     void badModelsLeftOut();
     void legendStaysInsidePlot_data();
     void legendStaysInsidePlot();
+    void legendNamesWhole_data();
+    void legendNamesWhole();
+    void labelsKeepClear_data();
+    void labelsKeepClear();
     void cachedLayerMatchesFullRepaint_data();
     void cachedLayerMatchesFullRepaint();
     void drawnAheadOffScreen_data();
@@ -439,7 +465,10 @@ void TestPlots::responseTextsRead()
                     return true;
         return false;
     };
-    const QColor marker = inkWithContrast(models.at(0).color, background, plotTextContrast);
+    // The model shows in its mode's palette entry, the dark amber as the light one in light mode.
+    const QColor shown = shownModelColor(models.at(0).color, 0, Theme::instance()->plotPalette(), background);
+    QCOMPARE(shown.name(), mode == Theme::Dark ? QStringLiteral("#f59e0b") : QStringLiteral("#b45309"));
+    const QColor marker = inkWithContrast(shown, background, plotTextContrast);
     const QColor sub = inkWithContrast(Theme::instance()->plotAxisText(), background, plotTextContrast);
     const QColor ref = sub;
     Theme::instance()->setMode(Theme::Dark);
@@ -447,8 +476,8 @@ void TestPlots::responseTextsRead()
         QVERIFY2(contrastRatio(ink, background) >= 4.5, qPrintable(ink.name()));
         QVERIFY2(painted(ink), qPrintable(ink.name()));
     }
-    // Light mode turns the orange of the dark palette darker, the dark mode keeps it.
-    QCOMPARE(marker == models.at(0).color, mode == Theme::Dark);
+    // The palette entry reads as it is, in either mode.
+    QCOMPARE(marker, shown);
 }
 
 void TestPlots::groupDelayRange_data()
@@ -515,7 +544,7 @@ void TestPlots::voltageReadout()
     QCOMPARE_REL(entries[0].y, plot.valueToY(6.95998), 1e-4);
 
     plot.setYRange(10, 40);
-    QCOMPARE(plot.data().yLabels, (QStringList{"10", "15", "20", "25", "30", "35", "40"}));
+    QCOMPARE(plot.data().yLabels, (QStringList{"10", "16", "22", "28", "34", "40"}));
     QCOMPARE(plot.data().secondary.max, 0.75);
 }
 
@@ -537,6 +566,58 @@ void TestPlots::voltageSeparateChannels()
     const double v = parts[0].chopped(2).toDouble();
     const double z = m.impedance(plot.hoverFrequency());
     QCOMPARE_REL(v, std::sqrt(1.0 * z), 0.002); // the read-out is rounded to 2 decimals
+}
+
+void TestPlots::voltageRangeHoldsCurves_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("qms");
+    QTest::addColumn<double>("watts");
+    // Four drivers in series: four times the impedance, so twice the voltage at a power; a high
+    // Qms makes the impedance peak narrower than the range sweep's steps of 8 %.
+    QTest::newRow("sealed, Qms 4, 1 W") << 0 << 4.0 << 1.0;
+    QTest::newRow("sealed, Qms 20, 300 W") << 0 << 20.0 << 300.0;
+    QTest::newRow("vented, Qms 20, 300 W") << 1 << 20.0 << 300.0;
+    QTest::newRow("vented, Qms 60, 1000 W") << 1 << 60.0 << 1000.0;
+}
+
+// The voltage axis holds every drawn point of every curve, and its labels stay few and apart
+// whatever the range.
+void TestPlots::voltageRangeHoldsCurves()
+{
+    QFETCH(int, type);
+    QFETCH(double, qms);
+    QFETCH(double, watts);
+    BoxModel m = exampleDriver(type);
+    m.Qms = qms;
+    m.Qts = qms * m.Qes / (qms + m.Qes);
+    m.numDrivers = 4;
+    m.wiringMode = 0;
+    m.volumeL *= 4;
+    m = computeModelResults(m, 344);
+    Probe<VoltagePlot> plot;
+    plot.resize(1280, 420);
+    plot.setPower(watts);
+    plot.setModels({m}, 0);
+    const auto &d = plot.data();
+    double highest = 0;
+    for (const auto &c : d.curves) {
+        if (c.axis != decltype(c.axis)(0))
+            continue;
+        for (double v : c.values)
+            if (std::isfinite(v))
+                highest = std::max(highest, v);
+    }
+    // The drawn peak, worked out from the model's own impedance at the curve points.
+    double peak = 0;
+    for (int i = 0; i < PlotFrame::curvePoints; ++i)
+        peak = std::max(peak, std::sqrt(watts * m.impedance(PlotFrame::curveFrequency(i))));
+    QCOMPARE_REL(highest, peak, 1e-12);
+    QVERIFY2(highest <= d.axis.max, qPrintable(QStringLiteral("%1 > %2").arg(highest).arg(d.axis.max)));
+    QVERIFY(d.yTicks.size() >= 4 && d.yTicks.size() <= 11);
+    // 16 px label boxes apart from each other.
+    QVERIFY(plot.valueToY(d.yTicks.at(0)) - plot.valueToY(d.yTicks.at(1)) >= 20);
+    grabBothModes(&plot, QStringLiteral("voltage"));
 }
 
 void TestPlots::excursionRangeLegendAndLimits()
@@ -744,6 +825,47 @@ void TestPlots::highlight()
     QCOMPARE(r.last().style, Qt::DotLine); // port
     QCOMPARE(r.last().color.alpha(), 160);
     QCOMPARE(r.last().width, 1.8);
+}
+
+// Models made in dark mode, shown after a live switch to light mode: each curve, legend swatch
+// and read-out dot takes the light palette's entry at the model's position and reads as well as
+// that palette does; the models' stored colours stay, and the way back restores the pastels.
+void TestPlots::modelsShowThroughModePalette()
+{
+    const QStringList dark{"#F59E0B", "#5EEAD4", "#F472B6", "#A3E635"};
+    const QStringList light{"#B45309", "#0F766E", "#BE185D", "#4D7C0F"};
+    QList<BoxModel> models;
+    for (int i = 0; i < dark.size(); ++i)
+        models.append(computed(i == 2 ? 0 : 1, QStringLiteral("M%1").arg(i), QColor(dark.at(i))));
+    Probe<ResponsePlot> plot;
+    plot.resize(900, 500);
+    plot.setModels(models, 1);
+    renderCached(&plot);
+    const auto check = [&](const QStringList &expected) {
+        const auto &d = plot.data();
+        const QColor background = Theme::instance()->plotBg();
+        // Least palette contrast, by the sRGB formula: light 4.91 (#4D7C0F on #FFFDF6).
+        for (const auto &c : d.curves) {
+            const QColor entry(expected.at(c.model));
+            QCOMPARE(c.strongColor.rgb(), entry.rgb());
+            QCOMPARE(c.color.rgb(), entry.rgb());
+            QVERIFY(contrastRatio(c.strongColor, background) >= 4.9);
+        }
+        hoverAt(plot, 100);
+        for (const HoverEntry &e : plot.currentHoverEntries())
+            QVERIFY2(expected.contains(QColor(e.color.rgb()).name(QColor::HexRgb).toUpper()), qPrintable(e.label));
+    };
+    Theme::instance()->setMode(Theme::Light);
+    check(light);
+    // The picture follows too: the emphasised model's curve is painted in the light teal.
+    const QImage img = renderCached(&plot);
+    bool teal = false;
+    for (int y = 0; y < img.height() && !teal; ++y)
+        for (int x = 0; x < img.width() && !teal; ++x)
+            teal = img.pixelColor(x, y).rgb() == QColor("#0F766E").rgb();
+    QVERIFY(teal);
+    Theme::instance()->setMode(Theme::Dark);
+    check(dark);
 }
 
 void TestPlots::hoverEdgesAndThreshold()
@@ -971,6 +1093,12 @@ void TestPlots::emptyStates()
     QCOMPARE(delay.minimumHeight(), 280);
     QVERIFY(!response.data().drawable && !delay.data().drawable && !voltage.data().drawable &&
             !excursion.data().drawable && !port.data().drawable);
+    // With no model at all each plot asks for one, in the form of the SPL plot.
+    QCOMPARE(response.emptyMessage(), QStringLiteral("Add a model to see its frequency response."));
+    QCOMPARE(delay.emptyMessage(), QStringLiteral("Add a model to see group delay."));
+    QCOMPARE(voltage.emptyMessage(), QStringLiteral("Add a model to see voltage demand."));
+    QCOMPARE(excursion.emptyMessage(), QStringLiteral("Add a model to see cone excursion."));
+    QCOMPARE(port.emptyMessage(), QStringLiteral("Add a vented model to see port velocity."));
 
     // A sealed model whose results were never computed is not drawable anywhere.
     const QList<BoxModel> raw{exampleDriver(0)};
@@ -981,6 +1109,15 @@ void TestPlots::emptyStates()
     port.setModels(raw, 0);
     QVERIFY(!response.data().drawable && !delay.data().drawable && !voltage.data().drawable &&
             !excursion.data().drawable && !port.data().drawable);
+    // A model without the values a plot needs is told what to set.
+    BoxModel noDriver;
+    noDriver.encType = 0;
+    voltage.setModels({noDriver}, 0);
+    excursion.setModels({noDriver}, 0);
+    port.setModels({noDriver}, 0);
+    QCOMPARE(voltage.emptyMessage(), QStringLiteral("Set R\u2091, BL, mms, and Qms to see voltage demand."));
+    QCOMPARE(excursion.emptyMessage(), QStringLiteral("Set R\u2091, BL, mms, Qms, and Fc to see cone excursion."));
+    QCOMPARE(port.emptyMessage(), QStringLiteral("Select a vented enclosure to see port velocity."));
 
     // The empty message is drawn in the tick labels' colour (it reads on the plot) in the middle
     // of the rectangle.
@@ -1115,23 +1252,29 @@ void TestPlots::legendStaysInsidePlot_data()
     QTest::addColumn<int>("highlight");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("more");
-    // Lines of 16 px from R.top + 8 down to 4 px above R.bottom; vented entries have two 13 px
-    // sub-lines. 640 x 368: R is 16 … 326, room 24 … 322 = 298 px.
-    //   5 vented: 5 · 42 = 210 px, fits as laid out on screen: 15 lines.
-    //   11 vented: 462 px; without sub-lines 176 px: 11 lines (13 with the emphasised model's).
-    // 400 x 280 (R 16 … 238, room 24 … 234): 30 models, the last line kept for "+ N more":
-    //   lines at 24 + 16k while 24 + 16k + 32 ≤ 234, k ≤ 11: 12 lines, 18 more.
-    // Voltage 640 x 368 (legend at the left, a second column would pass the middle): lines
-    //   while 24 + 16k + 32 ≤ 322, k ≤ 16: 17 lines, 13 more.
-    QTest::newRow("response, 5 vented") << 0 << QSize(640, 368) << 5 << -1 << 15 << 0;
-    QTest::newRow("response, 11 vented") << 0 << QSize(640, 368) << 11 << -1 << 11 << 0;
-    QTest::newRow("response, 11 vented, one emphasised") << 0 << QSize(640, 368) << 11 << 0 << 13 << 0;
-    QTest::newRow("group delay, 30 in the smallest plot") << 1 << QSize(400, 280) << 30 << -1 << 12 << 18;
-    QTest::newRow("voltage, 30") << 2 << QSize(640, 368) << 30 << -1 << 17 << 13;
+    // One column of 16 px lines from R.top + 8, within 60 % of R's height (and 4 px above its
+    // bottom), at most 10 models; vented entries have two 13 px sub-lines, dropped but for the
+    // emphasised model's when the whole does not fit; the last line kept for "+ N more".
+    // 640 x 368: R is 16 … 326 (310 tall), lines from 24 to 24 + 186 = 210.
+    //   5 vented: 5 · 42 = 210 px > 186; without sub-lines 80 px: 5 lines.
+    //   11 vented: 11 models > 10; 170 px above "+ N more": 10 lines, 1 more.
+    //   11 vented, the first emphasised: its 42 px, then 8 of 16 px (128): 11 lines, 2 more.
+    // 400 x 280 (R 16 … 238, 222 tall: lines to 24 + 133 = 157): 30 models, 117 px above
+    //   "+ N more": 7 lines, 23 more.
+    // Voltage 640 x 368 (legend at the left): as the response plot, 10 lines, 20 more.
+    QTest::newRow("response, 5 vented") << 0 << QSize(640, 368) << 5 << -1 << 5 << 0;
+    QTest::newRow("response, 11 vented") << 0 << QSize(640, 368) << 11 << -1 << 10 << 1;
+    QTest::newRow("response, 11 vented, one emphasised") << 0 << QSize(640, 368) << 11 << 0 << 11 << 2;
+    QTest::newRow("group delay, 30 in the smallest plot") << 1 << QSize(400, 280) << 30 << -1 << 7 << 23;
+    QTest::newRow("voltage, 30") << 2 << QSize(640, 368) << 30 << -1 << 10 << 20;
+    // 200 models at 1460 x 560 (R 1386 x 502, lines to 24 + 301 = 325): 10 listed, the
+    // emphasised 151st among them.
+    QTest::newRow("response, 200, the 151st emphasised") << 0 << QSize(1460, 560) << 200 << 150 << 12 << 190;
 }
 
-// However many models, the legend stays inside the plot: no line runs past its edges into the
-// axis labels.
+// However many models, the legend stays inside the plot and leaves the curves in view: one
+// column, at most 40 % of the plot's width and 60 % of its height, the emphasised model
+// always listed.
 void TestPlots::legendStaysInsidePlot()
 {
     QFETCH(int, plotKind);
@@ -1146,7 +1289,7 @@ void TestPlots::legendStaysInsidePlot()
     const auto check = [&](auto &plot) {
         plot.resize(size);
         plot.setModels(models, highlight);
-        plot.data();
+        const auto &d = plot.data();
         const QRectF r = plot.plotRect();
         const auto placement = plot.legendPlacement(r);
         QCOMPARE(int(placement.lines.size()), lines);
@@ -1156,9 +1299,23 @@ void TestPlots::legendStaysInsidePlot()
                                                                       .arg(placement.bounds.y())
                                                                       .arg(placement.bounds.width())
                                                                       .arg(placement.bounds.height())));
-        if (more > 0)
+        QVERIFY(placement.bounds.width() <= std::max(0.4 * r.width(), 24.0 + 150) + 1);
+        QVERIFY(placement.bounds.height() <= 0.6 * r.height() + 1);
+        if (more > 0 && highlight < 0)
             QCOMPARE(placement.moreAt.y(), int(r.top()) + 8 + 16 * lines);
-        QCOMPARE(placement.lines.first().at, QPoint(plot.legendLeftFor(r), int(r.top()) + 8));
+        const QPoint first = placement.lines.first().at;
+        QCOMPARE(first.y(), int(r.top()) + 8);
+        if (plotKind == 2)
+            QCOMPARE(first.x(), int(r.left()) + 8);
+        else
+            QCOMPARE(first.x() + 24 + placement.textWidth, int(r.right()) - 6);
+        if (highlight >= 0) {
+            const bool listed = std::any_of(placement.lines.cbegin(), placement.lines.cend(), [&](const auto &slot) {
+                return d.legend.at(slot.item).model == highlight;
+            });
+            QVERIFY(listed);
+        }
+        grabBothModes(&plot, QStringLiteral("legend"));
     };
     if (plotKind == 0) {
         Probe<ResponsePlot> plot;
@@ -1170,6 +1327,156 @@ void TestPlots::legendStaysInsidePlot()
         Probe<VoltagePlot> plot;
         check(plot);
     }
+}
+
+// The legend gives a name the room the plot has: four models of one driver, told apart only by
+// the end of their names, are listed whole; the width follows the names, not a fixed cut.
+void TestPlots::legendNamesWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("1920 px window") << QSize(1460, 560) << QStringLiteral("Norden Audio NW-12 Woofer vented ");
+    QTest::newRow("short names") << QSize(820, 380) << QStringLiteral("W ");
+}
+
+void TestPlots::legendNamesWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, stem);
+    QList<BoxModel> models;
+    for (int litres : {40, 50, 60, 70})
+        models.append(computed(1, stem + QStringLiteral("%1 L").arg(litres), Qt::red));
+    Probe<ResponsePlot> plot;
+    plot.resize(size);
+    plot.setModels(models, 1);
+    plot.data();
+    const auto placement = plot.legendPlacement(plot.plotRect());
+    QFont bold;
+    bold.setPointSize(8);
+    bold.setBold(true);
+    const QFontMetricsF fm(bold);
+    double widest = 0;
+    for (const BoxModel &m : models)
+        widest = std::max(widest, fm.horizontalAdvance(m.name));
+    // Every name fits its line, and the legend is no wider than the widest needs.
+    QVERIFY2(placement.textWidth >= widest, qPrintable(QString::number(placement.textWidth)));
+    QVERIFY(placement.textWidth <= std::max(40.0, widest + 3));
+    QCOMPARE(placement.more, 0);
+    grabBothModes(&plot, QStringLiteral("names"));
+}
+
+void TestPlots::labelsKeepClear_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("drivers"); // of the emphasised first model
+    // The SPL plot's size in a window 1280 px wide (820 x 380) and 1920 px wide (1460 x 560).
+    QTest::newRow("one vented, 1280") << QSize(820, 380) << 1 << 1;
+    QTest::newRow("one vented, 1920") << QSize(1460, 560) << 1 << 1;
+    QTest::newRow("four drivers, 1920") << QSize(1460, 560) << 4 << 4;
+    QTest::newRow("four drivers, 1280") << QSize(820, 380) << 4 << 4;
+    QTest::newRow("ten models, 1280") << QSize(820, 380) << 10 << 1;
+}
+
+// The emphasised model's marker and level labels keep clear of every curve and of the legend,
+// by the plot's own layout and curves: no curve passes within its pen's half width of a label's
+// ink, and no label stands within labelLegendGap of the legend's backing. The backing hides
+// the curves behind it.
+void TestPlots::labelsKeepClear()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, count);
+    QFETCH(int, drivers);
+    QList<BoxModel> models;
+    for (int i = 0; i < count; ++i) {
+        BoxModel m = exampleDriver(1);
+        m.name = QStringLiteral("Norden Audio NW-12 Woofer %1 L").arg(40 + 10 * i);
+        m.volumeL = 40 + 10 * i;
+        m.fb = 26 + 2 * i;
+        m.color = Theme::instance()->plotPalette().at(i % 8);
+        if (i == 0) {
+            m.numDrivers = drivers;
+            m.volumeL *= drivers;
+        }
+        models.append(computeModelResults(m, 344));
+    }
+    QVERIFY(models.first().f3 > 10 && models.first().fb > 10);
+    Probe<ResponsePlot> plot;
+    plot.resize(size);
+    plot.setModels(models, 0);
+    const auto &d = plot.data();
+    const QRectF r = plot.plotRect();
+    const auto placement = plot.legendPlacement(r);
+    const QRectF backing = QRectF(placement.bounds).adjusted(-4, -3, 4, 3);
+    const auto markers = plot.markerPlacement(nullptr);
+    QCOMPARE(markers.layout.markerInk.size(), markers.markers.size());
+    QVERIFY(markers.markers.size() >= 2); // fb and f3
+    QVERIFY(!markers.levels.isEmpty());
+
+    QList<QPair<QString, QRectF>> labels;
+    for (int i = 0; i < markers.markers.size(); ++i)
+        labels.append({markers.markers.at(i).text, markers.layout.markerInk.at(i)});
+    for (int i = 0; i < markers.levels.size(); ++i)
+        labels.append({markers.levels.at(i).text, markers.layout.levelInk.at(i)});
+    const double step = r.width() / (PlotFrame::curvePoints - 1);
+    for (const auto &[text, ink] : labels) {
+        QVERIFY2(r.contains(ink), qPrintable(text));
+        QVERIFY2(!ink.adjusted(-labelLegendGap + 0.5, -1, labelLegendGap - 0.5, 1).intersects(backing),
+                 qPrintable(text + QStringLiteral(" beside the legend")));
+        for (const auto &c : plot.drawnCurves()) {
+            const double half = c.width / 2;
+            const QRectF keep = ink.adjusted(-half, -half, half, half);
+            QPointF last;
+            bool have = false;
+            for (int i = 0; i < c.values.size(); ++i) {
+                if (!std::isfinite(c.values[i])) {
+                    continue;
+                }
+                const QPointF pt(r.left() + i * step, plot.valueToY(c.values[i]));
+                if (have) {
+                    // The segment, sampled every quarter pixel.
+                    const int n = std::max(1, int(std::ceil(QLineF(last, pt).length() * 4)));
+                    for (int k = 0; k <= n; ++k) {
+                        const QPointF q = last + (pt - last) * (double(k) / n);
+                        QVERIFY2(!keep.contains(q),
+                                 qPrintable(QStringLiteral("%1 crossed by the curve of model %2 at %3, %4")
+                                                .arg(text)
+                                                .arg(c.model)
+                                                .arg(q.x())
+                                                .arg(q.y())));
+                    }
+                }
+                last = pt;
+                have = true;
+            }
+        }
+    }
+
+    // The backing is the plot's background through and through: its margins around the lines
+    // show no curve, though curves run behind it.
+    bool behind = false;
+    for (const auto &c : plot.drawnCurves())
+        for (int i = 0; i < c.values.size(); ++i)
+            if (std::isfinite(c.values[i]) &&
+                backing.contains(QPointF(r.left() + i * step, plot.valueToY(c.values[i]))))
+                behind = true;
+    const QImage img = renderCached(&plot);
+    const QRgb bg = Theme::instance()->plotBg().rgb();
+    const QRect inner = backing.toAlignedRect().adjusted(1, 1, -1, -1);
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x : {inner.left(), inner.right() - 1, inner.right()})
+            QVERIFY2(img.pixel(x, y) == bg, qPrintable(QStringLiteral("%1, %2 in %3 %4 %5 %6: %7")
+                                                           .arg(x)
+                                                           .arg(y)
+                                                           .arg(inner.left())
+                                                           .arg(inner.top())
+                                                           .arg(inner.right())
+                                                           .arg(inner.bottom())
+                                                           .arg(QColor(img.pixel(x, y)).name())));
+    if (count > 1)
+        QVERIFY(behind);
+    Q_UNUSED(d);
+    grabBothModes(&plot, QStringLiteral("labels"));
 }
 
 void TestPlots::cachedLayerMatchesFullRepaint_data()
@@ -1607,7 +1914,7 @@ void checkOneModelEdit(const QString &edit, const QStringList &recalculated)
         // A far higher impedance peak and current, and a larger excursion limit: every plot's
         // automatic range moves.
         changed[1].Re = 1;
-        changed[1].Qms = 40;
+        changed[1].Qms = 400;
         changed[1].xlim_mm = 20;
         changed[1] = recomputed(changed[1]);
     } else if (edit == QLatin1String("type")) {
@@ -1663,7 +1970,8 @@ void checkOneModelEdit(const QString &edit, const QStringList &recalculated)
     QCOMPARE(legendOf(plot.data()), legendOf(fresh.data()));
     QCOMPARE(plot.data().shown, fresh.data().shown);
     if (edit == QLatin1String("range moves"))
-        QVERIFY(after.min != before.min || after.max != before.max);
+        QVERIFY2(after.min != before.min || after.max != before.max,
+                 qPrintable(QStringLiteral("%1 … %2").arg(before.min).arg(before.max)));
     for (double f : {12.0, 31.0, 47.5, 160.0, 900.0}) {
         hoverAt(plot, f);
         hoverAt(fresh, f);

@@ -72,6 +72,7 @@ class TestReportWriter : public QObject {
 private slots:
     void initTestCase();
     void modelsAtIndicesSkipsBadIndices();
+    void plotModelsTaggedAsColumns();
     void images();
     void imagesForPaper_data();
     void imagesForPaper();
@@ -105,6 +106,23 @@ void TestReportWriter::modelsAtIndicesSkipsBadIndices()
     QCOMPARE(picked.at(0).name, models.at(2).name);
     QCOMPARE(picked.at(1).name, models.at(0).name);
     QCOMPARE(picked.at(2).name, models.at(2).name);
+}
+
+// The plots' legends name each model by its table column's tag: a model the plots cannot draw
+// keeps its column, and the next model its own tag and colour.
+void TestReportWriter::plotModelsTaggedAsColumns()
+{
+    QList<BoxModel> models = paperModels(reportModels(3));
+    BoxModel undrawable;
+    undrawable.name = QStringLiteral("No driver");
+    models.insert(1, undrawable);
+    models[3].name.clear();
+    const QList<BoxModel> drawn = reportPlotModels(models);
+    QCOMPARE(drawn.size(), 3);
+    QCOMPARE(drawn.at(0).name, QStringLiteral("M1  ") + models.at(0).name);
+    QCOMPARE(drawn.at(1).name, QStringLiteral("M3  ") + models.at(2).name);
+    QCOMPARE(drawn.at(2).name, QStringLiteral("M4  (unnamed)"));
+    QCOMPARE(drawn.at(1).color, models.at(2).color);
 }
 
 void TestReportWriter::images()
@@ -299,6 +317,9 @@ void TestReportWriter::realReports()
     const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(count));
     QString reason;
     QCOMPARE(writeReportPdf(pdf, models, options, nullptr, &reason), FileWriteResult::Ok);
+    // The report, to be looked at.
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        QFile::copy(pdf, QDir(qEnvironmentVariable("ORVANE_GRAB_DIR")).filePath(QFileInfo(pdf).fileName()));
 
     const QString info = popplerOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(
