@@ -1433,8 +1433,8 @@ void TestPlots::labelsKeepClear()
                     continue;
                 }
                 const QPointF pt(r.left() + i * step, plot.valueToY(c.values[i]));
-                if (have) {
-                    // The segment, sampled every quarter pixel.
+                if (have && QRectF(last, pt).normalized().adjusted(-1, -1, 1, 1).intersects(keep)) {
+                    // The segment near the label, sampled every quarter pixel.
                     const int n = std::max(1, int(std::ceil(QLineF(last, pt).length() * 4)));
                     for (int k = 0; k <= n; ++k) {
                         const QPointF q = last + (pt - last) * (double(k) / n);
