@@ -28,40 +28,6 @@
 
 namespace {
 
-// What a path is when it is there and is not a regular file ("a named pipe (FIFO)"); empty
-// when it is missing or a regular file. followLinks: judge what a symbolic link leads to.
-QString unusualKind(const QString &path, bool followLinks)
-{
-#ifdef Q_OS_UNIX
-    struct stat st;
-    const QByteArray native = QFile::encodeName(path);
-    if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
-        return {}; // missing, or out of reach: nothing can open it then either
-    if (S_ISREG(st.st_mode))
-        return {};
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a directory");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("a named pipe (FIFO)");
-    if (S_ISCHR(st.st_mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(st.st_mode))
-        return QStringLiteral("a block device");
-    if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("a socket");
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("a symbolic link");
-    return QStringLiteral("of an unknown kind");
-#else
-    const QFileInfo info(path);
-    if (!followLinks && info.isSymLink())
-        return QStringLiteral("a symbolic link");
-    if (!info.exists() || info.isFile())
-        return {};
-    return info.isDir() ? QStringLiteral("a directory") : QStringLiteral("of an unknown kind");
-#endif
-}
-
 // A DEFAULT as SQLite reports it (without its parentheses) that is a literal: a number, a
 // string, a blob, or a bare word (NULL, TRUE, CURRENT_TIME, or a word SQLite keeps as text).
 // Anything else is an expression that runs on every insert.
@@ -118,49 +84,6 @@ QString quotedName(const QString &name)
 {
     const qsizetype maxChars = 60;
     return QLatin1Char('"') + (name.size() > maxChars ? name.left(maxChars) + QChar(0x2026) : name) + QLatin1Char('"');
-}
-
-QString sideFileProblem(const QString &file)
-{
-#ifdef Q_OS_UNIX
-    // A name that leads nowhere: SQLite would create the file the link names, wherever it is.
-    struct stat st;
-    const QByteArray native = QFile::encodeName(file);
-    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0) {
-        const int reason = errno;
-        const QString target = QFile::symLinkTarget(file);
-        const QString shown = target.isEmpty() ? QStringLiteral("a name it cannot give") : target;
-        if (reason == ENOENT || reason == ENOTDIR)
-            return QStringLiteral("The database file %1 is a symbolic link to %2, which does not exist.")
-                .arg(file, shown);
-        if (reason == ELOOP)
-            return QStringLiteral("The database file %1 is a symbolic link to %2, which leads back to itself "
-                                  "through links.")
-                .arg(file, shown);
-        return QStringLiteral("The database file %1 is a symbolic link to %2, which cannot be reached: %3.")
-            .arg(file, shown, QString::fromLocal8Bit(std::strerror(reason)));
-    }
-#endif
-    // The database by what its name leads to: a device or a pipe would be read as pages.
-    const QString kind = unusualKind(file, true);
-    if (!kind.isEmpty())
-        return QStringLiteral("The database file %1 is %2, not a regular file.").arg(file, kind);
-    // The files beside it as they are: SQLite and the lock would follow a link, and block
-    // on a pipe; a file with another name elsewhere (a hard link) would be written through it.
-    for (const char *suffix : {".lock", "-journal", "-wal", "-shm"}) {
-        const QString side = file + QLatin1String(suffix);
-        const QString sideKind = unusualKind(side, false);
-        if (!sideKind.isEmpty())
-            return QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(side, sideKind);
-#ifdef Q_OS_UNIX
-        if (::lstat(QFile::encodeName(side).constData(), &st) == 0 && st.st_nlink > 1)
-            return QStringLiteral("The file %1 beside the database is a hard link, one of %2 names of one file, "
-                                  "not a file of its own.")
-                .arg(side)
-                .arg(quint64(st.st_nlink));
-#endif
-    }
-    return {};
 }
 
 QString driversTableProblem(const QSqlDatabase &connection)

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// Checks of a drivers file from elsewhere that go beyond its tables: the files beside it,
-// what SQLite will apply to it at the next open, the parts of the drivers table that act on
-// their own, and a lock on the file itself.
+// Parts of the checks of a drivers file from elsewhere (their table is core/filechecks.h):
+// the parts of the drivers table that act on their own, the page check remembered, and a
+// lock on the file itself.
 
 struct sqlite3;
 
@@ -16,13 +16,6 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // A name from the file as it goes into a message: cut short, in quotes.
 QString quotedName(const QString &name);
-
-// Empty when the database file (at its real path) is missing or a regular file and each of
-// its lock, -journal, -wal and -shm files is missing or a regular file of one name (no hard
-// link); otherwise what is wrong, naming the file and what it is. A symbolic link as the
-// database that leads to nothing is named with its target. Nothing is opened, so a named
-// pipe cannot block.
-QString sideFileProblem(const QString &file);
 
 // The identity and state of a file: device, inode, size, and the times of its last change of
 // contents and of anything at all (which no program can set back). Empty when it cannot be read.

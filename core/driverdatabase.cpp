@@ -4,6 +4,7 @@
 #include "core/drivercolumns.h"
 #include "core/driverreader.h"
 #include "core/drivertableschema.h"
+#include "core/filechecks.h"
 #include "core/sidefiles.h"
 
 #include <QCoreApplication>
@@ -44,8 +45,6 @@
 namespace {
 
 const char *const connectionName = "orvane_conn";
-// The connection on which a file is checked before the program's own connection opens it.
-const char *const checkConnectionName = "orvane_check";
 
 const char *const deleteAllSql = "DELETE FROM drivers";
 const char *const resetSequenceSql = "DELETE FROM sqlite_sequence WHERE name='drivers'";
@@ -116,15 +115,6 @@ QString canonicalPath(const QString &path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// The file opened through an URI that SQLite reads as it is, taking no locks and creating
-// no file beside it; only for a file nothing writes while it is read.
-QString immutableName(const QString &file)
-{
-    QUrl url = QUrl::fromLocalFile(file);
-    url.setQuery(QStringLiteral("immutable=1"));
-    return url.toString(QUrl::FullyEncoded);
-}
-
 } // namespace
 
 DriverDatabase::DriverDatabase(const QString &path) : filePath(path)
@@ -144,17 +134,12 @@ DriverDatabase::~DriverDatabase()
 bool DriverDatabase::open()
 {
     ++changes;
+    refusal = FileCheck::None;
     if (db.isValid() || lock)
         close();
 
     // Locks, side files and checks go by the real file, whatever name it was given by.
     const QString file = canonicalPath(filePath);
-    // Before anything opens the file or a file beside it: a pipe there would block.
-    const QString notFile = sideFileProblem(file);
-    if (!notFile.isEmpty()) {
-        errorText = notFile;
-        return false;
-    }
     const QFileInfo info(file);
     const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
     // A file that this user may not write, in a folder that takes no journal, or with a -wal
@@ -168,15 +153,8 @@ bool DriverDatabase::open()
     }
     readOnly = info.isFile() && (!info.isWritable() || !folderWritable || !sideFilesWritable);
 
-    if (!readOnly && !takeLock(file))
-        return false;
-    if (!readOnly && info.exists() && !takeIdentityLock(file)) {
-        close();
-        return false;
-    }
-
-    // Everything is checked before the program's connection opens the file, on a connection
-    // that cannot write, so a refused file and its -wal and -shm stay as they were.
+    // Every check, the locks among them, before the program's connection opens the file, so
+    // a refused file and its -wal and -shm stay as they were.
     if (!checkFile(file)) {
         close();
         return false;
@@ -447,281 +425,30 @@ QString DriverDatabase::lockFileFailure(const QString &name)
 
 bool DriverDatabase::checkFile(const QString &file)
 {
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() == 0) {
-        if (!readOnly) {
-            // A new file: the table is created, in pages of the program's own.
-            pagesWhole = true;
-            checkedFile = file;
-            return true;
-        }
-        errorText = QStringLiteral("The read-only database file has no drivers table.");
-        return false;
-    }
-    // Changes in a log (of an instance that was killed, or of one running now) are part of
-    // the drivers, and the next connection rolls a hot journal (of a writer that was killed
-    // in a transaction) back. A connection that reads them may rebuild, merge or roll them
-    // back, so the checks then read a copy of the file with them: the file as the program's
-    // connection will see it.
-    std::optional<QTemporaryDir> copyDir;
-    QString checked = file;
-    // Read without SQLite, before any connection meets them.
-    const PendingChanges pending = pendingChanges(file);
-    if (!pending.problem.isEmpty()) {
-        errorText = pending.problem;
-        return false;
-    }
-    if (readOnly && !readOnlyCanApply(file, pending))
-        return false;
-    const bool log = !pending.files.isEmpty();
-    if (log && !copyForCheck(file, pending, copyDir, &checked))
-        return false;
-    bool ok = false;
+    bool remember = false;
     {
-        QSqlDatabase check =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(checkConnectionName));
-        if (log) {
-            check.setDatabaseName(checked);
-        } else {
-            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-            check.setDatabaseName(immutableName(file));
-        }
-        // Reading every page costs a read of the whole file: skipped for a file as the program
-        // last left it with whole pages (nothing has written it since).
-        const bool knownWhole = !log && pagesKnownWhole(file);
-        if (!check.open())
-            errorText = check.lastError().text();
-        else
-            ok = checkContents(check, !knownWhole);
-        check.close();
-        if (ok && !log && !knownWhole)
-            rememberPagesWhole(file);
-        pagesWhole = ok;
-        checkedFile = file;
+        FileCheckContext context(file, readOnly, [this, &file] { return takeLocks(file); });
+        refusal = runFileChecks(context, &errorText);
+        // Remembered as whole once checked in place; a copy's pages are not the file's.
+        remember = context.connection.isValid() && !context.copyDir && !context.knownWhole;
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(checkConnectionName));
-    return ok;
-}
-
-bool DriverDatabase::readOnlyCanApply(const QString &file, const PendingChanges &pending)
-{
-    // A connection that may only read cannot roll a journal back, nor make the index of a
-    // log where the folder takes no new file.
-    const QFileInfo info(file);
-    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
-    const QString why = !info.isWritable() ? QStringLiteral("the file is read-only")
-                        : !folderWritable  ? QStringLiteral("its folder is read-only")
-                                           : QStringLiteral("its log or the log's index is another user's");
-    for (const PendingSideFile &side : pending.files) {
-        if (side.suffix == QLatin1String("-journal")) {
-            errorText = QStringLiteral("The journal %1 holds a change to the database file %2 that must be rolled "
-                                       "back before the file is read, but %3.")
-                            .arg(file + side.suffix, file, why);
-            return false;
-        }
-        if (side.suffix == QLatin1String("-wal") && !folderWritable &&
-            !QFileInfo::exists(file + QStringLiteral("-shm"))) {
-            errorText = QStringLiteral("The log %1 holds changes to the database file %2 that must be merged into "
-                                       "it, but its folder is read-only and has no index of the log (%2-shm).")
-                            .arg(file + side.suffix, file);
-            return false;
-        }
-    }
+    if (refusal != FileCheck::None)
+        return false;
+    if (remember)
+        rememberPagesWhole(file);
+    pagesWhole = true;
+    checkedFile = file;
     return true;
 }
 
-bool DriverDatabase::copyForCheck(const QString &file, const PendingChanges &pending,
-                                  std::optional<QTemporaryDir> &copyDir, QString *checked)
+QString DriverDatabase::takeLocks(const QString &file)
 {
-    // Beside the file when this instance may write there (its folder has room for the
-    // file), else in the temporary folder.
-    copyDir.emplace(readOnly ? QDir::tempPath() + QStringLiteral("/orvane-check-XXXXXX")
-                             : file + QStringLiteral(".check-XXXXXX"));
-    if (!copyDir->isValid()) {
-        errorText = QStringLiteral("Cannot create a folder to check the database file %1 in: %2.")
-                        .arg(file, copyDir->errorString());
-        return false;
-    }
-    *checked = copyDir->filePath(QStringLiteral("check.db"));
-    // The copies are this user's to write, as rolling a journal back or merging a log does;
-    // of each only what SQLite reads of it.
-    QString error = copyFileStart(file, *checked, pending.databaseBytes);
-    for (qsizetype i = 0; error.isEmpty() && i < pending.files.size(); ++i) {
-        const PendingSideFile &side = pending.files.at(i);
-        error = copyFileStart(file + side.suffix, *checked + side.suffix, side.bytes);
-    }
-    if (!error.isEmpty()) {
-        errorText = error;
-        copyDir.reset();
-        return false;
-    }
-    return true;
-}
-
-bool DriverDatabase::checkContents(const QSqlDatabase &connection, bool checkPages)
-{
-    QSqlQuery q(connection);
-    q.setForwardOnly(true);
-    // The pages: a damaged file would list nothing and take writes.
-    if (checkPages && !q.exec(QStringLiteral("PRAGMA quick_check"))) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    QStringList problems{QStringLiteral("ok")};
-    if (checkPages) {
-        problems.clear();
-        while (q.next())
-            problems << q.value(0).toString();
-    }
-    if (q.lastError().isValid()) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    if (problems != QStringList{QStringLiteral("ok")}) {
-        errorText = QStringLiteral("The database file is damaged: %1").arg(problems.join(QStringLiteral("; ")));
-        return false;
-    }
-
-    // The objects: the drivers table and SQLite's id counter, nothing else. A trigger would
-    // run on the program's writes, a view or index is no part of a drivers file.
-    if (!q.exec(QStringLiteral("SELECT type, name FROM sqlite_master"))) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    QString driversType;
-    QStringList others;
-    qsizetype otherCount = 0;
-    while (q.next()) {
-        const QString type = q.value(0).toString();
-        const QString name = q.value(1).toString();
-        if (name == QLatin1String("drivers")) {
-            driversType = type;
-            continue;
-        }
-        if (type == QLatin1String("table") && name == QLatin1String("sqlite_sequence"))
-            continue;
-        if (++otherCount <= 5)
-            others << type + QLatin1Char(' ') + quotedName(name);
-    }
-    if (q.lastError().isValid()) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    if (!driversType.isEmpty() && driversType != QLatin1String("table")) {
-        errorText = QStringLiteral("\"drivers\" in the database file is a %1, not a table.").arg(driversType);
-        return false;
-    }
-    // What acts by itself first: a generated column is missing from the plain column list.
-    if (!driversType.isEmpty()) {
-        const QString problem = driversTableProblem(connection);
-        if (!problem.isEmpty()) {
-            errorText = problem;
-            return false;
-        }
-    }
-    if (!driversType.isEmpty() && !checkDriversTable(q))
-        return false;
-
-    if (otherCount > 0) {
-        if (otherCount > others.size())
-            others << QStringLiteral("%1 more").arg(otherCount - others.size());
-        errorText = QStringLiteral("The database file holds what Orvane does not create: %1.")
-                        .arg(others.join(QStringLiteral(", ")));
-        return false;
-    }
-    if (driversType.isEmpty()) {
-        if (!readOnly)
-            return true; // the table is created
-        errorText = QStringLiteral("The read-only database file has no drivers table.");
-        return false;
-    }
-
-    // The ids: the program keeps them as int, and one cut short would name another driver.
-    const qint64 maxId = std::numeric_limits<int>::max();
-    const QString idsText = QStringLiteral("The drivers table holds ids outside 0 to %1.").arg(maxId);
-    if (!q.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM drivers")) || !q.next()) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    if (!q.value(0).isNull() && (q.value(0).toLongLong() < 0 || q.value(1).toLongLong() > maxId)) {
-        errorText = idsText;
-        return false;
-    }
-    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence'"))) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    if (q.next()) {
-        if (!q.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='drivers'"))) {
-            errorText = q.lastError().text();
-            return false;
-        }
-        if (q.next() && (q.value(0).toLongLong() < 0 || q.value(0).toLongLong() > maxId)) {
-            errorText = QStringLiteral("The id counter of the drivers table is outside 0 to %1.").arg(maxId);
-            return false;
-        }
-    }
-    return checkTextLengths(connection, checkPages);
-}
-
-bool DriverDatabase::checkTextLengths(const QSqlDatabase &connection, bool unknownFile)
-{
-    // The program writes no longer texts, so a file as it last left them has none.
-    if (!unknownFile)
-        return true;
-    errorText = driverTextLengthProblem(connection);
-    return errorText.isEmpty();
-}
-
-bool DriverDatabase::checkDriversTable(QSqlQuery &q)
-{
-    // The columns: those the migration adds may be missing, no others.
-    QSet<QString> present;
-    QString idType;
-    int idKey = 0, otherKeys = 0;
-    if (!q.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
-        const QString name = q.value(1).toString().toLower();
-        present.insert(name);
-        if (name == QLatin1String("id")) {
-            idType = q.value(2).toString().toUpper();
-            idKey = q.value(5).toInt();
-        } else if (q.value(5).toInt() != 0) {
-            ++otherKeys;
-        }
-    }
-    QStringList missing;
-    for (const DriverColumn &c : driverColumns) {
-        if (!c.migratedType && !present.contains(QString::fromLatin1(c.name).toLower()))
-            missing << QString::fromLatin1(c.name);
-    }
-    if (!missing.isEmpty()) {
-        errorText = QStringLiteral("The drivers table lacks the column%1 %2.")
-                        .arg(missing.size() == 1 ? QString() : QStringLiteral("s"), missing.join(QStringLiteral(", ")));
-        return false;
-    }
-
-    // The id must be the row id itself (INTEGER PRIMARY KEY of a table with row ids): any
-    // other id may repeat or be NULL, and an edit or delete by id would hit other drivers.
-    // (A key that is not the row id has an index of its own.)
-    bool withoutRowId = false;
-    if (q.exec(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema='main' AND name='drivers'")) && q.next())
-        withoutRowId = q.value(0).toInt() != 0;
-    bool keyIndex = false;
-    if (!q.exec(QStringLiteral("PRAGMA index_list(drivers)"))) {
-        errorText = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        keyIndex = keyIndex || q.value(3).toString() == QLatin1String("pk");
-    if (idType != QLatin1String("INTEGER") || idKey != 1 || otherKeys != 0 || withoutRowId || keyIndex) {
-        errorText = QStringLiteral("The id column of the drivers table is not INTEGER PRIMARY KEY: ids could repeat.");
-        return false;
-    }
-    return true;
+    if (!takeLock(file))
+        return errorText;
+    // A new file exists only once the program's connection has made it.
+    if (QFileInfo::exists(file) && !takeIdentityLock(file))
+        return errorText;
+    return {};
 }
 
 bool DriverDatabase::createSchema()
@@ -806,6 +533,11 @@ bool DriverDatabase::isReadOnly() const
 QString DriverDatabase::lastError() const
 {
     return errorText;
+}
+
+FileCheck DriverDatabase::refusedBy() const
+{
+    return refusal;
 }
 
 QString DriverDatabase::path() const

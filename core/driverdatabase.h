@@ -12,11 +12,11 @@
 #include <optional>
 
 class FileIdentityLock;
+enum class FileCheck;
 class DriverCache;
 class DriverQuery;
 class QLockFile;
 class QTemporaryDir;
-struct PendingChanges;
 class QSqlQuery;
 class QThread;
 struct sqlite3;
@@ -28,19 +28,20 @@ struct sqlite3;
 // A file is opened by one program instance at a time (a lock file beside its real path and a
 // lock on the file itself, which every hard link meets); a file that may not be written, or
 // whose -wal or -shm file may not be, is opened read-only and left without files beside it.
-// A file is checked as SQLite will see it, with the changes of its -wal or hot -journal
-// applied, and only the pages SQLite reads of it are copied for that. A file that is not a
-// regular file (or a symbolic link that leads nowhere), has a lock, -journal, -wal or -shm
-// beside it that is not a regular file of one name, a journal naming a super-journal or whose
-// header gives the rollback a size or page size the file cannot have, is damaged, lacks
-// columns, holds ids outside the range of int, has an id that is not its row id, holds any
-// trigger, view, index or table but the drivers table and SQLite's id counter, whose drivers
-// table has a foreign key, a generated column, a collation SQLite lacks, or an added column
-// with a computed default or NOT NULL without a default, a text longer than the program
-// writes or holding a NUL, a change beside it a read-only open cannot take, or whose drivers
-// the program's connection cannot read, is not opened and not changed, and a refused start
-// leaves nothing new beside it. A lock file larger than any lock an instance writes is stale
-// and goes unread.
+// The checks stand in one ordered table, core/filechecks.h, run before the program's
+// connection opens the file. A file is checked as SQLite will see it, with the changes of its
+// -wal or hot -journal applied, and only the pages SQLite reads of it are copied for that. A
+// file that is not a regular file (or a symbolic link that leads nowhere), has a lock,
+// -journal, -wal or -shm beside it that is not a regular file of one name, a journal naming a
+// super-journal or whose header gives the rollback a size or page size the file cannot have,
+// is damaged, lacks columns, holds ids outside the range of int, has an id that is not its row
+// id, holds any trigger, view, index or table but the drivers table and SQLite's id counter,
+// whose drivers table has a foreign key, a generated column, a collation SQLite lacks, or an
+// added column with a computed default or NOT NULL without a default, a text longer than the
+// program writes or holding a NUL, a change beside it a read-only open cannot take, or whose
+// drivers the program's connection cannot read, is not opened and not changed, and a refused
+// start leaves nothing new beside it. A lock file larger than any lock an instance writes is
+// stale and goes unread.
 class DriverDatabase {
 public:
     explicit DriverDatabase(const QString &path = QString());
@@ -55,6 +56,8 @@ public:
     // Open, but the file or its folder may not be written: every write fails.
     bool isReadOnly() const;
     QString lastError() const;
+    // The check of the file (core/filechecks.h) that refused the last open, or FileCheck::None.
+    FileCheck refusedBy() const;
     QString path() const;
 
     // Each fails unless exactly one row changed.
@@ -121,20 +124,13 @@ private:
     // False, with the reason, while the connection is saving on a thread of its own.
     bool refuseWhileSaving(bool *ok = nullptr) const;
     bool readTableOnce();
+    // Runs every check of the file (runFileChecks) on it, taking the locks among them.
     bool checkFile(const QString &file);
-    // False, with the reason, when a connection that may only read cannot take the changes
-    // beside the file: a journal to roll back, a log without its index in a read-only folder.
-    bool readOnlyCanApply(const QString &file, const PendingChanges &pending);
+    // The instance's locks of the file: empty, or why they cannot be had.
+    QString takeLocks(const QString &file);
     // A failure of SQLite's in reading or writing the file, in words that name the file and
     // the system's reason; other failures as they are.
     QString failureInWords(const QString &file, const QString &text) const;
-    // Copies the file and what SQLite reads of its side files into a new folder for the check.
-    bool copyForCheck(const QString &file, const PendingChanges &pending, std::optional<QTemporaryDir> &copyDir,
-                      QString *checked);
-    // checkPages: also read every page (PRAGMA quick_check).
-    bool checkContents(const QSqlDatabase &connection, bool checkPages);
-    bool checkDriversTable(QSqlQuery &query);
-    bool checkTextLengths(const QSqlDatabase &connection, bool unknownFile);
     bool createSchema();
     bool requireWritable();
     bool readFailed(const QString &error, bool *ok) const;
@@ -149,6 +145,7 @@ private:
     QSqlDatabase db;
     mutable QString errorText;
     bool readOnly = false;
+    FileCheck refusal{};
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<FileIdentityLock> identityLock;
     // The known columns the table has, in table order: what every read selects.

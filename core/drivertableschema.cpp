@@ -278,8 +278,11 @@ QString driverTextLengthProblem(const QSqlDatabase &connection)
     QStringList tests, cases;
     for (const StoredText &t : storedTexts) {
         const QString nul = QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(QLatin1String(t.column));
-        const QString tooLong =
-            QStringLiteral("length(%1) > %2").arg(QLatin1String(t.column)).arg(maxDriverTextChars(t.member));
+        // Its characters counted only when its bytes are more: the one pass over every text
+        // is the search for a NUL.
+        const QString tooLong = QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND length(%1) > %2)")
+                                    .arg(QLatin1String(t.column))
+                                    .arg(maxDriverTextChars(t.member));
         tests << nul << tooLong;
         cases << QStringLiteral("WHEN %1 THEN '%2 nul'").arg(nul, QLatin1String(t.column))
               << QStringLiteral("WHEN %1 THEN '%2'").arg(tooLong, QLatin1String(t.column));

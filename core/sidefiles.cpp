@@ -412,6 +412,7 @@ PendingChanges pendingChanges(const QString &file)
             changes.problem = QStringLiteral("The journal %1 of the database file %2 names another file, %3, that "
                                              "rolling it back would open and delete; Orvane writes no such journal.")
                                   .arg(journalName, file, shownName(name));
+            changes.problemKind = PendingChanges::SuperJournal;
         };
         QByteArray named = superJournalName(journal, journal.size());
         if (!named.isNull()) {
@@ -424,6 +425,7 @@ PendingChanges pendingChanges(const QString &file)
             changes.problem = QStringLiteral("The journal %1 of the database file %2 has a damaged header: %3; "
                                              "rolling it back would damage the file.")
                                   .arg(journalName, file, damage);
+            changes.problemKind = PendingChanges::JournalHeader;
             return changes;
         }
         if (played > 0) {

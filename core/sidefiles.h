@@ -19,6 +19,9 @@ struct PendingChanges {
     // Non-empty when the side files must not reach SQLite at all: the sentence that says why,
     // naming the database and the side file.
     QString problem;
+    // What the problem is: a journal naming a super-journal, or a journal's header that
+    // gives the file a size or page size it cannot have.
+    enum Problem { None, SuperJournal, JournalHeader } problemKind = None;
     QList<PendingSideFile> files;
     // The length of the database file's start that SQLite reads with them applied: the
     // pages its header, the journal and the log give it, no more than the file holds.

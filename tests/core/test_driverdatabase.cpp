@@ -1,6 +1,7 @@
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "core/driverreader.h"
+#include "core/filechecks.h"
 #include "otheruser.h"
 #include "testsupport.h"
 
@@ -525,12 +526,19 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// The check that refused the database's last open, by its key in the table of checks.
+QString refusedBy(const DriverDatabase &db)
+{
+    return QString::fromLatin1(fileCheckKey(db.refusedBy()));
+}
+
 // What a child found when it opened the database.
 QJsonObject openReport(DriverDatabase &db)
 {
     QJsonObject report;
     report[QStringLiteral("open")] = db.open();
     report[QStringLiteral("error")] = db.lastError();
+    report[QStringLiteral("refusedBy")] = refusedBy(db);
     report[QStringLiteral("readOnly")] = db.isReadOnly();
     return report;
 }
@@ -772,6 +780,7 @@ void TestDriverDatabase::failedMigrationFailsOpen()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QVERIFY2(db.lastError().contains(QLatin1String("view"), Qt::CaseInsensitive), qPrintable(db.lastError()));
+    QCOMPARE(refusedBy(db), QStringLiteral("driversNotATable"));
     QCOMPARE(db.count(), 0);
     QCOMPARE(queryFile(file, QStringLiteral("SELECT * FROM legacy")),
              (QList<QVariantList>{{1, QStringLiteral("A"), QStringLiteral("B")}}));
@@ -835,6 +844,7 @@ void TestDriverDatabase::tableMissingOtherColumns()
     QCOMPARE(db.lastError(),
              QStringLiteral("The drivers table lacks the columns notes, Re, Zmax, f1, f2, delta_m, fo, "
                             "Dd, Zmin, f3, Z12, fs_verify, R0, Qms, Qes, mms, Rms, BL, Cms, Sd, Vas, Le."));
+    QCOMPARE(refusedBy(db), QStringLiteral("missingColumns"));
     QCOMPARE(readAll(file), before);
 
     // One missing column is named alone.
@@ -910,6 +920,7 @@ void TestDriverDatabase::damagedPages()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QVERIFY2(db.lastError().startsWith(error), qPrintable(db.lastError()));
+    QCOMPARE(refusedBy(db), QStringLiteral("pages"));
     DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(!db.save(r));
     QCOMPARE(readAll(file), bytes);
@@ -955,6 +966,8 @@ void TestDriverDatabase::idsOutsideInt()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QCOMPARE(db.lastError(), error);
+    QCOMPARE(refusedBy(db), error.contains(QLatin1String("counter")) ? QStringLiteral("idCounterOutsideInt")
+                                                                     : QStringLiteral("idsOutsideInt"));
     QCOMPARE(readAll(file), before);
 }
 
@@ -1113,6 +1126,7 @@ void TestDriverDatabase::plantedObjects()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QCOMPARE(db.lastError(), error);
+    QCOMPARE(refusedBy(db), QStringLiteral("plantedObjects"));
     DriverRecord r = named(QStringLiteral("New"), QStringLiteral("One"));
     QVERIFY(!db.save(r));
     QVERIFY(!db.remove(1));
@@ -1170,6 +1184,7 @@ void TestDriverDatabase::idThatIsNotTheRowId()
     }
     QCOMPARE(db.lastError(),
              QStringLiteral("The id column of the drivers table is not INTEGER PRIMARY KEY: ids could repeat."));
+    QCOMPARE(refusedBy(db), QStringLiteral("idNotRowId"));
     QCOMPARE(filesBeside(file), before);
 }
 
@@ -1200,6 +1215,7 @@ void TestDriverDatabase::killedInstanceLog()
         QVERIFY(!db.open());
         QCOMPARE(db.lastError(),
                  QStringLiteral("The database file holds what Orvane does not create: trigger \"wipe\"."));
+        QCOMPARE(refusedBy(db), QStringLiteral("plantedObjects"));
         QCOMPARE(filesBeside(file), before);
         return;
     }
@@ -1285,6 +1301,7 @@ void TestDriverDatabase::secondInstance()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QCOMPARE(db.lastError(), inUse);
+    QCOMPARE(refusedBy(db), QStringLiteral("inUse"));
     QVERIFY(!QSqlDatabase::connectionNames().contains(QStringLiteral("orvane_conn")));
     DriverRecord r = named(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(!db.save(r));
@@ -1445,30 +1462,39 @@ void TestDriverDatabase::sideFilesThatAreNotFiles_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("check");
     for (const char *suffix : {".lock", "-journal", "-wal", "-shm"}) {
         QTest::addRow("%s named pipe", suffix) << suffix << "pipe"
-                                               << "a named pipe (FIFO)";
+                                               << "a named pipe (FIFO)"
+                                               << "sideFileNotARegularFile";
         QTest::addRow("%s directory", suffix) << suffix << "directory"
-                                              << "a directory";
+                                              << "a directory"
+                                              << "sideFileNotARegularFile";
         QTest::addRow("%s link", suffix) << suffix << "link"
-                                         << "a symbolic link";
+                                         << "a symbolic link"
+                                         << "sideFileNotARegularFile";
         // SQLite would empty a -wal, map a -shm and write a -journal through the other name.
         QTest::addRow("%s hard link", suffix) << suffix << "hard link"
-                                              << "a hard link, one of 2 names of one file";
+                                              << "a hard link, one of 2 names of one file"
+                                              << "sideFileHardLink";
     }
     QTest::newRow("database linked to a named pipe") << ""
                                                      << "pipe"
-                                                     << "a named pipe (FIFO)";
+                                                     << "a named pipe (FIFO)"
+                                                     << "databaseNotARegularFile";
     QTest::newRow("database linked to a device") << ""
                                                  << "device"
-                                                 << "a character device";
+                                                 << "a character device"
+                                                 << "databaseNotARegularFile";
     // SQLite would create the database where the link leads.
     QTest::newRow("database linked to a missing file") << ""
                                                        << "missing"
-                                                       << "which does not exist";
+                                                       << "which does not exist"
+                                                       << "databaseLinkLeadsNowhere";
     QTest::newRow("database linked to itself") << ""
                                                << "loop"
-                                               << "which leads back to itself through links";
+                                               << "which leads back to itself through links"
+                                               << "databaseLinkLeadsNowhere";
 }
 
 void TestDriverDatabase::sideFilesThatAreNotFiles()
@@ -1477,6 +1503,7 @@ void TestDriverDatabase::sideFilesThatAreNotFiles()
     QFETCH(QString, suffix);
     QFETCH(QString, kind);
     QFETCH(QString, what);
+    QFETCH(QString, check);
     QTemporaryDir dir;
     const QString file = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/drivers.db");
     const QString other = dir.filePath(QStringLiteral("other"));
@@ -1523,6 +1550,7 @@ void TestDriverDatabase::sideFilesThatAreNotFiles()
             ? QStringLiteral("The file %1 beside the database is %2, not a file of its own.").arg(at, what)
             : QStringLiteral("The file %1 beside the database is %2, not a regular file.").arg(at, what);
     QCOMPARE(run.report.value(QStringLiteral("error")).toString(), expected);
+    QCOMPARE(run.report.value(QStringLiteral("refusedBy")).toString(), check);
     QCOMPARE(run.report.value(QStringLiteral("saveOk")).toBool(), false);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
     if (!suffix.isEmpty())
@@ -1589,6 +1617,8 @@ void TestDriverDatabase::hotJournal()
     if (!error.isEmpty()) {
         QVERIFY(!db.open());
         QCOMPARE(db.lastError(), error);
+        QCOMPARE(refusedBy(db), error.contains(QLatin1String("trigger")) ? QStringLiteral("plantedObjects")
+                                                                         : QStringLiteral("actsByItself"));
         QCOMPARE(filesBeside(file), before);
         return;
     }
@@ -1658,6 +1688,7 @@ void TestDriverDatabase::journalNamingASuperJournal()
     const ChildRun run = probe(file, nullptr, home);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.report.value(QStringLiteral("open")).toBool(), false);
+    QCOMPARE(run.report.value(QStringLiteral("refusedBy")).toString(), QStringLiteral("superJournal"));
     const QString error = run.report.value(QStringLiteral("error")).toString();
     QVERIFY2(error.startsWith(
                  QStringLiteral("The journal %1 of the database file %2 names another file, ").arg(journal, file)),
@@ -1783,6 +1814,7 @@ void TestDriverDatabase::failedCopyGivesTheReason()
         QVERIFY(!db.open());
     }
     QCOMPARE(db.lastError(), QStringLiteral("Cannot copy the file %1 to check it: %2.").arg(file, systemReason(EFBIG)));
+    QCOMPARE(refusedBy(db), QStringLiteral("copyForCheck"));
     QCOMPARE(filesBeside(file), before);
     QCOMPARE(entriesOf(dir.path()), entries);
 #else
@@ -1856,11 +1888,12 @@ void TestDriverDatabase::journalWithAWrongHeader()
     {
         DriverDatabase db(file);
         QVERIFY(db.open());
+        QList<DriverRecord> records;
         for (int i = 0; i < 20; ++i) {
-            DriverRecord r = named(QStringLiteral("Make %1").arg(i), QStringLiteral("1"));
-            r.notes = QString(400, QLatin1Char('n'));
-            QVERIFY(db.save(r));
+            records << named(QStringLiteral("Make %1").arg(i), QStringLiteral("1"));
+            records.last().notes = QString(400, QLatin1Char('n'));
         }
+        QVERIFY(db.insertAll(records, false));
     }
     leaveWithHotJournal(file, {}, {QStringLiteral("DELETE FROM drivers WHERE id < 10")});
     if (QTest::currentTestFailed())
@@ -1886,6 +1919,7 @@ void TestDriverDatabase::journalWithAWrongHeader()
              QStringLiteral("The journal %1 of the database file %2 has a damaged header: %3; "
                             "rolling it back would damage the file.")
                  .arg(journal, file, QString(damage).replace(QStringLiteral("%1"), QString::number(pages))));
+    QCOMPARE(refusedBy(db), QStringLiteral("journalHeader"));
     QCOMPARE(filesBeside(file), before);
     QCOMPARE(entriesOf(dir.path()), entries);
 }
@@ -1915,6 +1949,8 @@ void TestDriverDatabase::fileSizeLimitAtTheStart()
     QCOMPARE(db.lastError(),
              QStringLiteral("Cannot write the index of the log beside the database file %1 (%1-shm): %2.")
                  .arg(file, systemReason(EFBIG)));
+    // Every check passed: the program's own connection failed.
+    QCOMPARE(refusedBy(db), QStringLiteral("none"));
     QCOMPARE(filesBeside(file), before);
     QCOMPARE(entriesOf(dir.path()), entries);
 #else
@@ -2236,6 +2272,7 @@ void TestDriverDatabase::driversTableThatActsByItself()
         QVERIFY(!db.open());
         QVERIFY(!db.isOpen());
         QCOMPARE(db.lastError(), error);
+        QCOMPARE(refusedBy(db), QStringLiteral("actsByItself"));
         QVERIFY(!db.remove(1));
         QCOMPARE(filesBeside(file), before);
         return;
@@ -2312,6 +2349,7 @@ void TestDriverDatabase::textsLongerThanTheProgramWrites()
     if (!error.isEmpty()) {
         QVERIFY(!db.open());
         QCOMPARE(db.lastError(), error);
+        QCOMPARE(refusedBy(db), QStringLiteral("texts"));
         QCOMPARE(filesBeside(file), before);
         return;
     }
@@ -2364,6 +2402,7 @@ void TestDriverDatabase::textsSQLiteCountsApart()
     if (!error.isEmpty()) {
         QVERIFY(!db.open());
         QCOMPARE(db.lastError(), error);
+        QCOMPARE(refusedBy(db), QStringLiteral("texts"));
         QCOMPARE(filesBeside(file), before);
         return;
     }
@@ -2473,6 +2512,7 @@ void TestDriverDatabase::changesAReadOnlyOpenCannotTake()
     const QJsonObject &r = run.report;
     QCOMPARE(r.value(QStringLiteral("open")).toBool(), false);
     QCOMPARE(r.value(QStringLiteral("error")).toString(), error.arg(file));
+    QCOMPARE(r.value(QStringLiteral("refusedBy")).toString(), QStringLiteral("readOnlyCannotApply"));
     QCOMPARE(r.value(QStringLiteral("readOk")).toBool(), false);
     QCOMPARE(filesBeside(file), before);
 #else
