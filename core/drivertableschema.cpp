@@ -277,9 +277,12 @@ QString driverTextLengthProblem(const QSqlDatabase &connection)
     // holding one is found by its bytes. Without one, length() counts its characters.
     QStringList tests, cases;
     for (const StoredText &t : storedTexts) {
-        const QString nul = QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(QLatin1String(t.column));
-        // Its characters counted only when its bytes are more: the one pass over every text
-        // is the search for a NUL.
+        // A text whose characters, counted to a NUL, are as many as its bytes holds none: the
+        // bytes are searched only when they are more.
+        const QString nul =
+            QStringLiteral("(length(CAST(%1 AS BLOB)) > length(%1) AND instr(CAST(%1 AS BLOB), x'00') > 0)")
+                .arg(QLatin1String(t.column));
+        // Its characters counted again only when its bytes are more than the bound.
         const QString tooLong = QStringLiteral("(length(CAST(%1 AS BLOB)) > %2 AND length(%1) > %2)")
                                     .arg(QLatin1String(t.column))
                                     .arg(maxDriverTextChars(t.member));
