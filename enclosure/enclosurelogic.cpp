@@ -212,6 +212,20 @@ int removeModel(QList<BoxModel> &models, int index)
 
 // ---- Port read-outs ----------------------------------------------------------------------
 
+PortSize mainShownPortSize(const BoxModel &m)
+{
+    return mainPortSize(m, shownBoxValue(ParamBox::PortDiameter, m.mainPort.width_mm),
+                        shownBoxValue(ParamBox::PortWidth, m.mainPort.width_mm),
+                        shownBoxValue(ParamBox::PortHeight, m.mainPort.height_mm));
+}
+
+PortSize secondShownPortSize(const BoxModel &m)
+{
+    return secondPortSize(m, shownBoxValue(ParamBox::FrontPortDiameter, m.frontPort.width_mm),
+                          shownBoxValue(ParamBox::FrontPortWidth, m.frontPort.width_mm),
+                          shownBoxValue(ParamBox::FrontPortHeight, m.frontPort.height_mm));
+}
+
 bool portFitsInChamber(const PortGeometry &g, double chamberVolume_L)
 {
     return g.fits() && g.airVolume_L < chamberVolume_L && g.inBoxVolume_L < chamberVolume_L;

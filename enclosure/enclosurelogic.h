@@ -106,6 +106,11 @@ struct PortReadouts {
 // reaches the chamber's volume. A port that does not fit shows no figure that needs its length.
 bool portFitsInChamber(const PortGeometry &g, double chamberVolume_L);
 
+// A port's sizes as its boxes show them (each in its box's range, rounded to its decimals),
+// from the model: the diameter and width boxes both show the port's width.
+PortSize mainShownPortSize(const BoxModel &m);
+PortSize secondShownPortSize(const BoxModel &m);
+
 // The main port of m (sizes from size, insertion depth from the model) at the speed of sound c.
 PortReadouts mainPortReadouts(const BoxModel &m, const PortSize &size, double speedOfSound);
 // The second port of a 6th-order bandpass; not applicable for every other type.

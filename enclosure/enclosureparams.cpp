@@ -785,11 +785,8 @@ void EnclosureWidget::buildParamTab(int index)
             if (!before[std::size_t(row.box)] && paramWidget(row.box))
                 boxes.append(row.box);
         }
+        connectParamBoxes(boxes);
         (this->*tab.connectTab)();
-        for (ParamBox box : tuningBoxes()) {
-            if (boxes.contains(box))
-                connectTuningMirror(box);
-        }
         placeInFocusChain(tab.page);
         showModelOnBuiltTab(tab.page, boxes);
         tab.page->show();

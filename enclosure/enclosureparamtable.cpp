@@ -28,12 +28,12 @@ struct Row {
 
     constexpr Row &when(TC condition)
     {
-        r.copyWhen = condition;
+        r.writeWhen = condition;
         return *this;
     }
     constexpr Row &gates(SG copy, SG load)
     {
-        r.copyGate = copy;
+        r.writeGate = copy;
         r.loadGate = load;
         return *this;
     }
@@ -275,20 +275,31 @@ QList<ParamBox> tuningMirrors(ParamBox box, int encType)
     return mirrors;
 }
 
-void copyParamsToModel(BoxModel &m, const std::function<std::optional<double>(ParamBox)> &read)
+bool writeEditedParam(BoxModel &m, ParamBox box, double value)
 {
-    for (const ParamRow &row : paramTable()) {
-        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
-            continue;
-        const std::optional<double> given = read(row.box);
-        if (!given)
-            continue;
-        const double v = *given;
-        if (row.real)
-            row.real.of(m) = v;
-        else
-            row.whole.of(m) = int(std::lround(v));
+    const ParamRow &row = paramRow(box);
+    const bool reads = typeAllows(row.writeWhen, m) && shapeAllows(row.writeGate, m);
+    if (row.whole) {
+        if (reads)
+            row.whole.of(m) = int(std::lround(value));
+        return reads;
     }
+    const ModelMember<double> member = shownMember(row, m.encType);
+    if (reads) {
+        member.of(m) = value;
+        return true;
+    }
+    // A tuning box the model does not read for this type: the member takes the value as the box
+    // the model reads it from shows it.
+    for (ParamBox other : tuningBoxes()) {
+        const ParamRow &source = paramRow(other);
+        if (shownMember(source, m.encType) == member && typeAllows(source.writeWhen, m) &&
+            shapeAllows(source.writeGate, m)) {
+            member.of(m) = shownBoxValue(other, value);
+            return true;
+        }
+    }
+    return false;
 }
 
 void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write)
@@ -310,7 +321,7 @@ void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamR
 void bringIntoBoxRanges(BoxModel &m)
 {
     for (const ParamRow &row : paramTable()) {
-        if (!typeAllows(row.copyWhen, m) || !shapeAllows(row.copyGate, m))
+        if (!typeAllows(row.writeWhen, m) || !shapeAllows(row.writeGate, m))
             continue;
         if (!row.real) {
             row.whole.of(m) = shownWhole(row, row.whole.of(m));

@@ -1,9 +1,9 @@
 #pragma once
 
 // The one table of the enclosure page's parameter boxes: the member each box shows, how the
-// box is built (kind, range, step, suffix, decimals, built value), when the page copies it
-// into the current model, how a load writes it and what a cleared page shows. The page builds
-// its boxes from it; the copy, the load, the clear and the range check of loaded files read it.
+// box is built (kind, range, step, suffix, decimals, built value), which types an edit of it
+// writes its member for, how a load writes it and what a cleared page shows. The page builds
+// its boxes from it; an edit's write, the load, the clear and the range check of loaded files read it.
 // Widget-free: the ranges serve the model files' load path as well.
 
 #include "acoustics/boxmodel.h"
@@ -11,7 +11,6 @@
 #include <QList>
 
 #include <functional>
-#include <optional>
 
 // Every parameter widget the page copies, loads or clears; the table's rows in this order.
 enum class ParamBox {
@@ -62,7 +61,7 @@ enum class ParamBox {
 
 // Which member of the type's layout (acoustics/enctypelayout.h) a row loads instead of its own.
 enum class PortShows { Own, Tuning, Loss };
-// For which enclosure types a box's value goes into the model.
+// For which enclosure types an edit of a box writes its member.
 enum class TypeCondition { Always, NotBandpass, Bandpass6, Never };
 // Which port shape (of the model, after the earlier rows) a row needs.
 enum class ShapeGate { None, MainRound, MainRect, FrontRound, FrontRect };
@@ -82,18 +81,17 @@ struct ParamRow {
     int decimals;            // of a decimal box; -1 otherwise
     double value;            // built value; 0 below the minimum: no default, the box shows its minimum
     int outside;             // integer loaded instead of one outside the range; -1 clamps
-    TypeCondition copyWhen;  // when onParamChanged copies the box into the model
-    ShapeGate copyGate;      // port shape the copy needs
+    TypeCondition writeWhen; // for which types an edit of the box writes its member
+    ShapeGate writeGate;     // port shape the write needs
     ShapeGate loadGate;      // port shape the load needs
     PortShows portShows;     // the PORT tab pair's rows load the member the type's layout names
     double cleared;          // value without a model (the built value); NaN leaves the box as it is
     bool guardOnly;          // written with signals on (under the page's guard) when loaded
 };
 
-// The rows in ParamBox order, which is the order of the copy into the model (driver values
-// first, the port shape before the port width, the second port's shape first of its group);
-// loads and clears use the same order. The rows with TypeCondition::Never are only loaded or
-// cleared.
+// The rows in ParamBox order (driver values first, the port shape before the port width, the
+// second port's shape first of its group), the order of loads and clears. The rows with
+// TypeCondition::Never write only through the box the model reads their member from.
 const QList<ParamRow> &paramTable();
 const ParamRow &paramRow(ParamBox box);
 
@@ -112,10 +110,12 @@ const QList<ParamBox> &tuningBoxes();
 // in table order: a change in box is copied into them.
 QList<ParamBox> tuningMirrors(ParamBox box, int encType);
 
-// Copies the box values that read() gives into m, row by row in table order, each by its
-// type condition and shape gate tested on m as far as it is copied. A row read() gives no
-// value for (a box not built) keeps the member m holds.
-void copyParamsToModel(BoxModel &m, const std::function<std::optional<double>(ParamBox)> &read);
+// Writes an edit of box (its new value) into the one member it shows for m's type and port
+// shapes: a box the model reads for that type (its type condition and shape gate tested on m)
+// writes the value itself; a tuning box it does not read writes the member it shows as the box
+// the model reads that member from would show the value (clamped and rounded by its range). No
+// other member changes. False, and m unchanged, when no rule lets the box reach the model.
+bool writeEditedParam(BoxModel &m, ParamBox box, double value);
 // Calls write(row, value) for every row that a load of m writes, in table order; integer
 // values already brought into their range.
 void forEachLoadedParam(const BoxModel &m, const std::function<void(const ParamRow &, double)> &write);

@@ -21,8 +21,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -35,6 +35,12 @@ const QString dash = dashText();
 QObject *EnclosureWidget::paramWidget(ParamBox box) const
 {
     return paramWidgets.at(std::size_t(box));
+}
+
+ParamBox EnclosureWidget::paramBoxOf(const QObject *widget) const
+{
+    const auto found = std::find(paramWidgets.cbegin(), paramWidgets.cend(), widget);
+    return ParamBox(found - paramWidgets.cbegin());
 }
 
 double EnclosureWidget::readParam(ParamBox box) const
@@ -71,6 +77,17 @@ void EnclosureWidget::writeParam(ParamBox box, double value, bool quietly)
         combo->setCurrentIndex(int(value));
 }
 
+void EnclosureWidget::showMember(ModelMember<double> member)
+{
+    const BoxModel *m = currentModel();
+    if (!m)
+        return;
+    forEachLoadedParam(*m, [this, member, m](const ParamRow &row, double v) {
+        if (row.real && shownMember(row, m->encType) == member)
+            writeParam(row.box, v, true);
+    });
+}
+
 void EnclosureWidget::showResultTexts(const BoxModel &model)
 {
     const ResultTexts t = shownResultTexts(model, enclosureSpeedOfSound);
@@ -93,29 +110,30 @@ void EnclosureWidget::showAddedMassHint(const BoxModel &model)
 
 // ---- Widgets into the model ----------------------------------------------------------------
 
-void EnclosureWidget::onParamChanged()
+void EnclosureWidget::onParamChanged(ParamBox box)
 {
-    BoxModel *current = updating ? nullptr : currentModel();
-    if (!current)
+    const double v = readParam(box);
+    BoxModel *current = currentModel();
+    // The other boxes that show the same tuning or loss show the new value, quietly, each by its
+    // own range and decimals.
+    for (ParamBox mirror : tuningMirrors(box, current ? current->encType : noModelLayout.type))
+        writeParam(mirror, v, true);
+    if (updating || !current)
         return;
-    BoxModel &model = *current;
-    const std::pair<const PortControls *, double> depths[] = {
-        {&mainPort, (model.*mainPort.modelPort).insertDepth_mm},
-        {&secondPort, (model.*secondPort.modelPort).insertDepth_mm},
-    };
-    // The boxes of a tab not built yet are passed by: the model holds their values.
-    copyParamsToModel(model, [this](ParamBox box) -> std::optional<double> {
-        if (!paramWidget(box))
-            return std::nullopt;
-        return readParam(box);
-    });
-    // A depth box that still shows what the page gave it (the depth within the insertion
-    // limit) was not edited: the model keeps the user's depth.
-    for (const auto &[port, depth] : depths) {
-        if (port->depth && port->depth->value() == port->depthShown_mm)
-            (model.*port->modelPort).insertDepth_mm = depth;
+    // The box writes its one member; every other member keeps its value.
+    // A depth box that gives back the depth the page showed in it (the depth within the insertion
+    // limit, committed when the user leaves the box) was not edited: the model keeps its depth.
+    for (const PortControls *port : {&mainPort, &secondPort}) {
+        if (paramWidget(box) == port->depth && v == port->depthShown_mm)
+            return;
     }
-    showAddedMassHint(model);
+    writeEditedParam(*current, box, v);
+    followEdit();
+}
+
+void EnclosureWidget::followEdit()
+{
+    showAddedMassHint(*currentModel());
     refresh(Changed::CurrentValues);
 }
 

@@ -39,19 +39,6 @@ QString flareSketch(int flare)
     return lines.join(QLatin1Char('\n'));
 }
 
-double boxValue(const QDoubleSpinBox *box)
-{
-    return box ? box->value() : 0.0;
-}
-
-// A value as its decimal box shows it: within the range, rounded to the box's decimals.
-double shownValue(ParamBox box, double value)
-{
-    const ParamRow &row = paramRow(box);
-    const double clamped = std::clamp(std::isfinite(value) ? value : 0.0, row.minimum, row.maximum);
-    return QString::number(clamped, 'f', row.decimals).toDouble();
-}
-
 // The model caches the harmonic the page shows; a port without figures keeps the last one.
 void keepHarmonic(BoxModel &m, const PortReadouts &readouts)
 {
@@ -113,11 +100,6 @@ void EnclosureWidget::updatePortGeometry()
         return;
     }
     BoxModel &m = *current;
-    // A PORT tab not built yet shows nothing: only the harmonic the model keeps is worked out.
-    if (!mainPort.depth) {
-        computePortHarmonic(m);
-        return;
-    }
 
     if (mainPort.flareDiagram) {
         if (m.mainPort.flare == 0) {
@@ -129,23 +111,16 @@ void EnclosureWidget::updatePortGeometry()
     }
 
     const double c = enclosureSpeedOfSound;
-    const PortSize main =
-        mainPortSize(m, boxValue(mainPort.diameter), boxValue(mainPort.width), boxValue(mainPort.height));
-    const PortReadouts mainReadouts = mainPortReadouts(m, main, c);
+    const PortReadouts mainReadouts = mainPortReadouts(m, mainShownPortSize(m), c);
     showPortReadouts(mainPort, mainReadouts);
     keepHarmonic(m, mainReadouts);
 
-    const PortSize second =
-        secondPortSize(m, boxValue(secondPort.diameter), boxValue(secondPort.width), boxValue(secondPort.height));
-    showPortReadouts(secondPort, secondPortReadouts(m, second, c));
+    showPortReadouts(secondPort, secondPortReadouts(m, secondShownPortSize(m), c));
 }
 
 void EnclosureWidget::computePortHarmonic(BoxModel &m)
 {
-    const PortSize size = mainPortSize(m, shownValue(ParamBox::PortDiameter, m.mainPort.width_mm),
-                                       shownValue(ParamBox::PortWidth, m.mainPort.width_mm),
-                                       shownValue(ParamBox::PortHeight, m.mainPort.height_mm));
-    keepHarmonic(m, mainPortReadouts(m, size, enclosureSpeedOfSound));
+    keepHarmonic(m, mainPortReadouts(m, mainShownPortSize(m), enclosureSpeedOfSound));
 }
 
 void EnclosureWidget::showPortShape(PortControls &port, int shape)
@@ -157,12 +132,18 @@ void EnclosureWidget::showPortShape(PortControls &port, int shape)
 
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 {
-    if (BoxModel *m = currentModel())
+    BoxModel *m = currentModel();
+    if (m)
         (m->*port.modelPort).shape = index;
     updatePortGeometry();
     showPortShape(port, index);
-    // The new shape's size goes into the model, and the list, results and plots follow.
-    onParamChanged();
+    if (updating || !m)
+        return;
+    // The size box of the new shape holds the size the model takes (the row's shape gate picks
+    // it); the list, results and plots follow.
+    for (QDoubleSpinBox *size : {port.diameter, port.width})
+        writeEditedParam(*m, paramBoxOf(size), size->value());
+    followEdit();
 }
 
 void EnclosureWidget::clearPortReadouts(PortControls &port)

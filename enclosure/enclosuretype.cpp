@@ -100,14 +100,14 @@ void EnclosureWidget::updateClosedQtcHint()
 {
     if (!closedQtcHint)
         return;
-    if (!currentModel() || !qtsSpin || !vasSpin || !currentModel()->isSealed()) {
+    if (!currentModel() || !currentModel()->isSealed()) {
         closedQtcHint->hide();
         return;
     }
-    // The driver values of the boxes, for the model's driver count and added mass.
+    // The driver values as their boxes show them, for the model's driver count and added mass.
     BoxModel m = models[currentIndex];
-    m.Qts = qtsSpin->value();
-    m.Vas_L = vasSpin->value();
+    m.Qts = shownBoxValue(ParamBox::Qts, m.Qts);
+    m.Vas_L = shownBoxValue(ParamBox::Vas, m.Vas_L);
     // A box at its placeholder minimum holds no value: no volume to offer.
     if (!paramGiven(ParamBox::Qts, m.Qts) || !paramGiven(ParamBox::Vas, m.Vas_L)) {
         closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: \u2013"));
@@ -123,12 +123,6 @@ void EnclosureWidget::updateClosedQtcHint()
     closedQtcHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(formatFixed(a.volume_L, 1)));
     closedQtcHint->setToolTip(QString());
     closedQtcHint->show();
-}
-
-void EnclosureWidget::applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume)
-{
-    model.volumeL = volume;
-    setBoxQuietly(box, volume);
 }
 
 void EnclosureWidget::onAlignBessel()
@@ -155,7 +149,8 @@ void EnclosureWidget::alignClosedBox(double targetQtc, const QString &title)
         QMessageBox::information(this, title, closedBoxRefusal(targetQtc, a.qts));
         return;
     }
-    applyAlignedVolume(models[currentIndex], boxVolumeSpin, a.volume_L);
+    models[currentIndex].volumeL = a.volume_L;
+    showMember(&BoxModel::volumeL);
     followAlignment();
 }
 
@@ -176,10 +171,10 @@ void EnclosureWidget::onAlignB4()
         return;
     }
     BoxModel &m = models[currentIndex];
-    applyAlignedVolume(m, boxVolumeSpin, a.volume_L);
+    m.volumeL = a.volume_L;
     m.fb = a.fb_Hz;
-    setBoxQuietly(portFbSpin, a.fb_Hz);
-    setBoxQuietly(ventFbSpin, a.fb_Hz);
+    showMember(&BoxModel::volumeL);
+    showMember(&BoxModel::fb);
     followAlignment();
 }
 

@@ -72,10 +72,11 @@ class PlotFrame;
 //                         descriptions (PortDescription) and their one row builder; the tabs
 //                         built on their first visit (lazyTabs, buildParamTab)
 //   enclosurewiring.cpp   every signal connection, in its fixed order; one connectPort per port,
-//                         one connectTuningMirror per tuning box (tuningBoxes)
+//                         every box of the parameter table by connectParamBoxes
 //   enclosuremodels.cpp   model list and model management, event filter
 //   enclosuredriver.cpp   driver selector, binding, lock of the T/S boxes
-//   enclosurepipeline.cpp widgets <-> model, results, plots, the one refresh after a change
+//   enclosurepipeline.cpp an edit into its member, the model into the widgets, results, plots,
+//                         the one refresh after a change
 //   enclosuretype.cpp     applies the type layout (encTypeLayouts), reloads the tuning boxes on a
 //                         type change; alignments
 //   enclosureports.cpp    port geometry calculator, per port (PortControls): read-outs, clear,
@@ -86,8 +87,8 @@ class PlotFrame;
 //   enclosuresetters.h    the small setters the sources share (quiet box values, shown, tabs)
 // Without widgets: enclosurelogic (names, read-out texts, model management, port read-outs and
 // fit, what the plots are given) and enclosureparamtable (one row per parameter box: member,
-// range, step, suffix, decimals, built value; the boxes are built, copied, loaded and cleared
-// from it, and the tuning boxes and their mirrors found).
+// range, step, suffix, decimals, built value; the boxes are built, loaded and cleared from it,
+// an edit's member found, and the tuning boxes and their mirrors).
 // The widget pointers never own: every widget belongs to the Qt tree of the page.
 class EnclosureWidget : public QWidget {
     Q_OBJECT
@@ -126,8 +127,10 @@ private slots:
     // Driver binding (enclosuredriver.cpp).
     void onDriverChanged(int index);
     void onResetToDriver();
-    // Pipeline (enclosurepipeline.cpp).
-    void onParamChanged();
+    // Pipeline (enclosurepipeline.cpp): an edit of box writes its one member of the current
+    // model (writeEditedParam), the other boxes of a tuning or loss show it, and what depends on
+    // it follows.
+    void onParamChanged(ParamBox box);
     // Type and alignments (enclosuretype.cpp).
     void onEncTypeChanged(int index);
     void onAlignBessel();
@@ -247,9 +250,9 @@ private:
     void connectPortTab();
     // A port: its boxes, insertion slider and choices.
     void connectPort(PortControls &port);
-    // A tuning or loss box (tuningBoxes): its copy into the other boxes that show the same
-    // member, then the recompute. A box not built has no connection.
-    void connectTuningMirror(ParamBox source);
+    // The boxes of the parameter table just built, each to onParamChanged with its row (the
+    // port shapes have their own handler).
+    void connectParamBoxes(const QList<ParamBox> &boxes);
     void connectModelList();
     // Slider to depth, then depth to slider.
     void connectInsertionSlider(PortControls &port);
@@ -292,6 +295,13 @@ private:
     void updatePlots();
     // The widget of a row of the parameter table, and what the loaders show.
     QObject *paramWidget(ParamBox box) const;
+    // The row of a widget of the parameter table.
+    ParamBox paramBoxOf(const QObject *widget) const;
+    // After an edit wrote the current model: the added-mass hint and the one refresh.
+    void followEdit();
+    // A member of the current model changed elsewhere: every box that shows it for the model's
+    // type and port shapes shows its value, quietly.
+    void showMember(ModelMember<double> member);
     // The T/S boxes built so far, in table order.
     QList<QDoubleSpinBox *> driverSpins() const;
     double readParam(ParamBox box) const;
@@ -306,7 +316,6 @@ private:
     void applyTypeTabs(const EncTypeLayout &layout);
     void applyResultRows(const EncTypeLayout &layout);
     void updateClosedQtcHint();
-    void applyAlignedVolume(BoxModel &model, QDoubleSpinBox *box, double volume);
     // A closed-box preset at the target Qtc; title heads the refusal.
     void alignClosedBox(double targetQtc, const QString &title);
     void followAlignment();
@@ -453,7 +462,7 @@ private:
     void refresh(Changed what);
 
     // ---- Port controls (enclosureports.cpp) ----
-    // The widgets of one port and what the page last gave its depth box. A null widget is a
+    // The widgets of one port, its insertion limit and what the page last gave its depth box. A null widget is a
     // control the port lacks: the second port has no flare, wall thickness, air-volume,
     // per-port and harmonic read-outs.
     struct PortControls {

@@ -114,12 +114,10 @@ void EnclosureWidget::connectPowerRows()
     }
 }
 
-// Wiring, alignments, driver selector and buttons, driver count, added mass and the nine T/S
-// boxes, whose line edits also ask to unlock on a double click.
+// Alignments, driver selector and buttons, then the tab's boxes (wiring, driver count, added mass
+// and the nine T/S boxes, whose line edits also ask to unlock on a double click).
 void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
 {
-    const auto changed = &EnclosureWidget::onParamChanged;
-    connect(wiringGroup, &QButtonGroup::idClicked, this, changed);
     connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
     connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
     connect(b4Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignB4);
@@ -127,11 +125,13 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
     connect(buttons.reset, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
     connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
 
-    connect(numDriversSpin, intChanged, this, [this] { onParamChanged(); });
-    connect(addedMassSpin, doubleChanged, this, changed);
+    QList<ParamBox> built;
+    for (const ParamRow &row : paramTable()) {
+        if (paramWidget(row.box))
+            built.append(row.box);
+    }
+    connectParamBoxes(built);
     const QList<QDoubleSpinBox *> driverBoxes = driverSpins();
-    for (QDoubleSpinBox *box : driverBoxes)
-        connect(box, doubleChanged, this, changed);
     // Double clicks reach the line edit, typed keys the box.
     for (QDoubleSpinBox *box : driverBoxes) {
         box->installEventFilter(this);
@@ -140,11 +140,9 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
     }
 }
 
-// The CHAMBERS volumes (their tunings and losses are tuning boxes), then the type selector.
+// The type selector (the tab's boxes are connected by connectParamBoxes).
 void EnclosureWidget::connectChambersTab()
 {
-    for (QDoubleSpinBox *box : {boxVolumeSpin, frontVolumeSpin})
-        connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
     connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 }
 
@@ -154,22 +152,12 @@ void EnclosureWidget::connectPortTab()
     connectPort(secondPort);
 }
 
-// The PORT tab's ports (their tunings and losses are tuning boxes); a control the port lacks
-// (null) has no connection.
+// A port's slider and shape; its boxes are connected before (connectParamBoxes), so the depth's
+// recompute runs before the slider's side, which reads the box after it.
 void EnclosureWidget::connectPort(PortControls &port)
 {
-    // The depth's recompute first: the slider's side reads the box after it.
-    for (QDoubleSpinBox *box : {port.diameter, port.wallThickness, port.depth, port.width, port.height, port.bracing}) {
-        if (box)
-            connect(box, doubleChanged, this, &EnclosureWidget::onParamChanged);
-    }
     connectInsertionSlider(port);
-
     connect(port.shape, &QComboBox::currentIndexChanged, this, [this, &port](int i) { onPortShapeChanged(port, i); });
-    connect(port.walls, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onParamChanged);
-    if (port.flare)
-        connect(port.flare, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
-    connect(port.count, intChanged, this, [this] { onParamChanged(); });
 }
 
 // Selection, drops and swatch clicks, and the plot colour of a right click.
@@ -193,30 +181,27 @@ void EnclosureWidget::connectModelList()
     });
 }
 
-// ---- Tuning and loss mirrors ---------------------------------------------------------------
+// ---- The parameter boxes ----------------------------------------------------------------------
 
-// Each tuning and each loss is shown by several boxes (tuningBoxes): the PORT tab's pair shows
-// what the type's layout names for the main port (the front chamber's for a 4th-order bandpass),
-// CHAMBERS shows the box's for the vented type and each chamber's of a bandpass, the second port
-// the front chamber's. A change in one box is copied, quietly, into the others that show the same
-// member for the current type (each clamps and rounds it by its own range); then the model reads
-// the boxes for its type.
-void EnclosureWidget::connectTuningMirror(ParamBox source)
+// Each box of the table reaches onParamChanged with its row: it writes its member, and the other
+// boxes that show the same tuning or loss (tuningBoxes: the PORT tab's pair, CHAMBERS, the second
+// port) show it. The port shapes have their own handler (onPortShapeChanged).
+void EnclosureWidget::connectParamBoxes(const QList<ParamBox> &boxes)
 {
-    auto *box = qobject_cast<QDoubleSpinBox *>(paramWidget(source));
-    if (!box)
-        return;
-    connect(box, doubleChanged, this, [this, source](double v) {
-        BoxModel *current = currentModel();
-        for (ParamBox target : tuningMirrors(source, current ? current->encType : noModelLayout.type)) {
-            // A box not built yet: the model holds what it would show.
-            if (paramWidget(target))
-                writeParam(target, v, true);
-            else if (current && !updating)
-                shownMember(paramRow(target), current->encType).of(*current) = shownBoxValue(target, v);
-        }
-        onParamChanged();
-    });
+    for (ParamBox box : boxes) {
+        if (box == ParamBox::PortShape || box == ParamBox::FrontPortShape)
+            continue;
+        const auto changed = [this, box] { onParamChanged(box); };
+        QObject *w = paramWidget(box);
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(w))
+            connect(spin, doubleChanged, this, changed);
+        else if (auto *count = qobject_cast<QSpinBox *>(w))
+            connect(count, intChanged, this, changed);
+        else if (auto *choice = qobject_cast<QComboBox *>(w))
+            connect(choice, &QComboBox::currentIndexChanged, this, changed);
+        else if (auto *group = qobject_cast<QButtonGroup *>(w))
+            connect(group, &QButtonGroup::idClicked, this, changed);
+    }
 }
 
 // ---- Insertion sliders -----------------------------------------------------------------------
@@ -231,7 +216,7 @@ void EnclosureWidget::connectInsertionSlider(PortControls &port)
             return;
         setBoxQuietly(port.depth, depthFromPercent(p, insertLimit(port)));
         setText(port.percent, QStringLiteral("%1%").arg(p));
-        onParamChanged();
+        onParamChanged(paramBoxOf(port.depth));
     });
     connect(port.depth, doubleChanged, this, [&port](double) {
         if (!port.slider || !port.depth)

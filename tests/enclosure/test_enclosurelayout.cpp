@@ -3,6 +3,7 @@
 #include "contrast.h"
 #include "core/driverdatabase.h"
 #include "enclosure/enclosurefixture.h"
+#include "modalanswerer.h"
 #include "plots/plots.h"
 #include "testsupport.h"
 #include "theme/theme.h"
@@ -881,6 +882,15 @@ void TestEnclosureLayout::parameterPagesScrollWhenLow()
         QTest::keyClick(probe(w).encTypeCombo(), Qt::Key_Down);
     if (type == 0) {
         probe(w).paramTabs()->setCurrentIndex(0);
+        {
+            ModalAnswerer answer;
+            answer.press(QMessageBox::Ok);
+            QTest::mouseDClick(probe(w).fsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
+            QVERIFY(answer.done());
+        }
+        // The hint shows the resonance and moving mass the added mass shifts.
+        typeInto(probe(w).fsSpin(), QStringLiteral("30"));
+        typeInto(probe(w).mmsSpin(), QStringLiteral("25"));
         probe(w).addedMassSpin()->setFocus();
         QTest::keyClick(probe(w).addedMassSpin(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(probe(w).addedMassSpin(), QStringLiteral("10"));

@@ -1,4 +1,5 @@
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/fielddiff.h"
 #include "testsupport.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
@@ -25,18 +26,6 @@ BoxModel ofType(int encType)
     m.encType = encType;
     return m;
 }
-
-// Box values for the copy: each box gives a distinct number (its position + 1, times 10), the
-// shape combos and the wiring given explicitly.
-struct FakeBoxes {
-    QMap<ParamBox, double> values;
-    double operator()(ParamBox b) const
-    {
-        if (values.contains(b))
-            return values.value(b);
-        return (int(b) + 1) * 10.0;
-    }
-};
 
 } // namespace
 
@@ -74,10 +63,8 @@ private slots:
     void addedMassHint();
 
     void tableCoversEveryBoxOnce();
-    void copyByType_data();
-    void copyByType();
-    void copyFollowsThePortShapes_data();
-    void copyFollowsThePortShapes();
+    void editWritesOneMember_data();
+    void editWritesOneMember();
     void loadByType_data();
     void loadByType();
     void tuningMirrorsByType_data();
@@ -85,8 +72,8 @@ private slots:
     void loadBringsValuesIntoRange_data();
     void loadBringsValuesIntoRange();
     void loadFollowsThePortShapes();
-    void loadThenCopyKeepsTheModel_data();
-    void loadThenCopyKeepsTheModel();
+    void loadThenEditKeepsTheModel_data();
+    void loadThenEditKeepsTheModel();
     void clearedValues_data();
     void clearedValues();
 
@@ -571,90 +558,72 @@ void TestEnclosureLogic::tableCoversEveryBoxOnce()
     QVERIFY(seen.indexOf(ParamBox::FrontPortShape) < seen.indexOf(ParamBox::FrontPortDiameter));
 }
 
-void TestEnclosureLogic::copyByType_data()
+// An edit writes the one member its box shows for the type and port shapes, as the box the
+// model reads it from shows the value, and nothing else; a box the model does not read for the
+// type writes nothing.
+void TestEnclosureLogic::editWritesOneMember_data()
 {
+    using B = ParamBox;
     QTest::addColumn<int>("type");
-    QTest::addColumn<double>("fb");
-    QTest::addColumn<double>("QL");
-    QTest::addColumn<bool>("secondPort");
-    // FakeBoxes: PortFb 110, PortQl 120, RearFb 130, RearQl 140.
-    QTest::newRow("sealed") << 0 << 110.0 << 120.0 << false;
-    QTest::newRow("vented") << 1 << 110.0 << 120.0 << false;
-    QTest::newRow("ib") << 2 << 110.0 << 120.0 << false;
-    QTest::newRow("bp4 keeps its rear") << 3 << 35.0 << 7.0 << false;
-    QTest::newRow("bp6 from the rear boxes") << 4 << 130.0 << 140.0 << true;
+    QTest::addColumn<int>("shape"); // of both ports
+    QTest::addColumn<ParamBox>("box");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("field"); // empty: nothing changes
+    QTest::addColumn<double>("written");
+    QTest::newRow("fs") << 0 << 0 << B::Fs << 31.5 << "fs" << 31.5;
+    QTest::newRow("sd") << 0 << 0 << B::Sd << 150.0 << "Sd_cm2" << 150.0;
+    QTest::newRow("box volume") << 1 << 0 << B::BoxVolume << 50.0 << "volumeL" << 50.0;
+    QTest::newRow("added mass") << 0 << 0 << B::AddedMass << 2.5 << "addedMass_g" << 2.5;
+    QTest::newRow("drivers") << 0 << 0 << B::NumDrivers << 3.0 << "numDrivers" << 3.0;
+    QTest::newRow("wiring") << 0 << 0 << B::Wiring << 2.0 << "wiringMode" << 2.0;
+    QTest::newRow("sealed PORT fb") << 0 << 0 << B::PortFb << 42.0 << "fb" << 42.0;
+    QTest::newRow("vented PORT fb") << 1 << 0 << B::PortFb << 42.0 << "fb" << 42.0;
+    QTest::newRow("vented CHAMBERS fb") << 1 << 0 << B::VentFb << 44.0 << "fb" << 44.0;
+    QTest::newRow("vented CHAMBERS QL") << 1 << 0 << B::VentQl << 5.5 << "QL" << 5.5;
+    QTest::newRow("bp4 PORT fb is the front's") << 3 << 0 << B::PortFb << 70.0 << "fbFront" << 70.0;
+    QTest::newRow("bp4 PORT QL below one") << 3 << 0 << B::PortQl << 0.7 << "QLFront" << 1.0;
+    QTest::newRow("bp4 rear fb reaches nothing") << 3 << 0 << B::RearFb << 50.0 << "" << 0.0;
+    QTest::newRow("bp4 vent fb reaches nothing") << 3 << 0 << B::VentFb << 50.0 << "" << 0.0;
+    QTest::newRow("bp6 PORT fb is the rear's") << 4 << 0 << B::PortFb << 40.0 << "fb" << 40.0;
+    QTest::newRow("bp6 PORT QL below one") << 4 << 0 << B::PortQl << 0.7 << "QL" << 1.0;
+    QTest::newRow("bp6 rear QL") << 4 << 0 << B::RearQl << 7.25 << "QL" << 7.25;
+    QTest::newRow("bp6 second-port QL below one") << 4 << 0 << B::FrontPortQl << 0.7 << "QLFront" << 1.0;
+    QTest::newRow("bp6 second-port fb") << 4 << 0 << B::FrontPortFb << 80.0 << "fbFront" << 80.0;
+    QTest::newRow("round diameter") << 1 << 0 << B::PortDiameter << 90.0 << "portWidth_mm" << 90.0;
+    QTest::newRow("rectangular: no diameter") << 1 << 1 << B::PortDiameter << 90.0 << "" << 0.0;
+    QTest::newRow("rectangular width") << 1 << 1 << B::PortWidth << 140.0 << "portWidth_mm" << 140.0;
+    QTest::newRow("round: no width") << 1 << 0 << B::PortWidth << 140.0 << "" << 0.0;
+    QTest::newRow("port walls") << 1 << 1 << B::PortWalls << 2.0 << "portWalls" << 2.0;
+    QTest::newRow("second port only for bp6") << 1 << 0 << B::FrontPortDiameter << 90.0 << "" << 0.0;
+    QTest::newRow("bp6 second port diameter") << 4 << 0 << B::FrontPortDiameter << 90.0 << "portFrontWidth_mm" << 90.0;
+    QTest::newRow("bp6 second port shape") << 4 << 0 << B::FrontPortShape << 1.0 << "portFrontShape" << 1.0;
+    QTest::newRow("vented: no second port shape") << 1 << 0 << B::FrontPortShape << 1.0 << "" << 0.0;
+    QTest::newRow("bp6 second port depth")
+        << 4 << 0 << B::FrontPortInsertDepth << 12.0 << "portFrontInsertDepth_mm" << 12.0;
 }
 
-void TestEnclosureLogic::copyByType()
+void TestEnclosureLogic::editWritesOneMember()
 {
     QFETCH(int, type);
-    QFETCH(double, fb);
-    QFETCH(double, QL);
-    QFETCH(bool, secondPort);
+    QFETCH(int, shape);
+    QFETCH(ParamBox, box);
+    QFETCH(double, value);
+    QFETCH(QString, field);
+    QFETCH(double, written);
     BoxModel m = ofType(type);
     m.name = QStringLiteral("n");
-    m.driverId = 4;
-    m.color = Qt::red;
-    m.xmax_mm = 5;
-    FakeBoxes boxes;
-    boxes.values[ParamBox::PortShape] = 0;
-    boxes.values[ParamBox::FrontPortShape] = 0;
-    boxes.values[ParamBox::Wiring] = 2;
-    boxes.values[ParamBox::NumDrivers] = 3;
-    copyParamsToModel(m, boxes);
-    QCOMPARE(m.fs, 10.0);
-    QCOMPARE(m.Sd_cm2, 100.0);
-    QCOMPARE(m.volumeL, 50.0);
-    QCOMPARE(m.fb, fb);
-    QCOMPARE(m.QL, QL);
-    QCOMPARE(m.volumeFront_L, boxes(ParamBox::FrontVolume));
-    QCOMPARE(m.fbFront, boxes(ParamBox::FrontFb));
-    QCOMPARE(m.QLFront, boxes(ParamBox::FrontQl));
-    QCOMPARE(m.wiringMode, 2);
-    QCOMPARE(m.numDrivers, 3);
-    QCOMPARE(m.mainPort.width_mm, boxes(ParamBox::PortDiameter));
-    QCOMPARE(m.addedMass_g, boxes(ParamBox::AddedMass));
-    QCOMPARE(m.frontPort.width_mm, secondPort ? boxes(ParamBox::FrontPortDiameter) : 75.0);
-    QCOMPARE(m.frontPort.insertDepth_mm, secondPort ? boxes(ParamBox::FrontPortInsertDepth) : 0.0);
-    QCOMPARE(m.frontPort.count, secondPort ? int(boxes(ParamBox::NumFrontPorts)) : 1);
-    // Never from the boxes.
-    QCOMPARE(m.encType, type);
-    QCOMPARE(m.name, QStringLiteral("n"));
-    QCOMPARE(m.driverId, 4);
-    QCOMPARE(m.color, QColor(Qt::red));
-    QCOMPARE(m.xmax_mm, 5.0);
-    QCOMPARE(m.frontPort.wallThick_mm, 3.0);
-}
-
-void TestEnclosureLogic::copyFollowsThePortShapes_data()
-{
-    QTest::addColumn<int>("shape");
-    QTest::addColumn<int>("frontShape");
-    QTest::addColumn<ParamBox>("mainBox");
-    QTest::addColumn<ParamBox>("frontBox");
-    QTest::newRow("round, round") << 0 << 0 << ParamBox::PortDiameter << ParamBox::FrontPortDiameter;
-    QTest::newRow("rect, rect") << 1 << 1 << ParamBox::PortWidth << ParamBox::FrontPortWidth;
-    QTest::newRow("round, rect") << 0 << 1 << ParamBox::PortDiameter << ParamBox::FrontPortWidth;
-}
-
-void TestEnclosureLogic::copyFollowsThePortShapes()
-{
-    QFETCH(int, shape);
-    QFETCH(int, frontShape);
-    QFETCH(ParamBox, mainBox);
-    QFETCH(ParamBox, frontBox);
-    // The model had the other shapes: the copy takes the shape first, then the matching width.
-    BoxModel m = ofType(4);
-    m.mainPort.shape = 1 - shape;
-    m.frontPort.shape = 1 - frontShape;
-    FakeBoxes boxes;
-    boxes.values[ParamBox::PortShape] = shape;
-    boxes.values[ParamBox::FrontPortShape] = frontShape;
-    copyParamsToModel(m, boxes);
-    QCOMPARE(m.mainPort.shape, shape);
-    QCOMPARE(m.frontPort.shape, frontShape);
-    QCOMPARE(m.mainPort.width_mm, boxes(mainBox));
-    QCOMPARE(m.frontPort.width_mm, boxes(frontBox));
+    m.fb = 32.0917;
+    m.volumeL = 61.2345;
+    m.mainPort.shape = shape;
+    m.frontPort.shape = shape;
+    BoxModel edited = m;
+    QCOMPARE(writeEditedParam(edited, box, value), !field.isEmpty());
+    QCOMPARE(storedFieldsChanged(m, edited), field.isEmpty() ? QStringList() : QStringList{field});
+    for (const BoxModelField &f : boxModelFields) {
+        if (QLatin1String(f.name) != field)
+            continue;
+        QCOMPARE(f.number ? f.number.of(edited) : double(f.integer.of(edited)), written);
+    }
 }
 
 void TestEnclosureLogic::loadByType_data()
@@ -778,18 +747,18 @@ void TestEnclosureLogic::loadFollowsThePortShapes()
     }
 }
 
-void TestEnclosureLogic::loadThenCopyKeepsTheModel_data()
+void TestEnclosureLogic::loadThenEditKeepsTheModel_data()
 {
     QTest::addColumn<int>("type");
     for (int t = 0; t < 5; ++t)
         QTest::newRow(qPrintable(QStringLiteral("type %1").arg(t))) << t;
 }
 
-void TestEnclosureLogic::loadThenCopyKeepsTheModel()
+void TestEnclosureLogic::loadThenEditKeepsTheModel()
 {
     QFETCH(int, type);
-    // A model in range: loading it into boxes (the table's boxes as a map) and copying the
-    // boxes back changes no member.
+    // A model in range: loading it into boxes (the table's boxes as a map) and writing any box
+    // back as an edit changes no member.
     BoxModel m = ofType(type);
     m.fs = 31;
     m.Vas_L = 51;
@@ -827,13 +796,10 @@ void TestEnclosureLogic::loadThenCopyKeepsTheModel()
     m.frontPort.extraSurfArea_cm2 = 5;
     QMap<ParamBox, double> boxes;
     forEachLoadedParam(m, [&](const ParamRow &row, double v) { boxes.insert(row.box, v); });
-    BoxModel copy = m;
-    copyParamsToModel(copy, [&](ParamBox b) { return boxes.value(b); });
-    for (const ParamRow &row : paramTable()) {
-        if (row.real)
-            QCOMPARE(row.real.of(copy), row.real.of(m));
-        else
-            QCOMPARE(row.whole.of(copy), row.whole.of(m));
+    for (auto box = boxes.cbegin(); box != boxes.cend(); ++box) {
+        BoxModel copy = m;
+        writeEditedParam(copy, box.key(), box.value());
+        QCOMPARE(storedFieldsChanged(m, copy), QStringList());
     }
 }
 

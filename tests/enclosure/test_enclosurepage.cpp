@@ -422,14 +422,16 @@ void TestEnclosurePage::halfFilledModelDrawsNoCurve()
         QTest::mouseDClick(probe(w).fsSpin()->findChild<QLineEdit *>(), Qt::LeftButton);
         QVERIFY(answer.done());
     }
-    // fs, Vas, Qts and Qes typed; Qms, Re, mms, BL and Sd stay at their boxes' lowest values.
+    // fs, Vas, Qts and Qes typed; Qms, Re, mms, BL and Sd stay at their boxes' lowest values,
+    // which show a value not given: the model keeps 0 for them.
     typeInto(probe(w).fsSpin(), QStringLiteral("30"));
     typeInto(probe(w).vasSpin(), QStringLiteral("50"));
     typeInto(probe(w).qtsSpin(), QStringLiteral("0.4"));
     typeInto(probe(w).qesSpin(), QStringLiteral("0.45"));
     typeInto(probe(w).boxVolumeSpin(), QStringLiteral("25"));
-    QCOMPARE(probe(w).models().at(1).Qms, 0.01);
-    QCOMPARE(probe(w).models().at(1).Sd_cm2, 0.1);
+    QCOMPARE(probe(w).models().at(1).Qms, 0.0);
+    QCOMPARE(probe(w).models().at(1).Sd_cm2, 0.0);
+    QCOMPARE(probe(w).qmsSpin()->value(), 0.01);
 
     const auto plots = [&w] {
         return QList<PlotFrame *>{probe(w).plotSlot(PlotId::Response).plot, probe(w).plotSlot(PlotId::GroupDelay).plot,

@@ -4,6 +4,7 @@
 #include "contrast.h"
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
+#include "enclosure/fielddiff.h"
 #include "modalanswerer.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -74,6 +75,8 @@ private slots:
     void colourChooser();
     void rightClickKeepsTheCurrentModel();
     void themeChangeKeepsTheLockState();
+    void anEditWritesOnlyItsMember_data();
+    void anEditWritesOnlyItsMember();
 
 private:
     EnclosureWidget &pageWithModel(int typeItem);
@@ -429,3 +432,115 @@ void TestEnclosureWiring::themeChangeKeepsTheLockState()
 
 QTEST_MAIN(TestEnclosureWiring)
 #include "test_enclosurewiring.moc"
+
+// An edit writes its box's member and nothing else: a tuning, volume and port size finer than
+// their boxes show (fb 32.0917 Hz where the box shows 32.1) stay exact through an edit of any
+// other box, whichever tabs were visited. B4 gives such a tuning and volume by itself.
+void TestEnclosureWiring::anEditWritesOnlyItsMember_data()
+{
+    QTest::addColumn<bool>("fromB4");
+    QTest::addColumn<int>("visits"); // 1: CHAMBERS, 2: PORT visited before the edit
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("field");
+    for (const bool b4 : {false, true}) {
+        for (int visits = 0; visits < 4; ++visits) {
+            const QString from = b4 ? QStringLiteral("B4") : QStringLiteral("project");
+            const QString tabs = QStringLiteral(", tabs %1").arg(visits);
+            QTest::newRow(qPrintable(from + tabs + QStringLiteral(", added mass")))
+                << b4 << visits << QStringLiteral("addedMass") << QStringLiteral("addedMass_g");
+            QTest::newRow(qPrintable(from + tabs + QStringLiteral(", drivers")))
+                << b4 << visits << QStringLiteral("numDrivers") << QStringLiteral("numDrivers");
+            QTest::newRow(qPrintable(from + tabs + QStringLiteral(", wiring")))
+                << b4 << visits << QStringLiteral("wiring") << QStringLiteral("wiringMode");
+        }
+        QTest::newRow(b4 ? "B4, vented QL" : "project, vented QL")
+            << b4 << 0 << QStringLiteral("ventQl") << QStringLiteral("QL");
+        QTest::newRow(b4 ? "B4, port wall" : "project, port wall")
+            << b4 << 0 << QStringLiteral("portWall") << QStringLiteral("portWallThick_mm");
+        QTest::newRow(b4 ? "B4, port count" : "project, port count")
+            << b4 << 1 << QStringLiteral("numPorts") << QStringLiteral("numPorts");
+    }
+}
+
+void TestEnclosureWiring::anEditWritesOnlyItsMember()
+{
+    QFETCH(bool, fromB4);
+    QFETCH(int, visits);
+    QFETCH(QString, edit);
+    QFETCH(QString, field);
+    EnclosureWidget *w = nullptr;
+    if (fromB4) {
+        w = &pageWithModel(ventedItem);
+        QTest::mouseClick(probe(w).b4Button(), Qt::LeftButton);
+    } else {
+        stored = {exampleDriver()};
+        database = openDatabase(dir, stored);
+        built = showPage(database.get());
+        w = built.get();
+        BoxModel m;
+        m.name = QStringLiteral("Exact");
+        m.autoName = false;
+        m.encType = 1;
+        m.fs = 30.123;
+        m.Vas_L = 50.1234;
+        m.Qts = 0.40123;
+        m.Qes = 0.45123;
+        m.Qms = 3.61234;
+        m.Re = 5.6123;
+        m.mms_g = 25.123;
+        m.BL = 9.5123;
+        m.Sd_cm2 = 220.12;
+        m.volumeL = 61.2345;
+        m.fb = 32.0917;
+        m.QL = 7.134;
+        m.volumeFront_L = 20.1234;
+        m.mainPort.width_mm = 75.4;
+        m.mainPort.height_mm = 50.26;
+        m.mainPort.wallThick_mm = 3.14;
+        m.mainPort.insertDepth_mm = 10.4;
+        m.mainPort.extraSurfArea_cm2 = 12.34;
+        probe(w).showProject({m});
+    }
+    const BoxModel before = probe(w).models().at(0);
+    // The test means something only where the boxes round.
+    QVERIFY(before.fb != shownBoxValue(ParamBox::PortFb, before.fb));
+    if (!fromB4)
+        QVERIFY(before.volumeL != shownBoxValue(ParamBox::BoxVolume, before.volumeL));
+    QVERIFY(before.portHarmonic2 > 0);
+    const QString harmonic = visits & 2 ? probe(w).mainPort().harmonic->text() : QString();
+    for (const int tab : {1, 2}) {
+        if (visits & tab) {
+            probe(w).paramTabs()->setCurrentIndex(tab);
+            probe(w).paramTabs()->setCurrentIndex(0);
+        }
+    }
+
+    if (edit == QLatin1String("addedMass")) {
+        typeInto(probe(w).addedMassSpin(), QStringLiteral("2.5"));
+    } else if (edit == QLatin1String("numDrivers")) {
+        typeInto(probe(w).numDriversSpin(), QStringLiteral("2"));
+    } else if (edit == QLatin1String("wiring")) {
+        QTest::mouseClick(probe(w).parallelRadio(), Qt::LeftButton);
+    } else if (edit == QLatin1String("ventQl")) {
+        probe(w).paramTabs()->setCurrentIndex(1);
+        typeInto(probe(w).ventQlSpin(), QStringLiteral("6.5"));
+    } else {
+        probe(w).paramTabs()->setCurrentIndex(2);
+        const EnclosurePageProbe::PortWidgets port = probe(w).mainPort();
+        if (edit == QLatin1String("portWall"))
+            typeInto(port.wallThickness, QStringLiteral("4"));
+        else
+            typeInto(port.count, QStringLiteral("2"));
+    }
+
+    const BoxModel after = probe(w).models().at(0);
+    QCOMPARE(storedFieldsChanged(before, after), QStringList{field});
+    QCOMPARE(after.fb, before.fb);
+    QCOMPARE(after.volumeL, before.volumeL);
+    if (field != QLatin1String("numPorts")) {
+        // Nothing the port's length depends on changed: its harmonic stays, to the last digit.
+        QCOMPARE(after.portHarmonic2, before.portHarmonic2);
+        if (visits & 2)
+            QCOMPARE(probe(w).mainPort().harmonic->text(), harmonic);
+    }
+}
