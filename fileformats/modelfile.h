@@ -17,10 +17,11 @@ class DriverDatabase;
 // Both are indented UTF-8 JSON with a "type" tag and "model" or "models". Plain functions
 // without dialogs; the enclosure page shows the messages.
 
-// The 48 keys of a model object, in order of conversion.
+// The keys of a model object, in order of conversion: the stored fields of boxModelFields and
+// the two legacy type flags.
 extern const QStringList modelJsonKeys;
 
-// The model as a JSON object with the 48 keys.
+// The model as a JSON object with those keys.
 QJsonObject modelToJson(const BoxModel &m);
 
 // A new BoxModel with every stored member read from object: a missing key, or one of the

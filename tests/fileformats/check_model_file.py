@@ -2,27 +2,17 @@
 """Reads a saved .orbox or .orproj file with Python's json module and checks its layout.
 
 Usage: check_model_file.py FILE EXPECTED
-EXPECTED is a JSON text: {"type": "orbox" or "orproj", "models": [{key: value, ...}, ...]}
-holding, per model, the values some keys must have. Exit code 0 when everything holds.
+EXPECTED is a JSON text: {"type": "orbox" or "orproj", "keys": {key: kind, ...},
+"models": [{key: value, ...}, ...]} naming every key a model object has with its kind
+("number", "integer", "bool" or "string") and holding, per model, the values some keys must have. Exit code 0 when everything holds.
 """
 import json
 import re
 import sys
 
 NUMBER, INTEGER, BOOL, STRING = "number", "integer", "bool", "string"
-KEYS = {
-    "name": STRING, "driverId": INTEGER, "driverMake": STRING, "driverModel": STRING, "fs": NUMBER, "Vas_L": NUMBER, "Qts": NUMBER, "Qes": NUMBER,
-    "Qms": NUMBER, "Re": NUMBER, "mms_g": NUMBER, "BL": NUMBER, "Sd_cm2": NUMBER, "volumeL": NUMBER,
-    "encType": STRING, "isVented": BOOL, "isInfiniteBaffle": BOOL, "fb": NUMBER, "QL": NUMBER,
-    "volumeFront_L": NUMBER, "fbFront": NUMBER, "QLFront": NUMBER, "portFrontShape": INTEGER,
-    "portFrontWidth_mm": NUMBER, "portFrontHeight_mm": NUMBER, "portFrontWalls": INTEGER,
-    "numPortsFront": INTEGER, "portFrontWallThick_mm": NUMBER, "portFrontInsertDepth_mm": NUMBER,
-    "portFrontExtraSurfArea_cm2": NUMBER, "portFrontFlare": INTEGER, "portShape": INTEGER,
-    "portWidth_mm": NUMBER, "portHeight_mm": NUMBER, "portWalls": INTEGER, "numPorts": INTEGER,
-    "numDrivers": INTEGER, "wiringMode": INTEGER, "portWallThick_mm": NUMBER, "portInsertDepth_mm": NUMBER,
-    "portExtraSurfArea_cm2": NUMBER, "portFlare": INTEGER, "autoName": BOOL, "color": STRING,
-    "isDVC": BOOL, "dvcWiring": INTEGER, "addedMass_g": NUMBER, "visible": BOOL,
-}
+# The keys of a model object and their kinds; the test hands them over from the model's field table.
+KEYS = {}
 TYPE_FLAGS = {"sealed": (False, False), "vented": (True, False), "ib": (False, True),
               "bandpass4": (True, False), "bandpass6": (True, False)}
 
@@ -50,8 +40,6 @@ def check_model(i, model, expected):
         fail(f"model {i} is not an object")
     if set(model) != set(KEYS):
         fail(f"model {i}: keys differ: missing {sorted(set(KEYS) - set(model))}, extra {sorted(set(model) - set(KEYS))}")
-    if len(model) != 48:
-        fail(f"model {i}: {len(model)} keys")
     for key, value in model.items():
         if not check_kind(key, value):
             fail(f"model {i}: {key} = {value!r} is not a JSON {KEYS[key]}")
@@ -69,6 +57,9 @@ def check_model(i, model, expected):
 def main():
     path, expected_text = sys.argv[1], sys.argv[2]
     expected = json.loads(expected_text)
+    KEYS.update(expected["keys"])
+    if not KEYS or set(KEYS.values()) - {NUMBER, INTEGER, BOOL, STRING}:
+        fail(f"no keys, or unknown kinds: {sorted(set(KEYS.values()))}")
     with open(path, "rb") as f:
         raw = f.read()
     text = raw.decode("utf-8")

@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <functional>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +31,27 @@
 #endif
 
 namespace {
+
+// The keys of a model object and the JSON kind of each, from the model's field table: every
+// stored field under its name, and after the type the two flags older readers take it from.
+QList<std::pair<QString, QString>> modelKeyKinds()
+{
+    QList<std::pair<QString, QString>> keys;
+    for (const BoxModelField &f : boxModelFields) {
+        if (f.file == ModelFileForm::NotStored)
+            continue;
+        const char *kind = f.file == ModelFileForm::TypeText || f.text || f.colour ? "string"
+                           : f.flag                                                ? "bool"
+                           : f.integer                                             ? "integer"
+                                                                                   : "number";
+        keys.append({QLatin1String(f.name), QLatin1String(kind)});
+        if (f.file == ModelFileForm::TypeText) {
+            keys.append({QStringLiteral("isVented"), QStringLiteral("bool")});
+            keys.append({QStringLiteral("isInfiniteBaffle"), QStringLiteral("bool")});
+        }
+    }
+    return keys;
+}
 
 // One stored member read back as a number (bools as 0/1), for table-driven checks.
 using MemberGetter = std::function<double(const BoxModel &)>;
@@ -97,45 +119,8 @@ void TestModelFile::keysAndKinds_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("kind");
-    const char *const numbers[] = {"fs",
-                                   "Vas_L",
-                                   "Qts",
-                                   "Qes",
-                                   "Qms",
-                                   "Re",
-                                   "mms_g",
-                                   "BL",
-                                   "Sd_cm2",
-                                   "volumeL",
-                                   "fb",
-                                   "QL",
-                                   "volumeFront_L",
-                                   "fbFront",
-                                   "QLFront",
-                                   "portFrontWidth_mm",
-                                   "portFrontHeight_mm",
-                                   "portFrontWallThick_mm",
-                                   "portFrontInsertDepth_mm",
-                                   "portFrontExtraSurfArea_cm2",
-                                   "portWidth_mm",
-                                   "portHeight_mm",
-                                   "portWallThick_mm",
-                                   "portInsertDepth_mm",
-                                   "portExtraSurfArea_cm2",
-                                   "addedMass_g"};
-    const char *const integers[] = {"driverId",       "portFrontShape", "portFrontWalls", "numPortsFront",
-                                    "portFrontFlare", "portShape",      "portWalls",      "numPorts",
-                                    "numDrivers",     "wiringMode",     "portFlare",      "dvcWiring"};
-    const char *const bools[] = {"isVented", "isInfiniteBaffle", "autoName", "isDVC", "visible"};
-    const char *const strings[] = {"name", "driverMake", "driverModel", "encType", "color"};
-    for (const char *k : numbers)
-        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("number");
-    for (const char *k : integers)
-        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("integer");
-    for (const char *k : bools)
-        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("bool");
-    for (const char *k : strings)
-        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("string");
+    for (const auto &[key, kind] : modelKeyKinds())
+        QTest::newRow(qPrintable(key)) << key << kind;
 }
 
 void TestModelFile::keysAndKinds()
@@ -143,9 +128,12 @@ void TestModelFile::keysAndKinds()
     QFETCH(QString, key);
     QFETCH(QString, kind);
     const QJsonObject o = modelToJson(fullModel(3));
-    QCOMPARE(o.size(), 48);
-    QCOMPARE(modelJsonKeys.size(), 48);
-    QVERIFY(modelJsonKeys.contains(key));
+    const QList<std::pair<QString, QString>> keys = modelKeyKinds();
+    QCOMPARE(o.size(), keys.size());
+    QStringList names;
+    for (const auto &k : keys)
+        names << k.first;
+    QCOMPARE(modelJsonKeys, names);
     QVERIFY2(o.contains(key), qPrintable(key));
     const QJsonValue v = o.value(key);
     if (kind == QLatin1String("number")) {
@@ -491,8 +479,15 @@ void TestModelFile::independentReader()
         const QString output = QString::fromUtf8(proc.readAllStandardOutput() + proc.readAllStandardError());
         QVERIFY2(proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0, qPrintable(output));
     };
-    check(projPath, QStringLiteral("{\"type\": \"orproj\", \"models\": %1}").arg(expected));
-    check(boxPath, QStringLiteral("{\"type\": \"orbox\", \"models\": [{\"encType\": \"vented\", \"fs\": 28.75}]}"));
+    // The script checks every model for exactly the keys of the field table, each of its kind.
+    QJsonObject kinds;
+    for (const auto &[key, kind] : modelKeyKinds())
+        kinds.insert(key, kind);
+    const QString keys = QString::fromUtf8(QJsonDocument(kinds).toJson(QJsonDocument::Compact));
+    check(projPath, QStringLiteral("{\"type\": \"orproj\", \"keys\": %1, \"models\": %2}").arg(keys, expected));
+    check(boxPath, QStringLiteral("{\"type\": \"orbox\", \"keys\": %1, \"models\": [{\"encType\": \"vented\", "
+                                  "\"fs\": 28.75}]}")
+                       .arg(keys));
 }
 
 // ---- Bad input -------------------------------------------------------------------------
