@@ -2,15 +2,11 @@
 
 #include "plots/plots.h"
 
-#include <cmath>
-
 void EnclosureWidget::setSpeedOfSound(double c)
 {
     // Not a speed of sound: keep the one in force.
-    if (!(c > 0) || !std::isfinite(c))
-        return;
-    enclosureSpeedOfSound = c;
-    refresh(Changed::SpeedOfSound);
+    if (state.setSpeedOfSound(c))
+        refresh(Changed::SpeedOfSound);
 }
 
 void EnclosureWidget::setPlotRanges(const PlotRanges &ranges)

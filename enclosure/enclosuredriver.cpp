@@ -181,9 +181,7 @@ void EnclosureWidget::useDriver(int id)
     m.color = nextFreeColor();
     m.driverId = id;
     applyDriverToModel(m, d);
-    models.append(m);
-    currentIndex = int(models.size()) - 1;
-    refresh(Changed::NewCurrent);
+    refresh(state.appendModel(m));
 }
 
 void EnclosureWidget::onDriverChanged(int index)

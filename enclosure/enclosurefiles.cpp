@@ -207,8 +207,7 @@ void EnclosureWidget::onLoadModel()
     QList<BoxModel> loaded{model};
     const int unbound = checkLoadedBindings(loaded);
     loaded.first().savedForm = modelFormText(loaded.first());
-    models.append(loaded.first());
-    currentIndex = int(models.size()) - 1;
+    state.appendModel(loaded.first());
     refresh(Changed::LoadedModel);
     QString status = QStringLiteral("Loaded: ") + isolatedName(model.name);
     if (unbound > 0)

@@ -85,36 +85,23 @@ void EnclosureWidget::fillModelItem(QListWidgetItem &item, int i) const
 
 void EnclosureWidget::updateAutoName(int index)
 {
-    if (index < 0 || index >= models.size() || !models.at(index).autoName)
-        return;
-    BoxModel &m = models[index];
-    // The driver's make and model as stored: a name is isolated where it is shown, never in
-    // what the files keep. A model that became a manual entry keeps its driver's names.
-    const QString driver = QStringLiteral("%1 %2").arg(m.driverMake, m.driverModel).trimmed();
-    m.name = autoModelName(m, driver);
+    state.updateAutoName(index);
 }
 
 void EnclosureWidget::onModelSelected(int row)
 {
-    currentIndex = row >= 0 && row < models.size() ? row : -1;
-    refresh(Changed::Selection);
+    refresh(state.select(row));
 }
 
 void EnclosureWidget::onAddModel()
 {
-    currentIndex = addModel(models);
-    refresh(Changed::NewCurrent);
+    refresh(state.addModel());
 }
 
 void EnclosureWidget::onDuplicateModel()
 {
-    const int copy = duplicateModel(models, currentIndex);
-    if (copy < 0)
-        return;
-    // The copy is in no file yet.
-    models[copy].savedForm.clear();
-    currentIndex = copy;
-    refresh(Changed::NewCurrent);
+    if (currentModel())
+        refresh(state.duplicateCurrent());
 }
 
 void EnclosureWidget::onRemoveModel()
@@ -129,8 +116,7 @@ void EnclosureWidget::onRemoveModel()
     // The box runs the event loop: the model is looked up again.
     if (!currentModel())
         return;
-    currentIndex = removeModel(models, currentIndex);
-    refresh(Changed::Removal);
+    refresh(state.removeCurrent());
     // What the status line said of files is about models no longer on the page.
     if (models.isEmpty())
         showFileStatus(QString());
@@ -148,9 +134,7 @@ void EnclosureWidget::onRenameModel()
     BoxModel *m = currentModel();
     if (!accepted || text.isEmpty() || !m)
         return;
-    m->name = text;
-    m->autoName = false;
-    refresh(Changed::ListEntries);
+    refresh(state.renameCurrent(text));
 }
 
 void EnclosureWidget::syncOrderFromList()
@@ -161,13 +145,8 @@ void EnclosureWidget::syncOrderFromList()
         const int position = modelList->item(row)->data(Qt::UserRole).toInt(&ok);
         rows.append(ok ? position : -1);
     }
-    QList<BoxModel> reordered;
-    int newCurrent = -1;
-    if (!reorderedModels(models, rows, currentIndex, reordered, newCurrent))
-        return;
-    models = reordered;
-    currentIndex = newCurrent;
-    refresh(Changed::ListEntries);
+    if (state.reorder(rows))
+        refresh(Changed::ListEntries);
 }
 
 bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
@@ -200,8 +179,7 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
             const QRect strip(rect.left(), rect.top(), swatchStripWidth, rect.height());
             const int row = modelList->row(item);
             if (strip.contains(pos) && row >= 0 && row < models.size()) {
-                models[row].visible = !models.at(row).visible;
-                refresh(Changed::ListEntries);
+                refresh(state.toggleVisible(row));
                 return true;
             }
         }
@@ -240,11 +218,10 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
 
 int EnclosureWidget::showProject(const QList<BoxModel> &loaded)
 {
-    models = loaded;
-    const int unbound = checkLoadedBindings(models);
-    for (BoxModel &m : models)
+    QList<BoxModel> checked = loaded;
+    const int unbound = checkLoadedBindings(checked);
+    for (BoxModel &m : checked)
         m.savedForm = modelFormText(m);
-    currentIndex = models.isEmpty() ? -1 : 0;
-    refresh(Changed::Project);
+    refresh(state.replaceAll(checked));
     return unbound;
 }

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "acoustics/enctypelayout.h"
+#include "acoustics/resulttexts.h"
 #include "enclosure/driverselectormodel.h"
 
 #include "enclosure/enclosuresetters.h"
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -329,6 +331,8 @@ void EnclosureWidget::addAlignmentRows(QVBoxLayout *driverColumn)
     alignRow->addWidget(butterworthButton);
     alignRow->addWidget(b4Button);
     driverColumn->addLayout(alignRow);
+    typeRows.append({{besselButton, butterworthButton}, &EncTypeLayout::closedAlignments});
+    typeRows.append({{b4Button}, &EncTypeLayout::ventedAlignment});
 
     closedQtcHint = makeStyledLabel(QString(), hintStyle);
     closedQtcHint->setObjectName(QStringLiteral("closedQtcHint"));
@@ -371,6 +375,37 @@ void EnclosureWidget::addDriverParamForms(QHBoxLayout *layout)
 
 // ---- CHAMBERS ----------------------------------------------------------------------------
 
+namespace {
+
+// The CHAMBERS boxes below the type, in the form's order: each row's box, names, caption and
+// style, the layout flag that shows it and the layout's caption for it (null: its own).
+struct ChamberRow {
+    ParamBox box;
+    const char *name; // of the box; its caption's adds "Caption"
+    const char *caption;
+    const char *style;
+    bool EncTypeLayout::*shown;
+    const char *EncTypeLayout::*layoutCaption;
+};
+
+using L = EncTypeLayout;
+// The box volume's caption is the start layout's; the front chamber, hidden at the start, takes
+// its caption from the bandpass layouts.
+const ChamberRow chamberRows[] = {
+    {ParamBox::BoxVolume, "boxVolume", noModelLayout.boxVolumeCaption, chamberCaptionStyle, &L::boxVolume,
+     &L::boxVolumeCaption},
+    {ParamBox::VentFb, "ventFb", "fb", chamberCaptionStyle, &L::ventTuning, nullptr},
+    {ParamBox::VentQl, "ventQl", "QL", chamberCaptionStyle, &L::ventTuning, nullptr},
+    {ParamBox::RearFb, "rearFb", "REAR fb", chamberCaptionStyle, &L::rearTuning, nullptr},
+    {ParamBox::RearQl, "rearQl", "REAR QL", chamberCaptionStyle, &L::rearTuning, nullptr},
+    {ParamBox::FrontVolume, "frontVolume", "FRONT VOL", frontChamberCaptionStyle, &L::frontChamber,
+     &L::frontVolumeCaption},
+    {ParamBox::FrontFb, "frontFb", "FRONT fb", frontChamberCaptionStyle, &L::frontChamber, nullptr},
+    {ParamBox::FrontQl, "frontQl", "FRONT QL", frontChamberCaptionStyle, &L::frontChamber, nullptr},
+};
+
+} // namespace
+
 void EnclosureWidget::buildChambersPage(QWidget *page)
 {
     auto *layout = new QHBoxLayout(page);
@@ -378,74 +413,70 @@ void EnclosureWidget::buildChambersPage(QWidget *page)
     layout->setSpacing(12);
 
     QFormLayout *form = makeForm(nullptr, 3);
-    encTypeCombo = new QComboBox;
+    auto *encTypeCombo = new QComboBox;
     encTypeCombo->setObjectName(QStringLiteral("encType"));
     for (int position = 0; position < encTypeCount; ++position)
         encTypeCombo->addItem(QString::fromUtf8(encTypeInfo(encTypeAtComboPosition(position)).comboText));
     form->addRow(makeCaptionLabel(QStringLiteral("Type:")), encTypeCombo);
 
-    struct ChamberRow {
-        const char *caption;
-        const char *style;
-        QLabel *&captionMember;
-        QDoubleSpinBox *&box;
-        ParamBox param;
-        const char *name; // of the box; its caption's adds "Caption"
-    };
-    // The box volume's caption is the start layout's; the front chamber, hidden at the start,
-    // takes its caption from the bandpass layouts.
-    const ChamberRow rows[] = {
-        {noModelLayout.boxVolumeCaption, chamberCaptionStyle, boxVolumeCaption, boxVolumeSpin, ParamBox::BoxVolume,
-         "boxVolume"},
-        {"fb", chamberCaptionStyle, ventFbCaption, ventFbSpin, ParamBox::VentFb, "ventFb"},
-        {"QL", chamberCaptionStyle, ventQlCaption, ventQlSpin, ParamBox::VentQl, "ventQl"},
-        {"REAR fb", chamberCaptionStyle, rearFbCaption, rearFbSpin, ParamBox::RearFb, "rearFb"},
-        {"REAR QL", chamberCaptionStyle, rearQlCaption, rearQlSpin, ParamBox::RearQl, "rearQl"},
-        {"FRONT VOL", frontChamberCaptionStyle, frontVolumeCaption, frontVolumeSpin, ParamBox::FrontVolume,
-         "frontVolume"},
-        {"FRONT fb", frontChamberCaptionStyle, frontFbCaption, frontFbSpin, ParamBox::FrontFb, "frontFb"},
-        {"FRONT QL", frontChamberCaptionStyle, frontQlCaption, frontQlSpin, ParamBox::FrontQl, "frontQl"},
-    };
-    for (const ChamberRow &row : rows) {
-        row.captionMember = makeStyledLabel(QString::fromUtf8(row.caption), row.style);
-        row.captionMember->setObjectName(QLatin1String(row.name) + QStringLiteral("Caption"));
-        row.box = makeParamSpin(row.param);
-        row.box->setObjectName(QLatin1String(row.name));
-        form->addRow(row.captionMember, row.box);
+    modelControls.append(encTypeCombo);
+    typeSelectors.append(encTypeCombo);
+    for (const ChamberRow &row : chamberRows) {
+        QLabel *caption = makeStyledLabel(QString::fromUtf8(row.caption), row.style);
+        caption->setObjectName(QLatin1String(row.name) + QStringLiteral("Caption"));
+        QDoubleSpinBox *box = makeParamSpin(row.box);
+        box->setObjectName(QLatin1String(row.name));
+        form->addRow(caption, box);
+        typeRows.append({{caption, box}, row.shown, caption, row.layoutCaption});
+        modelControls.append(box);
     }
 
-    infiniteBaffleLabel =
+    QLabel *infiniteBaffle =
         makeStyledLabel(QStringLiteral("∞"), "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; "
                                              "color:%accent%; padding:4px 0 4px 0;");
-    infiniteBaffleLabel->setObjectName(QStringLiteral("infiniteBaffle"));
-    infiniteBaffleLabel->setAlignment(Qt::AlignCenter);
-    form->addRow(infiniteBaffleLabel);
+    infiniteBaffle->setObjectName(QStringLiteral("infiniteBaffle"));
+    infiniteBaffle->setAlignment(Qt::AlignCenter);
+    form->addRow(infiniteBaffle);
+    typeRows.append({{infiniteBaffle}, &EncTypeLayout::infiniteBaffle});
 
     // Only the type and the box volume are shown until a type says otherwise.
-    for (QWidget *hidden : std::initializer_list<QWidget *>{frontVolumeCaption, frontVolumeSpin, frontFbCaption,
-                                                            frontFbSpin, frontQlCaption, frontQlSpin, rearFbCaption,
-                                                            rearFbSpin, rearQlCaption, rearQlSpin, ventFbCaption,
-                                                            ventFbSpin, ventQlCaption, ventQlSpin, infiniteBaffleLabel})
-        hidden->hide();
+    for (qsizetype i = typeRows.size() - std::size(chamberRows) - 1; i < typeRows.size(); ++i)
+        applyTypeRow(typeRows.at(i), noModelLayout);
     layout->addLayout(form);
 
     auto *results = new QGridLayout;
     results->setHorizontalSpacing(10);
     results->setVerticalSpacing(4);
     results->setContentsMargins(2, 4, 2, 4);
-    QLabel *unkeptCaption = nullptr;
-    addResultRow(results, 0, QStringLiteral("α:"), alphaValue, QString(), unkeptCaption);
-    addResultRow(results, 1, QString::fromUtf8(noModelLayout.fcCaption), fcValue, QStringLiteral("Hz"), fcCaption);
-    addResultRow(results, 2, QString::fromUtf8(noModelLayout.qtcCaption), qtcValue, QString(), qtcCaption);
-    addResultRow(results, 3, QStringLiteral("f₋₃:"), f3Value, QStringLiteral("Hz"), unkeptCaption);
-    addResultRow(results, 4, QStringLiteral("η₀:"), eta0Value, QStringLiteral("%"), unkeptCaption);
-    addResultRow(results, 5, QStringLiteral("SPL:"), splValue, QStringLiteral("dB"), unkeptCaption);
+    // The read-outs in their grid's rows; the type's layout names the tuning row and shows the
+    // Qtc row.
+    struct ResultRow {
+        const char *caption;
+        const char *unit;
+        QString ResultTexts::*text;
+        bool EncTypeLayout::*shown;
+        const char *EncTypeLayout::*layoutCaption;
+    };
+    const ResultRow rows[] = {
+        {"α:", "", &ResultTexts::alpha, nullptr, nullptr},
+        {noModelLayout.fcCaption, "Hz", &ResultTexts::fc, nullptr, &L::fcCaption},
+        {noModelLayout.qtcCaption, "", &ResultTexts::qtc, &L::qtcRow, &L::qtcCaption},
+        {"f₋₃:", "Hz", &ResultTexts::f3, nullptr, nullptr},
+        {"η₀:", "%", &ResultTexts::eta0, nullptr, nullptr},
+        {"SPL:", "dB", &ResultTexts::spl, nullptr, nullptr},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        QLabel *value = nullptr;
+        QLabel *caption = nullptr;
+        addResultRow(results, i, QString::fromUtf8(rows[i].caption), value, QString::fromUtf8(rows[i].unit), caption);
+        resultValues.append({value, rows[i].text});
+        if (rows[i].layoutCaption)
+            resultRows.append({{caption, value}, rows[i].shown, caption, rows[i].layoutCaption});
+    }
     layout->addLayout(results);
     layout->setAlignment(results, Qt::AlignTop);
 
     layout->addStretch();
-    modelControls += {encTypeCombo, boxVolumeSpin,   ventFbSpin,  ventQlSpin, rearFbSpin,
-                      rearQlSpin,   frontVolumeSpin, frontFbSpin, frontQlSpin};
 }
 
 // ---- PORT --------------------------------------------------------------------------------
@@ -461,10 +492,7 @@ struct EnclosureWidget::PortDescription {
     const char *namePrefix = ""; // of the names of the port's controls
     ParamBox fb = ParamBox::Count, ql = ParamBox::Count;
     const char *fbCaption = "", *qlCaption = "";
-    QDoubleSpinBox *W::*fbSpin = nullptr;
-    QDoubleSpinBox *W::*qlSpin = nullptr;
-    QLabel *W::*fbCaptionLabel = nullptr; // null: the caption is not kept
-    QLabel *W::*qlCaptionLabel = nullptr;
+    bool captionsFollowType = false; // the pair is shown and named by the type's layout
     ParamBox count = ParamBox::Count;
     bool countBeforeShape = false; // the form's order: # Ports above Shape, or below it
     ParamBox shape = ParamBox::Count;
@@ -477,25 +505,22 @@ struct EnclosureWidget::PortDescription {
     bool fullReadouts = false; // air volume, length per port and second harmonic
 
     PortDescription(PortControls W::*port, const char *prefix) : controls(port), namePrefix(prefix) {}
-    PortDescription &tuning(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
+    PortDescription &tuning(ParamBox box, const char *caption)
     {
         fb = box;
-        fbSpin = spin;
         fbCaption = caption;
         return *this;
     }
-    PortDescription &losses(ParamBox box, QDoubleSpinBox *W::*spin, const char *caption)
+    PortDescription &losses(ParamBox box, const char *caption)
     {
         ql = box;
-        qlSpin = spin;
         qlCaption = caption;
         return *this;
     }
-    // The page keeps the two captions: the enclosure type renames them.
-    PortDescription &keepsCaptions(QLabel *W::*fbLabel, QLabel *W::*qlLabel)
+    // The enclosure type shows the pair and renames its captions.
+    PortDescription &followsType()
     {
-        fbCaptionLabel = fbLabel;
-        qlCaptionLabel = qlLabel;
+        captionsFollowType = true;
         return *this;
     }
     PortDescription &portCount(ParamBox box, bool aboveShape)
@@ -560,9 +585,9 @@ const EW::PortDescription &EW::PortDescription::forMainPort()
 {
     static const EW::PortDescription port =
         EW::PortDescription(&EW::mainPort, "port")
-            .tuning(ParamBox::PortFb, &EW::portFbSpin, noModelLayout.portFbCaption)
-            .losses(ParamBox::PortQl, &EW::portQlSpin, noModelLayout.portQlCaption)
-            .keepsCaptions(&EW::portFbCaption, &EW::portQlCaption)
+            .tuning(ParamBox::PortFb, noModelLayout.portFbCaption)
+            .losses(ParamBox::PortQl, noModelLayout.portQlCaption)
+            .followsType()
             .portCount(ParamBox::NumPorts, true)
             .portShape(ParamBox::PortShape)
             .portFlare(ParamBox::PortFlare)
@@ -581,8 +606,8 @@ const EW::PortDescription &EW::PortDescription::forSecondPort()
 {
     static const EW::PortDescription port =
         EW::PortDescription(&EW::secondPort, "frontPort")
-            .tuning(ParamBox::FrontPortFb, &EW::frontPortFbSpin, "Front fb:")
-            .losses(ParamBox::FrontPortQl, &EW::frontPortQlSpin, "Front QL:")
+            .tuning(ParamBox::FrontPortFb, "Front fb:")
+            .losses(ParamBox::FrontPortQl, "Front QL:")
             .portCount(ParamBox::NumFrontPorts, false)
             .portShape(ParamBox::FrontPortShape)
             .round(ParamBox::FrontPortDiameter, ParamBox::FrontPortInsertDepth)
@@ -596,18 +621,19 @@ const EW::PortDescription &EW::PortDescription::forSecondPort()
 QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
 {
     PortControls &port = this->*description.controls;
+    builtPorts.append(&port);
     QWidget *formColumn = column(QSizePolicy::Fixed);
     QFormLayout *form = makeForm(formColumn, 2);
     QLabel *fbCaption = makeCaptionLabel(QString::fromUtf8(description.fbCaption));
-    if (description.fbCaptionLabel)
-        this->*description.fbCaptionLabel = fbCaption;
-    this->*description.fbSpin = makeParamSpin(description.fb);
-    form->addRow(fbCaption, this->*description.fbSpin);
+    QDoubleSpinBox *fbSpin = makeParamSpin(description.fb);
+    form->addRow(fbCaption, fbSpin);
     QLabel *qlCaption = makeCaptionLabel(QString::fromUtf8(description.qlCaption));
-    if (description.qlCaptionLabel)
-        this->*description.qlCaptionLabel = qlCaption;
-    this->*description.qlSpin = makeParamSpin(description.ql);
-    form->addRow(qlCaption, this->*description.qlSpin);
+    QDoubleSpinBox *qlSpin = makeParamSpin(description.ql);
+    form->addRow(qlCaption, qlSpin);
+    if (description.captionsFollowType) {
+        typeRows.append({{fbCaption, fbSpin}, &L::portTab, fbCaption, &L::portFbCaption});
+        typeRows.append({{qlCaption, qlSpin}, &L::portTab, qlCaption, &L::portQlCaption});
+    }
     const auto addCountRow = [&] {
         port.count = makeParamCount(description.count);
         form->addRow(makeCaptionLabel(QStringLiteral("# Ports:")), port.count);
@@ -699,8 +725,8 @@ QHBoxLayout *EnclosureWidget::buildPortRow(const PortDescription &description)
         if (control)
             control->setObjectName(prefix + QLatin1String(name));
     });
-    (this->*description.fbSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Fb"));
-    (this->*description.qlSpin)->setObjectName(QLatin1String(description.namePrefix) + QStringLiteral("Ql"));
+    fbSpin->setObjectName(prefix + QStringLiteral("Fb"));
+    qlSpin->setObjectName(prefix + QStringLiteral("Ql"));
     return makePortRow(formColumn, shapeColumn, grid);
 }
 
@@ -710,12 +736,13 @@ void EnclosureWidget::buildPortPage(QWidget *page)
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
 
-    portSectionHeader =
+    QLabel *header =
         makeStyledLabel(QString(), "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; "
                                    "color:%slate%; letter-spacing:2px; padding:0 0 2px 0;");
-    portSectionHeader->setObjectName(QStringLiteral("portSectionHeader"));
-    portSectionHeader->hide();
-    layout->addWidget(portSectionHeader);
+    header->setObjectName(QStringLiteral("portSectionHeader"));
+    header->hide();
+    layout->addWidget(header);
+    typeRows.append({{header}, &L::portHeader, header, &L::portHeaderText});
     layout->addLayout(buildPortRow(PortDescription::forMainPort()));
 
     layout->addWidget(buildFrontPortSection());
@@ -724,7 +751,7 @@ void EnclosureWidget::buildPortPage(QWidget *page)
 
 QWidget *EnclosureWidget::buildFrontPortSection()
 {
-    frontPortSection = new QWidget;
+    auto *frontPortSection = new QWidget;
     frontPortSection->setObjectName(QStringLiteral("frontPortSection"));
     auto *layout = new QVBoxLayout(frontPortSection);
     layout->setContentsMargins(0, 6, 0, 0);
@@ -736,6 +763,7 @@ QWidget *EnclosureWidget::buildFrontPortSection()
     layout->addLayout(buildPortRow(PortDescription::forSecondPort()));
 
     frontPortSection->hide();
+    typeRows.append({{frontPortSection}, &L::secondPort});
     return frontPortSection;
 }
 
@@ -813,14 +841,11 @@ void EnclosureWidget::showModelOnBuiltTab(QWidget *page, const QList<ParamBox> &
         if (boxes.contains(row.box))
             writeParam(row.box, v, true);
     });
-    if (encTypeCombo) {
-        const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(encTypeInfo(m->encType).comboPosition);
-    }
+    showTypeInSelectors(m->encType);
     const EncTypeLayout &layout = encTypeLayout(m->encType);
     applyTypeRows(layout);
     applyResultRows(layout);
-    for (PortControls *port : {&secondPort, &mainPort})
+    for (PortControls *port : std::as_const(builtPorts))
         showPortShape(*port, (m->*port->modelPort).shape);
     updatePortGeometry();
     showResultTexts(*m);

@@ -2,7 +2,6 @@
 
 #include "acoustics/enctypelayout.h"
 #include "core/numeric.h"
-#include "core/parallel.h"
 #include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosuresetters.h"
 #include "plots/plots.h"
@@ -90,13 +89,9 @@ void EnclosureWidget::showMember(ModelMember<double> member)
 
 void EnclosureWidget::showResultTexts(const BoxModel &model)
 {
-    const ResultTexts t = shownResultTexts(model, enclosureSpeedOfSound);
-    setText(alphaValue, t.alpha);
-    setText(fcValue, t.fc);
-    setText(qtcValue, t.qtc);
-    setText(f3Value, t.f3);
-    setText(eta0Value, t.eta0);
-    setText(splValue, t.spl);
+    const ResultTexts t = shownResultTexts(model, EnclosureState::speedOfSound());
+    for (const auto &[label, text] : std::as_const(resultValues))
+        label->setText(t.*text);
 }
 
 void EnclosureWidget::showAddedMassHint(const BoxModel &model)
@@ -127,7 +122,7 @@ void EnclosureWidget::onParamChanged(ParamBox box)
         if (paramWidget(box) == port->depth && v == port->depthShown_mm)
             return;
     }
-    writeEditedParam(*current, box, v);
+    state.editParam(box, v);
     followEdit();
 }
 
@@ -141,83 +136,38 @@ void EnclosureWidget::followEdit()
 
 BoxModel *EnclosureWidget::currentModel()
 {
-    return currentIndex >= 0 && currentIndex < models.size() ? &models[currentIndex] : nullptr;
+    return state.current();
 }
 
 const BoxModel *EnclosureWidget::currentModel() const
 {
-    return currentIndex >= 0 && currentIndex < models.size() ? &models.at(currentIndex) : nullptr;
+    return state.current();
 }
-
-namespace {
-
-enum Step : unsigned {
-    Name = 1u << 0,
-    Widgets = 1u << 1, // loadModelToUi, or clearUi without a current model
-    Hint = 1u << 2,
-    Ports = 1u << 3,
-    Results = 1u << 4,
-    AllResults = 1u << 5,
-    List = 1u << 6,
-    Row = 1u << 7, // the current model's row of the list alone
-    Plots = 1u << 8,
-};
-
-} // namespace
 
 void EnclosureWidget::refresh(Changed what)
 {
-    unsigned steps = 0;
-    switch (what) {
-    case Changed::CurrentValues:
-        steps = Name | Hint | Ports | Results | Row | Plots;
-        break;
-    case Changed::CurrentDriver:
-        steps = Name | Widgets | Results | Row | Plots;
-        break;
-    case Changed::NewCurrent:
-        steps = Name | Widgets | Results | List | Plots;
-        break;
-    case Changed::LoadedModel:
-        steps = Widgets | Results | List | Plots;
-        break;
-    case Changed::Selection:
-        steps = Widgets | Plots;
-        break;
-    case Changed::Removal:
-        steps = Widgets | List | Plots;
-        break;
-    case Changed::ListEntries:
-        steps = List | Plots;
-        break;
-    case Changed::SpeedOfSound:
-        steps = Ports | AllResults | Plots;
-        break;
-    case Changed::Project:
-        steps = Widgets | AllResults | List | Plots;
-        break;
-    }
-    if (steps & Name)
+    const unsigned steps = refreshSteps(what);
+    if (steps & NameStep)
         updateAutoName(currentIndex);
     // A load shows the hint and the port figures itself.
-    if (steps & Widgets)
+    if (steps & WidgetsStep)
         loadModelToUi(currentIndex);
     // Another model is shown: its PORT tab starts at its top, whatever the last one scrolled to.
-    if ((steps & Widgets) && what != Changed::CurrentDriver)
+    if ((steps & WidgetsStep) && what != Changed::CurrentDriver)
         scrollPortPageToTop();
-    if (steps & Hint)
+    if (steps & HintStep)
         updateClosedQtcHint();
-    if (steps & Ports)
+    if (steps & PortsStep)
         updatePortGeometry();
-    if (steps & Results)
+    if (steps & ResultsStep)
         computeResults(currentIndex);
-    if (steps & AllResults)
+    if (steps & AllResultsStep)
         computeAllResults();
-    if (steps & List)
+    if (steps & ListStep)
         refreshModelList();
-    if (steps & Row)
+    if (steps & RowStep)
         refreshModelRow(currentIndex);
-    if (steps & Plots)
+    if (steps & PlotsStep)
         updatePlots();
 }
 
@@ -240,10 +190,7 @@ void EnclosureWidget::loadModelToUi(int index)
     });
     showAddedMassHint(m);
 
-    if (encTypeCombo) {
-        const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(encTypeInfo(m.encType).comboPosition);
-    }
+    showTypeInSelectors(m.encType);
     const EncTypeLayout &layout = encTypeLayout(m.encType);
     applyTypeRows(layout);
 
@@ -252,7 +199,7 @@ void EnclosureWidget::loadModelToUi(int index)
         if (!row.guardOnly && row.box != ParamBox::AddedMass)
             writeParam(row.box, v, true);
     });
-    for (PortControls *port : {&secondPort, &mainPort})
+    for (PortControls *port : std::as_const(builtPorts))
         showPortShape(*port, (m.*port->modelPort).shape);
 
     applyTypeTabs(layout);
@@ -293,10 +240,7 @@ void EnclosureWidget::clearUi()
             writeParam(row.box, row.cleared, !row.guardOnly);
     }
     addedMassHint->hide();
-    if (encTypeCombo) {
-        const QSignalBlocker block(encTypeCombo);
-        encTypeCombo->setCurrentIndex(0);
-    }
+    showTypeInSelectors(noModelLayout.type);
     // The layout of the type the selector now shows.
     applyTypeRows(noModelLayout);
     applyTypeTabs(noModelLayout);
@@ -304,11 +248,11 @@ void EnclosureWidget::clearUi()
     // As the page starts: a new model has a single voice coil.
     setText(voiceCoilLabel, voiceCoilText(BoxModel()));
 
-    clearPortReadouts(mainPort);
-    clearPortReadouts(secondPort);
+    for (PortControls *port : std::as_const(builtPorts))
+        clearPortReadouts(*port);
 
-    for (QLabel *value : {alphaValue, fcValue, qtcValue, f3Value, eta0Value, splValue})
-        setText(value, dash);
+    for (const auto &value : std::as_const(resultValues))
+        value.first->setText(dash);
     {
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(0);
@@ -322,29 +266,16 @@ void EnclosureWidget::clearUi()
 
 void EnclosureWidget::computeResults(int index)
 {
-    if (index < 0 || index >= models.size())
-        return;
-    BoxModel &m = models[index];
-    applyResults(m, enclosureSpeedOfSound);
-    // Every model holds its figures, shown or not: the report and the plots need no visit.
-    computePortHarmonic(m);
-    if (index != currentIndex)
-        return;
-    showResultTexts(m);
+    state.computeResults(index);
+    if (const BoxModel *m = currentModel(); m && index == currentIndex)
+        showResultTexts(*m);
 }
 
 void EnclosureWidget::computeAllResults()
 {
-    // The figures of the models are independent: worked out on the pool; the port harmonic
-    // reads the shown boxes and the current model's texts fill widgets, so those stay here.
-    BoxModel *const list = models.data();
-    const double c = enclosureSpeedOfSound;
-    parallelFor(models.size(), 4, [list, c](qsizetype i) { applyResults(list[i], c); });
-    for (int i = 0; i < models.size(); ++i) {
-        computePortHarmonic(models[i]);
-        if (i == currentIndex)
-            showResultTexts(models[i]);
-    }
+    state.computeAllResults();
+    if (const BoxModel *m = currentModel())
+        showResultTexts(*m);
 }
 
 void EnclosureWidget::updatePlots()

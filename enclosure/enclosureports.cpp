@@ -52,8 +52,7 @@ void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r
 {
     for (QLabel *label : {port.area, port.surface, port.airVolume, port.inBoxVolume, port.length, port.lengthEach})
         setText(label, dash);
-    if (port.depth)
-        port.depthShown_mm = port.depth->value();
+    port.depthShown_mm = port.depth->value();
     if (!r.applicable)
         return;
     setText(port.area, r.area);
@@ -68,23 +67,21 @@ void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r
 
     // The box shows the model's depth within the limit; the model keeps its own depth.
     port.depthLimit_mm = r.depthLimit_mm;
-    if (port.depth) {
+    {
         const QSignalBlocker blocker(port.depth);
         port.depth->setMaximum(r.depthLimit_mm);
         port.depth->setValue(r.depthShown_mm);
         port.depthShown_mm = port.depth->value();
     }
-    if (port.slider) {
+    {
         const QSignalBlocker blocker(port.slider);
         port.slider->setValue(r.percent);
     }
-    setText(port.percent, QStringLiteral("%1%").arg(r.percent));
+    port.percent->setText(QStringLiteral("%1%").arg(r.percent));
 }
 
 double EnclosureWidget::insertLimit(const PortControls &port)
 {
-    if (!port.depth)
-        return 0;
     // The box rounds its maximum to its decimals; a maximum set otherwise is its own limit.
     const double scale = std::pow(10.0, port.depth->decimals());
     return std::round(port.depthLimit_mm * scale) / scale == port.depth->maximum() ? port.depthLimit_mm
@@ -95,32 +92,32 @@ void EnclosureWidget::updatePortGeometry()
 {
     BoxModel *current = currentModel();
     if (!current) {
-        clearPortReadouts(mainPort);
-        clearPortReadouts(secondPort);
+        for (PortControls *port : std::as_const(builtPorts))
+            clearPortReadouts(*port);
         return;
     }
     BoxModel &m = *current;
-
-    if (mainPort.flareDiagram) {
-        if (m.mainPort.flare == 0) {
-            mainPort.flareDiagram->hide();
-        } else {
-            mainPort.flareDiagram->setText(flareSketch(m.mainPort.flare));
-            mainPort.flareDiagram->show();
-        }
-    }
-
-    const double c = enclosureSpeedOfSound;
+    const double c = EnclosureState::speedOfSound();
     const PortReadouts mainReadouts = mainPortReadouts(m, mainShownPortSize(m), c);
-    showPortReadouts(mainPort, mainReadouts);
     keepHarmonic(m, mainReadouts);
-
-    showPortReadouts(secondPort, secondPortReadouts(m, secondShownPortSize(m), c));
+    const PortReadouts secondReadouts = secondPortReadouts(m, secondShownPortSize(m), c);
+    for (PortControls *port : std::as_const(builtPorts)) {
+        showFlareSketch(*port, (m.*port->modelPort).flare);
+        showPortReadouts(*port, port == &mainPort ? mainReadouts : secondReadouts);
+    }
 }
 
-void EnclosureWidget::computePortHarmonic(BoxModel &m)
+void EnclosureWidget::showFlareSketch(PortControls &port, int flare)
 {
-    keepHarmonic(m, mainPortReadouts(m, mainShownPortSize(m), enclosureSpeedOfSound));
+    // The second port has no flare.
+    if (!port.flareDiagram)
+        return;
+    if (flare == 0) {
+        port.flareDiagram->hide();
+    } else {
+        port.flareDiagram->setText(flareSketch(flare));
+        port.flareDiagram->show();
+    }
 }
 
 void EnclosureWidget::showPortShape(PortControls &port, int shape)
@@ -132,17 +129,13 @@ void EnclosureWidget::showPortShape(PortControls &port, int shape)
 
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 {
-    BoxModel *m = currentModel();
-    if (m)
-        (m->*port.modelPort).shape = index;
-    updatePortGeometry();
     showPortShape(port, index);
-    if (updating || !m)
+    if (updating || !state.setPortShape(port.modelPort, index))
         return;
     // The size box of the new shape holds the size the model takes (the row's shape gate picks
-    // it); the list, results and plots follow.
+    // it); the read-outs, list, results and plots follow.
     for (QDoubleSpinBox *size : {port.diameter, port.width})
-        writeEditedParam(*m, paramBoxOf(size), size->value());
+        state.editParam(paramBoxOf(size), size->value());
     followEdit();
 }
 
@@ -151,10 +144,10 @@ void EnclosureWidget::clearPortReadouts(PortControls &port)
     showPortReadouts(port, PortReadouts());
     setText(port.harmonic, dash);
     setText(port.lengthEach, QString());
-    if (port.slider) {
+    {
         const QSignalBlocker block(port.slider);
         port.slider->setValue(0);
     }
-    setText(port.percent, QStringLiteral("0%"));
+    port.percent->setText(QStringLiteral("0%"));
     setShown(port.flareDiagram, false);
 }

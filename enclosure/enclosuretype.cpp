@@ -7,7 +7,7 @@
 #include "enclosure/enclosuresetters.h"
 #include "ui/formwidgets.h"
 
-#include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,30 +36,27 @@ QString missingDriverValue(const BoxModel &m, bool needsFs)
 
 } // namespace
 
+void EnclosureWidget::applyTypeRow(const TypeRow &row, const EncTypeLayout &layout)
+{
+    const bool shown = !row.shown || layout.*row.shown;
+    for (QWidget *w : row.widgets)
+        w->setVisible(shown);
+    if (row.captionText && layout.*row.captionText)
+        row.caption->setText(QString::fromUtf8(layout.*row.captionText));
+}
+
+void EnclosureWidget::showTypeInSelectors(int encType)
+{
+    for (QComboBox *selector : std::as_const(typeSelectors)) {
+        const QSignalBlocker block(selector);
+        selector->setCurrentIndex(encTypeInfo(encType).comboPosition);
+    }
+}
+
 void EnclosureWidget::applyTypeRows(const EncTypeLayout &layout)
 {
-    const auto caption = [](QLabel *label, const char *text) {
-        if (text)
-            setText(label, QString::fromUtf8(text));
-    };
-    setShown({boxVolumeCaption, boxVolumeSpin}, layout.boxVolume);
-    caption(boxVolumeCaption, layout.boxVolumeCaption);
-    setShown({frontVolumeCaption, frontVolumeSpin, frontFbCaption, frontFbSpin, frontQlCaption, frontQlSpin},
-             layout.frontChamber);
-    caption(frontVolumeCaption, layout.frontVolumeCaption);
-    setShown({infiniteBaffleLabel}, layout.infiniteBaffle);
-    setShown({rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin}, layout.rearTuning);
-    setShown({ventFbCaption, ventFbSpin, ventQlCaption, ventQlSpin}, layout.ventTuning);
-
-    setShown({portFbCaption, portFbSpin, portQlCaption, portQlSpin}, layout.portTab);
-    caption(portFbCaption, layout.portFbCaption);
-    caption(portQlCaption, layout.portQlCaption);
-    setShown({portSectionHeader}, layout.portHeader);
-    caption(portSectionHeader, layout.portHeaderText);
-    setShown({frontPortSection}, layout.secondPort);
-
-    setShown({besselButton, butterworthButton}, layout.closedAlignments);
-    setShown({b4Button}, layout.ventedAlignment);
+    for (const TypeRow &row : std::as_const(typeRows))
+        applyTypeRow(row, layout);
 }
 
 void EnclosureWidget::applyTypeTabs(const EncTypeLayout &layout)
@@ -70,17 +67,15 @@ void EnclosureWidget::applyTypeTabs(const EncTypeLayout &layout)
 
 void EnclosureWidget::applyResultRows(const EncTypeLayout &layout)
 {
-    setText(fcCaption, QString::fromUtf8(layout.fcCaption));
-    setText(qtcCaption, QString::fromUtf8(layout.qtcCaption));
-    setShown({qtcCaption, qtcValue}, layout.qtcRow);
+    for (const TypeRow &row : std::as_const(resultRows))
+        applyTypeRow(row, layout);
 }
 
 void EnclosureWidget::onEncTypeChanged(int index)
 {
-    if (updating || !currentModel())
+    if (updating || !state.setTypeAtComboPosition(index))
         return;
-    BoxModel &m = models[currentIndex];
-    m.encType = encTypeAtComboPosition(index);
+    const BoxModel &m = *currentModel();
 
     const EncTypeLayout &layout = encTypeLayout(m.encType);
     applyTypeRows(layout);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "acoustics/boxmodel.h"
+#include "acoustics/enctypelayout.h"
+#include "acoustics/resulttexts.h"
 #include "enclosure/enclosureparamtable.h"
+#include "enclosure/enclosurestate.h"
 #include "plots/plottable.h"
 
 #include <QColor>
@@ -10,9 +13,9 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 class DriverDatabase;
-struct EncTypeLayout;
 enum class ParamBox;
 struct PortReadouts;
 class QAbstractButton;
@@ -310,6 +313,17 @@ private:
     void showAddedMassHint(const BoxModel &model);
 
     // ---- Type and alignments (enclosuretype.cpp) ----
+    // The type selectors built show the type, quietly.
+    void showTypeInSelectors(int encType);
+    // A row the type's layout shows (its flag; null: always) and whose caption it may rename
+    // (a null text keeps the caption). Each tab adds its rows when it is built.
+    struct TypeRow {
+        QList<QWidget *> widgets;
+        bool EncTypeLayout::*shown = nullptr;
+        QLabel *caption = nullptr;
+        const char *EncTypeLayout::*captionText = nullptr;
+    };
+    static void applyTypeRow(const TypeRow &row, const EncTypeLayout &layout);
     // A type's layout (encTypeLayouts), in three pieces that the loaders call in their own
     // order: the rows (alignment buttons included), the two tabs, the two result rows.
     void applyTypeRows(const EncTypeLayout &layout);
@@ -322,12 +336,11 @@ private:
 
     // ---- Port geometry (enclosureports.cpp) ----
     void updatePortGeometry();
-    // The main port's second pipe harmonic of any model, from the sizes its boxes would show,
-    // as updatePortGeometry finds it for the current one.
-    static void computePortHarmonic(BoxModel &m);
     // A port's new shape: its round or rectangular controls, the model's shape and size, the
     // read-outs, the results and plots.
     void onPortShapeChanged(PortControls &port, int index);
+    // A port's sketch of its flare (hidden for a straight port; the second port has none).
+    static void showFlareSketch(PortControls &port, int flare);
     // A port's round or rectangular controls, and its in-box volume (round only), for shape.
     static void showPortShape(PortControls &port, int shape);
     // What a port shows without a model: dashes, the slider at 0, no flare sketch.
@@ -338,8 +351,11 @@ private:
 
     // ---- State and widgets, in the order of the page's member table ----
     DriverDatabase *database = nullptr;
-    QList<BoxModel> models;
-    int currentIndex = -1;
+    // The models, the current one and their results, without widgets; the page reaches them
+    // under its own names.
+    EnclosureState state;
+    QList<BoxModel> &models = state.models;
+    int &currentIndex = state.currentIndex;
     bool updating = false;
     bool paramsLocked = true;
 
@@ -354,47 +370,13 @@ private:
     QDoubleSpinBox *qesSpin = nullptr;
     QDoubleSpinBox *addedMassSpin = nullptr;
     QLabel *addedMassHint = nullptr;
-    QDoubleSpinBox *boxVolumeSpin = nullptr;
-    QLabel *boxVolumeCaption = nullptr;
-    QLabel *infiniteBaffleLabel = nullptr;
-    QDoubleSpinBox *frontVolumeSpin = nullptr;
-    QLabel *frontVolumeCaption = nullptr;
-    QDoubleSpinBox *frontFbSpin = nullptr;
-    QLabel *frontFbCaption = nullptr;
-    QDoubleSpinBox *frontQlSpin = nullptr;
-    QLabel *frontQlCaption = nullptr;
-    QComboBox *encTypeCombo = nullptr;
     QTabWidget *paramTabs = nullptr;
     QWidget *portPage = nullptr;
-    QDoubleSpinBox *portFbSpin = nullptr;
-    QDoubleSpinBox *portQlSpin = nullptr;
-    QLabel *portFbCaption = nullptr;
-    QLabel *portQlCaption = nullptr;
-    QLabel *portSectionHeader = nullptr;
-    QWidget *frontPortSection = nullptr;
-    QLabel *rearFbCaption = nullptr;
-    QDoubleSpinBox *rearFbSpin = nullptr;
-    QLabel *rearQlCaption = nullptr;
-    QDoubleSpinBox *rearQlSpin = nullptr;
-    QLabel *ventFbCaption = nullptr;
-    QDoubleSpinBox *ventFbSpin = nullptr;
-    QLabel *ventQlCaption = nullptr;
-    QDoubleSpinBox *ventQlSpin = nullptr;
-    QDoubleSpinBox *frontPortFbSpin = nullptr;
-    QDoubleSpinBox *frontPortQlSpin = nullptr;
     QDoubleSpinBox *qmsSpin = nullptr;
     QDoubleSpinBox *reSpin = nullptr;
     QDoubleSpinBox *blSpin = nullptr;
     QDoubleSpinBox *mmsSpin = nullptr;
     QDoubleSpinBox *sdSpin = nullptr;
-    QLabel *alphaValue = nullptr;
-    QLabel *fcValue = nullptr;
-    QLabel *qtcValue = nullptr;
-    QLabel *f3Value = nullptr;
-    QLabel *eta0Value = nullptr;
-    QLabel *splValue = nullptr;
-    QLabel *fcCaption = nullptr;
-    QLabel *qtcCaption = nullptr;
     QLabel *fileStatusLabel = nullptr;
     QPushButton *exportPdfButton = nullptr;
     QTabWidget *plotTabs = nullptr;
@@ -416,6 +398,13 @@ private:
     QList<DriverRecord> selectorDrivers;
     PlotRanges appliedPlotRanges;
     QPushButton *resetButton = nullptr;
+    // The rows the type's layout shows, of every tab built: the parameter rows, the result rows.
+    QList<TypeRow> typeRows;
+    // The type selector of a built CHAMBERS tab.
+    QList<QComboBox *> typeSelectors;
+    QList<TypeRow> resultRows;
+    // The result read-outs of CHAMBERS, once built, with the text each shows.
+    QList<std::pair<QLabel *, QString ResultTexts::*>> resultValues;
     // What updateModelControls enables with a current model (besides the two driver buttons).
     QList<QWidget *> modelControls;
     // The widget of each row of the parameter table, in ParamBox order; null until its tab is built.
@@ -444,21 +433,9 @@ private:
     BoxModel *currentModel();
     const BoxModel *currentModel() const;
 
-    // What changed; refresh brings the page in line with it.
-    enum class Changed {
-        CurrentValues, // a value of the current model: a box, its type, an alignment
-        CurrentDriver, // the current model took its driver's values
-        NewCurrent,    // a new model is current: added, duplicated or bound to a driver
-        LoadedModel,   // a model read from a file is current; it keeps its name
-        Selection,     // another existing model is current, or none
-        Removal,       // the current model was removed
-        ListEntries,   // names, order, colours or visibility of the models
-        SpeedOfSound,  // every model's results and the port figures
-        Project,       // every model was replaced
-    };
-    // Runs the steps that the change needs, always in this order: automatic name, the current
-    // model into the widgets (else the closed-box hint and the port geometry), results, model
-    // list, plots.
+    // Runs the steps that the change needs (refreshSteps), always in this order: automatic name,
+    // the current model into the widgets (else the cleared page), the closed-box hint, the port
+    // read-outs, results, model list, plots.
     void refresh(Changed what);
 
     // ---- Port controls (enclosureports.cpp) ----
@@ -493,6 +470,8 @@ private:
     // The main port, and the second (front) port of a 6th-order bandpass.
     PortControls mainPort{&BoxModel::mainPort};
     PortControls secondPort{&BoxModel::frontPort};
+    // The ports whose controls are built (the PORT tab's), in its order.
+    QList<PortControls *> builtPorts;
 
     friend class EnclosurePageProbe;
 };

@@ -29,7 +29,7 @@ void EnclosureWidget::connectThemeHook()
             lockDriverParams();
         else
             unlockDriverParams();
-        refreshModelList();
+        refresh(Changed::ListLook);
     });
 }
 
@@ -143,13 +143,14 @@ void EnclosureWidget::connectDriverTab(const FrameButtons &buttons)
 // The type selector (the tab's boxes are connected by connectParamBoxes).
 void EnclosureWidget::connectChambersTab()
 {
-    connect(encTypeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
+    for (QComboBox *selector : std::as_const(typeSelectors))
+        connect(selector, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
 }
 
 void EnclosureWidget::connectPortTab()
 {
-    connectPort(mainPort);
-    connectPort(secondPort);
+    for (PortControls *port : std::as_const(builtPorts))
+        connectPort(*port);
 }
 
 // A port's slider and shape; its boxes are connected before (connectParamBoxes), so the depth's
@@ -175,9 +176,7 @@ void EnclosureWidget::connectModelList()
         const QColor chosen = QColorDialog::getColor(models.at(row).color, this, QStringLiteral("Choose plot colour"));
         if (!chosen.isValid())
             return;
-        models[row].color = chosen;
-        refreshModelRow(row);
-        updatePlots();
+        refresh(state.setColour(row, chosen));
     });
 }
 
@@ -212,20 +211,16 @@ void EnclosureWidget::connectParamBoxes(const QList<ParamBox> &boxes)
 void EnclosureWidget::connectInsertionSlider(PortControls &port)
 {
     connect(port.slider, &QSlider::valueChanged, this, [this, &port](int p) {
-        if (!port.depth)
-            return;
         setBoxQuietly(port.depth, depthFromPercent(p, insertLimit(port)));
-        setText(port.percent, QStringLiteral("%1%").arg(p));
+        port.percent->setText(QStringLiteral("%1%").arg(p));
         onParamChanged(paramBoxOf(port.depth));
     });
     connect(port.depth, doubleChanged, this, [&port](double) {
-        if (!port.slider || !port.depth)
-            return;
         const int p = portInsertPercent(port.depth->value(), insertLimit(port));
         {
             const QSignalBlocker block(port.slider);
             port.slider->setValue(p);
         }
-        setText(port.percent, QStringLiteral("%1%").arg(p));
+        port.percent->setText(QStringLiteral("%1%").arg(p));
     });
 }

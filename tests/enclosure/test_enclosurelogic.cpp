@@ -1,5 +1,5 @@
 #include "enclosure/enclosurelogic.h"
-#include "enclosure/fielddiff.h"
+#include "fileformats/modelfixtures.h"
 #include "testsupport.h"
 #include "theme/modelcolors.h"
 #include "theme/theme.h"
@@ -618,7 +618,7 @@ void TestEnclosureLogic::editWritesOneMember()
     m.frontPort.shape = shape;
     BoxModel edited = m;
     QCOMPARE(writeEditedParam(edited, box, value), !field.isEmpty());
-    QCOMPARE(storedFieldsChanged(m, edited), field.isEmpty() ? QStringList() : QStringList{field});
+    QCOMPARE(storedDifferences(m, edited), field.isEmpty() ? QStringList() : QStringList{field});
     for (const BoxModelField &f : boxModelFields) {
         if (QLatin1String(f.name) != field)
             continue;
@@ -799,7 +799,7 @@ void TestEnclosureLogic::loadThenEditKeepsTheModel()
     for (auto box = boxes.cbegin(); box != boxes.cend(); ++box) {
         BoxModel copy = m;
         writeEditedParam(copy, box.key(), box.value());
-        QCOMPARE(storedFieldsChanged(m, copy), QStringList());
+        QCOMPARE(storedDifferences(m, copy), QStringList());
     }
 }
 

@@ -4,7 +4,7 @@
 #include "contrast.h"
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
-#include "enclosure/fielddiff.h"
+#include "fileformats/modelfixtures.h"
 #include "modalanswerer.h"
 #include "plots/plots.h"
 #include "theme/theme.h"
@@ -534,7 +534,7 @@ void TestEnclosureWiring::anEditWritesOnlyItsMember()
     }
 
     const BoxModel after = probe(w).models().at(0);
-    QCOMPARE(storedFieldsChanged(before, after), QStringList{field});
+    QCOMPARE(storedDifferences(before, after), QStringList{field});
     QCOMPARE(after.fb, before.fb);
     QCOMPARE(after.volumeL, before.volumeL);
     if (field != QLatin1String("numPorts")) {

@@ -62,59 +62,21 @@ inline BoxModel fullModel(int seed = 0, int encType = 1)
     return m;
 }
 
-// The names of the stored members where a and b differ; empty when none.
+// The names (in the model's field table) of the stored fields where a and b differ; empty when
+// none.
 inline QStringList storedDifferences(const BoxModel &a, const BoxModel &b)
 {
     QStringList d;
-#define ORVANE_CMP(member)                                                                                             \
-    if (!(a.member == b.member))                                                                                       \
-    d << QStringLiteral(#member)
-    ORVANE_CMP(name);
-    ORVANE_CMP(driverId);
-    ORVANE_CMP(driverMake);
-    ORVANE_CMP(driverModel);
-    ORVANE_CMP(fs);
-    ORVANE_CMP(Vas_L);
-    ORVANE_CMP(Qts);
-    ORVANE_CMP(Qes);
-    ORVANE_CMP(Qms);
-    ORVANE_CMP(Re);
-    ORVANE_CMP(mms_g);
-    ORVANE_CMP(BL);
-    ORVANE_CMP(Sd_cm2);
-    ORVANE_CMP(volumeL);
-    ORVANE_CMP(encType);
-    ORVANE_CMP(fb);
-    ORVANE_CMP(QL);
-    ORVANE_CMP(volumeFront_L);
-    ORVANE_CMP(fbFront);
-    ORVANE_CMP(QLFront);
-    ORVANE_CMP(frontPort.shape);
-    ORVANE_CMP(frontPort.width_mm);
-    ORVANE_CMP(frontPort.height_mm);
-    ORVANE_CMP(frontPort.walls);
-    ORVANE_CMP(frontPort.count);
-    ORVANE_CMP(frontPort.wallThick_mm);
-    ORVANE_CMP(frontPort.insertDepth_mm);
-    ORVANE_CMP(frontPort.extraSurfArea_cm2);
-    ORVANE_CMP(frontPort.flare);
-    ORVANE_CMP(mainPort.shape);
-    ORVANE_CMP(mainPort.width_mm);
-    ORVANE_CMP(mainPort.height_mm);
-    ORVANE_CMP(mainPort.walls);
-    ORVANE_CMP(mainPort.count);
-    ORVANE_CMP(numDrivers);
-    ORVANE_CMP(wiringMode);
-    ORVANE_CMP(mainPort.wallThick_mm);
-    ORVANE_CMP(mainPort.insertDepth_mm);
-    ORVANE_CMP(mainPort.extraSurfArea_cm2);
-    ORVANE_CMP(mainPort.flare);
-    ORVANE_CMP(autoName);
-    ORVANE_CMP(color);
-    ORVANE_CMP(isDVC);
-    ORVANE_CMP(dvcWiring);
-    ORVANE_CMP(addedMass_g);
-    ORVANE_CMP(visible);
-#undef ORVANE_CMP
+    for (const BoxModelField &f : boxModelFields) {
+        if (f.file == ModelFileForm::NotStored)
+            continue;
+        const bool same = f.text      ? f.text.of(a) == f.text.of(b)
+                          : f.flag    ? f.flag.of(a) == f.flag.of(b)
+                          : f.integer ? f.integer.of(a) == f.integer.of(b)
+                          : f.number  ? f.number.of(a) == f.number.of(b)
+                                      : f.colour.of(a) == f.colour.of(b);
+        if (!same)
+            d << QLatin1String(f.name);
+    }
     return d;
 }
