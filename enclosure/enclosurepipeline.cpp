@@ -246,7 +246,7 @@ void EnclosureWidget::clearUi()
     applyTypeTabs(noModelLayout);
     applyResultRows(noModelLayout);
     // As the page starts: a new model has a single voice coil.
-    setText(voiceCoilLabel, voiceCoilText(BoxModel()));
+    voiceCoilLabel->setText(voiceCoilText(BoxModel()));
 
     for (PortControls *port : std::as_const(builtPorts))
         clearPortReadouts(*port);
@@ -257,7 +257,7 @@ void EnclosureWidget::clearUi()
         const QSignalBlocker block(driverCombo);
         driverCombo->setCurrentIndex(0);
     }
-    setShown(closedQtcHint, false);
+    closedQtcHint->hide();
     updateModelControls();
     updating = false;
 }

@@ -55,11 +55,11 @@ void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r
     port.depthShown_mm = port.depth->value();
     if (!r.applicable)
         return;
-    setText(port.area, r.area);
-    setText(port.surface, r.surface);
+    port.area->setText(r.area);
+    port.surface->setText(r.surface);
     setText(port.airVolume, r.airVolume);
-    setText(port.inBoxVolume, r.inBoxVolume);
-    setShown(port.inBoxVolume, r.inBoxShown);
+    port.inBoxVolume->setText(r.inBoxVolume);
+    port.inBoxVolume->setVisible(r.inBoxShown);
     // The narrow-port warning carries the theme's error colour.
     setThemedText(port.length, r.length);
     setText(port.lengthEach, r.lengthEach);
@@ -122,9 +122,9 @@ void EnclosureWidget::showFlareSketch(PortControls &port, int flare)
 
 void EnclosureWidget::showPortShape(PortControls &port, int shape)
 {
-    setShown(port.roundGroup, shape == 0);
-    setShown(port.rectGroup, shape == 1);
-    setShown(port.inBoxVolume, shape == 0);
+    port.roundGroup->setVisible(shape == 0);
+    port.rectGroup->setVisible(shape == 1);
+    port.inBoxVolume->setVisible(shape == 0);
 }
 
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
@@ -142,6 +142,7 @@ void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)
 void EnclosureWidget::clearPortReadouts(PortControls &port)
 {
     showPortReadouts(port, PortReadouts());
+    // The second port has neither.
     setText(port.harmonic, dash);
     setText(port.lengthEach, QString());
     {

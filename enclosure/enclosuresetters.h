@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers the enclosure page's sources share; the setters do nothing for a widget the
-// page has not built.
+// Small helpers the enclosure page's sources share; the setters do nothing for a control a port
+// or a plot lacks (null).
 
 #include "plots/plottable.h"
 #include "ui/themeapp.h"
@@ -12,18 +12,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include <initializer_list>
-
 inline void setShown(QWidget *widget, bool shown)
 {
     if (widget)
         widget->setVisible(shown);
-}
-
-inline void setShown(std::initializer_list<QWidget *> widgets, bool shown)
-{
-    for (QWidget *w : widgets)
-        setShown(w, shown);
 }
 
 inline void setText(QLabel *label, const QString &text)
