@@ -568,7 +568,9 @@ bool DriverDatabase::readFailed(const QString &error, bool *ok) const
     return false;
 }
 
-void DriverDatabase::bindRecord(QSqlQuery &query, const DriverRecord &record)
+namespace {
+
+void bindRecord(QSqlQuery &query, const DriverRecord &record)
 {
     for (const WrittenColumn &w : writtenColumns()) {
         const DriverColumn &c = *w.column;
@@ -595,6 +597,8 @@ void DriverDatabase::bindRecord(QSqlQuery &query, const DriverRecord &record)
         }
     }
 }
+
+} // namespace
 
 DriverRecord DriverDatabase::fromQuery(const QSqlQuery &query, const QList<int> &columns)
 {
@@ -767,10 +771,20 @@ bool DriverDatabase::removeAll()
 
 namespace {
 
+// The INSERT of one record, bound and stepped one of two ways.
+class RowInsert {
+public:
+    virtual ~RowInsert() = default;
+    virtual bool isValid() const = 0;
+    virtual QString error() const = 0;
+    // Inserts one record; returns its new row id, or 0 on failure.
+    virtual qint64 insert(const DriverRecord &r) = 0;
+};
+
 // The INSERT statement prepared on the connection's own SQLite handle: bound through the
 // C interface, 100,000 rows go in several times faster than through QSqlQuery, whose
 // binding dominates a bulk insert.
-class NativeInsert {
+class NativeInsert final : public RowInsert {
 public:
     explicit NativeInsert(sqlite3 *db) : handle(db)
     {
@@ -782,15 +796,14 @@ public:
         for (const WrittenColumn &w : writtenColumns())
             indices.append(sqlite3_bind_parameter_index(stmt, w.nativePlaceholder.constData()));
     }
-    ~NativeInsert() { sqlite3_finalize(stmt); }
+    ~NativeInsert() override { sqlite3_finalize(stmt); }
     NativeInsert(const NativeInsert &) = delete;
     NativeInsert &operator=(const NativeInsert &) = delete;
 
-    bool isValid() const { return stmt != nullptr; }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(handle)); }
+    bool isValid() const override { return stmt != nullptr; }
+    QString error() const override { return QString::fromUtf8(sqlite3_errmsg(handle)); }
 
-    // Inserts one record; returns its new row id, or 0 on failure.
-    qint64 insert(const DriverRecord &r)
+    qint64 insert(const DriverRecord &r) override
     {
         const QString dateText = r.date_measured.toString(Qt::ISODate);
         const QList<WrittenColumn> &columns = writtenColumns();
@@ -849,20 +862,28 @@ private:
     QList<int> indices;
 };
 
-// The SQLite handle behind a QSQLITE connection, when it belongs to the SQLite library
-// this program is linked with; otherwise null.
-sqlite3 *nativeHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
-    QSqlQuery q(db);
-    if (!handle || !q.exec(QStringLiteral("SELECT sqlite_version()")) || !q.next() ||
-        q.value(0).toString() != QString::fromLatin1(sqlite3_libversion()))
-        return nullptr;
-    return handle;
-}
+// The same INSERT through QSqlQuery, for a Qt driver built on a SQLite library of its own,
+// whose handle this program's SQLite must not use.
+class QueryInsert final : public RowInsert {
+public:
+    explicit QueryInsert(const QSqlDatabase &db) : q(db) { valid = q.prepare(driverInsertSql()); }
+    ~QueryInsert() override { q.finish(); }
+    QueryInsert(const QueryInsert &) = delete;
+    QueryInsert &operator=(const QueryInsert &) = delete;
+
+    bool isValid() const override { return valid; }
+    QString error() const override { return q.lastError().text(); }
+
+    qint64 insert(const DriverRecord &r) override
+    {
+        bindRecord(q, r);
+        return q.exec() && q.numRowsAffected() == 1 ? q.lastInsertId().toLongLong() : 0;
+    }
+
+private:
+    QSqlQuery q;
+    bool valid = false;
+};
 
 } // namespace
 
@@ -922,43 +943,33 @@ bool DriverDatabase::insertRows(qsizetype count, const std::function<void(qsizet
             else
                 errorText = q.lastError().text();
         }
-        DriverRecord record;
-        sqlite3 *handle = ok ? nativeHandle(db) : nullptr;
+        q.finish();
+    }
+    if (ok) {
+        sqlite3 *handle = sqliteHandle();
         if (handle && committing)
             aside = handle;
-        if (handle) {
-            NativeInsert insert(handle);
-            ok = insert.isValid();
-            if (!ok)
-                errorText = insert.error();
-            for (qsizetype i = 0; ok && i < count; ++i) {
-                recordAt(i, record);
-                if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
-                    errorText = tooLong;
-                    ok = false;
-                    break;
-                }
-                const qint64 id = insert.insert(record);
-                ok = id > 0 && keepId(id);
-                if (id <= 0)
-                    errorText = insert.error();
+        std::unique_ptr<RowInsert> insert;
+        if (handle)
+            insert = std::make_unique<NativeInsert>(handle);
+        else
+            insert = std::make_unique<QueryInsert>(db);
+        ok = insert->isValid();
+        if (!ok)
+            errorText = insert->error();
+        DriverRecord record;
+        for (qsizetype i = 0; ok && i < count; ++i) {
+            recordAt(i, record);
+            if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
+                errorText = tooLong;
+                ok = false;
+                break;
             }
-        } else if (ok) {
-            ok = q.prepare(driverInsertSql());
-            for (qsizetype i = 0; ok && i < count; ++i) {
-                recordAt(i, record);
-                if (const QString tooLong = driverRecordTextProblem(record); !tooLong.isEmpty()) {
-                    errorText = tooLong;
-                    ok = false;
-                    break;
-                }
-                bindRecord(q, record);
-                ok = q.exec() && q.numRowsAffected() == 1 && keepId(q.lastInsertId().toLongLong());
-            }
-            if (!ok && q.lastError().isValid())
-                errorText = q.lastError().text();
+            const qint64 id = insert->insert(record);
+            ok = id > 0 && keepId(id);
+            if (id <= 0)
+                errorText = insert->error();
         }
-        q.finish();
     }
 
     if (ok && committing && !committing()) {

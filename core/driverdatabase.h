@@ -138,7 +138,6 @@ private:
                     bool replaceExisting, const std::function<bool(qsizetype written)> &progress, QList<int> *newIds,
                     const std::function<bool()> &committing);
     QList<DriverRecord> readAll(QSqlQuery &query, bool *ok) const;
-    static void bindRecord(QSqlQuery &query, const DriverRecord &record);
     static DriverRecord fromQuery(const QSqlQuery &query, const QList<int> &columns);
 
     QString filePath;
