@@ -218,8 +218,7 @@ void PortVelocityPlot::drawAfterLabels(QPainter &p) const
     p.save();
     p.setPen(QPen(theme.error, 1, Qt::DashLine));
     p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-    QFont font;
-    font.setPointSize(7);
+    QFont font = plotFont(7);
     p.setFont(font);
     p.setPen(theme.error);
     p.drawText(QRectF(r.left() + 4, y - 13, 80, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("17 m/s limit"));

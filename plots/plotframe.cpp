@@ -242,7 +242,16 @@ PlotFrame::PlotFrame(double defaultPower, int minimumHeight, QWidget *parent) : 
     setMinimumSize(400, minimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
+    takeStyle();
     connect(Theme::instance(), &Theme::themeChanged, this, &PlotFrame::invalidateLayer);
+}
+
+void PlotFrame::takeStyle()
+{
+    const Theme *t = Theme::instance();
+    drawingStyle.screen = {t->pageBg(),       t->plotBg(),   t->grid(),  t->plotText(),
+                           t->plotAxisText(), t->plotAxis(), t->error(), t->plotPalette()};
+    drawingStyle.font = QFont();
 }
 
 double PlotFrame::curveFrequency(int i)
@@ -318,17 +327,20 @@ void PlotFrame::startPreparation()
         return;
     // Until it is joined nothing on this thread reads or writes the plot: every entry joins first.
     canvas = size();
+    takeStyle();
     auto job = std::make_shared<Preparation>();
     preparation = job;
-    job->task = QRunnable::create([this, job, pixels, dpr, dpiX, dpiY] {
+    auto *task = new PoolTask([this, job, pixels, dpr, dpiX, dpiY] {
         job->started = true;
         if (!job->dropped)
             ensureData();
         if (!job->dropped)
             renderLayers(pixels, dpr, dpiX, dpiY);
+        handOver(&job->done);
         job->done.release();
     });
-    preparationThread().start(job->task);
+    job->task = task;
+    task->start(preparationThread());
 }
 
 void PlotFrame::joinPreparation(bool drop)
@@ -348,6 +360,7 @@ void PlotFrame::joinPreparation(bool drop)
         }
     }
     job->done.acquire();
+    takeOver(&job->done);
     canvas = QSize();
 }
 
@@ -402,9 +415,14 @@ PlotColors PlotFrame::colors() const
         c.palette = Theme::paperPalette();
         return c;
     }
-    const Theme *t = Theme::instance();
-    return {t->pageBg(),       t->plotBg(),   t->grid(),  t->plotText(),
-            t->plotAxisText(), t->plotAxis(), t->error(), t->plotPalette()};
+    return drawingStyle.screen;
+}
+
+QFont PlotFrame::plotFont(int pointSize) const
+{
+    QFont f = drawingStyle.font;
+    f.setPointSize(pointSize);
+    return f;
 }
 
 QColor PlotFrame::textInk(const QColor &c) const
@@ -465,6 +483,7 @@ void PlotFrame::invalidateData()
 void PlotFrame::invalidateLayer()
 {
     joinPreparation(true);
+    takeStyle();
     // The curves' pens show the models' colours through the mode's palette; the figures stay.
     dataDirty = true;
     curveImageDirty = true;
@@ -662,8 +681,7 @@ void PlotFrame::paintBase(QPainter &p) const
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(canvasSize())), theme.pageBg);
     p.fillRect(r, theme.plotBg);
 
-    QFont font;
-    font.setPointSize(8);
+    QFont font = plotFont(8);
     p.setFont(font);
 
     // Grid.
@@ -713,8 +731,7 @@ void PlotFrame::paintBase(QPainter &p) const
         drawCurves(p, data.curves);
         p.restore();
     } else {
-        QFont big;
-        big.setPointSize(12);
+        QFont big = plotFont(12);
         big.setItalic(true);
         p.setFont(big);
         p.setPen(textInk(theme.plotAxisText));
@@ -835,8 +852,7 @@ PlotFrame::LegendPlacement PlotFrame::legendPlacement(const QRectF &r) const
     const int mainHeight = 16;
     const int subHeight = 13;
     // The widest entry (in the emphasised model's bold) within 40 % of the plot's width.
-    QFont font;
-    font.setPointSize(8);
+    QFont font = plotFont(8);
     font.setBold(true);
     const QFontMetricsF metrics(font);
     double widest = 0;
@@ -949,7 +965,7 @@ void PlotFrame::drawLegend(QPainter &p) const
         const int ly = slot.at.y();
         const bool h = isHighlighted(item.model);
         QColor c = modelPenColor(item.model);
-        QFont font;
+        QFont font = drawingStyle.font;
         if (!item.subLine) {
             if (!h)
                 c.setAlpha(strength(140));
@@ -974,8 +990,7 @@ void PlotFrame::drawLegend(QPainter &p) const
         }
     }
     if (placement.more > 0) {
-        QFont font;
-        font.setPointSize(8);
+        QFont font = plotFont(8);
         font.setItalic(true);
         p.setFont(font);
         p.setPen(textInk(theme.plotAxisText));

@@ -308,8 +308,7 @@ ResponsePlot::Markers ResponsePlot::markerPlacement(const QPaintDevice *device) 
     const QColor ink = textInk(base);
     auto inBand = [](double f) { return f > 10 && f < 1000; };
 
-    QFont font;
-    font.setPointSize(8);
+    QFont font = plotFont(8);
     font.setBold(true);
     const QFontMetricsF fm(font, device);
     QList<MarkerInput> inputs;
@@ -337,8 +336,7 @@ ResponsePlot::Markers ResponsePlot::markerPlacement(const QPaintDevice *device) 
         const double ref = m.spl + powerDb(m);
         const YAxis &a = plotData().axis;
         // The labels in opaque inks that read on the plot; the lines stay faint.
-        QFont small;
-        small.setPointSize(7);
+        QFont small = plotFont(7);
         const QFontMetricsF smallMetrics(small, device);
         auto addLevel = [&](double value, const QPen &line, const QColor &textColor, const QString &text, bool above) {
             if (!(value >= a.min && value <= a.max))
@@ -362,8 +360,7 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
     const MarkerLayout &layout = markers.layout;
     p.save();
     p.setBrush(Qt::NoBrush);
-    QFont font;
-    font.setPointSize(8);
+    QFont font = plotFont(8);
     font.setBold(true);
     p.setFont(font);
     for (int i = 0; i < markers.markers.size(); ++i) {
@@ -374,8 +371,7 @@ void ResponsePlot::drawAfterLegend(QPainter &p) const
         p.drawText(layout.markerBoxes.at(i),
                    (layout.markerRightAligned.at(i) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, mk.text);
     }
-    QFont small;
-    small.setPointSize(7);
+    QFont small = plotFont(7);
     p.setFont(small);
     for (int i = 0; i < markers.levels.size(); ++i) {
         const Markers::Line &lv = markers.levels.at(i);

@@ -217,6 +217,8 @@ protected:
     double valueToY(double value) const;
     // The colours of the screen's mode, or those for paper.
     PlotColors colors() const;
+    // The application's font at a point size.
+    QFont plotFont(int pointSize) const;
     // A text colour from c that reads on the plot's background (plotTextContrast).
     QColor textInk(const QColor &c) const;
     // A model-derived alpha: as given on screen, opaque on paper.
@@ -301,6 +303,16 @@ private:
     // Waits for the drawing ahead; when `drop`, one that a change makes useless is dropped
     // instead where it has not started, or stops at its next step.
     void joinPreparation(bool drop = false);
+
+    // What a drawing reads of the theme and of the application, taken on the window's thread when
+    // the plot is made, when the theme changes and when a drawing ahead is handed to its thread,
+    // which reads only these.
+    struct Style {
+        PlotColors screen; // the colours and model palette of the screen's mode
+        QFont font;        // the application's
+    };
+    void takeStyle();
+    Style drawingStyle;
 
     bool preparesAhead = false;
     QTimer *preparationTimer = nullptr;

@@ -13,6 +13,7 @@
 //   sealed example (alpha 2, fc 30·√3): |Z(fc)| = 48.44 Ω, at 1 W V = 6.960 V, I = 0.1437 A
 //   closed box fc 30 Hz, Qtc 1.5: delay maximum 16.40 ms near fc (3.54 ms at 0 Hz) → axis 0 … 20 ms
 #include "contrast.h"
+#include "core/parallel.h"
 #include "plots/plotfixtures.h"
 #include "plots/plots.h"
 #include "speedofsoundguard.h"
@@ -173,13 +174,15 @@ QList<int> curveModels(const D &d)
     return modelsOf(d.curves);
 }
 
-// A response plot that draws ahead, whose computation off the main thread waits, once started,
-// for the test's word: a change of its inputs can come while it runs.
+// A response plot that draws ahead, whose computation (or drawing) off the main thread waits,
+// once started, for the test's word: a change of its inputs (or of the theme) can come while it
+// runs.
 class HeldPlot : public Probe<ResponsePlot> {
 public:
+    enum class Hold { Computing, Drawing };
     mutable QSemaphore started;
     mutable QSemaphore go;
-    HeldPlot() { setPreparesAhead(true); }
+    explicit HeldPlot(Hold at = Hold::Computing) : hold(at) { setPreparesAhead(true); }
     ~HeldPlot() override
     {
         go.release(100); // a test that stopped early leaves none held
@@ -189,12 +192,25 @@ public:
 protected:
     void computePlot(PlotData &d) const override
     {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        waitHere(Hold::Computing);
+        Probe<ResponsePlot>::computePlot(d);
+    }
+    // After the frame, grid and labels, before the curves, the legend and the markers.
+    void drawBeforeCurves(QPainter &p) const override
+    {
+        waitHere(Hold::Drawing);
+        Probe<ResponsePlot>::drawBeforeCurves(p);
+    }
+
+private:
+    void waitHere(Hold at) const
+    {
+        if (at == hold && QThread::currentThread() != QCoreApplication::instance()->thread()) {
             started.release();
             go.acquire();
         }
-        Probe<ResponsePlot>::computePlot(d);
     }
+    const Hold hold;
 };
 
 // The plot in both modes, into the folder ORVANE_GRAB_DIR names (when it does), to be looked at.
@@ -286,6 +302,8 @@ private slots:
     void drawnAheadOffScreen_data();
     void drawnAheadOffScreen();
     void changeDoesNotWaitOnQueuedDrawings();
+    void drawnAheadThroughThemeSwitch_data();
+    void drawnAheadThroughThemeSwitch();
     void manyCurvesAtOnceMatchOneByOne_data();
     void manyCurvesAtOnceMatchOneByOne();
     void oneModelChangedComputesOnlyIt_data();
@@ -1721,6 +1739,50 @@ void TestPlots::changeDoesNotWaitOnQueuedDrawings()
     held.finishPreparation();
 }
 
+void TestPlots::drawnAheadThroughThemeSwitch_data()
+{
+    QTest::addColumn<int>("mode"); // the mode the drawing starts in
+    QTest::newRow("dark to light") << 0;
+    QTest::newRow("light to dark") << 1;
+}
+
+// The theme changes while a hidden plot draws ahead on its thread: that drawing goes on in the
+// colours it was handed (it reads no theme), and the picture drawn ahead again is, pixel for
+// pixel, the one a plot drawn on the window's thread shows in the new mode.
+void TestPlots::drawnAheadThroughThemeSwitch()
+{
+    QFETCH(int, mode);
+    Theme::instance()->setMode(mode ? Theme::Light : Theme::Dark);
+    QList<BoxModel> models = fourKinds();
+    models[1].portHarmonic2 = 400;
+    HeldPlot ahead(HeldPlot::Hold::Drawing);
+    Probe<ResponsePlot> plain;
+    for (PlotFrame *p : {static_cast<PlotFrame *>(&ahead), static_cast<PlotFrame *>(&plain)}) {
+        p->resize(900, 520);
+        p->setModels(models, 1);
+    }
+    QTRY_VERIFY(ahead.started.available() > 0);
+
+    // The word comes from another thread while the switch waits for the drawing.
+    std::thread word([&ahead] {
+        QThread::msleep(50);
+        ahead.go.release();
+    });
+    Theme::instance()->setMode(mode ? Theme::Dark : Theme::Light);
+    word.join();
+    ahead.go.release(100);
+
+    // Drawn ahead again, once the plot has been still a moment.
+    QTRY_VERIFY(ahead.started.available() > 1);
+    ahead.finishPreparation();
+    const qint64 drawnAhead = ahead.curveLayer().cacheKey();
+    const QImage picture = renderCached(&ahead);
+    QCOMPARE(ahead.curveLayer().cacheKey(), drawnAhead);
+    QCOMPARE(picture.pixelColor(1, 1).rgb(), Theme::instance()->pageBg().rgb());
+    QCOMPARE(picture, renderCached(&plain));
+    QCOMPARE(picture, renderDirect(ahead));
+}
+
 void TestPlots::manyCurvesAtOnceMatchOneByOne_data()
 {
     QTest::addColumn<int>("mode");
@@ -1782,11 +1844,13 @@ void TestPlots::manyCurvesAtOnceMatchOneByOne()
     const QImage atOnce = render();
     QImage onPool;
     QSemaphore done;
-    pool->start([&] {
+    (new PoolTask([&] {
         onPool = render();
+        handOver(&done);
         done.release();
-    });
+    }))->start(*pool);
     done.acquire();
+    takeOver(&done);
     QCOMPARE(onPool, atOnce);
     plot.drawInParallel(false);
     const QImage oneByOne = render();
