@@ -2,6 +2,10 @@
 
 #include "core/numeric.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace {
 
 using R = DriverRecord;
@@ -99,7 +103,10 @@ const DriverQuantity &driverQuantity(double DriverRecord::*member)
 
 double displayValue(const DriverRecord &record, double DriverRecord::*member)
 {
-    return record.*member * driverQuantity(member).scale;
+    const double value = record.*member * driverQuantity(member).scale;
+    if (std::isinf(value) && std::isfinite(record.*member))
+        return std::copysign(std::numeric_limits<double>::max(), value);
+    return value;
 }
 
 QString quantitySymbol(const DriverQuantity &q)
@@ -126,12 +133,33 @@ QString quantityUnitCaption(const DriverQuantity &q, DriverCaptionStyle style)
     return QString::fromUtf8(q.unit);
 }
 
+QString driverValueText(double displayValue, int decimals)
+{
+    // Seven digits before the point are more than any driver measures.
+    if (std::fabs(displayValue) >= 1e7)
+        return QString::number(displayValue, 'e', 2);
+    return formatFixed(displayValue, decimals);
+}
+
+QString quantityNumberText(const DriverQuantity &q, double recordValue, int decimals)
+{
+    const double shown = recordValue * q.scale;
+    if (std::isfinite(shown) || !std::isfinite(recordValue))
+        return driverValueText(shown, decimals);
+    // The scales are powers of ten: the record's digits, the exponent moved by the scale's.
+    const QString text = QString::number(recordValue, 'e', 2);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    const int exponent = text.sliced(e + 1).toInt() + int(std::lround(std::log10(q.scale)));
+    return text.first(e + 1) + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+}
+
 QString quantityValueText(const DriverQuantity &q, const DriverRecord &record)
 {
     const double value = record.*q.member;
     if (q.optional && !(value > 0))
         return dashText();
-    return formatFixed(value * q.scale, q.decimals);
+    return quantityNumberText(q, value, q.decimals);
 }
 
 QString quantityValueWithUnit(const DriverQuantity &q, const DriverRecord &record)

@@ -32,15 +32,24 @@ const QList<DriverQuantity> &driverQuantities();
 // The row of a record member; a member without a row is a programming error.
 const DriverQuantity &driverQuantity(double DriverRecord::*member);
 
-// The member's value in the display unit (record value × scale).
+// The member's value in the display unit (record value × scale); a value beyond the largest
+// double in the display unit (1e308 m³ is 1e311 L) is the largest, so that it stays a value.
 double displayValue(const DriverRecord &record, double DriverRecord::*member);
 
 QString quantitySymbol(const DriverQuantity &q);
 QString quantityCaption(const DriverQuantity &q, DriverCaptionStyle style);
 // The unit column: the unit ("litres" in the full grids for Vas), "–" for a ratio.
 QString quantityUnitCaption(const DriverQuantity &q, DriverCaptionStyle style);
-// The value in the display unit with the row's decimals, without unit; the dash for an
-// optional value not above 0.
+// A stored driver value in its display unit as every page shows it: fixed with the given
+// decimals, or, from 10 million up (as a value of 1e308 from a file may be), in scientific
+// notation with three significant digits ("1.00e+308"), so that no value is wider than its
+// column or row.
+QString driverValueText(double displayValue, int decimals);
+// A record value of q in q's display unit with the given decimals (driverValueText); one that
+// is beyond the largest double only in the display unit is written from the record's digits.
+QString quantityNumberText(const DriverQuantity &q, double recordValue, int decimals);
+// The value in the display unit with the row's decimals (quantityNumberText), without unit; the
+// dash for an optional value not above 0.
 QString quantityValueText(const DriverQuantity &q, const DriverRecord &record);
 // As quantityValueText, followed by " unit" when the row has a unit and the value is shown.
 QString quantityValueWithUnit(const DriverQuantity &q, const DriverRecord &record);

@@ -202,16 +202,19 @@ QLayout *DriverDetailWidget::buildTitleRow()
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("Driver Detail"));
     setThemedStyle(title, "font-size:14pt; font-weight:bold; color:%text2%;");
-    useButton = new QPushButton(QStringLiteral("Use for Enclosure"));
-    setThemedStyle(useButton, "QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
-                              "QPushButton:hover{background:%greenHov%;}"
-                              "QPushButton:disabled{background:%offGreen%;color:%offText%;}");
-    auto *editButton = new QPushButton(QStringLiteral("Edit"));
-    setThemedStyle(editButton, "QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
-                               "QPushButton:hover{background:%orangeHov%;}");
-    deleteButton = new QPushButton(QStringLiteral("Delete"));
-    setThemedStyle(deleteButton, "QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 16px;}"
-                                 "QPushButton:hover{background:%error%;}");
+    useButton = makePageButton(QStringLiteral("Use for Enclosure"),
+                               QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;"
+                                              "padding:5px 16px;}"
+                                              "QPushButton:hover{background:%greenHov%;}"
+                                              "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
+    auto *editButton = makePageButton(QStringLiteral("Edit"),
+                                      QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;"
+                                                     "padding:5px 16px;}"
+                                                     "QPushButton:hover{background:%orangeHov%;}"));
+    deleteButton = makePageButton(QStringLiteral("Delete"),
+                                  QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;"
+                                                 "padding:5px 16px;}"
+                                                 "QPushButton:hover{background:%error%;}"));
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(useButton);
@@ -322,8 +325,8 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
     notesLabel->setText(r.notes.isEmpty() ? QStringLiteral("(none)") : r.notes);
 
     const QString mode = r.voltage_mode == 1 ? QStringLiteral("Peak-to-peak") : QStringLiteral("RMS");
-    vMeasLabel->setText(QStringLiteral("%1 V  (%2)").arg(formatFixed(r.v_meas, 3), mode));
-    rSeriesLabel->setText(QStringLiteral("%1 Ω").arg(formatFixed(r.r_series, 1)));
+    vMeasLabel->setText(QStringLiteral("%1 V  (%2)").arg(driverValueText(r.v_meas, 3), mode));
+    rSeriesLabel->setText(QStringLiteral("%1 Ω").arg(driverValueText(r.r_series, 1)));
     voltageModeLabel->setText(mode);
 
     for (const ParameterRow &row : parameterRows)
@@ -338,8 +341,9 @@ void DriverDetailWidget::setDriver(const DriverRecord &r)
         const double deviation = r.fs > 0 ? 100.0 * (r.fs_verify - r.fs) / r.fs : 0.0;
         const QString colour = std::fabs(deviation) < 3.0 ? QStringLiteral("%pass%") : QStringLiteral("%fail%");
         const QString sign = deviation >= 0 ? QStringLiteral("+") : QString();
-        setThemedText(fsVerifyLabel, QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
-                                         .arg(colour, formatFixed(r.fs_verify, 2), sign, formatFixed(deviation, 2)));
+        setThemedText(fsVerifyLabel,
+                      QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
+                          .arg(colour, driverValueText(r.fs_verify, 2), sign, driverValueText(deviation, 2)));
     }
 
     // Another driver is read from its top, not where the previous one was left.

@@ -9,6 +9,7 @@
 #include "drivers/driverimport.h"
 #include "fileformats/drivercsv.h"
 #include "theme/theme.h"
+#include "ui/formwidgets.h"
 #include "ui/plainmessagebox.h"
 #include "ui/themeapp.h"
 
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyleOptionHeaderV2>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThreadPool>
@@ -108,11 +110,14 @@ const QStringList driverTableHeaders = [] {
     return headers;
 }();
 
-// The number columns: value in the display unit, decimals and origin of a record.
+// The number columns: value in the display unit, its text and origin of a record.
 struct NumberCell {
     double value;
     int decimals;
     Origin origin;
+    const DriverQuantity *quantity;
+    double recordValue;
+    QString text() const { return quantityNumberText(*quantity, recordValue, decimals); }
 };
 
 NumberCell numberCell(const DriverRecord &r, int column)
@@ -137,7 +142,7 @@ NumberCell numberCell(const DriverRecord &r, int column)
         else if (r.user_entered_fields & fieldBitMask(DriverFieldBit(bit)))
             origin = Origin::Entered;
     }
-    return {value, quantityListDecimals(q), origin};
+    return {value, quantityListDecimals(q), origin, &q, r.*q.member};
 }
 
 // Texts and dates start at the left, numbers end at the right.
@@ -338,8 +343,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
-            const NumberCell cell = numberCell(r, column);
-            return QString::number(cell.value, 'f', cell.decimals);
+            return numberCell(r, column).text();
         }
         case Qt::TextAlignmentRole:
             return columnAlignment(column);
@@ -476,6 +480,14 @@ namespace {
 class OriginColorDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Numbers side by side keep a character's width apart.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() >= firstNumberColumn)
+            size.rwidth() += option.fontMetrics.averageCharWidth();
+        return size;
+    }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QVariant foreground = index.data(Qt::ForegroundRole);
@@ -502,16 +514,76 @@ public:
     }
 };
 
+// The header of the driver table: the sort arrow has room of its own. A styled header draws
+// its text across the whole section, so a right-aligned text ran under the arrow, while every
+// section kept room for a square arrow, which the text columns lacked. Here a section is as
+// wide as its text as drawn (the style sheet gives the header itself the sections' font), and
+// the sorted one also holds the arrow, before which its text ends.
+class DriverTableHeader : public QHeaderView {
+public:
+    explicit DriverTableHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a table's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        // The style's height; the width of the text as drawn, the label's margins and the arrow.
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(0, 0, 1000, size.height());
+        const int margins = opt.rect.width() - style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+        const QString text = model()->headerData(logicalIndex, orientation()).toString();
+        const int arrow = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex ? arrowRoom(opt.rect) : 0;
+        size.setWidth(margins + fontMetrics().horizontalAdvance(text) + 1 + arrow);
+        return size;
+    }
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        if (opt.sortIndicator == QStyleOptionHeader::None) {
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+            return;
+        }
+        // The section and its arrow, then the text beside the arrow.
+        const QString text = std::exchange(opt.text, QString());
+        // The style leaves the painter clipped to nothing after drawing the arrow.
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+        opt.text = text;
+        QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+        label.setRight(std::min(label.right(), rect.right() - arrowRoom(rect)));
+        opt.rect = label;
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+    }
+
+private:
+    // The width from the arrow's left edge, less a small gap, to the section's right edge.
+    int arrowRoom(const QRect &section) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = section;
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+        const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
+        const int gap = fontMetrics().averageCharWidth() / 2;
+        return arrow.isValid() ? section.right() - arrow.left() + 1 + gap : 0;
+    }
+};
+
 QString plural(qsizetype n)
 {
     return n == 1 ? QString() : QStringLiteral("s");
-}
-
-QPushButton *makeButton(const QString &text, const QString &style)
-{
-    auto *b = new QPushButton(text);
-    setThemedStyle(b, style);
-    return b;
 }
 
 } // namespace
@@ -559,30 +631,30 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     searchEdit->setClearButtonEnabled(true);
     searchEdit->setMinimumWidth(280);
 
-    auto *refreshButton =
-        makeButton(QStringLiteral("Refresh"),
-                   QStringLiteral("QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                                  "QPushButton:hover{background:%accentLt%;}"));
-    useButton =
-        makeButton(QStringLiteral("Use for Enclosure"),
-                   QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                                  "QPushButton:hover{background:%greenHov%;}"
-                                  "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
-    editButton =
-        makeButton(QStringLiteral("Edit"),
-                   QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                                  "QPushButton:hover{background:%orangeHov%;}"
-                                  "QPushButton:disabled{background:%offOrange%;color:%offText%;}"));
-    deleteButton =
-        makeButton(QStringLiteral("Delete"),
-                   QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
-                                  "QPushButton:hover{background:%error%;}"
-                                  "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
+    auto *refreshButton = makePageButton(
+        QStringLiteral("Refresh"),
+        QStringLiteral("QPushButton{background:%amber%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%accentLt%;}"));
+    useButton = makePageButton(
+        QStringLiteral("Use for Enclosure"),
+        QStringLiteral("QPushButton{background:%green%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%greenHov%;}"
+                       "QPushButton:disabled{background:%offGreen%;color:%offText%;}"));
+    editButton = makePageButton(
+        QStringLiteral("Edit"),
+        QStringLiteral("QPushButton{background:%orange%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%orangeHov%;}"
+                       "QPushButton:disabled{background:%offOrange%;color:%offText%;}"));
+    deleteButton = makePageButton(
+        QStringLiteral("Delete"),
+        QStringLiteral("QPushButton{background:%error%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
+                       "QPushButton:hover{background:%error%;}"
+                       "QPushButton:disabled{background:%offRed%;color:%offText%;}"));
     const QString greyStyle =
         QStringLiteral("QPushButton{background:%grey%;color:%onFill%;border-radius:4px;padding:5px 14px;}"
                        "QPushButton:hover{background:%greyHov%;}");
-    auto *importButton = makeButton(QStringLiteral("Import CSV"), greyStyle);
-    auto *exportButton = makeButton(QStringLiteral("Export CSV"), greyStyle);
+    auto *importButton = makePageButton(QStringLiteral("Import CSV"), greyStyle);
+    auto *exportButton = makePageButton(QStringLiteral("Export CSV"), greyStyle);
     useButton->setEnabled(false);
     editButton->setEnabled(false);
     deleteButton->setEnabled(false);
@@ -603,6 +675,7 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     toolbar->addWidget(countLabel);
 
     table = new QTableView;
+    table->setHorizontalHeader(new DriverTableHeader(table));
     model = new DriverTableModel(table);
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -634,6 +707,9 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
                 emit driverSelected(id);
         });
     }
+    // Delete asks about the selected driver, as the Delete button does.
+    auto *remove = new QShortcut(QKeySequence(Qt::Key_Delete), table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, &DriverListWidget::onDeleteClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -650,6 +726,18 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
             table->resizeColumnsToContents();
             limitTextColumns();
         }
+        selectRowAfterDelete();
+    });
+    // The arrow's room moves with the sort: the two columns it leaves and reaches fit again.
+    arrowColumn = table->horizontalHeader()->sortIndicatorSection();
+    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column) {
+        const int left = std::exchange(arrowColumn, column);
+        // A hidden table fits every column when shown.
+        if (!table->isVisible())
+            return;
+        for (int c : {left, column})
+            table->resizeColumnToContents(c);
+        limitTextColumns();
     });
     connect(searchEdit, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
     connect(table, &QAbstractItemView::doubleClicked, this,
@@ -763,17 +851,17 @@ void DriverListWidget::onSearch(const QString &)
 void DriverListWidget::populateTable(const QList<DriverRecord> &list, std::shared_ptr<const DriverReadingOrder> byMake,
                                      const std::vector<int> *matches)
 {
-    const QHeaderView *header = table->horizontalHeader();
-    table->setUpdatesEnabled(false);
-    // The columns fit the new rows when they show (now, or once many are sorted).
-    model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder(), std::move(byMake));
-    table->setUpdatesEnabled(true);
-
     table->clearSelection();
     useButton->setEnabled(false);
     useButton->setToolTip(QString());
     editButton->setEnabled(false);
     deleteButton->setEnabled(false);
+
+    const QHeaderView *header = table->horizontalHeader();
+    table->setUpdatesEnabled(false);
+    // The columns fit the new rows when they show (now, or once many are sorted).
+    model->setRecords(list, matches, header->sortIndicatorSection(), header->sortIndicatorOrder(), std::move(byMake));
+    table->setUpdatesEnabled(true);
 
     const qsizetype n = matches ? qsizetype(matches->size()) : list.size();
     countLabel->setText(QStringLiteral("%1 driver%2").arg(QString::number(n), plural(n)));
@@ -787,6 +875,15 @@ void DriverListWidget::limitTextColumns()
         if (table->columnWidth(column) > widest)
             table->setColumnWidth(column, widest);
     }
+}
+
+void DriverListWidget::selectRowAfterDelete()
+{
+    const int row = std::min(std::exchange(rowAfterDelete, -1), model->rowCount() - 1);
+    if (row < 0)
+        return;
+    table->selectRow(row);
+    table->setFocus();
 }
 
 int DriverListWidget::selectedDriverId() const
@@ -835,6 +932,7 @@ void DriverListWidget::onDeleteClicked()
     const int id = selectedDriverId();
     if (id < 0)
         return;
+    const int row = table->selectionModel()->selectedRows().first().row();
     bool ok = false;
     const DriverRecord record = database->getDriver(id, &ok);
     if (!ok) {
@@ -854,6 +952,10 @@ void DriverListWidget::onDeleteClicked()
         return;
     }
     emit deleteRequested(id);
+    // The row that takes the deleted one's place is selected once the rows show, and the
+    // focus stays in the table meanwhile, not on whatever follows the Delete button.
+    table->setFocus();
+    rowAfterDelete = row;
     refresh();
 }
 

@@ -59,6 +59,8 @@ private:
     void populateTable(const QList<DriverRecord> &list, std::shared_ptr<const DriverReadingOrder> byMake,
                        const std::vector<int> *matches = nullptr);
     void limitTextColumns();
+    // After a delete: selects the row at rowAfterDelete (the last if fewer) and focuses the table.
+    void selectRowAfterDelete();
     int selectedDriverId() const;
     // The shared drivers, all or those the search text matches.
     void showDrivers();
@@ -84,4 +86,8 @@ private:
     bool waitingForAll = false;
     // Asked to refresh while hidden: filled when shown.
     bool stale = true;
+    // The column whose header holds the sort arrow.
+    int arrowColumn = -1;
+    // The row of a driver just deleted, selected again when the new rows show; -1 for none.
+    int rowAfterDelete = -1;
 };

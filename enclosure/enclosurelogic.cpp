@@ -28,7 +28,7 @@ QString driverItemText(const DriverRecord &driver)
 {
     return QStringLiteral("%1 %2  (f\u209B=%3, Qts=%4)")
         .arg(isolatedName(shortenedName(driver.make)), isolatedName(shortenedName(driver.model)),
-             formatFixed(driver.fs, 1), formatFixed(driver.Qts, 3));
+             driverValueText(driver.fs, 1), driverValueText(driver.Qts, 3));
 }
 
 QString driverNamePart(const QString &itemText)

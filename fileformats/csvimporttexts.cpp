@@ -28,11 +28,17 @@ QString csvImportRefusal(const DriverCsvParseResult &parsed)
 {
     if (!parsed.fileError.isEmpty())
         return parsed.fileError;
+    if (parsed.notUtf8Line > 0)
+        return QStringLiteral("The file is not UTF-8 text (line %1); nothing was imported.")
+            .arg(QString::number(parsed.notUtf8Line));
     if (parsed.longLine > 0)
         return QStringLiteral("Line %1 of the file is longer than %2 characters; nothing was imported.")
             .arg(QString::number(parsed.longLine), QString::number(maxCsvLineChars));
     if (parsed.headerNotUtf8)
         return QStringLiteral("The file is not UTF-8 text; nothing was imported.");
+    if (parsed.semicolonSeparated)
+        return QStringLiteral("The file separates its fields with semicolons, not commas; nothing was imported.\n"
+                              "Expected format matches Orvane Export CSV.");
     if (!parsed.missingColumn.isEmpty())
         return QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Orvane Export CSV.")
             .arg(parsed.missingColumn);

@@ -3,6 +3,7 @@
 #include "core/drivercolumns.h"
 #include "core/numeric.h"
 #include "fileformats/csvimporttexts.h"
+#include "fileformats/utf8check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -714,12 +715,26 @@ private:
             if (!columns.contains(key)) {
                 result.missingColumn = key;
                 result.headerNotUtf8 = line.contains(QChar(0)) || line.contains(QChar(QChar::ReplacementCharacter));
+                result.semicolonSeparated = semicolonNames(line).contains(key);
                 return false;
             }
         }
         for (int k = 0; k < driverCsvFieldCount; ++k)
             fieldCols[k] = columns.value(csvKeys[size_t(k)], -1);
         return true;
+    }
+
+    // The names of a header whose fields are separated by semicolons, in lower case.
+    static QStringList semicolonNames(QStringView line)
+    {
+        QStringList names;
+        for (QStringView name : line.split(u';')) {
+            name = name.trimmed();
+            if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+                name = name.sliced(1, name.size() - 2).trimmed();
+            names << name.toString().toLower();
+        }
+        return names;
     }
 
     static constexpr int progressEvery = 4096;
@@ -801,6 +816,7 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
     QByteArray bytes(chunkBytes, Qt::Uninitialized);
     qint64 done = 0;
     QString failure;
+    qint64 notUtf8Line = 0;
     DriverCsvParseResult result = parseStream(
         [&](RecordStream &stream) {
             if (!file.seek(0)) {
@@ -808,6 +824,14 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
                 return false;
             }
             std::optional<QStringDecoder> decoder;
+            // Each piece's bytes are checked before they are read as text: a byte that is not
+            // UTF-8 would otherwise reach a stored text as a replacement character. A file whose
+            // mark names UTF-16 or UTF-32 is left to its decoder.
+            std::optional<Utf8Check> utf8;
+            const auto notUtf8 = [&] {
+                notUtf8Line = std::max<qint64>(utf8->faultLine(), 1);
+                return false;
+            };
             QString text;
             for (done = 0;;) {
                 const qint64 n = file.read(bytes.data(), chunkBytes);
@@ -827,13 +851,19 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
                 if (!decoder) {
                     const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(chunk);
                     decoder.emplace(bom.value_or(QStringConverter::Utf8));
+                    if (bom.value_or(QStringConverter::Utf8) == QStringConverter::Utf8)
+                        utf8.emplace();
                 }
+                if (utf8 && !utf8->feed(chunk))
+                    return notUtf8();
                 text.resize(decoder->requiredSpace(n));
                 QChar *end = decoder->appendToBuffer(text.data(), chunk);
                 text.truncate(end - text.constData());
                 if (!stream.feed(text))
                     return true;
             }
+            if (utf8 && !utf8->finish())
+                return notUtf8();
             if (decoder) {
                 // A sequence cut off at the end of the file still reads as a replacement.
                 text.resize(decoder->requiredSpace(0) + 4);
@@ -847,6 +877,10 @@ DriverCsvParseResult readDriverCsv(const QString &path, const QDate &today, cons
         today, progress, done, size);
     if (!failure.isEmpty()) {
         refused.fileError = failure;
+        return refused;
+    }
+    if (notUtf8Line > 0) {
+        refused.notUtf8Line = int(std::min<qint64>(notUtf8Line, std::numeric_limits<int>::max()));
         return refused;
     }
     return result;

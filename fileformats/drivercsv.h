@@ -127,6 +127,12 @@ struct DriverCsvParseResult {
     // The header that lacks it holds what no UTF-8 text holds (a NUL, as UTF-16 read as UTF-8
     // has, or bytes UTF-8 never uses).
     bool headerNotUtf8 = false;
+    // The header that lacks it names the key when split at semicolons: the file separates its
+    // fields with semicolons.
+    bool semicolonSeparated = false;
+    // The physical line (line ends inside quoted fields counted) of the first byte that is not
+    // UTF-8 text, in a file read as UTF-8: nothing else is set then. 0 if none.
+    int notUtf8Line = 0;
     // Drivers of the kept lines, in file order.
     CsvDriverList records;
     // Number of the first line longer than maxCsvLineChars (then nothing is kept); 0 if none.

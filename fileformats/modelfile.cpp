@@ -2,6 +2,7 @@
 
 #include "core/driverdatabase.h"
 #include "core/textdirection.h"
+#include "fileformats/utf8check.h"
 #include "theme/modelcolors.h"
 
 #include <QJsonArray>
@@ -211,52 +212,6 @@ void setFault(QString *fault, const QString &why)
         *fault = why;
 }
 
-// The offset of the first byte that is not part of well-formed UTF-8, or of a NUL (no text
-// file holds one, UTF-16 text is full of them); -1 for UTF-8 text.
-qsizetype firstNonUtf8Byte(const QByteArray &data)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype n = data.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = b[i];
-        if (c >= 0x01 && c <= 0x7f) {
-            ++i;
-            continue;
-        }
-        // Lead byte: length, and the range of the second byte that keeps the sequence shortest
-        // and within U+10FFFF and outside the surrogates.
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xbf;
-        if (c >= 0xc2 && c <= 0xdf) {
-            length = 2;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            length = 3;
-            if (c == 0xe0)
-                low = 0xa0;
-            else if (c == 0xed)
-                high = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            length = 4;
-            if (c == 0xf0)
-                low = 0x90;
-            else if (c == 0xf4)
-                high = 0x8f;
-        } else {
-            return i; // NUL, a continuation byte without a lead, or a byte UTF-8 never uses
-        }
-        if (i + length > n || b[i + 1] < low || b[i + 1] > high)
-            return i;
-        for (int k = 2; k < length; ++k) {
-            if (b[i + k] < 0x80 || b[i + k] > 0xbf)
-                return i;
-        }
-        i += length;
-    }
-    return -1;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -330,8 +285,9 @@ QString nonFiniteFault(const QByteArray &data, qsizetype offset)
 // that is not an object.
 std::optional<QJsonObject> topObject(const QByteArray &data, QString *fault)
 {
-    const qsizetype bad = firstNonUtf8Byte(data);
-    if (bad >= 0) {
+    Utf8Check utf8;
+    if (!utf8.feed(data) || !utf8.finish()) {
+        const qsizetype bad = qsizetype(utf8.faultOffset());
         setFault(fault, QStringLiteral("The file is not UTF-8 text (byte 0x%1 at offset %2).")
                             .arg(QString::number(quint8(data.at(bad)), 16).rightJustified(2, QLatin1Char('0')),
                                  QString::number(bad)));

@@ -322,17 +322,19 @@ QTableWidget, QTableView {
     selection-background-color: %accent%;
     selection-color: %onAccent%;
 }
+QHeaderView {
+    font-family: "IBM Plex Mono", monospace;
+    font-size: 8.5pt;
+    font-weight: 600;
+    text-transform: uppercase;
+    letter-spacing: 1px;
+}
 QHeaderView::section {
     background: %panel%;
     border: none;
     border-bottom: 1px solid %border%;
     padding: 6px 10px;
     color: %accent%;
-    font-family: "IBM Plex Mono", monospace;
-    font-size: 8.5pt;
-    font-weight: 600;
-    text-transform: uppercase;
-    letter-spacing: 1px;
 }
 
 /* Wizard / status bar / menus */

@@ -12,7 +12,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTextEdit>
@@ -25,7 +27,46 @@ void setStyle(QWidget *widget, const QString &style)
         setThemedStyle(widget, style);
 }
 
+bool isReturn(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Return and Enter on the button it watches press that button; a shortcut of the window on
+// Return gives way while the button has the focus.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isReturn(key))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+QPushButton *makePageButton(const QString &text, const QString &style)
+{
+    auto *button = new QPushButton(text);
+    setStyle(button, style);
+    button->installEventFilter(new ReturnPresses(button));
+    return button;
+}
 
 QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons)
 {

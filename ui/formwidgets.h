@@ -9,6 +9,7 @@ class QButtonGroup;
 class QDateEdit;
 class QFormLayout;
 class QObject;
+class QPushButton;
 class QTextEdit;
 class QGridLayout;
 class QGroupBox;
@@ -20,6 +21,10 @@ class QWidget;
 
 // Makes the buttons one exclusive group owned by owner, with the ids 0, 1, … in the given order.
 QButtonGroup *groupExclusively(QObject *owner, std::initializer_list<QAbstractButton *> buttons);
+
+// A page's push button without parent, in a style with the theme's tokens: Return and Enter
+// press it while it has the focus, as Space does (outside a dialog Qt leaves them unused).
+QPushButton *makePageButton(const QString &text, const QString &style);
 
 // A date box without parent showing today, with a calendar pop-up, in the program's date
 // format "yyyy-MM-dd".

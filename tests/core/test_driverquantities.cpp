@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <cmath>
+
 using Member = double DriverRecord::*;
 Q_DECLARE_METATYPE(Member)
 
@@ -60,6 +62,25 @@ void TestDriverQuantities::valueTexts_data()
                                           << "–";
     QTest::newRow("a required zero is shown") << &DriverRecord::Re << 0.0 << "0.000"
                                               << "0.000 Ω";
+    // Values no driver has, as a file may hold them: from 10⁷ in the display unit in scientific
+    // notation with three digits, never hundreds of digits wide.
+    QTest::newRow("fs of 1e308") << &DriverRecord::fs << 1e308 << "1.00e+308"
+                                 << "1.00e+308 Hz";
+    QTest::newRow("largest fixed fs") << &DriverRecord::fs << 9999999.0 << "9999999.00"
+                                      << "9999999.00 Hz";
+    QTest::newRow("fs of 10 million") << &DriverRecord::fs << 1e7 << "1.00e+07"
+                                      << "1.00e+07 Hz";
+    QTest::newRow("negative Re of -2.5e12") << &DriverRecord::Re << -2.5e12 << "-2.50e+12"
+                                            << "-2.50e+12 Ω";
+    QTest::newRow("optional Pe of 4.56e9") << &DriverRecord::Pe << 4.56e9 << "4.56e+09"
+                                           << "4.56e+09 W";
+    // 10 000 m³ is 10⁷ L; 1e308 m³ is 1e311 L, beyond a double, and 1.5e306 m² is 1.5e310 cm².
+    QTest::newRow("Vas of 10⁴ m³") << &DriverRecord::Vas << 1e4 << "1.00e+07"
+                                   << "1.00e+07 L";
+    QTest::newRow("Vas of 1e308 m³") << &DriverRecord::Vas << 1e308 << "1.00e+311"
+                                     << "1.00e+311 L";
+    QTest::newRow("Sd of 1.5e306 m²") << &DriverRecord::Sd << 1.5e306 << "1.50e+310"
+                                      << "1.50e+310 cm²";
 }
 
 void TestDriverQuantities::valueTexts()
@@ -72,6 +93,8 @@ void TestDriverQuantities::valueTexts()
     r.*member = stored;
     QCOMPARE(quantityValueText(driverQuantity(member), r), bare);
     QCOMPARE(quantityValueWithUnit(driverQuantity(member), r), withUnit);
+    // The value a page computes with stays a finite number in the display unit.
+    QVERIFY(std::isfinite(displayValue(r, member)));
 }
 
 void TestDriverQuantities::captions_data()

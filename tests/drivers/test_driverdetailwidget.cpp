@@ -95,6 +95,8 @@ private slots:
     void rmsAndEmptyTexts();
     void outsideTextIsPlain();
     void buttons();
+    void returnPressesFocusedButton_data();
+    void returnPressesFocusedButton();
     void editOnly();
     void clearAndReplace();
     void anotherDriverStartsAtTop();
@@ -102,6 +104,7 @@ private slots:
     void valuesBesideCaptions();
     void longTextsElidedButtonsInView_data();
     void longTextsElidedButtonsInView();
+    void hugeValuesKeepThePageInView();
     void useNeedsEnclosureValues_data();
     void useNeedsEnclosureValues();
     void readableInBothModes_data();
@@ -320,6 +323,42 @@ void TestDriverDetailWidget::buttons()
     QCOMPARE(use.first().first().toInt(), 7);
 }
 
+void TestDriverDetailWidget::returnPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"}) {
+        QTest::addRow("%s, Return", caption) << caption << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s, Enter", caption) << caption << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+}
+
+// Return and Enter press the button that has the focus, as Space does.
+void TestDriverDetailWidget::returnPressesFocusedButton()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    DriverDetailWidget w;
+    w.setDriver(sample());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy edit(&w, &DriverDetailWidget::editRequested);
+    QSignalSpy del(&w, &DriverDetailWidget::deleteRequested);
+    QSignalSpy use(&w, &DriverDetailWidget::useRequested);
+    QPushButton *pressed = button(w, caption);
+    pressed->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), pressed);
+    QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QList<int>({int(use.count()), int(edit.count()), int(del.count())}),
+             QList<int>({caption == QStringLiteral("Use for Enclosure"), caption == QStringLiteral("Edit"),
+                         caption == QStringLiteral("Delete")}));
+    // Another key does nothing.
+    QTest::keyClick(pressed, Qt::Key_A);
+    QCOMPARE(use.count() + edit.count() + del.count(), 1);
+}
+
 void TestDriverDetailWidget::editOnly()
 {
     DriverDetailWidget w;
@@ -490,6 +529,35 @@ void TestDriverDetailWidget::longTextsElidedButtonsInView()
             QCOMPARE(s.tooltip, s.full);
         }
     }
+}
+
+// A driver of values no driver has, as a file may hold them (1e308 in SI units): each value in
+// scientific notation, none pushing the page wider than the window.
+void TestDriverDetailWidget::hugeValuesKeepThePageInView()
+{
+    DriverDetailWidget w;
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DriverRecord r = sample();
+    for (double DriverRecord::*member : {&DriverRecord::fs, &DriverRecord::Vas, &DriverRecord::Sd, &DriverRecord::Qts,
+                                         &DriverRecord::fs_verify, &DriverRecord::Pe})
+        r.*member = 1e308;
+    r.v_meas = 1e308;
+    r.r_series = 2.5e300;
+    w.setDriver(r);
+    QTest::qWait(50);
+    // 1e308 m³ = 1e311 L, 1e308 m² = 1e312 cm²; √(f₁f₂) equal to fs deviates by 0 %.
+    QCOMPARE(text(w, QStringLiteral("fsLabel")), QStringLiteral("1.00e+308 Hz"));
+    QCOMPARE(text(w, QStringLiteral("vasLabel")), QStringLiteral("1.00e+311 L"));
+    QCOMPARE(text(w, QStringLiteral("sdLabel")), QStringLiteral("1.00e+312 cm²"));
+    QCOMPARE(text(w, QStringLiteral("qtsLabel")), QStringLiteral("1.00e+308"));
+    QCOMPARE(text(w, QStringLiteral("peLabel")), QStringLiteral("1.00e+308 W"));
+    QCOMPARE(text(w, QStringLiteral("vMeasLabel")), QStringLiteral("1.00e+308 V  (Peak-to-peak)"));
+    QCOMPARE(text(w, QStringLiteral("rSeriesLabel")), QStringLiteral("2.50e+300 Ω"));
+    QVERIFY2(text(w, QStringLiteral("fsVerifyLabel")).contains(QStringLiteral(">1.00e+308 Hz  (+0.00 %)<")),
+             qPrintable(text(w, QStringLiteral("fsVerifyLabel"))));
+    QCOMPARE(w.findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestDriverDetailWidget::useNeedsEnclosureValues_data()

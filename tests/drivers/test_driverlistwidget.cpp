@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -35,6 +36,7 @@
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -199,6 +201,7 @@ private slots:
     void cleanup();
 
     void tableColumnsAndFormats();
+    void hugeValuesFitTheirColumns();
     void wideWindowStretchesTheText();
     void longTextsElided();
     void originColoursVisibleUnderStyleSheet();
@@ -224,7 +227,13 @@ private slots:
     void quickClicksEndWithTheLastOrder_data();
     void quickClicksEndWithTheLastOrder();
     void headersStandOverTheirValues();
+    void sortArrowBesideHeaderText_data();
+    void sortArrowBesideHeaderText();
     void deleteConfirmed();
+    void deleteKeyAndFocusAfterDelete_data();
+    void deleteKeyAndFocusAfterDelete();
+    void returnPressesFocusedButton_data();
+    void returnPressesFocusedButton();
     void deleteDeclined_data();
     void deleteDeclined();
     void deleteFailureReported();
@@ -393,6 +402,35 @@ void TestDriverListWidget::tableColumnsAndFormats()
             QVERIFY(!(cellAt(table, row, col)->flags() & Qt::ItemIsEditable));
     }
     QCOMPARE(cellAt(table, 0, 5)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// Values no driver has, as a file may hold them (1e308 in SI units), show in scientific
+// notation: every column stays in view at 1280 px.
+void TestDriverListWidget::hugeValuesFitTheirColumns()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"), 1e308);
+    a.Vas = 1e308;
+    a.Qts = 1e308;
+    a.BL = 12345678.9;
+    a.Re = 6.4;
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QCOMPARE(table->model()->rowCount(), 1);
+    QStringList numbers;
+    for (int column = 4; column < 9; ++column)
+        numbers << cellAt(table, 0, column)->text();
+    // 1e308 m³ = 1e311 L; BL 12 345 678.9 Tm has eight digits before the point.
+    QCOMPARE(numbers, QStringList({"1.00e+308", "1.00e+308", "1.00e+311", "1.23e+07", "6.40"}));
+    int widths = 0;
+    for (int column = 0; column < 9; ++column)
+        widths += table->columnWidth(column);
+    QVERIFY2(widths <= table->viewport()->width(),
+             qPrintable(QStringLiteral("%1 px of columns in %2 px").arg(widths).arg(table->viewport()->width())));
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestDriverListWidget::originColoursVisibleUnderStyleSheet()
@@ -1098,6 +1136,110 @@ void TestDriverListWidget::headersStandOverTheirValues()
     qApp->setStyleSheet(QString());
 }
 
+void TestDriverListWidget::sortArrowBesideHeaderText_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Dark);
+    QTest::newRow("light") << int(Theme::Light);
+}
+
+// Sorted by any column, its header shows its whole text with the arrow beside it, not over its
+// last character; and at the page's width in a 1280 px window a model name of 37 characters
+// shows whole, the number columns taking no more room than their headers and values need.
+void TestDriverListWidget::sortArrowBesideHeaderText()
+{
+    QFETCH(int, mode);
+    const QString longModel = QStringLiteral("NW-12 Woofer Pro Series II Long Throw");
+    for (const auto &[make, model] : {std::pair{"Norden Audio", longModel}, std::pair{"Acme", QStringLiteral("W8")},
+                                      std::pair{"M\u00FCller Lautsprecher", QStringLiteral("ML-10 Subwoofer")}}) {
+        DriverRecord r = driver(QString::fromUtf8(make), model, 28.4);
+        r.Qts = 0.376;
+        r.Vas = 0.0456;
+        r.BL = 7.62;
+        r.measured_by = QStringLiteral("Ann Lindqvist");
+        QVERIFY(db->save(r));
+    }
+    Theme::instance()->setMode(Theme::Mode(mode));
+    installTheme(qApp);
+    const auto restore = qScopeGuard([] {
+        Theme::instance()->setMode(Theme::Dark);
+        qApp->setStyleSheet(QString());
+    });
+    DriverListWidget page(db.get());
+    page.resize(1280 - 210, 700); // the window less its sidebar
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *table = tableOf(page);
+    QHeaderView *head = table->horizontalHeader();
+
+    // The columns that hold ink in a section of the header as it shows.
+    const auto inkOf = [head](int column) {
+        const QImage image = head->grab().toImage();
+        const QRect section(head->sectionViewportPosition(column) + 1, 2, head->sectionSize(column) - 2,
+                            head->height() - 4);
+        const QColor background = image.pixelColor(section.topLeft());
+        QList<bool> ink;
+        for (int x = section.left(); x <= section.right(); ++x) {
+            bool any = false;
+            for (int y = section.top(); y <= section.bottom() && !any; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                any = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                          std::abs(c.blue() - background.blue()) >
+                      120;
+            }
+            ink << any;
+        }
+        return ink;
+    };
+    const auto span = [](const QList<bool> &ink, int from, int to) {
+        int left = -1, right = -1;
+        for (int x = from; x <= to; ++x)
+            if (ink.at(x)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        return std::pair{left, right};
+    };
+    for (int column = 0; column < head->count(); ++column) {
+        // The text's width while another column is sorted.
+        clickHeader(table, column == 0 ? 1 : 0);
+        QVERIFY(head->sortIndicatorSection() != column);
+        const QList<bool> plain = inkOf(column);
+        const auto [plainLeft, plainRight] = span(plain, 0, int(plain.size()) - 1);
+        QVERIFY(plainLeft >= 0);
+        clickHeader(table, column);
+        QCOMPARE(head->sortIndicatorSection(), column);
+        const QList<bool> sorted = inkOf(column);
+        const auto [left, right] = span(sorted, 0, int(sorted.size()) - 1);
+        // The arrow is the ink after the last gap of two blank columns.
+        int gap = right;
+        while (gap > left && (sorted.at(gap) || sorted.at(gap - 1)))
+            --gap;
+        const auto [textLeft, textRight] = span(sorted, left, gap);
+        const QString where = QStringLiteral("column %1: text %2–%3 alone, %4–%5 and arrow %6–%7 when sorted")
+                                  .arg(column)
+                                  .arg(plainLeft)
+                                  .arg(plainRight)
+                                  .arg(textLeft)
+                                  .arg(textRight)
+                                  .arg(gap + 1)
+                                  .arg(right);
+        QVERIFY2(textLeft >= 0 && right - gap <= 14, qPrintable(where));
+        QVERIFY2(textRight - textLeft == plainRight - plainLeft, qPrintable(where));
+    }
+
+    // Every column in view; the model's text whole.
+    int widths = 0;
+    for (int column = 0; column < head->count(); ++column)
+        widths += table->columnWidth(column);
+    QVERIFY(widths <= table->viewport()->width());
+    // The cell's text and a margin of a few pixels on either side.
+    const int modelText = table->fontMetrics().horizontalAdvance(longModel) + 8;
+    QVERIFY2(
+        table->columnWidth(1) >= modelText,
+        qPrintable(QStringLiteral("model column %1 px, its text %2 px").arg(table->columnWidth(1)).arg(modelText)));
+}
+
 void TestDriverListWidget::deleteConfirmed()
 {
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
@@ -1127,7 +1269,144 @@ void TestDriverListWidget::deleteConfirmed()
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(countStored(), 1);
     QCOMPARE(db->getDriver(a.id).id, -1);
-    QVERIFY(!buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
+    // The driver that took its place is selected.
+    QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 0);
+    QCOMPARE(cellAt(table, 0, 0)->text(), QStringLiteral("Beta"));
+    QVERIFY(buttonWithText(&page, QStringLiteral("Delete"))->isEnabled());
+}
+
+void TestDriverListWidget::deleteKeyAndFocusAfterDelete_data()
+{
+    // How the delete is asked for, the row selected, the answer, and the row selected after it.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("rowAfter");
+    QTest::newRow("Delete key, a middle row") << "key" << 1 << true << 1;
+    QTest::newRow("Delete key, the last row") << "key" << 2 << true << 1;
+    QTest::newRow("Delete key, the first row") << "key" << 0 << true << 0;
+    QTest::newRow("Delete key, No") << "key" << 1 << false << 1;
+    QTest::newRow("Delete button by Space, a middle row") << "space" << 1 << true << 1;
+    QTest::newRow("Delete button by Space, the last row") << "space" << 2 << true << 1;
+    QTest::newRow("Delete button by Return, a middle row") << "return" << 1 << true << 1;
+}
+
+// Delete on a selected row asks as the Delete button does (No the default); after a delete the
+// row that took the deleted one's place is selected (the one before it if it was the last) and
+// the focus is in the table, so the next key acts on the list, not on another button.
+void TestDriverListWidget::deleteKeyAndFocusAfterDelete()
+{
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    QFETCH(bool, yes);
+    QFETCH(int, rowAfter);
+    for (const char *make : {"Alpha", "Beta", "Gamma"}) {
+        DriverRecord r = driver(QLatin1String(make), QStringLiteral("M1"));
+        QVERIFY(db->save(r));
+    }
+    DriverListWidget page(db.get());
+    page.resize(1280, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTableView *table = tableOf(page);
+    // Sorted by make, A to Z.
+    clickHeader(table, 0);
+    if (cellAt(table, 0, 0)->text() != QStringLiteral("Alpha"))
+        clickHeader(table, 0);
+    QStringList makes;
+    for (int i = 0; i < 3; ++i)
+        makes << cellAt(table, i, 0)->text();
+    QCOMPARE(makes, QStringList({"Alpha", "Beta", "Gamma"}));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cellAt(table, row, 1).index).center());
+    QCOMPARE(QApplication::focusWidget(), table);
+    const int id = cellAt(table, row, 0)->data(Qt::UserRole).toInt();
+
+    QPushButton *del = buttonWithText(&page, QStringLiteral("Delete"));
+    QWidget *target = table;
+    Qt::Key key = Qt::Key_Delete;
+    if (how != QStringLiteral("key")) {
+        del->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), del);
+        target = del;
+        key = how == QStringLiteral("space") ? Qt::Key_Space : Qt::Key_Return;
+    }
+    QSignalSpy spy(&page, &DriverListWidget::deleteRequested);
+    ModalAnswerer answers;
+    answers.press(yes ? QMessageBox::Yes : QMessageBox::No);
+    RUN_WITH(answers, QTest::keyClick(target, key));
+    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.seen[0].title, QStringLiteral("Delete driver"));
+    QCOMPARE(answers.seen[0].text,
+             QStringLiteral("Delete  %1 M1  (id=%2)?  This cannot be undone.").arg(makes.at(row), QString::number(id)));
+    QCOMPARE(answers.seen[0].defaultButton, QStringLiteral("No"));
+    if (!yes) {
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(countStored(), 3);
+        QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), row);
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(countStored(), 2);
+    makes.removeAt(row);
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().row(), rowAfter);
+    QCOMPARE(cellAt(table, rowAfter, 0)->text(), makes.at(rowAfter));
+    // The table has the focus once the window is active again after the question.
+    QCOMPARE(page.focusWidget(), table);
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QCOMPARE(QApplication::focusWidget(), table);
+    QVERIFY(del->isEnabled());
+    // Delete again asks about the row now selected.
+    ModalAnswerer again;
+    again.press(QMessageBox::No);
+    RUN_WITH(again, QTest::keyClick(table, Qt::Key_Delete));
+    QCOMPARE(again.seen.size(), 1);
+    QVERIFY2(again.seen[0].text.startsWith(QStringLiteral("Delete  %1 M1").arg(makes.at(rowAfter))),
+             qPrintable(again.seen[0].text));
+}
+
+void TestDriverListWidget::returnPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"}) {
+        QTest::addRow("%s, Return", caption) << caption << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s, Enter", caption) << caption << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+}
+
+// Return and Enter press the focused button, as Space does.
+void TestDriverListWidget::returnPressesFocusedButton()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    a.Vas = 0.05;
+    QVERIFY(db->save(a));
+    DriverListWidget page(db.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    tableOf(page)->selectRow(0);
+    QSignalSpy edit(&page, &DriverListWidget::editRequested);
+    QSignalSpy use(&page, &DriverListWidget::useRequested);
+    QSignalSpy opened(&page, &DriverListWidget::driverSelected);
+    QPushButton *pressed = buttonWithText(&page, caption);
+    QVERIFY(pressed->isEnabled());
+    pressed->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), pressed);
+    ModalAnswerer answers;
+    if (caption == QStringLiteral("Delete"))
+        answers.press(QMessageBox::No);
+    RUN_WITH(answers, QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+    QCOMPARE(edit.count(), caption == QStringLiteral("Edit") ? 1 : 0);
+    QCOMPARE(use.count(), caption == QStringLiteral("Use for Enclosure") ? 1 : 0);
+    QCOMPARE(int(answers.seen.size()), caption == QStringLiteral("Delete") ? 1 : 0);
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(countStored(), 1);
 }
 
 void TestDriverListWidget::deleteDeclined_data()
@@ -1685,8 +1964,29 @@ void TestDriverListWidget::hostileFiles_data()
     QTest::newRow("missing qts") << QByteArray("make,model,re,fs\nA,B,1,2\n") << "Import error"
                                  << "Column 'qts' not found in CSV header.\nExpected format matches Orvane Export CSV."
                                  << 0;
-    QTest::newRow("binary") << binary << "Import error"
-                            << QStringLiteral("The file is not UTF-8 text; nothing was imported.") << 0;
+    // The line of the first byte that is not UTF-8 text, by Qt's own decoder a line at a time.
+    int binaryLine = 1;
+    for (qsizetype start = 0; start < binary.size(); ++binaryLine) {
+        qsizetype end = start;
+        while (end < binary.size() && binary[end] != '\n' && binary[end] != '\r')
+            ++end;
+        QStringDecoder decoder(QStringConverter::Utf8);
+        const QString text = decoder(QByteArrayView(binary).sliced(start, end - start));
+        if (decoder.hasError() || text.contains(QChar(0)))
+            break;
+        start = end + (end + 1 < binary.size() && binary[end] == '\r' && binary[end + 1] == '\n' ? 2 : 1);
+    }
+    const auto notUtf8 = [](int line) {
+        return QStringLiteral("The file is not UTF-8 text (line %1); nothing was imported.").arg(line);
+    };
+    QTest::newRow("binary") << binary << "Import error" << notUtf8(binaryLine) << 0;
+    // As Python writes a file with encoding='latin-1': É is the one byte 0xC9.
+    QTest::newRow("Latin-1 make") << QByteArray("make,model,re,fs,qts\nAcme,W1,6,30,0.4\n\xC9mile Latin,W1,6,30,0.4\n")
+                                  << "Import error" << notUtf8(3) << 0;
+    QTest::newRow("semicolons") << QByteArray("make;model;re;fs;qts\nAcme;W8;6;30;0,4\n") << "Import error"
+                                << "The file separates its fields with semicolons, not commas; nothing was "
+                                   "imported.\nExpected format matches Orvane Export CSV."
+                                << 0;
     QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFmake,model,re,fs,qts\r\nA,B,1,2,3\r\nC,D,1,2,3\r\n")
                                    << complete << "Imported <b>2 drivers</b> successfully." << 2;
     QTest::newRow("short and long rows") << QByteArray("make,model,re,fs,qts\nA,B\nC,D,1,2,3,4,5,6\n") << complete

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QtTest>
 
+#include <limits>
+
 #include <cmath>
 
 // Expected texts are written out by hand from the formats; numbers come from the closed forms
@@ -48,6 +50,7 @@ private slots:
     void firstFreeColorFillsGaps();
 
     void driverToModelConvertsUnits();
+    void hugeDriverReachesThePlots();
     void boundDriver_data();
     void boundDriver();
     void manualEntriesText_data();
@@ -310,6 +313,33 @@ void TestEnclosureLogic::driverToModelConvertsUnits()
     QCOMPARE(m.addedMass_g, 3.0);
     QCOMPARE(m.name, QStringLiteral("kept"));
     QCOMPARE(m.driverId, -1);
+}
+
+// A driver whose nine T/S values are 1e308, as a file may hold them: its model holds finite
+// values (1e308 m³ is beyond a double in litres: the largest double stands for it), so the
+// plots are given it and say that they cannot draw it, and the selector's text stays short.
+void TestEnclosureLogic::hugeDriverReachesThePlots()
+{
+    DriverRecord d;
+    d.make = QStringLiteral("Acme");
+    d.model = QStringLiteral("Huge");
+    for (double DriverRecord::*member :
+         {&DriverRecord::fs, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts, &DriverRecord::Re,
+          &DriverRecord::mms, &DriverRecord::BL, &DriverRecord::Sd, &DriverRecord::Vas})
+        d.*member = 1e308;
+    BoxModel m = ofType(0);
+    m.volumeL = 40;
+    applyDriverToModel(m, d);
+    const double largest = std::numeric_limits<double>::max();
+    QCOMPARE(m.Vas_L, largest);
+    QCOMPARE(m.mms_g, largest);
+    QCOMPARE(m.Sd_cm2, largest);
+    QCOMPARE(m.fs, 1e308);
+    QVERIFY(modelDrawable(m, 344));
+    const PlotFeed feed = ::plotFeed({m}, 0);
+    QCOMPARE(feed.models.size(), 1);
+    QCOMPARE(feed.highlight, 0);
+    QCOMPARE(driverItemText(d), QStringLiteral("Acme Huge  (f\u209B=1.00e+308, Qts=1.00e+308)"));
 }
 
 namespace {

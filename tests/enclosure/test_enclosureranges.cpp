@@ -85,6 +85,7 @@ private slots:
     void modelFileValuesIntoRange_data();
     void modelFileValuesIntoRange();
     void projectFileValuesIntoRange();
+    void hugeDriverUsedOnThePage();
 
 private:
     void load(const QString &buttonText, const QString &path);
@@ -201,6 +202,28 @@ void TestEnclosureRanges::projectFileValuesIntoRange()
     QCOMPARE(probe(page).numDriversSpin()->value(), 16);
     QCOMPARE(probe(page).boxVolumeSpin()->value(), 1.0);
     QCOMPARE(reportCell(QStringLiteral("# drivers"), probe(page).models().at(1)), QStringLiteral("16"));
+}
+
+// A stored driver whose nine T/S values are 1e308: the page takes it (its selector text
+// short), its model is given to the plots, and every plot draws it without a fault.
+void TestEnclosureRanges::hugeDriverUsedOnThePage()
+{
+    DriverRecord d;
+    d.make = QStringLiteral("Huge");
+    d.model = QStringLiteral("H1");
+    for (double DriverRecord::*member :
+         {&DriverRecord::fs, &DriverRecord::Qms, &DriverRecord::Qes, &DriverRecord::Qts, &DriverRecord::Re,
+          &DriverRecord::mms, &DriverRecord::BL, &DriverRecord::Sd, &DriverRecord::Vas})
+        d.*member = 1e308;
+    QVERIFY(database->save(d));
+    page->refreshDriverList();
+    page->useDriver(d.id);
+    QCOMPARE(probe(page).models().size(), 1);
+    QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("Huge H1  (f\u209B=1.00e+308, Qts=1.00e+308)"));
+    const PlotFeed feed = plotFeed(probe(page).models(), probe(page).currentIndex());
+    QCOMPARE(feed.models.size(), 1);
+    for (int id = 0; id < plotCount; ++id)
+        QVERIFY(!probe(page).plotSlot(PlotId(id)).plot->grab().isNull());
 }
 
 QTEST_MAIN(TestEnclosureRanges)

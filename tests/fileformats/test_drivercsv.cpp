@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,8 +95,10 @@ private slots:
     void parseMultiLineNotes();
     void parseBomAndCrLf();
     void parseBinaryFile();
-    void headerThatIsNotUtf8_data();
-    void headerThatIsNotUtf8();
+    void refusedFiles_data();
+    void refusedFiles();
+    void notUtf8AcrossPieces_data();
+    void notUtf8AcrossPieces();
     void parseVeryLongField();
     void parseQuotesInsideFields();
     void parseCrOnlyLineEnds();
@@ -440,36 +443,158 @@ void TestDriverCsv::parseBinaryFile()
     QVERIFY(result.records.isEmpty());
 }
 
-void TestDriverCsv::headerThatIsNotUtf8_data()
+void TestDriverCsv::refusedFiles_data()
 {
-    // A file whose header lacks a column: the reason shown depends on whether it is UTF-8 text.
+    // Files as other programs write them (Python's encoding='latin-1' writes É as the one byte
+    // 0xC9), and the refusal each gets; a file that is not refused keeps its drivers. The line
+    // of a byte that is not UTF-8 is its physical line in the file: line ends inside a quoted
+    // note count.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("firstMake"); // of a file that is read
+    const auto notUtf8 = [](int line) {
+        return QStringLiteral("The file is not UTF-8 text (line %1); nothing was imported.").arg(line);
+    };
+    const QByteArray head("make,model,re,fs,qts,notes\n");
     const QString text = QStringLiteral("make,model,re,fs,qts\nAcme,W8,6,30,0.4\n");
     QByteArray le, be;
     for (QChar c : text) {
         le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
         be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
     }
-    const QString notUtf8 = QStringLiteral("The file is not UTF-8 text; nothing was imported.");
-    QTest::newRow("UTF-16LE without a byte-order mark") << le << notUtf8;
-    QTest::newRow("UTF-16BE without a byte-order mark") << be << notUtf8;
-    QTest::newRow("Latin-1 header") << QByteArray("Marke\xE9,model,re,fs,qts\nAcme,W8,6,30,0.4\n") << notUtf8;
+    QTest::newRow("UTF-16LE without a byte-order mark") << le << notUtf8(1) << QString();
+    QTest::newRow("UTF-16BE without a byte-order mark") << be << notUtf8(1) << QString();
+    QTest::newRow("Latin-1 header") << QByteArray("Marke\xE9,model,re,fs,qts\nAcme,W8,6,30,0.4\n") << notUtf8(1)
+                                    << QString();
     QTest::newRow("UTF-8 header without make")
         << QByteArray("Marke,model,re,fs,qts\nAcme,W8,6,30,0.4\n")
-        << QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.");
+        << QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.")
+        << QString();
+    QTest::newRow("Latin-1 make") << head + "\xC9mile Latin,W1,6,30,0.4,\n" << notUtf8(2) << QString();
+    QTest::newRow("Latin-1 make after UTF-8 drivers")
+        << head + "Acme,W1,6,30,0.4,\nM\xC3\xBCller,W2,6,30,0.4,\n\xC9mile Latin,W1,6,30,0.4,\n"
+        << notUtf8(4) << QString();
+    QTest::newRow("Latin-1 in the last line of a note")
+        << head + "Acme,W1,6,30,0.4,\"one\ntwo\nthr\xE9\"\nBeta,B1,6,30,0.4,\n"
+        << notUtf8(4) << QString();
+    QTest::newRow("CR LF, also inside a note") << QByteArray("make,model,re,fs,qts,notes\r\nAcme,W1,6,30,0.4,\"one\r\n"
+                                                             "two\"\r\nBeta,B\xE9"
+                                                             "1,6,30,0.4,\r\n")
+                                               << notUtf8(4) << QString();
+    QTest::newRow("CR line ends") << QByteArray("make,model,re,fs,qts\rAcme,W1,6,30,0.4\r\rBeta,B\xE9"
+                                                "1,6,30,0.4\r")
+                                  << notUtf8(4) << QString();
+    QTest::newRow("a UTF-8 mark before Latin-1") << QByteArray("\xEF\xBB\xBF") + head + "\xC9mile,W1,6,30,0.4,\n"
+                                                 << notUtf8(2) << QString();
+    QTest::newRow("a sequence cut by the end of the file")
+        << head + "Acme,W1,6,30,0.4,caf\xC3" << notUtf8(2) << QString();
+    QTest::newRow("a sequence cut by a line end") << head + "Acme,W1,6,30,0.4,caf\xE2\x82\nBeta,B1,6,30,0.4,\n"
+                                                  << notUtf8(2) << QString();
+    QTest::newRow("overlong slash") << head + "Acme,W1,6,30,0.4,\xC0\xAF\n" << notUtf8(2) << QString();
+    QTest::newRow("a surrogate") << head + "Acme,W1,6,30,0.4,\xED\xA0\x80\n" << notUtf8(2) << QString();
+    QTest::newRow("above U+10FFFF") << head + "Acme,W1,6,30,0.4,\xF4\x90\x80\x80\n" << notUtf8(2) << QString();
+    QTest::newRow("a NUL in a note") << head + "Acme,W1,6,30,0.4,a" + QByteArray(1, '\0') + "b\n"
+                                     << notUtf8(2) << QString();
+    QTest::newRow("UTF-8 as Python writes it")
+        << head + QStringLiteral("\u00C9mile Latin,W1 \u03A9,6,30,0.4,\"caf\u00E9 \u20AC \U0001F50A\"\n").toUtf8()
+        << QString() << QStringLiteral("\u00C9mile Latin");
+    QTest::newRow("UTF-16 with its mark is its decoder's")
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(
+                                        QStringLiteral("make,model,re,fs,qts\n\u00C9mile,W1,6,30,0.4\n")))
+        << QString() << QStringLiteral("\u00C9mile");
+    // Fields separated by semicolons, as a spreadsheet in a locale with a decimal comma saves them.
+    const QString semicolons = QStringLiteral("The file separates its fields with semicolons, not commas; nothing was "
+                                              "imported.\nExpected format matches Orvane Export CSV.");
+    QTest::newRow("semicolons") << QByteArray("make;model;re;fs;qts\nAcme;W8;6;30;0,4\n") << semicolons << QString();
+    QTest::newRow("semicolons, quoted names, CR LF")
+        << QByteArray("\xEF\xBB\xBF\"id\"; \"Make\" ;\"model\";\"Re\";\"fs\";\"Qts\"\r\n1;\"Acme\";\"W8\";6;30;0,4\r\n")
+        << semicolons << QString();
+    QTest::newRow("semicolons without qts")
+        << QByteArray("make;model;re;fs\nAcme;W8;6;30\n") << semicolons << QString();
+    QTest::newRow("a semicolon in a comma header without make")
+        << QByteArray("Marke;x,model,re,fs,qts\nAcme,W8,6,30,0.4\n")
+        << QStringLiteral("Column 'make' not found in CSV header.\nExpected format matches Orvane Export CSV.")
+        << QString();
+    QTest::newRow("semicolons inside a comma file")
+        << QByteArray("make,model,re,fs,qts,notes\nAcme;1,W8,6,30,0.4,a;b\n") << QString() << QStringLiteral("Acme;1");
 }
 
-void TestDriverCsv::headerThatIsNotUtf8()
+void TestDriverCsv::refusedFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refusal);
+    QFETCH(QString, firstMake);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.csv"));
     QVERIFY(writeFile(path, bytes));
     const DriverCsvParseResult result = readDriverCsv(path, importDay);
-    QVERIFY(result.records.isEmpty());
     QCOMPARE(csvImportRefusal(result), refusal);
+    QCOMPARE(result.records.isEmpty(), firstMake.isEmpty());
+    if (!firstMake.isEmpty())
+        QCOMPARE(result.records.first().make, firstMake);
+    QCOMPARE(readFile(path), bytes);
+}
+
+void TestDriverCsv::notUtf8AcrossPieces_data()
+{
+    // The file is read in pieces of 256 KiB: a sequence that a piece's end cuts is whole or
+    // broken as it is in the file, and lines go on being counted over the pieces. Each line
+    // of the file ends in CR LF and holds a note of two lines.
+    QTest::addColumn<QByteArray>("atPieceEnd"); // from the last byte of the first piece on
+    QTest::addColumn<QByteArray>("later");      // a line some thousand lines further on
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("é cut by the pieces") << QByteArray("\xC3\xA9") << QByteArray("caf\xC3\xA9") << false;
+    QTest::newRow("a four-byte character cut by the pieces")
+        << QByteArray("\xF0\x9F\x94\x8A") << QByteArray("\xF0\x9F\x94\x8A") << false;
+    QTest::newRow("a lead byte the next piece does not follow") << QByteArray("\xC3x") << QByteArray("ok") << true;
+    QTest::newRow("é cut by the pieces, Latin-1 later") << QByteArray("\xC3\xA9") << QByteArray("caf\xE9") << true;
+}
+
+void TestDriverCsv::notUtf8AcrossPieces()
+{
+    QFETCH(QByteArray, atPieceEnd);
+    QFETCH(QByteArray, later);
+    QFETCH(bool, refused);
+    constexpr qsizetype pieceBytes = 256 * 1024;
+    const auto line = [](int i, const QByteArray &note) {
+        return "Acme,W" + QByteArray::number(i) + ",6,30,0.4,\"two\r\n" + note + "\"\r\n";
+    };
+    QByteArray bytes("make,model,re,fs,qts,notes\r\n");
+    int drivers = 0;
+    while (bytes.size() < pieceBytes - 200)
+        bytes += line(drivers++, "lines");
+    // A padded note whose text reaches the last byte of the first piece.
+    const QByteArray padStart = "Acme,Pad,6,30,0.4,\"";
+    bytes += padStart + QByteArray(pieceBytes - 1 - bytes.size() - padStart.size(), 'p');
+    QCOMPARE(bytes.size(), pieceBytes - 1);
+    qsizetype bad = atPieceEnd.startsWith("\xC3x") ? bytes.size() : -1;
+    bytes += atPieceEnd + "\"\r\n";
+    ++drivers;
+    for (int i = 0; i < 3000; ++i)
+        bytes += line(drivers++, "lines");
+    // A Latin-1 é later on: the byte 0xE9 not followed by continuation bytes.
+    const QByteArray laterLine = line(drivers++, later);
+    if (bad < 0 && later.endsWith('\xE9'))
+        bad = bytes.size() + laterLine.indexOf('\xE9');
+    bytes += laterLine;
+    for (int i = 0; i < 10; ++i)
+        bytes += line(drivers++, "lines");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pieces.csv"));
+    QVERIFY(writeFile(path, bytes));
+    const DriverCsvParseResult result = readDriverCsv(path, importDay);
+    if (!refused) {
+        QCOMPARE(csvImportRefusal(result), QString());
+        QCOMPARE(result.records.size(), drivers);
+        return;
+    }
+    QVERIFY(bad > 0);
+    // Every line of the file ends in CR LF: its line is one more than the LFs before it.
+    const int expectedLine = int(bytes.left(bad).count('\n')) + 1;
+    QCOMPARE(csvImportRefusal(result),
+             QStringLiteral("The file is not UTF-8 text (line %1); nothing was imported.").arg(expectedLine));
+    QVERIFY(result.records.isEmpty());
 }
 
 void TestDriverCsv::parseVeryLongField()
@@ -528,7 +653,7 @@ void TestDriverCsv::readFileLimits_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("refusal"); // %1: the path
     QTest::addColumn<int>("drivers");
-    QTest::addColumn<int>("longLine");
+    QTest::addColumn<int>("notUtf8Line");
     QTest::newRow("regular file") << "regular" << QString() << 1 << 0;
     QTest::newRow("symbolic link to one") << "link" << QString() << 1 << 0;
     QTest::newRow("missing") << "missing"
@@ -542,8 +667,8 @@ void TestDriverCsv::readFileLimits_data()
     QTest::newRow("pipe") << "pipe"
                           << "This is not a regular file and cannot be imported:\n%1" << 0 << 0;
 #endif
-    // Sparse: a header, then zero bytes up to exactly the cap; read (its second line is too
-    // long), while one byte more is refused before anything is read.
+    // Sparse: a header, then zero bytes up to exactly the cap; read (its second line holds NULs,
+    // which no text holds), while one byte more is refused before anything is read.
     QTest::newRow("at the byte cap") << "at cap" << QString() << 0 << 2;
     QTest::newRow("one byte above the cap") << "above cap"
                                             << "The file is larger than 512 MB and cannot be imported:\n%1" << 0 << 0;
@@ -560,7 +685,7 @@ void TestDriverCsv::readFileLimits()
     QFETCH(QString, kind);
     QFETCH(QString, refusal);
     QFETCH(int, drivers);
-    QFETCH(int, longLine);
+    QFETCH(int, notUtf8Line);
     QTemporaryDir dir;
     const QString regular = dir.filePath(QStringLiteral("in.csv"));
     QVERIFY(writeFile(regular, "make,model,re,fs,qts\nA,B,1,2,3\n"));
@@ -584,7 +709,7 @@ void TestDriverCsv::readFileLimits()
     const DriverCsvParseResult result = readDriverCsv(path, importDay);
     QCOMPARE(result.fileError, refusal.isEmpty() ? QString() : refusal.arg(path));
     QCOMPARE(result.records.size(), drivers);
-    QCOMPARE(result.longLine, longLine);
+    QCOMPARE(result.notUtf8Line, notUtf8Line);
 }
 
 void TestDriverCsv::unreadableFileNamesReason()

@@ -1174,6 +1174,9 @@ void TestPlots::undrawableModelsNamed()
         BoxModel m = exampleDriver(type);
         for (double *v : {&m.fs, &m.Qms, &m.Qes, &m.Qts, &m.Re, &m.mms_g, &m.BL, &m.Sd_cm2, &m.Vas_L})
             *v = 1e308;
+        // A driver of 1e308 in SI units: in grams, cm² and litres the largest double.
+        if (type == 2)
+            m.mms_g = m.Sd_cm2 = m.Vas_L = std::numeric_limits<double>::max();
         if (list.size() < models)
             list << computeModelResults(m, 344);
     }
