@@ -271,9 +271,8 @@ constexpr ModelMember<T> frontPortMember(T BoxPort::*member)
     return {&BoxModel::frontPort, member};
 }
 
-// How a model file holds a field: not at all (results the page computes, the driver's
-// excursion limits), as its value under its name, the type as its file text ("encType"), or
-// the port walls, which older files gave as a flag.
+// How a model file holds a field: not at all (results the page computes), as its value under its name, the type as its
+// file text ("encType"), or the port walls, which older files gave as a flag.
 enum class ModelFileForm { NotStored, Value, TypeText, Walls };
 
 // One field of BoxModel: its name (the member's, and the model file's key), how files hold it
@@ -363,8 +362,9 @@ inline constexpr BoxModelField boxModelFields[] = {
     boxModelFieldRows::integer("wiringMode", &BoxModel::wiringMode, 0, 2),
     boxModelFieldRows::flag("isDVC", &BoxModel::isDVC),
     boxModelFieldRows::integer("dvcWiring", &BoxModel::dvcWiring),
-    boxModelFieldRows::number("xmax_mm", &BoxModel::xmax_mm, ModelFileForm::NotStored),
-    boxModelFieldRows::number("xlim_mm", &BoxModel::xlim_mm, ModelFileForm::NotStored),
+    // Added later: a file written before holds no limits and reads them 0.
+    boxModelFieldRows::number("xmax_mm", &BoxModel::xmax_mm),
+    boxModelFieldRows::number("xlim_mm", &BoxModel::xlim_mm),
     boxModelFieldRows::number("addedMass_g", &BoxModel::addedMass_g),
     boxModelFieldRows::number("alpha", &BoxModel::alpha, ModelFileForm::NotStored),
     boxModelFieldRows::number("fc", &BoxModel::fc, ModelFileForm::NotStored),

@@ -8,6 +8,7 @@
 #include "drivers/driverlistwidget.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
+#include "entry/formhelpers.h"
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
 #include "ui/plainmessagebox.h"
@@ -56,6 +57,13 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A driver being entered on a form, then the models: each asked about, No unless chosen.
+    const int entries =
+        int(quickEntry && quickEntry->hasUnsavedEntry()) + int(datasheetEntry && datasheetEntry->hasUnsavedEntry());
+    if (entries > 0 && !confirmDiscardEntries(this, entries)) {
+        event->ignore();
+        return;
+    }
     const int changed = enclosure ? enclosure->changedModelCount() : 0;
     if (changed > 0) {
         const QString text = changed == 1 ? QStringLiteral("Quit and discard the changes to 1 model?")

@@ -35,7 +35,8 @@ public:
     DatasheetEntryWidget *datasheetPage();
 
 protected:
-    // Asks before models changed since their files last held them are lost; No unless chosen.
+    // Asks before a driver being entered on the quick or datasheet form, and models changed since
+    // their files last held them, are lost; No unless chosen.
     void closeEvent(QCloseEvent *event) override;
 
 private slots:

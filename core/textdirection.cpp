@@ -80,3 +80,16 @@ QString shortenedName(const QString &name)
         --cut;
     return name.left(cut) + QChar(0x2026);
 }
+
+QString middleShortenedName(const QString &name)
+{
+    if (name.size() <= maxShownNameChars)
+        return name;
+    qsizetype head = maxShownNameChars / 2;
+    qsizetype tail = maxShownNameChars - 1 - head;
+    if (name.at(head - 1).isHighSurrogate())
+        --head;
+    if (name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}

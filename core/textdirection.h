@@ -19,3 +19,8 @@ inline constexpr qsizetype maxShownNameChars = 60;
 // The name as a list entry shows it: at most maxShownNameChars characters, never cut inside a
 // surrogate pair, "…" added where it was cut.
 QString shortenedName(const QString &name);
+
+// The name as a list entry whose end matters shows it (a model's name, which ends in its
+// driver's model, volume and type): at most maxShownNameChars characters, the middle cut out
+// and "…" in its place, so that the start and the end stay; never cut inside a surrogate pair.
+QString middleShortenedName(const QString &name);

@@ -7,6 +7,7 @@
 #include "ui/themeapp.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +23,29 @@
 #include <cmath>
 #include <iterator>
 
+// A value beside its caption: aligned to the side of the page's direction where its caption
+// is, whatever the direction of its own text. A plain label aligns by its text, and would put
+// an Arabic make at the far edge of the box, away from "Manufacturer:".
+class DetailValueLabel : public QLabel {
+public:
+    explicit DetailValueLabel(const QString &text = QString()) : QLabel(text) { followPageDirection(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            followPageDirection();
+    }
+
+private:
+    void followPageDirection()
+    {
+        const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+};
+
 namespace {
 
 const QString dash = dashText();
@@ -29,7 +53,7 @@ const QString dash = dashText();
 // Every value label is named after its member, so a test can find it.
 QLabel *makeDetailValueLabel(const char *name)
 {
-    auto *label = new QLabel(dash);
+    auto *label = new DetailValueLabel(dash);
     label->setObjectName(QLatin1String(name));
     setThemedStyle(label, "font-weight:bold; color:%text2%;");
     return label;
@@ -47,7 +71,7 @@ void addDetailFormRow(QFormLayout *form, const QString &caption, QLabel *&member
 
 // A stored text on one line that takes the width it is given: a text too long for it ends in
 // "…" and its tooltip holds the whole, so a long make never widens the page past its buttons.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public DetailValueLabel {
 public:
     explicit ElidedLabel(const char *name)
     {

@@ -76,6 +76,9 @@ void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint6
     if (database && database->isOpen() && database->cache()->ok()) {
         unbindChangedDrivers(list);
         selectorDrivers = list;
+        // An entry says where its model's stored driver holds other values.
+        if (!models.isEmpty())
+            refreshModelList();
     }
     const int remembered = currentModel() ? currentModel()->driverId : -1;
     driverModel->setDrivers(list, std::move(rows));
@@ -106,7 +109,8 @@ void EnclosureWidget::unbindChangedDrivers(const QList<DriverRecord> &list)
         if (before.contains(d.id))
             before[d.id] = &d;
     }
-    int unbound = 0;
+    QStringList unbound;
+    storedDrivers.clear();
     for (BoxModel &m : models) {
         if (m.driverId < 0)
             continue;
@@ -121,13 +125,34 @@ void EnclosureWidget::unbindChangedDrivers(const QList<DriverRecord> &list)
             applyDriverToModel(asRead, *was);
             kept = isBoundDriver(asRead, *d);
         }
-        if (kept)
+        if (kept) {
+            storedDrivers.insert(m.driverId, *d);
             continue;
+        }
         m.driverId = -1;
-        ++unbound;
+        unbound << shownModelName(m);
     }
-    if (unbound > 0)
+    if (!unbound.isEmpty())
         showFileStatus(manualEntriesText(unbound), true);
+}
+
+QStringList EnclosureWidget::storedDriverDifferences(const BoxModel &m) const
+{
+    const auto stored = m.driverId >= 0 ? storedDrivers.constFind(m.driverId) : storedDrivers.constEnd();
+    if (stored == storedDrivers.constEnd())
+        return {};
+    return driverDifferences(m, *stored);
+}
+
+void EnclosureWidget::updateDriverNote()
+{
+    if (!driverNoteLabel)
+        return;
+    const BoxModel *m = currentModel();
+    const QString note = m ? driverDifferencesText(storedDriverDifferences(*m)) : QString();
+    if (driverNoteLabel->text() != note)
+        driverNoteLabel->setText(note);
+    setShown(driverNoteLabel, !note.isEmpty());
 }
 
 void EnclosureWidget::updateModelControls()
@@ -145,14 +170,15 @@ void EnclosureWidget::updateModelControls()
         viewParamsButton->setEnabled(driverOffered);
     if (resetButton)
         resetButton->setEnabled(driverOffered);
+    updateDriverNote();
 }
 
-int EnclosureWidget::checkLoadedBindings(QList<BoxModel> &list) const
+QStringList EnclosureWidget::checkLoadedBindings(QList<BoxModel> &list)
 {
     if (!database || !database->isOpen())
-        return 0;
+        return {};
     QHash<int, DriverRecord> read;
-    int unbound = 0;
+    QStringList unbound;
     for (BoxModel &m : list) {
         if (m.driverId < 0)
             continue;
@@ -161,11 +187,12 @@ int EnclosureWidget::checkLoadedBindings(QList<BoxModel> &list) const
             found = read.insert(m.driverId, database->getDriver(m.driverId));
         if (isBoundDriver(m, *found)) {
             takeBoundDriver(m, *found);
+            storedDrivers.insert(m.driverId, *found);
             continue;
         }
-        // Another driver, or none: the file's own values, and no limits (files hold none).
+        // Another driver, or none: the file's own values and limits.
         m.driverId = -1;
-        ++unbound;
+        unbound << shownModelName(m);
     }
     return unbound;
 }
@@ -181,6 +208,7 @@ void EnclosureWidget::useDriver(int id)
     m.color = nextFreeColor();
     m.driverId = id;
     applyDriverToModel(m, d);
+    storedDrivers.insert(id, d);
     refresh(state.appendModel(m));
 }
 
@@ -212,6 +240,7 @@ void EnclosureWidget::onDriverChanged(int index)
     if (!usable(d))
         return;
     updating = true;
+    storedDrivers.insert(id, d);
     applyDriverToModel(models[currentIndex], d);
     refresh(Changed::CurrentDriver);
     updating = false;

@@ -21,6 +21,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -73,27 +74,29 @@ bool reportRead(QWidget *parent, ModelFileReadResult result, const QString &path
     return false;
 }
 
-// A status text broken into lines of at most width pixels, at blanks where it can and anywhere
-// else where it must (a file name has no blanks). Past maxLines, the last line holds the rest
-// elided in the middle, so the end of a file name still shows.
-QString fittedStatus(const QString &status, const QFont &font, int width, int maxLines)
+// A status text broken into lines of at most width pixels: each of its own lines at blanks
+// where it can and anywhere else where it must (a file name has no blanks), never cut short.
+QStringList fittedStatus(const QString &status, const QFont &font, int width)
 {
     if (width < 1)
-        return status;
-    return fittedLines(status, font, width, maxLines, Qt::ElideMiddle).join(QLatin1Char('\n'));
+        return status.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &paragraph : status.split(QLatin1Char('\n')))
+        lines << fittedLines(paragraph, font, width, std::numeric_limits<int>::max(), Qt::ElideNone);
+    return lines;
 }
 
-// Keeps a status label's text within a few lines of the label's width, and the whole text in
-// its tool tip: a loaded name may be far longer than the panel could show.
+// Keeps a status label's text within the label's width, whole: the label is at least a few
+// lines high from the start, so that a usual status never moves the buttons above it, and
+// grows for a longer one (a loaded name may be long) into the room above it.
 class StatusFitter : public QObject {
 public:
-    static constexpr int maxLines = 3;
+    static constexpr int reservedLines = 3;
 
     explicit StatusFitter(QLabel *shown) : QObject(shown), label(shown)
     {
         setObjectName(QStringLiteral("statusFitter"));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        reserveLines();
         label->installEventFilter(this);
     }
 
@@ -109,33 +112,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != label)
-            return false;
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            reserveLines();
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
-            event->type() == QEvent::StyleChange)
+        if (watched == label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+                                 event->type() == QEvent::StyleChange))
             fit();
         return false;
     }
 
 private:
-    // The label is as high as its longest fitted text from the start, so that a status that
-    // breaks into more lines never moves the buttons above it.
-    void reserveLines()
-    {
-        const QMargins margins = label->contentsMargins();
-        const int height =
-            label->fontMetrics().lineSpacing() * maxLines + margins.top() + margins.bottom() + 2 * label->margin();
-        if (label->minimumHeight() != height)
-            label->setMinimumHeight(height);
-    }
-
     void fit()
     {
-        const QString shown = fittedStatus(full, label->font(), label->contentsRect().width(), maxLines);
+        const QStringList lines = fittedStatus(full, label->font(), label->contentsRect().width());
+        const QString shown = full.isEmpty() ? QString() : lines.join(QLatin1Char('\n'));
         if (shown != label->text())
             label->setText(shown);
+        const QMargins margins = label->contentsMargins();
+        const int count = std::max(reservedLines, int(lines.size()));
+        const int height =
+            label->fontMetrics().lineSpacing() * count + margins.top() + margins.bottom() + 2 * label->margin();
+        if (label->minimumHeight() != height)
+            label->setMinimumHeight(height);
     }
 
     QLabel *label;
@@ -184,7 +179,7 @@ void EnclosureWidget::onSaveModel()
     const QString form = modelFormText(model);
     if (saved < models.size() && modelFormText(models.at(saved)) == form)
         models[saved].savedForm = form;
-    showFileStatus(QStringLiteral("Saved: ") + isolatedName(QFileInfo(path).fileName()));
+    showFileStatus(QStringLiteral("Saved: ") + statusName(QFileInfo(path).fileName(), false));
 }
 
 void EnclosureWidget::onLoadModel()
@@ -202,17 +197,16 @@ void EnclosureWidget::onLoadModel()
     bringIntoBoxRanges(model);
     // The file's colour is never kept: the model joins the list with the next free one.
     model.color = nextFreeColor();
-    // The file holds no excursion limits: the driver it was made with gives them, when the
-    // database still holds it.
+    // A model kept bound to the driver it was made with takes what its file lacks from it.
     QList<BoxModel> loaded{model};
-    const int unbound = checkLoadedBindings(loaded);
+    const QStringList unbound = checkLoadedBindings(loaded);
     loaded.first().savedForm = modelFormText(loaded.first());
     state.appendModel(loaded.first());
     refresh(Changed::LoadedModel);
-    QString status = QStringLiteral("Loaded: ") + isolatedName(model.name);
-    if (unbound > 0)
+    QString status = QStringLiteral("Loaded: ") + statusName(model.name, true);
+    if (!unbound.isEmpty())
         status += QLatin1Char('\n') + manualEntriesText(unbound);
-    showFileStatus(status, unbound > 0);
+    showFileStatus(status, !unbound.isEmpty());
 }
 
 void EnclosureWidget::onSaveProject()
@@ -238,7 +232,7 @@ void EnclosureWidget::onSaveProject()
         if (modelFormText(models.at(i)) == form)
             models[i].savedForm = form;
     }
-    showFileStatus(QStringLiteral("Project saved: ") + isolatedName(QFileInfo(path).fileName()));
+    showFileStatus(QStringLiteral("Project saved: ") + statusName(QFileInfo(path).fileName(), false));
 }
 
 void EnclosureWidget::onLoadProject()
@@ -265,11 +259,11 @@ void EnclosureWidget::onLoadProject()
     // The models hold what their boxes can show.
     for (BoxModel &m : loaded)
         bringIntoBoxRanges(m);
-    const int unbound = showProject(loaded);
-    QString status = QStringLiteral("Project loaded: ") + isolatedName(QFileInfo(path).fileName());
-    if (unbound > 0)
+    const QStringList unbound = showProject(loaded);
+    QString status = QStringLiteral("Project loaded: ") + statusName(QFileInfo(path).fileName(), false);
+    if (!unbound.isEmpty())
         status += QLatin1Char('\n') + manualEntriesText(unbound);
-    showFileStatus(status, unbound > 0);
+    showFileStatus(status, !unbound.isEmpty());
 }
 
 void EnclosureWidget::onExportPdf()

@@ -380,7 +380,10 @@ QFrame *EnclosureWidget::makeVerticalSeparator()
 void EnclosureWidget::addPortResultRow(QGridLayout *grid, int &row, const QString &caption, QLabel *&value)
 {
     value = makeMonoValueLabel(QStringLiteral("–"));
-    grid->addWidget(makeCaptionLabel(caption), row, 0, Qt::AlignRight);
+    QLabel *captionLabel = makeCaptionLabel(caption);
+    // The caption names its value, and is shown and hidden with it (setReadoutShown).
+    captionLabel->setBuddy(value);
+    grid->addWidget(captionLabel, row, 0, Qt::AlignRight);
     grid->addWidget(value, row, 1, Qt::AlignLeft);
     ++row;
 }

@@ -79,7 +79,7 @@ QString modelItemText(const BoxModel &m)
         summary = QStringLiteral("[fb=%1, F3=%2]").arg(fixedOrDash(m.fb, 1), fixedOrDash(m.f3, 1));
     else
         summary = QStringLiteral("[Fc=%1, Qtc=%2]").arg(fixedOrDash(m.fc, 1), fixedOrDash(m.qtc, 3));
-    return QStringLiteral("%1  %2").arg(isolatedName(shortenedName(shownModelName(m))), summary);
+    return QStringLiteral("%1  %2").arg(isolatedName(middleShortenedName(shownModelName(m))), summary);
 }
 
 QColor hiddenSwatchColor(const QColor &c)
@@ -122,39 +122,137 @@ void applyDriverToModel(BoxModel &m, const DriverRecord &driver)
     m.dvcWiring = driver.dvc_wiring;
 }
 
+namespace {
+
+// The driver's record member behind each T/S value of a model, for its symbol.
+struct DriverValueSource {
+    double BoxModel::*model;
+    double DriverRecord::*record;
+};
+constexpr DriverValueSource driverValueSources[] = {
+    {&BoxModel::fs, &DriverRecord::fs},     {&BoxModel::Vas_L, &DriverRecord::Vas},
+    {&BoxModel::Qts, &DriverRecord::Qts},   {&BoxModel::Qes, &DriverRecord::Qes},
+    {&BoxModel::Qms, &DriverRecord::Qms},   {&BoxModel::Re, &DriverRecord::Re},
+    {&BoxModel::mms_g, &DriverRecord::mms}, {&BoxModel::BL, &DriverRecord::BL},
+    {&BoxModel::Sd_cm2, &DriverRecord::Sd},
+};
+
+bool namesDriver(const BoxModel &m)
+{
+    return !m.driverMake.isEmpty() || !m.driverModel.isEmpty();
+}
+
+// The T/S values of m that the driver's, as their boxes show them, differ from; by symbol.
+QStringList valueDifferences(const BoxModel &m, const DriverRecord &driver)
+{
+    BoxModel fromDriver = m;
+    applyDriverToModel(fromDriver, driver);
+    QStringList out;
+    for (ParamBox box : driverParamBoxes()) {
+        const ModelMember<double> &member = paramRow(box).real;
+        if (shownBoxValue(box, member.of(m)) == shownBoxValue(box, member.of(fromDriver)))
+            continue;
+        for (const DriverValueSource &source : driverValueSources) {
+            if (member.own == source.model)
+                out << quantitySymbol(driverQuantity(source.record));
+        }
+    }
+    return out;
+}
+
+// A limit as the datasheet form shows it: 0.01 mm.
+bool sameLimit(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
+} // namespace
+
 bool isBoundDriver(const BoxModel &m, const DriverRecord &driver)
 {
     if (m.driverId < 0 || driver.id != m.driverId || !driver.isValid() || !driver.hasEnclosureParams())
         return false;
-    const bool named = !m.driverMake.isEmpty() || !m.driverModel.isEmpty();
-    if (named && (driver.make != m.driverMake || driver.model != m.driverModel))
-        return false;
-    BoxModel fromDriver = m;
-    applyDriverToModel(fromDriver, driver);
-    for (ParamBox box : driverParamBoxes()) {
-        const ModelMember<double> &member = paramRow(box).real;
-        if (shownBoxValue(box, member.of(m)) != shownBoxValue(box, member.of(fromDriver)))
-            return false;
-    }
-    return true;
+    const bool sameValues = valueDifferences(m, driver).isEmpty();
+    if (!namesDriver(m))
+        return sameValues;
+    return sameValues || (driver.make == m.driverMake && driver.model == m.driverModel);
 }
 
 void takeBoundDriver(BoxModel &m, const DriverRecord &driver)
 {
-    m.driverMake = driver.make;
-    m.driverModel = driver.model;
-    m.xmax_mm = driver.Xmax;
-    m.xlim_mm = driver.Xlim;
+    if (!namesDriver(m)) {
+        m.driverMake = driver.make;
+        m.driverModel = driver.model;
+    }
+    if (m.xmax_mm == 0 && m.xlim_mm == 0) {
+        m.xmax_mm = driver.Xmax;
+        m.xlim_mm = driver.Xlim;
+    }
 }
 
-QString manualEntriesText(int count)
+QStringList driverDifferences(const BoxModel &m, const DriverRecord &driver)
 {
-    if (count <= 0)
+    QStringList out;
+    if (namesDriver(m)) {
+        if (driver.make != m.driverMake)
+            out << QStringLiteral("make");
+        if (driver.model != m.driverModel)
+            out << QStringLiteral("model");
+    }
+    out << valueDifferences(m, driver);
+    if (!sameLimit(driver.Xmax, m.xmax_mm))
+        out << QStringLiteral("Xmax");
+    if (!sameLimit(driver.Xlim, m.xlim_mm))
+        out << QStringLiteral("Xlim");
+    if (driver.is_dvc != m.isDVC || (m.isDVC && driver.dvc_wiring != m.dvcWiring))
+        out << QStringLiteral("voice coil");
+    return out;
+}
+
+QString driverDifferencesText(const QStringList &differences)
+{
+    if (differences.isEmpty())
         return QString();
-    if (count == 1)
-        return QStringLiteral("1 model is now a manual entry: its driver is not in the database as it was.");
-    return QStringLiteral("%1 models are now manual entries: their drivers are not in the database as they were.")
-        .arg(count);
+    return QStringLiteral("The stored driver's values differ from this model's (%1): Reset takes the driver's values.")
+        .arg(differences.join(QStringLiteral(", ")));
+}
+
+QString driverDifferencesMark()
+{
+    return QStringLiteral("\u00B7 differs from its stored driver");
+}
+
+QString statusName(const QString &name, bool shortened)
+{
+    QString flat = name;
+    for (QChar &c : flat) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return isolatedName(shortened ? middleShortenedName(flat) : flat);
+}
+
+QString manualEntriesText(const QStringList &names)
+{
+    constexpr qsizetype named = 4;
+    if (names.isEmpty())
+        return QString();
+    QStringList quoted;
+    for (qsizetype i = 0; i < names.size() && i < named; ++i)
+        quoted << QStringLiteral("'%1'").arg(statusName(names.at(i), true));
+    const qsizetype rest = names.size() - quoted.size();
+    QString who;
+    if (rest > 0)
+        who = QStringLiteral("%1 and %2 more").arg(quoted.join(QStringLiteral(", ")), QString::number(rest));
+    else if (quoted.size() > 1)
+        who =
+            QStringLiteral("%1 and %2").arg(quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", ")), quoted.last());
+    else
+        who = quoted.first();
+    if (names.size() == 1)
+        return QStringLiteral("%1 is now a manual entry: its driver is not in the database as it was.").arg(who);
+    return QStringLiteral("%1 are now manual entries: their drivers are not in the database as they were.").arg(who);
 }
 
 QString voiceCoilText(const BoxModel &m)

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,7 +35,9 @@ QString autoModelName(const BoxModel &m, const QString &driverItemText);
 // volume's has the make and model isolated each (isolatedName), as the stored name never has.
 QString shownModelName(const BoxModel &m);
 
-// List item text: "name  [summary]" with the summary by type ("–" for values not above 0).
+// List item text: "name  [summary]" with the summary by type ("–" for values not above 0); a
+// long name is cut in its middle (middleShortenedName), so its driver's model, the volume and
+// the type stay.
 QString modelItemText(const BoxModel &m);
 
 // Swatch colour of a hidden model: hue kept, saturation / 4, lightness / 2 + 30, opaque.
@@ -52,16 +55,36 @@ QColor firstFreeColor(const QList<BoxModel> &models);
 void applyDriverToModel(BoxModel &m, const DriverRecord &driver);
 
 // Whether driver is the one m was made with, so that m keeps its binding: the driver has the
-// id m is bound to and can be modelled, has the make and model m names (a model that names
-// none, from an older file, is judged by its values alone) and the T/S values m holds, as
-// their boxes show them. Ids alone say nothing: after a database is replaced, or for a file
-// from elsewhere, an id may belong to another driver.
+// id m is bound to and can be modelled, and holds the make and model m names or the T/S values
+// m holds, as their boxes show them. A driver corrected in its names or measured again is still
+// the one (its changes are driverDifferences); one that differs in both is another: after a
+// database is replaced, or for a file from elsewhere, an id may belong to another driver. A
+// model that names no driver (an older file) is judged by its values alone.
 bool isBoundDriver(const BoxModel &m, const DriverRecord &driver);
-// What a model that keeps its binding takes from its driver: make, model, Xmax and Xlim.
+// What a model read from a file and kept bound takes from its driver: the make and model when
+// it names none (an older file), the excursion limits when it holds none (files held none
+// before); everything else is the model's own.
 void takeBoundDriver(BoxModel &m, const DriverRecord &driver);
-// The status text after count bound models became manual entries (driverId -1, their own
-// values, names and limits) because their drivers failed that test; empty for none.
-QString manualEntriesText(int count);
+// What of its driver m holds otherwise than the stored driver does, in the words of the page:
+// "make", "model", the symbols of the driver quantity table for the T/S values, compared as their
+// boxes show them, in box order ("fₛ", "Vas", "Qts", "Qes", "Qms", "Rₑ", "mms", "BL", "Sᵈ"),
+// "Xmax", "Xlim" (to 0.01 mm) and "voice coil"; names m does not hold are not compared. Empty
+// when the driver holds m's values.
+QStringList driverDifferences(const BoxModel &m, const DriverRecord &driver);
+// The DRIVER tab's note for a bound model whose stored driver holds other values; empty for
+// none.
+QString driverDifferencesText(const QStringList &differences);
+// What the model list adds to such a model's entry.
+QString driverDifferencesMark();
+// A name inside a status line: line ends and other control characters as blanks, so that a
+// status breaks only where its own text does, and isolated (isolatedName); with shortened, at
+// most maxShownNameChars characters, cut in its middle (middleShortenedName), as a model's name
+// is in the list.
+QString statusName(const QString &name, bool shortened);
+// The status text after the models named (names as shownModelName gives them) became manual
+// entries (driverId -1, their own values, names and limits) because their drivers failed that
+// test; empty for none. Up to four are named (statusName, shortened), the rest counted.
+QString manualEntriesText(const QStringList &names);
 
 // "Voice coil: SVC", "Voice coil: DVC – Parallel" (dvcWiring not 0) or "Voice coil: DVC – Series".
 QString voiceCoilText(const BoxModel &m);

@@ -16,9 +16,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +65,9 @@ void EnclosureWidget::fillModelItem(QListWidgetItem &item, int i) const
 {
     const Theme *theme = Theme::instance();
     const BoxModel &m = models.at(i);
-    item.setText(modelItemText(m));
+    const QStringList differences = storedDriverDifferences(m);
+    item.setText(differences.isEmpty() ? modelItemText(m)
+                                       : modelItemText(m) + QStringLiteral("  ") + driverDifferencesMark());
     // Its own pixmap for the selected row: the style would tint it with the selection colour,
     // and the swatch would no longer match its curves. There it is ringed in the ink of the
     // selection, so it keeps an edge where its colour is close to the selection's.
@@ -79,8 +84,12 @@ void EnclosureWidget::fillModelItem(QListWidgetItem &item, int i) const
     item.setFont(font);
     const QString hint = m.visible ? QStringLiteral("Visible \u2014 click the swatch to hide from plots")
                                    : QStringLiteral("Hidden \u2014 click the swatch to show on plots");
-    // A name cut short in the list is whole in the tooltip.
-    item.setToolTip(m.name.size() > maxShownNameChars ? m.name + QStringLiteral("\n\n") + hint : hint);
+    // A name cut short in the list is whole in the tooltip, and so is what differs from the
+    // stored driver.
+    QString tip = m.name.size() > maxShownNameChars ? m.name + QStringLiteral("\n\n") + hint : hint;
+    if (!differences.isEmpty())
+        tip += QStringLiteral("\n\n") + driverDifferencesText(differences);
+    item.setToolTip(tip);
 }
 
 void EnclosureWidget::updateAutoName(int index)
@@ -126,10 +135,22 @@ void EnclosureWidget::onRenameModel()
 {
     if (!currentModel())
         return;
-    bool accepted = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"),
-                                               QLineEdit::Normal, currentModel()->name, &accepted)
-                             .trimmed();
+    const QString name = currentModel()->name;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Rename Model"));
+    dialog.setLabelText(QStringLiteral("Name:"));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(name);
+    // The field shows the whole name and room to type on, within three quarters of the screen.
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
+        const QFontMetrics metrics = edit->fontMetrics();
+        const int wanted = metrics.horizontalAdvance(name) + 6 * metrics.averageCharWidth();
+        const QScreen *shown = screen();
+        const int room = shown ? shown->availableGeometry().width() * 3 / 4 : 960;
+        edit->setMinimumWidth(std::min(std::max(wanted, edit->sizeHint().width()), room));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QString text = dialog.textValue().trimmed();
     // The dialog runs the event loop: the model is looked up again.
     BoxModel *m = currentModel();
     if (!accepted || text.isEmpty() || !m)
@@ -216,10 +237,10 @@ bool EnclosureWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-int EnclosureWidget::showProject(const QList<BoxModel> &loaded)
+QStringList EnclosureWidget::showProject(const QList<BoxModel> &loaded)
 {
     QList<BoxModel> checked = loaded;
-    const int unbound = checkLoadedBindings(checked);
+    const QStringList unbound = checkLoadedBindings(checked);
     for (BoxModel &m : checked)
         m.savedForm = modelFormText(m);
     refresh(state.replaceAll(checked));

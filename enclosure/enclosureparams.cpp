@@ -259,6 +259,14 @@ void EnclosureWidget::addDriverButtons(QVBoxLayout *driverColumn, FrameButtons &
                    "border-color:%border%;}");
     viewParamsButton->setEnabled(false);
     driverButtons->addWidget(viewParamsButton, 1);
+
+    // Shown while the stored driver holds other values than the current model.
+    driverNoteLabel = makeStyledLabel(QString(), "color:%caution%; font-size:8pt;");
+    driverNoteLabel->setObjectName(QStringLiteral("driverNote"));
+    driverNoteLabel->setTextFormat(Qt::PlainText);
+    driverNoteLabel->setWordWrap(true);
+    driverNoteLabel->hide();
+    driverColumn->addWidget(driverNoteLabel);
 }
 
 QHBoxLayout *EnclosureWidget::buildWiringRow()

@@ -167,6 +167,9 @@ void EnclosureWidget::refresh(Changed what)
         refreshModelList();
     if (steps & RowStep)
         refreshModelRow(currentIndex);
+    // An override typed into a T/S box shows its difference from the stored driver at once.
+    if (steps & (RowStep | ListStep))
+        updateDriverNote();
     if (steps & PlotsStep)
         updatePlots();
 }

@@ -46,6 +46,20 @@ void keepHarmonic(BoxModel &m, const PortReadouts &readouts)
         m.portHarmonic2 = readouts.harmonic2_Hz;
 }
 
+// Shows or hides a read-out together with the caption that names it (its buddy).
+void setReadoutShown(QLabel *value, bool shown)
+{
+    if (!value)
+        return;
+    setShown(value, shown);
+    if (QWidget *parent = value->parentWidget()) {
+        for (QLabel *caption : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (caption->buddy() == value)
+                setShown(caption, shown);
+        }
+    }
+}
+
 } // namespace
 
 void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r)
@@ -59,7 +73,7 @@ void EnclosureWidget::showPortReadouts(PortControls &port, const PortReadouts &r
     port.surface->setText(r.surface);
     setText(port.airVolume, r.airVolume);
     port.inBoxVolume->setText(r.inBoxVolume);
-    port.inBoxVolume->setVisible(r.inBoxShown);
+    setReadoutShown(port.inBoxVolume, r.inBoxShown);
     // The narrow-port warning carries the theme's error colour.
     setThemedText(port.length, r.length);
     setText(port.lengthEach, r.lengthEach);
@@ -124,7 +138,7 @@ void EnclosureWidget::showPortShape(PortControls &port, int shape)
 {
     port.roundGroup->setVisible(shape == 0);
     port.rectGroup->setVisible(shape == 1);
-    port.inBoxVolume->setVisible(shape == 0);
+    setReadoutShown(port.inBoxVolume, shape == 0);
 }
 
 void EnclosureWidget::onPortShapeChanged(PortControls &port, int index)

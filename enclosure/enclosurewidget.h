@@ -8,6 +8,7 @@
 #include "plots/plottable.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -265,8 +266,14 @@ private:
     void fillDriverSelector(const QList<DriverRecord> &list, quint64 generation);
     // Every bound model whose id in list holds no driver, or a driver that is neither the one
     // the model was made with (isBoundDriver) nor the one the last read held at that id, becomes
-    // a manual entry with its own values, names and limits; the status line says so.
+    // a manual entry with its own values, names and limits; the status line names them. The
+    // drivers of the models kept are remembered (storedDrivers).
     void unbindChangedDrivers(const QList<DriverRecord> &list);
+    // What of its driver the model holds otherwise than its stored driver, as last read
+    // (driverDifferences); empty for a manual entry or a driver not read.
+    QStringList storedDriverDifferences(const BoxModel &m) const;
+    // The DRIVER tab's note on the current model's stored driver.
+    void updateDriverNote();
     // Every APPLIED POWER row shows perDriver; the plots that follow power get it.
     void setPerDriver(bool perDriver);
 
@@ -364,6 +371,7 @@ private:
     QSpinBox *numDriversSpin = nullptr;
     QPushButton *viewParamsButton = nullptr;
     QLabel *voiceCoilLabel = nullptr;
+    QLabel *driverNoteLabel = nullptr;
     QDoubleSpinBox *fsSpin = nullptr;
     QDoubleSpinBox *vasSpin = nullptr;
     QDoubleSpinBox *qtsSpin = nullptr;
@@ -396,6 +404,9 @@ private:
     bool selectorFilled = false;
     // The drivers of the last good read (shared with the cache, not copied).
     QList<DriverRecord> selectorDrivers;
+    // The stored driver at each id a model is bound to, as last read; a model keeps its own
+    // values, and the page says where they differ from these.
+    QHash<int, DriverRecord> storedDrivers;
     PlotRanges appliedPlotRanges;
     QPushButton *resetButton = nullptr;
     // The rows the type's layout shows, of every tab built: the parameter rows, the result rows.
@@ -417,13 +428,14 @@ private:
 
     // ---- Project load (enclosuremodels.cpp) ----
     // Replaces the models by a read project, checks their bindings (checkLoadedBindings),
-    // computes them and shows the first one; returns how many became manual entries.
-    int showProject(const QList<BoxModel> &loaded);
-    // Every bound model of a file keeps its binding, and takes the excursion limits (model files
-    // do not keep them), while its driver is the one it was made with (isBoundDriver); any other
-    // becomes a manual entry. Returns how many did; none without an open database
-    // (enclosuredriver.cpp).
-    int checkLoadedBindings(QList<BoxModel> &list) const;
+    // computes them and shows the first one; returns the names of those that became manual
+    // entries.
+    QStringList showProject(const QList<BoxModel> &loaded);
+    // Every bound model of a file keeps its binding while its driver is the one it was made with
+    // (isBoundDriver), taking what takeBoundDriver gives; any other becomes a manual entry with
+    // the values and limits its file holds. Returns the names (shownModelName) of those that
+    // did; none without an open database (enclosuredriver.cpp).
+    QStringList checkLoadedBindings(QList<BoxModel> &list);
     // The status line under the FILES buttons: a success, or (caution) what the user must know;
     // cleared with an empty text (enclosurefiles.cpp).
     void showFileStatus(const QString &text, bool caution = false);

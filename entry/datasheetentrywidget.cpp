@@ -96,6 +96,7 @@ DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase *driverDatabase, QWidg
     : QWidget(parent), database(driverDatabase)
 {
     buildUi();
+    savedInputs = formInputsText(this);
 }
 
 DatasheetEntryWidget::~DatasheetEntryWidget() = default;
@@ -435,6 +436,12 @@ void DatasheetEntryWidget::clearForm()
     // A new entry or a newly loaded driver starts at the top of the form.
     if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         scroll->verticalScrollBar()->setValue(0);
+    savedInputs = formInputsText(this);
+}
+
+bool DatasheetEntryWidget::hasUnsavedEntry() const
+{
+    return formInputsText(this) != savedInputs;
 }
 
 void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
@@ -480,6 +487,9 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord &record)
     saveAsNewButton->setVisible(record.id >= 0);
     updateOriginColors();
     updateHints();
+    // A stored driver is as the database holds it; a measured one is not saved yet.
+    if (record.id >= 0)
+        savedInputs = formInputsText(this);
 }
 
 bool DatasheetEntryWidget::untouched(const NoScrollSpinBox *box) const
@@ -576,6 +586,7 @@ void DatasheetEntryWidget::onSave()
     if (!saveRecord(r))
         return;
     editId = r.id;
+    savedInputs = formInputsText(this);
     setThemedStyle(statusLabel, "color:%pass%; font-weight:bold;");
     statusLabel->setText(QStringLiteral("Saved: %1 %2  (id=%3)")
                              .arg(isolatedName(r.make), isolatedName(r.model), QString::number(r.id)));
@@ -590,6 +601,7 @@ void DatasheetEntryWidget::onSaveAsNew()
         return;
     editId = r.id;
     loadedRecord.id = r.id;
+    savedInputs = formInputsText(this);
     setThemedStyle(statusLabel, "color:%info%; font-weight:bold;");
     statusLabel->setText(QStringLiteral("Saved as new: %1 %2  (id=%3)")
                              .arg(isolatedName(r.make), isolatedName(r.model), QString::number(r.id)));
@@ -665,6 +677,10 @@ void DatasheetEntryWidget::updateHints()
 
 void DatasheetEntryWidget::applyHint(QPushButton *button, NoScrollSpinBox *target, DriverFieldBit bit)
 {
+    // A hint applied turns its button off; the focus it had goes to the box it filled, not on
+    // to the next box in the chain (which would select that box's text and scroll to it).
+    if (button->hasFocus())
+        target->setFocus(Qt::OtherFocusReason);
     applyingComputed = true;
     target->setValue(button->property("cv").toDouble());
     computedMask |= quint64(fieldBitMask(bit));

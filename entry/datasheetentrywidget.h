@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class DriverDatabase;
@@ -27,6 +28,10 @@ class DatasheetEntryWidget : public QWidget {
 public:
     explicit DatasheetEntryWidget(DriverDatabase *database, QWidget *parent = nullptr);
     ~DatasheetEntryWidget() override;
+
+    // Whether the form holds a driver not saved as it is: values typed since it was cleared,
+    // loaded or saved, or a measured record (loaded without an id) not saved yet.
+    bool hasUnsavedEntry() const;
 
 public slots:
     void clearForm();
@@ -85,6 +90,8 @@ private:
     QHash<const NoScrollSpinBox *, double> loadedShown;
     bool recordLoaded = false;
     QDate loadedDateShown;
+    // What the inputs held when the form last matched what is stored (formInputsText).
+    QString savedInputs;
 
     QLineEdit *makeEdit = nullptr;
     QLineEdit *modelEdit = nullptr;

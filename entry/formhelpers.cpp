@@ -6,6 +6,7 @@
 #include "entry/measurementmath.h"
 #include "theme/theme.h"
 #include "ui/formwidgets.h"
+#include "ui/plainmessagebox.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
 
@@ -88,4 +89,12 @@ NoScrollSpinBox *makeMeasurementSpinBox(MeasurementBox box)
         makeSpinBox(setup.minimum, setup.maximum, setup.decimals, setup.step, QString::fromUtf8(setup.suffix));
     spin->setValue(setup.startValue);
     return spin;
+}
+
+bool confirmDiscardEntries(QWidget *parent, int count)
+{
+    const QString text = count == 1 ? QStringLiteral("Quit and discard the driver being entered?")
+                                    : QStringLiteral("Quit and discard the %1 drivers being entered?").arg(count);
+    return plainQuestion(parent, QMessageBox::Question, QStringLiteral("Quit"), text,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

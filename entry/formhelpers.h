@@ -8,6 +8,7 @@
 class NoScrollSpinBox;
 struct DriverRecord;
 class QLabel;
+class QWidget;
 
 // The value labels of a computed-results grid; each form builds and styles its own grid.
 struct ResultLabels {
@@ -64,3 +65,8 @@ const MeasurementBoxSetup &measurementBoxSetup(MeasurementBox box);
 
 // A box made with makeSpinBox from the shared table, holding its start value.
 NoScrollSpinBox *makeMeasurementSpinBox(MeasurementBox box);
+
+// Asks before the drivers being entered in count forms are lost on quitting: "Quit and discard
+// the driver being entered?" ("the 2 drivers" for two), No the default, Escape as No. True for
+// Yes.
+bool confirmDiscardEntries(QWidget *parent, int count);

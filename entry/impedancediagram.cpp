@@ -31,18 +31,20 @@ QFont fontOfSize(double points)
 
 // The diagram's colours: a sketch on paper that stays light in both modes, one colour per
 // reading (red resonance, orange side frequencies, green minimum, teal f3); their labels in
-// darker inks of the same hues that read at 4.5 : 1 on the paper.
+// darker inks of the same hues, about 8 : 1 on the paper, so that the small glyphs' thin
+// strokes, which a screen draws in part of a pixel, still read at 4.5 : 1.
 namespace ink {
 const char *const resonance = "#c0392b";
 const char *const sides = "#e67e22";
 const char *const minimum = "#27ae60";
 const char *const f3 = "#16a085";
-const char *const sidesText = "#a35200";
-const char *const minimumText = "#1b7a44";
-const char *const f3Text = "#117a65";
+const char *const resonanceText = "#8e1f14";
+const char *const sidesText = "#7a3c00";
+const char *const minimumText = "#115c31";
+const char *const f3Text = "#0b5a4a";
 const char *const curve = "#8b3a50";
 const char *const axes = "#333333";
-const char *const titles = "#555555";
+const char *const titles = "#3d3d3d";
 const char *const margin = "#fafafa";
 const char *const plot = "#ffffff";
 } // namespace ink
@@ -55,7 +57,7 @@ struct LevelMark {
     const char *textColor;
     const char *text;
 };
-const LevelMark levelMarks[] = {{0.02, ink::resonance, ink::resonance, "Zmax"},
+const LevelMark levelMarks[] = {{0.02, ink::resonance, ink::resonanceText, "Zmax"},
                                 {0.40, ink::sides, ink::sidesText, "Z₁=Z₂"},
                                 {0.93, ink::minimum, ink::minimumText, "Zmin"}};
 struct FrequencyMark {
@@ -65,7 +67,7 @@ struct FrequencyMark {
     const char *text;
 };
 const FrequencyMark frequencyMarks[] = {{0.295, 0.40, ink::sides, ink::sidesText, "f₁"},
-                                        {0.36, 0.02, ink::resonance, ink::resonance, "fₛ"},
+                                        {0.36, 0.02, ink::resonance, ink::resonanceText, "fₛ"},
                                         {0.425, 0.40, ink::sides, ink::sidesText, "f₂"},
                                         {0.80, 0.88, ink::f3, ink::f3Text, "f₃"}};
 
@@ -117,9 +119,35 @@ QList<ImpedanceDiagram::Label> ImpedanceDiagram::labels() const
     }
     const QRectF xTitleBox(plot.left(), plot.bottom() + gap + fm.height() + gap, plot.width(), fm.height());
     out.append({xTitle, inkOf(fm, xTitleBox, Qt::AlignHCenter | Qt::AlignTop, xTitle)});
-    const QRectF plusBox(xOf(0.81), yOf(0.88) - 1 - fm7.height(), fm7.horizontalAdvance(plus3dBText) + 1, fm7.height());
+    // Before the f₃ dot where the dotted +3 dB line starts, above the curve: right of the dot the
+    // curve rises through the line's height, below it runs the Zmin line.
+    const double plusWidth = fm7.horizontalAdvance(plus3dBText) + 1;
+    const QRectF plusBox(xOf(0.80) - 6 - plusWidth, yOf(0.88) - 4 - fm7.height(), plusWidth, fm7.height());
     out.append({plus3dBText, inkOf(fm7, plusBox, Qt::AlignLeft | Qt::AlignTop, plus3dBText)});
     return out;
+}
+
+QPainterPath ImpedanceDiagram::curvePath() const
+{
+    const QRectF plot = plotRect();
+    const auto mapToPlot = [&plot](double u, double v) {
+        return QPointF(plot.left() + u * plot.width(), plot.top() + v * plot.height());
+    };
+    // A typical sweep: rising to the resonance peak, a broad minimum above it, then the
+    // voice-coil inductance lifting the impedance again.
+    struct Segment {
+        double c1u, c1v, c2u, c2v, u, v;
+    };
+    const Segment segments[] = {
+        {0.08, 0.82, 0.14, 0.84, 0.20, 0.83}, {0.26, 0.82, 0.28, 0.60, 0.30, 0.40},
+        {0.32, 0.18, 0.34, 0.04, 0.36, 0.02}, {0.38, 0.04, 0.40, 0.20, 0.43, 0.40},
+        {0.46, 0.62, 0.50, 0.90, 0.55, 0.93}, {0.60, 0.95, 0.68, 0.95, 0.72, 0.93},
+        {0.78, 0.90, 0.85, 0.82, 1.00, 0.62},
+    };
+    QPainterPath curve(mapToPlot(0, 0.80));
+    for (const Segment &s : segments)
+        curve.cubicTo(mapToPlot(s.c1u, s.c1v), mapToPlot(s.c2u, s.c2v), mapToPlot(s.u, s.v));
+    return curve;
 }
 
 void ImpedanceDiagram::paintEvent(QPaintEvent *)
@@ -142,23 +170,9 @@ void ImpedanceDiagram::paintEvent(QPaintEvent *)
     p.drawLine(bottomLeft, topLeft);
     p.drawLine(bottomLeft, bottomRight);
 
-    // A typical sweep: rising to the resonance peak, a broad minimum above it, then the
-    // voice-coil inductance lifting the impedance again.
-    struct Segment {
-        double c1u, c1v, c2u, c2v, u, v;
-    };
-    const Segment segments[] = {
-        {0.08, 0.82, 0.14, 0.84, 0.20, 0.83}, {0.26, 0.82, 0.28, 0.60, 0.30, 0.40},
-        {0.32, 0.18, 0.34, 0.04, 0.36, 0.02}, {0.38, 0.04, 0.40, 0.20, 0.43, 0.40},
-        {0.46, 0.62, 0.50, 0.90, 0.55, 0.93}, {0.60, 0.95, 0.68, 0.95, 0.72, 0.93},
-        {0.78, 0.90, 0.85, 0.82, 1.00, 0.62},
-    };
-    QPainterPath curve(mapToPlot(0, 0.80));
-    for (const Segment &s : segments)
-        curve.cubicTo(mapToPlot(s.c1u, s.c1v), mapToPlot(s.c2u, s.c2v), mapToPlot(s.u, s.v));
     p.setPen(QPen(QBrush(QColor(ink::curve)), 2.5));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(curve);
+    p.drawPath(curvePath());
 
     // Dashed levels across the plot and dashed drops to the frequency axis.
     for (const LevelMark &m : levelMarks) {

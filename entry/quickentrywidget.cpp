@@ -57,6 +57,7 @@ QuickEntryWidget::QuickEntryWidget(DriverDatabase *driverDatabase, QWidget *pare
     : QWidget(parent), database(driverDatabase)
 {
     setupUi();
+    handedInputs = formInputsText(this);
 }
 
 QuickEntryWidget::~QuickEntryWidget() = default;
@@ -445,7 +446,14 @@ void QuickEntryWidget::onCalculate()
     showResults(r);
     setThemedStyle(statusLabel, "color:%pass%;");
     statusLabel->setText(QStringLiteral("Calculated — opening entry form for review."));
+    // The readings go on in the record: the datasheet form holds the driver from here.
+    handedInputs = formInputsText(this);
     emit recordCalculated(r);
+}
+
+bool QuickEntryWidget::hasUnsavedEntry() const
+{
+    return formInputsText(this) != handedInputs;
 }
 
 void QuickEntryWidget::showResults(const DriverRecord &record)
@@ -486,4 +494,5 @@ void QuickEntryWidget::clearForm()
     // Each visit starts at the top of the form.
     if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         scroll->verticalScrollBar()->setValue(0);
+    handedInputs = formInputsText(this);
 }

@@ -2,6 +2,7 @@
 
 #include "core/driverrecord.h"
 
+#include <QString>
 #include <QWidget>
 
 class DriverDatabase;
@@ -24,6 +25,9 @@ class QuickEntryWidget : public QWidget {
 public:
     explicit QuickEntryWidget(DriverDatabase *database, QWidget *parent = nullptr);
     ~QuickEntryWidget() override;
+
+    // Whether readings were typed since the form was cleared or last handed on its record.
+    bool hasUnsavedEntry() const;
 
 public slots:
     void clearForm();
@@ -106,4 +110,6 @@ private:
     QLabel *verifyLabel = nullptr;
 
     QLabel *statusLabel = nullptr;
+    // What the inputs held when the form was cleared or handed on its record (formInputsText).
+    QString handedInputs;
 };

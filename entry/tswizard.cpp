@@ -4,6 +4,7 @@
 #include "entry/formhelpers.h"
 #include "entry/wizardhelpers.h"
 #include "theme/theme.h"
+#include "ui/editwatch.h"
 #include "ui/formwidgets.h"
 #include "ui/spinboxes.h"
 #include "ui/themeapp.h"
@@ -84,9 +85,22 @@ TSWizard::TSWizard(QWidget *parent) : QWizard(parent)
 
     setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
     connect(this, &QDialog::accepted, this, &TSWizard::onAccepted);
+    openedInputs = formInputsText(this);
 }
 
 TSWizard::~TSWizard() = default;
+
+bool TSWizard::hasUnsavedEntry() const
+{
+    return formInputsText(this) != openedInputs;
+}
+
+void TSWizard::reject()
+{
+    if (hasUnsavedEntry() && !confirmDiscardEntries(this, 1))
+        return;
+    QWizard::reject();
+}
 
 void TSWizard::onAccepted()
 {

@@ -4,7 +4,9 @@
 #include "entry/formhelpers.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QRectF>
+#include <QString>
 #include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
@@ -28,6 +30,14 @@ public:
     explicit TSWizard(QWidget *parent = nullptr);
     ~TSWizard() override;
 
+    // Whether anything was entered since the wizard opened.
+    bool hasUnsavedEntry() const;
+
+public slots:
+    // Cancel, Escape and the window's close: with something entered, asks first ("Quit and
+    // discard the driver being entered?", No unless chosen).
+    void reject() override;
+
 signals:
     void recordReady(DriverRecord record);
 
@@ -35,6 +45,7 @@ private:
     void onAccepted();
 
     ResultsPage *resultsPage = nullptr;
+    QString openedInputs; // formInputsText when the wizard was built
 };
 
 class IntroPage : public QWizardPage {
@@ -200,6 +211,8 @@ public:
     QRectF plotRect() const;
     // Every text the picture draws at the current size, the rotated axis title included.
     QList<Label> labels() const;
+    // The impedance curve at the current size (drawn with a pen 2.5 pixels wide).
+    QPainterPath curvePath() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -49,10 +49,11 @@ const QList<Theme::Colour> colourTable = {
     {"error", "error", "#FCA5A5", "#B91C1C", U::Ink},
     {"warning", "warn", "#FDBA74", "#A14A08", U::Ink},
     {"textOnAccent", "onAccent", "#0E1116", "#FBF8EE", U::Other},
-    // Value-origin inks on the inputs: light, the driver record's colours (the blue darkened);
-    // dark, the model palette's blue and green.
+    // Value-origin inks on the inputs and the driver list's rows: light, the driver record's
+    // colours darkened to read at 4.5 : 1 on both row colours (panel and sunken); dark, the
+    // model palette's blue and green.
     {"computedValue", "computed", "#7DD3FC", "#17699A", U::Other},
-    {"enteredValue", "entered", "#A3E635", "#2E7D32", U::Other},
+    {"enteredValue", "entered", "#A3E635", "#28702D", U::Other},
     // Inks of the enclosure page: the front-chamber sky blue, the wiring grey, the alignment
     // violet (with its hover wash) and the success lime of the dark page, darker on the light one.
     {"frontInk", "sky", "#7DD3FC", "#0369A1", U::Ink},

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTextEdit>
 
 void onAnyEdit(QWidget *form, QObject *context, const std::function<void()> &action)
@@ -30,4 +31,27 @@ void onAnyEdit(QWidget *form, QObject *context, const std::function<void()> &act
     for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
         if (button->isCheckable())
             QObject::connect(button, &QAbstractButton::toggled, context, action);
+}
+
+QString formInputsText(const QWidget *form)
+{
+    QStringList parts;
+    for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            parts << edit->text();
+    for (const QAbstractSpinBox *box : form->findChildren<QAbstractSpinBox *>())
+        parts << box->text();
+    for (const QComboBox *box : form->findChildren<QComboBox *>())
+        parts << QString::number(box->currentIndex());
+    for (const QTextEdit *edit : form->findChildren<QTextEdit *>())
+        if (!edit->isReadOnly())
+            parts << edit->toPlainText();
+    for (const QPlainTextEdit *edit : form->findChildren<QPlainTextEdit *>())
+        if (!edit->isReadOnly())
+            parts << edit->toPlainText();
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        if (button->isCheckable())
+            parts << QString::number(button->isChecked());
+    // A unit separator between the parts, which no typed text holds.
+    return parts.join(QChar(0x1F));
 }

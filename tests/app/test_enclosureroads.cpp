@@ -6,6 +6,7 @@
 #include "drivers/driverdetailwidget.h"
 #include "drivers/driverlistwidget.h"
 #include "enclosure/enclosurefixture.h"
+#include "enclosure/enclosurelogic.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
 #include "keyboard.h"
@@ -67,6 +68,7 @@ private slots:
     void quitAsksFirst_data();
     void quitAsksFirst();
     void overwrittenDatabaseLeavesManualEntries();
+    void editedDriverKeepsTheModelAndSaysSo();
 
 private:
     MainWindow *openWindow();
@@ -77,6 +79,10 @@ private:
         return {probe(e).alphaValue()->text(), probe(e).fcValue()->text(),   probe(e).qtcValue()->text(),
                 probe(e).f3Value()->text(),    probe(e).eta0Value()->text(), probe(e).splValue()->text()};
     }
+
+    // Opens the current model's driver on the datasheet form (View Parameters…, Edit), sets
+    // the box or the make, saves, and comes back to the enclosure page.
+    void editOnDatasheet(const char *box, const QString &typed);
 
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<MainWindow> window;
@@ -307,14 +313,132 @@ void TestEnclosureRoads::overwrittenDatabaseLeavesManualEntries()
     QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
     QCOMPARE(probe(page).fsSpin()->value(), 41.0);
     QCOMPARE(probe(page).fileStatusLabel()->toolTip().isEmpty(), false);
-    QVERIFY(probe(page)
-                .fileStatusLabel()
-                ->text()
-                .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                .startsWith(QStringLiteral("1 model is now a manual entry")));
+    QCOMPARE(probe(page).fileStatusLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("'Beta B10 / 40 L / sealed' is now a manual entry: its driver is not in the database as "
+                            "it was."));
     QVERIFY(!probe(page).viewParamsButton()->isEnabled());
     // The name keeps the driver it was made with.
     QVERIFY(m.name.startsWith(QStringLiteral("Beta B10 / ")));
+}
+
+void TestEnclosureRoads::editOnDatasheet(const char *box, const QString &typed)
+{
+    ModalAnswerer answer;
+    answer.then(
+        [](QWidget *dialog) { QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Edit")), Qt::LeftButton); });
+    RUN_WITH(answer, QTest::mouseClick(probe(enclosure()).viewParamsButton(), Qt::LeftButton));
+    DatasheetEntryWidget *form = window->datasheetPage();
+    QTRY_VERIFY(form->isVisible());
+    if (qstrcmp(box, "makeEdit") == 0) {
+        auto *make = requireChild<QLineEdit>(form, box);
+        make->selectAll();
+        QTest::keyClicks(make, typed);
+    } else {
+        typeInto(requireChild<QDoubleSpinBox>(form, box), typed);
+    }
+    QTest::mouseClick(requireChild<QPushButton>(form, "saveButton"), Qt::LeftButton);
+    QTest::mouseClick(navButton(window.get(), QStringLiteral("Enclosure Model")), Qt::LeftButton);
+}
+
+// A model bound to "zeta z7" (Xmax 9 mm) whose driver is then edited on the datasheet form:
+// the model keeps the values it took, stays bound, and the DRIVER tab and the model list say
+// what the stored driver holds otherwise; Reset takes it. A project saved and loaded again
+// keeps the model's own limits, bound or not, and a correction of the make unbinds nothing.
+void TestEnclosureRoads::editedDriverKeepsTheModelAndSaysSo()
+{
+    DriverRecord zeta = exampleDriver(QStringLiteral("zeta"), QStringLiteral("z7"));
+    zeta.Xmax = 9;
+    zeta.Xlim = 15;
+    QList<DriverRecord> more{zeta};
+    QCOMPARE(storeInDefaultDatabase(more), QString());
+    const int id = more.first().id;
+    openWindow();
+    EnclosureWidget *page = enclosure();
+    page->useDriver(id);
+    QLabel *note = probe(page).driverNoteLabel();
+    QVERIFY(note->isHidden());
+    const QString bound = probe(page).driverCombo()->currentText();
+    QCOMPARE(bound, QStringLiteral("zeta z7  (f\u209B=30.0, Qts=0.400)"));
+
+    editOnDatasheet("xmaxSpin", QStringLiteral("12"));
+    // Saved, the driver's page shows it as stored.
+    QCOMPARE(requireChild<QLabel>(window->driverDetailPage(), "xmaxLabel")->text(), QStringLiteral("12.00 mm"));
+    const BoxModel &m = probe(page).models().at(0);
+    QCOMPARE(m.driverId, id);
+    QCOMPARE(m.xmax_mm, 9.0);
+    QCOMPARE(probe(page).driverCombo()->currentText(), bound);
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), QStringLiteral("The stored driver's values differ from this model's (Xmax): Reset takes "
+                                          "the driver's values."));
+    QVERIFY2(
+        probe(page).modelList()->item(0)->text().endsWith(QStringLiteral("  \u00B7 differs from its stored driver")),
+        qPrintable(probe(page).modelList()->item(0)->text()));
+    QVERIFY(probe(page).modelList()->item(0)->toolTip().endsWith(note->text()));
+    QCOMPARE(plotFeed(probe(page).models(), 0).models.first().xmax_mm, 9.0);
+
+    // Saved and loaded again: bound, with the limits the file holds, and still saying so.
+    const QString file = QDir(home->path()).filePath(QStringLiteral("zeta.orproj"));
+    {
+        ModalAnswerer save(page);
+        save.chooseFile(file);
+        RUN_WITH(save,
+                 QTest::mouseClick(buttonWithText(page, QStringLiteral("Save Project  ·  .orproj")), Qt::LeftButton));
+    }
+    {
+        ModalAnswerer load(page);
+        load.press(QMessageBox::Yes).chooseFile(file);
+        RUN_WITH(load,
+                 QTest::mouseClick(buttonWithText(page, QStringLiteral("Load Project  ·  .orproj")), Qt::LeftButton));
+    }
+    QCOMPARE(probe(page).models().size(), 1);
+    QCOMPARE(probe(page).models().at(0).driverId, id);
+    QCOMPARE(probe(page).models().at(0).xmax_mm, 9.0);
+    QCOMPARE(probe(page).models().at(0).xlim_mm, 15.0);
+    QVERIFY(!note->isHidden());
+
+    // Reset takes the stored driver's values.
+    QTest::mouseClick(buttonWithText(page, QStringLiteral("Reset")), Qt::LeftButton);
+    QCOMPARE(probe(page).models().at(0).xmax_mm, 12.0);
+    QVERIFY(note->isHidden());
+    QVERIFY(!probe(page).modelList()->item(0)->text().contains(QStringLiteral("differs")));
+
+    // The make spelled anew: the model stays bound and says so.
+    editOnDatasheet("makeEdit", QStringLiteral("Zeta"));
+    QCOMPARE(probe(page).models().at(0).driverId, id);
+    QCOMPARE(probe(page).models().at(0).driverMake, QStringLiteral("zeta"));
+    QCOMPARE(note->text(), QStringLiteral("The stored driver's values differ from this model's (make): Reset takes "
+                                          "the driver's values."));
+    QVERIFY(probe(page).fileStatusLabel()->text().isEmpty() ||
+            !probe(page).fileStatusLabel()->text().contains(QStringLiteral("manual entr")));
+
+    // Its driver deleted, the model file loads as a manual entry with the limits it holds.
+    QTest::mouseClick(navButton(window.get(), QStringLiteral("Driver Database")), Qt::LeftButton);
+    DriverListWidget *list = window->driverListPage();
+    auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+    int row = 0;
+    while (row < table->model()->rowCount() && table->model()->index(row, 0).data().toString() != QLatin1String("Zeta"))
+        ++row;
+    QVERIFY(row < table->model()->rowCount());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(row, 0)).center());
+    {
+        ModalAnswerer remove(window.get());
+        remove.press(QMessageBox::Yes);
+        RUN_WITH(remove, QTest::mouseClick(buttonWithText(list, QStringLiteral("Delete")), Qt::LeftButton));
+    }
+    QTest::mouseClick(navButton(window.get(), QStringLiteral("Enclosure Model")), Qt::LeftButton);
+    {
+        ModalAnswerer load(page);
+        load.press(QMessageBox::Yes).chooseFile(file);
+        RUN_WITH(load,
+                 QTest::mouseClick(buttonWithText(page, QStringLiteral("Load Project  ·  .orproj")), Qt::LeftButton));
+    }
+    QCOMPARE(probe(page).models().at(0).driverId, -1);
+    QCOMPARE(probe(page).models().at(0).xmax_mm, 9.0);
+    QCOMPARE(probe(page).models().at(0).xlim_mm, 15.0);
+    QCOMPARE(probe(page).fileStatusLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("Project loaded: zeta.orproj 'zeta z7 / 40 L / sealed' is now a manual entry: its "
+                            "driver is not in the database as it was."));
 }
 
 QTEST_MAIN(TestEnclosureRoads)

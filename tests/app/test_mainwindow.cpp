@@ -184,6 +184,8 @@ private slots:
     void newEntryMenu_data();
     void newEntryMenu();
     void quickMeasurementClearsForm();
+    void quitAsksForTheDriverBeingEntered_data();
+    void quitAsksForTheDriverBeingEntered();
     void aboutBox_data();
     void aboutBox();
 
@@ -768,6 +770,102 @@ void TestMainWindow::aboutBox()
     QVERIFY2(boxHeight <= screenHeight, qPrintable(QStringLiteral("%1 > %2").arg(boxHeight).arg(screenHeight)));
     QVERIFY(scrollRange > 0);
     QVERIFY2(linkContrast >= 4.5, qPrintable(QString::number(linkContrast)));
+}
+
+void TestMainWindow::quitAsksForTheDriverBeingEntered_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("answer"); // a button, or "Escape" pressed in the box
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("closed");
+    const QString one = QStringLiteral("Quit and discard the driver being entered?");
+    QTest::newRow("nothing entered") << "none" << QString() << QString() << true;
+    QTest::newRow("datasheet typed, No") << "datasheet"
+                                         << "No" << one << false;
+    QTest::newRow("datasheet typed, Escape is No") << "datasheet"
+                                                   << "Escape" << one << false;
+    QTest::newRow("datasheet typed, Yes") << "datasheet"
+                                          << "Yes" << one << true;
+    QTest::newRow("datasheet saved") << "saved" << QString() << QString() << true;
+    QTest::newRow("stored driver opened, untouched") << "opened" << QString() << QString() << true;
+    QTest::newRow("stored driver opened, edited") << "opened, edited"
+                                                  << "No" << one << false;
+    QTest::newRow("measured record, not saved") << "measured"
+                                                << "No" << one << false;
+    QTest::newRow("quick form typed") << "quick"
+                                      << "No" << one << false;
+    QTest::newRow("quick form and datasheet typed") << "quick and datasheet"
+                                                    << "No"
+                                                    << "Quit and discard the 2 drivers being entered?" << false;
+}
+
+// Closing the window while a driver is being entered on the quick or the datasheet form asks
+// first, as for models; No (the default, and Escape) keeps the window and what was typed.
+void TestMainWindow::quitAsksForTheDriverBeingEntered()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, closed);
+    seed({makeDriver(QStringLiteral("Acme"), QStringLiteral("W8"), 35)});
+    MainWindow *w = openWindow();
+    auto typeOnDatasheet = [w] {
+        chooseNewEntry(w, QStringLiteral("📋  Manual / Datasheet"));
+        DatasheetEntryWidget *form = w->datasheetPage();
+        QTest::keyClicks(requireChild<QLineEdit>(form, "makeEdit"), QStringLiteral("Half"));
+        QTest::keyClicks(requireChild<QLineEdit>(form, "modelEdit"), QStringLiteral("H1"));
+        typeInto(requireChild<QDoubleSpinBox>(form, "fsSpin"), QStringLiteral("31"));
+        return form;
+    };
+    if (entry.contains(QLatin1String("quick"))) {
+        chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+        QTest::keyClicks(requireChild<QLineEdit>(w->quickEntryPage(), "makeEdit"), QStringLiteral("Bench"));
+    }
+    if (entry.contains(QLatin1String("datasheet")))
+        typeOnDatasheet();
+    if (entry == QLatin1String("saved")) {
+        DatasheetEntryWidget *form = typeOnDatasheet();
+        QTest::mouseClick(requireChild<QPushButton>(form, "saveButton"), Qt::LeftButton);
+        QCOMPARE(storedCount(), 2);
+    }
+    if (entry.startsWith(QLatin1String("opened"))) {
+        QTest::mouseClick(navButton(w, QStringLiteral("Driver Database")), Qt::LeftButton);
+        DriverListWidget *list = w->driverListPage();
+        auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(0, 0)).center());
+        QTest::mouseClick(buttonWithText(list, QStringLiteral("Edit")), Qt::LeftButton);
+        QCOMPARE(pageIndex(w), 4);
+        if (entry.endsWith(QLatin1String("edited")))
+            typeInto(requireChild<QDoubleSpinBox>(w->datasheetPage(), "fsSpin"), QStringLiteral("36"));
+    }
+    if (entry == QLatin1String("measured")) {
+        chooseNewEntry(w, QStringLiteral("⚡  Quick Measurement"));
+        emit w->quickEntryPage()->recordCalculated(makeDriver(QStringLiteral("Bench"), QStringLiteral("Q10"), 41));
+        QCOMPARE(pageIndex(w), 4);
+    }
+
+    ModalAnswerer answers(w);
+    if (answer == QLatin1String("Escape"))
+        answers.then([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    else if (!answer.isEmpty())
+        answers.click(answer);
+    bool accepted = false;
+    RUN_WITH(answers, accepted = w->close());
+    QCOMPARE(accepted, closed);
+    QCOMPARE(w->isVisible(), !closed);
+    QCOMPARE(answers.seen.size(), int(!question.isEmpty()));
+    if (!question.isEmpty()) {
+        const ModalAnswerer::Seen &asked = answers.seen.first();
+        QCOMPARE(asked.title, QStringLiteral("Quit"));
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QCOMPARE(asked.textFormat, Qt::PlainText);
+        QCOMPARE(asked.defaultButton, QStringLiteral("No"));
+    }
+    // Kept open, the entry is still there.
+    if (!closed && entry.contains(QLatin1String("datasheet")))
+        QCOMPARE(requireChild<QLineEdit>(w->datasheetPage(), "makeEdit")->text(), QStringLiteral("Half"));
 }
 
 // Quick form result -> datasheet form as a new entry -> saved -> detail page.

@@ -24,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 #include <memory>
@@ -51,6 +52,17 @@ DriverRecord sampleDriver()
     r.Vas = 0.032;
     r.Sd = 0.0214;
     r.notes = QStringLiteral("Measured in free air.");
+    return r;
+}
+
+// A second row for the driver list, on the other row colour: typed fs (green), computed Qts
+// and Vas (blue).
+DriverRecord secondDriver()
+{
+    DriverRecord r = sampleDriver();
+    r.make = QStringLiteral("Beta");
+    r.model = QStringLiteral("B10");
+    r.field_origins = fieldBitMask(FieldQts) | fieldBitMask(FieldVas);
     return r;
 }
 
@@ -106,6 +118,22 @@ QList<TextArea> textAreas(QWidget *window)
             if (text->toPlainText().isEmpty() && !text->placeholderText().isEmpty())
                 areas.append({QStringLiteral("placeholder \"%1\"").arg(text->placeholderText().left(40)),
                               shownArea(window, text->viewport()).adjusted(2, 2, -2, -2)});
+        } else if (auto *table = qobject_cast<QTableView *>(w)) {
+            // Every cell that shows a text, on both row colours.
+            const QAbstractItemModel *model = table->model();
+            const QRect viewport = shownArea(window, table->viewport());
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QString shown = index.data().toString();
+                    const QRect cell = table->visualRect(index);
+                    if (shown.trimmed().isEmpty() || cell.isEmpty())
+                        continue;
+                    areas.append({QStringLiteral("row %1 cell \"%2\"").arg(row).arg(shown.left(40)),
+                                  QRect(table->viewport()->mapTo(window, cell.topLeft()), cell.size())
+                                      .adjusted(2, 2, -2, -2)
+                                      .intersected(viewport)});
+                }
         } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabEnabled(i))
@@ -188,7 +216,9 @@ void TestPageContrast::everyTextReads()
     QFETCH(bool, builtBefore);
     const auto home = freshHome();
     QVERIFY(home);
-    QList<DriverRecord> drivers{sampleDriver()};
+    DriverRecord third = sampleDriver();
+    third.model = QStringLiteral("W10");
+    QList<DriverRecord> drivers{sampleDriver(), secondDriver(), third};
     QCOMPARE(storeInDefaultDatabase(drivers), QString());
     Theme::instance()->setMode(Theme::Mode(startMode));
 

@@ -32,6 +32,8 @@ private slots:
     void isolation();
     void wordsAfterStayInOrder_data();
     void wordsAfterStayInOrder();
+    void middleShortened_data();
+    void middleShortened();
 };
 
 void TestTextDirection::isolation_data()
@@ -93,6 +95,34 @@ void TestTextDirection::wordsAfterStayInOrder()
         const QList<qreal> bare = positions(name + words, int(name.size()), int((name + words).size()));
         QVERIFY(bare.last() < bare.first());
     }
+}
+
+void TestTextDirection::middleShortened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    const QString sixty(60, QLatin1Char('a'));
+    QTest::newRow("60 characters: whole") << sixty << sixty;
+    QTest::newRow("61: 30, the ellipsis, the last 29")
+        << QString(31, QLatin1Char('a')) + QString(30, QLatin1Char('b'))
+        << QString(30, QLatin1Char('a')) + ellipsis + QString(29, QLatin1Char('b'));
+    // U+1F50A (speaker) is a surrogate pair: a pair the cut would split goes whole.
+    const QString speaker = QStringLiteral("\U0001F50A");
+    QTest::newRow("pair at the end of the head")
+        << QString(29, QLatin1Char('a')) + speaker + QString(40, QLatin1Char('b'))
+        << QString(29, QLatin1Char('a')) + ellipsis + QString(29, QLatin1Char('b'));
+    QTest::newRow("pair at the start of the tail")
+        << QString(40, QLatin1Char('a')) + speaker + QString(28, QLatin1Char('b'))
+        << QString(30, QLatin1Char('a')) + ellipsis + QString(28, QLatin1Char('b'));
+}
+
+void TestTextDirection::middleShortened()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(middleShortenedName(name), shown);
+    QVERIFY(middleShortenedName(name).size() <= maxShownNameChars);
 }
 
 QTEST_MAIN(TestTextDirection)

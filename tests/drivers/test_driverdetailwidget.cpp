@@ -1,6 +1,7 @@
 #include "drivers/driverdetailwidget.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -102,6 +103,8 @@ private slots:
     void anotherDriverStartsAtTop();
     void valuesBesideCaptions_data();
     void valuesBesideCaptions();
+    void identityBesideCaptions_data();
+    void identityBesideCaptions();
     void longTextsElidedButtonsInView_data();
     void longTextsElidedButtonsInView();
     void hugeValuesKeepThePageInView();
@@ -471,6 +474,75 @@ void TestDriverDetailWidget::valuesBesideCaptions()
     Theme::instance()->setMode(Theme::Dark);
     qApp->setStyleSheet(QString());
     QCOMPARE(grids, 4);
+}
+
+void TestDriverDetailWidget::identityBesideCaptions_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<int>("direction");
+    const QString arabic = QStringLiteral("\u0634\u0631\u0643\u0629 \u0627\u0644\u0635\u0648\u062A");
+    for (int width : {1280, 1920}) {
+        QTest::addRow("%d, Latin make", width) << width << QStringLiteral("Acme") << int(Qt::LeftToRight);
+        QTest::addRow("%d, Arabic make", width) << width << arabic << int(Qt::LeftToRight);
+        QTest::addRow("%d, Arabic make, right-to-left page", width) << width << arabic << int(Qt::RightToLeft);
+        QTest::addRow("%d, Latin make, right-to-left page", width)
+            << width << QStringLiteral("Acme") << int(Qt::RightToLeft);
+    }
+}
+
+// The make, the model and the other values of the Identity and Setup boxes are drawn right
+// beside their captions, whatever the direction of their text, on a page of either direction.
+void TestDriverDetailWidget::identityBesideCaptions()
+{
+    QFETCH(int, width);
+    QFETCH(QString, make);
+    QFETCH(int, direction);
+    DriverDetailWidget w;
+    w.setLayoutDirection(Qt::LayoutDirection(direction));
+    w.resize(width, 800);
+    w.show();
+    DriverRecord r = sample();
+    r.make = make;
+    r.model = make + QStringLiteral(" 12");
+    r.measured_by = make;
+    w.setDriver(r);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int rows = 0;
+    for (QGroupBox *box : w.findChildren<QGroupBox *>()) {
+        auto *form = qobject_cast<QFormLayout *>(box->layout());
+        if (!form)
+            continue;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *captionItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem *valueItem = form->itemAt(row, QFormLayout::FieldRole);
+            if (!captionItem || !valueItem)
+                continue;
+            QWidget *caption = captionItem->widget();
+            auto *value = qobject_cast<QLabel *>(valueItem->widget());
+            // The columns of the value label where its text left ink.
+            const QImage shot = value->grab().toImage();
+            const QRgb background = shot.pixel(0, 0);
+            int first = shot.width();
+            int last = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    if (shot.pixel(x, y) != background) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            QVERIFY2(last >= 0, qPrintable(value->objectName()));
+            const qreal scale = shot.devicePixelRatio();
+            const int inkLeft = value->x() + int(first / scale);
+            const int inkRight = value->x() + int(last / scale);
+            const int gap = direction == Qt::LeftToRight ? inkLeft - caption->geometry().right()
+                                                         : caption->geometry().left() - inkRight;
+            QVERIFY2(gap >= 0 && gap <= 2 * form->horizontalSpacing() + 12,
+                     qPrintable(QStringLiteral("%1: %2 px from its caption").arg(value->objectName()).arg(gap)));
+            ++rows;
+        }
+    }
+    QCOMPARE(rows, 7);
 }
 
 void TestDriverDetailWidget::longTextsElidedButtonsInView_data()

@@ -379,8 +379,8 @@ void TestDriverListWidget::tableColumnsAndFormats()
     };
     QCOMPARE(rowText(2), QStringList({"Acme", "W8", "2024-03-05", "Ann", "28.4", "0.400", "45.67", "7.62", "5.60"}));
     // In dark mode, where the tests run, the typed green and computed blue of the theme's model
-    // palette (in light mode the record's #2e7d32 and a blue darker than its #1a7db5, which
-    // reads at 4.5 : 1 on the light cells).
+    // palette (in light mode a green and a blue darker than the record's #2e7d32 and #1a7db5,
+    // which read at 4.5 : 1 on both light row colours).
     QCOMPARE(rowColors(2), QStringList({"#a3e635", "none", "none", "none", "none"}));
     QCOMPARE(rowText(1), QStringList({"Beta", "B1", "2024-01-02", "", "30.0", "0.376", "20.00", "5.00", "6.00"}));
     QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
@@ -390,7 +390,7 @@ void TestDriverListWidget::tableColumnsAndFormats()
     Theme::instance()->setMode(Theme::Light);
     const QStringList lightColors = rowColors(1);
     Theme::instance()->setMode(Theme::Dark);
-    QCOMPARE(lightColors, QStringList({"#2e7d32", "#17699a", "#2e7d32", "#17699a", "none"}));
+    QCOMPARE(lightColors, QStringList({"#28702d", "#17699a", "#28702d", "#17699a", "none"}));
     QCOMPARE(rowColors(1), QStringList({"#a3e635", "#7dd3fc", "#a3e635", "#7dd3fc", "none"}));
 
     for (int row = 0; row < 3; ++row) {

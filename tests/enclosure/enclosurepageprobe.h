@@ -99,6 +99,7 @@ public:
     QComboBox *encTypeCombo() const { return named<QComboBox>("encType", chambersTab); }
     QPushButton *exportPdfButton() const { return named<QPushButton>("exportPdf"); }
     QLabel *fileStatusLabel() const { return named<QLabel>("fileStatus"); }
+    QLabel *driverNoteLabel() const { return named<QLabel>("driverNote"); }
     QLabel *frontFbCaption() const { return named<QLabel>("frontFbCaption", chambersTab); }
     QDoubleSpinBox *frontFbSpin() const { return named<QDoubleSpinBox>("frontFb", chambersTab); }
     QDoubleSpinBox *frontPortFbSpin() const { return named<QDoubleSpinBox>("frontPortFb", portTab); }

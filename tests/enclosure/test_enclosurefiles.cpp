@@ -532,24 +532,32 @@ void TestEnclosureFiles::loadedProjectHoldsItsFigures()
 void TestEnclosureFiles::loadedModelTakesDriverLimits_data()
 {
     QTest::addColumn<QString>("binding");
+    QTest::addColumn<bool>("fileLimits"); // the file holds Xmax 9, Xlim 15 (else none)
     QTest::addColumn<bool>("kept");
-    QTest::newRow("names its driver, the driver's values") << QStringLiteral("named") << true;
-    QTest::newRow("older file: names no driver, the driver's values") << QStringLiteral("older") << true;
-    QTest::newRow("older file: names no driver, other values") << QStringLiteral("older, other values") << false;
-    QTest::newRow("another driver at the id") << QStringLiteral("another driver") << false;
-    QTest::newRow("its driver, measured again") << QStringLiteral("other values") << false;
-    QTest::newRow("driver deleted") << QStringLiteral("deleted") << false;
-    QTest::newRow("no driver") << QStringLiteral("none") << false;
+    QTest::newRow("names its driver, the driver's values") << QStringLiteral("named") << false << true;
+    QTest::newRow("names its driver, its own limits") << QStringLiteral("named") << true << true;
+    QTest::newRow("older file: names no driver, the driver's values") << QStringLiteral("older") << false << true;
+    QTest::newRow("older file: names no driver, other values")
+        << QStringLiteral("older, other values") << false << false;
+    QTest::newRow("another driver at the id") << QStringLiteral("another driver") << false << false;
+    QTest::newRow("another driver at the id, its own limits") << QStringLiteral("another driver") << true << false;
+    QTest::newRow("its driver, measured again") << QStringLiteral("other values") << false << true;
+    QTest::newRow("its driver, its make corrected") << QStringLiteral("make corrected") << false << true;
+    QTest::newRow("driver deleted") << QStringLiteral("deleted") << false << false;
+    QTest::newRow("driver deleted, its own limits") << QStringLiteral("deleted") << true << false;
+    QTest::newRow("no driver") << QStringLiteral("none") << false << false;
 }
 
-// A model file holds no excursion limits: the driver the model was made with gives them at
-// load. An id alone does not say which driver that is (a database replaced since, a file from
-// elsewhere): a model whose id names another driver, or none, is loaded as a manual entry with
-// its own values and no limits, and the status line says so; selector, boxes, excursion plot
-// and report agree.
+// A model file holds the excursion limits the model had; an older file holds none, and the
+// driver the model was made with gives them at load. An id alone does not say which driver
+// that is (a database replaced since, a file from elsewhere): a model whose id names another
+// driver (other names and other values), or none, is loaded as a manual entry with its own
+// values and limits, and the status line names it; the driver measured again or renamed keeps
+// the model. Selector, boxes, excursion plot and report agree.
 void TestEnclosureFiles::loadedModelTakesDriverLimits()
 {
     QFETCH(QString, binding);
+    QFETCH(bool, fileLimits);
     QFETCH(bool, kept);
     DriverRecord limits = limitsDriver();
     QVERIFY(db->save(limits));
@@ -560,16 +568,18 @@ void TestEnclosureFiles::loadedModelTakesDriverLimits()
     m.autoName = false;
     applyDriverToModel(m, limits);
     m.driverId = binding == QLatin1String("none") ? -1 : limits.id;
-    m.xmax_mm = 0;
-    m.xlim_mm = 0;
+    m.xmax_mm = fileLimits ? 9 : 0;
+    m.xlim_mm = fileLimits ? 15 : 0;
     if (binding.startsWith(QLatin1String("older"))) {
         m.driverMake.clear();
         m.driverModel.clear();
     }
-    if (binding.endsWith(QLatin1String("other values")))
+    if (binding.endsWith(QLatin1String("other values")) || binding == QLatin1String("another driver"))
         m.fs = 26;
     if (binding == QLatin1String("another driver"))
         m.driverMake = QStringLiteral("Bulk");
+    if (binding == QLatin1String("make corrected"))
+        m.driverMake = QStringLiteral("Limtis");
     const QString file = path(QStringLiteral("bound.orbox"));
     QCOMPARE(writeModelFile(file, m), FileWriteResult::Ok);
     if (binding == QLatin1String("deleted"))
@@ -581,32 +591,45 @@ void TestEnclosureFiles::loadedModelTakesDriverLimits()
     const QList<BoxModel> &loaded = probe(page).models();
     QCOMPARE(loaded.size(), 1);
     const BoxModel &shown = loaded.first();
+    const double xmax = fileLimits ? 9.0 : kept ? 6.5 : 0.0;
+    const double xlim = fileLimits ? 15.0 : kept ? 11.0 : 0.0;
     QCOMPARE(shown.driverId, kept ? limits.id : -1);
-    QCOMPARE(shown.xmax_mm, kept ? 6.5 : 0.0);
-    QCOMPARE(shown.xlim_mm, kept ? 11.0 : 0.0);
+    QCOMPARE(shown.xmax_mm, xmax);
+    QCOMPARE(shown.xlim_mm, xlim);
     QCOMPARE(shown.fs, m.fs);
     QCOMPARE(probe(page).fsSpin()->value(), m.fs);
     QCOMPARE(probe(page).driverCombo()->currentText(),
              kept ? QStringLiteral("Limits L12  (f\u209B=30.0, Qts=0.360)") : QStringLiteral("(manual entry)"));
-    // A model kept bound names its driver in the next file it is saved to.
+    // A model kept bound names the driver it was made with in the next file it is saved to.
     if (kept) {
-        QCOMPARE(shown.driverMake, QStringLiteral("Limits"));
+        QCOMPARE(shown.driverMake,
+                 binding == QLatin1String("make corrected") ? QStringLiteral("Limtis") : QStringLiteral("Limits"));
         QCOMPARE(shown.driverModel, QStringLiteral("L12"));
     }
+    // What the stored driver holds otherwise is said on the DRIVER tab.
+    QStringList differences;
+    if (binding == QLatin1String("make corrected"))
+        differences << QStringLiteral("make");
+    if (kept && binding == QLatin1String("other values"))
+        differences << QStringLiteral("f\u209B");
+    if (kept && fileLimits)
+        differences << QStringLiteral("Xmax") << QStringLiteral("Xlim");
+    QCOMPARE(probe(page).driverNoteLabel()->text(), driverDifferencesText(differences));
+    QCOMPARE(probe(page).driverNoteLabel()->isHidden(), differences.isEmpty());
     const bool unbound = m.driverId >= 0 && !kept;
-    const QString status =
-        QStringLiteral("Loaded: Bound") + (unbound ? QStringLiteral("\n") + manualEntriesText(1) : QString());
+    const QString status = QStringLiteral("Loaded: Bound") +
+                           (unbound ? QStringLiteral("\n") + manualEntriesText({QStringLiteral("Bound")}) : QString());
     QVERIFY2(statusLabel(status), qPrintable(probe(page).fileStatusLabel()->toolTip()));
 
     // The plots are given the limits the model holds, the report prints them.
     const PlotFeed feed = plotFeed(loaded, probe(page).currentIndex());
     QCOMPARE(feed.models.size(), 1);
-    QCOMPARE(feed.models.first().xmax_mm, kept ? 6.5 : 0.0);
-    QCOMPARE(feed.models.first().xlim_mm, kept ? 11.0 : 0.0);
+    QCOMPARE(feed.models.first().xmax_mm, xmax);
+    QCOMPARE(feed.models.first().xlim_mm, xlim);
     const QList<ComparisonRow> rows = resultComparisonRows(1.0, false);
     for (const ComparisonRow &row : rows) {
         if (row.label == QLatin1String("Xmax (mm)"))
-            QCOMPARE(row.value(shown), kept ? QStringLiteral("6.50") : dashCell());
+            QCOMPARE(row.value(shown), xmax > 0 ? QString::number(xmax, 'f', 2) : dashCell());
     }
 }
 
@@ -641,10 +664,12 @@ void TestEnclosureFiles::projectFromElsewhere()
     QCOMPARE(loaded.at(0).driverId, -1);
     QCOMPARE(loaded.at(1).driverId, beta);
     QCOMPARE(loaded.at(2).driverId, -1);
-    QCOMPARE(loaded.at(0).xmax_mm, 0.0);
+    // Each keeps the limits its file holds.
+    QCOMPARE(loaded.at(0).xmax_mm, 6.0);
     QCOMPARE(loaded.at(1).xmax_mm, 6.0);
-    QCOMPARE(loaded.at(2).xmax_mm, 0.0);
-    QVERIFY(statusLabel(QStringLiteral("Project loaded: elsewhere.orproj\n") + manualEntriesText(2)));
+    QCOMPARE(loaded.at(2).xmax_mm, 6.0);
+    QVERIFY(statusLabel(QStringLiteral("Project loaded: elsewhere.orproj\n") +
+                        manualEntriesText({QStringLiteral("Other"), QStringLiteral("Missing")})));
     // The first model is shown with its own values, not those of the driver at its id.
     QCOMPARE(probe(page).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
     QCOMPARE(probe(page).fsSpin()->value(), 26.0);
@@ -1183,6 +1208,9 @@ void TestEnclosureFiles::dialogsOfferAllFiles()
 
 // A name far longer than the panel keeps the status line to a few lines of the panel's width,
 // shortened in the middle; the whole text is in its tool tip, and a wider panel shows more.
+// A status line shows its whole message within the label's width, broken into lines where its
+// own text breaks and where the width ends, and the label grows to show every line: a long
+// model name is cut in its middle as the list cuts it, the explanation after it never.
 void TestEnclosureFiles::longStatusFitsItsLabel()
 {
     BoxModel m;
@@ -1193,22 +1221,25 @@ void TestEnclosureFiles::longStatusFitsItsLabel()
     ModalAnswerer load;
     load.then(fileChoice(file));
     RUN_WITH(load, click(loadModelText));
-    QLabel *status = statusLabel(QStringLiteral("Loaded: ") + m.name);
-    QVERIFY(status);
-    QCOMPARE(shownToolTip(status), QStringLiteral("Loaded: ") + m.name);
+    const QString loaded = QStringLiteral("Loaded: Start   ") + QString(22, QLatin1Char('n')) + QChar(0x2026) +
+                           QString(25, QLatin1Char('n')) + QStringLiteral(" end");
+    QLabel *status = probe(page).fileStatusLabel();
 
-    const auto fits = [status] {
+    // Every line within the width, all of them shown, the message whole: only the breaks differ.
+    const auto whole = [status](const QString &message) {
         const QStringList lines = status->text().split(QLatin1Char('\n'));
-        bool ok = lines.size() <= 3 && status->height() <= 4 * status->fontMetrics().lineSpacing();
+        bool ok = status->height() >= int(lines.size()) * status->fontMetrics().lineSpacing();
         for (const QString &line : lines)
             ok = ok && status->fontMetrics().horizontalAdvance(line) <= status->contentsRect().width();
-        return ok;
+        QString shown = status->text();
+        QString expected = message;
+        shown.remove(QRegularExpression(QStringLiteral("\\s")));
+        expected.remove(QRegularExpression(QStringLiteral("\\s")));
+        return ok && shown == expected;
     };
-    QTRY_VERIFY(fits());
+    QTRY_VERIFY(whole(loaded));
     QVERIFY(status->text().startsWith(QStringLiteral("Loaded: Start")));
-    QVERIFY(!status->text().contains(QStringLiteral("\n\n")));
-    QVERIFY(status->text().endsWith(QStringLiteral(" end")));
-    QVERIFY(status->text().contains(QChar(0x2026)));
+    QVERIFY(status->text().endsWith(QStringLiteral("end")));
 
     // A wider panel: the line follows its label.
     const QString narrow = status->text();
@@ -1216,7 +1247,30 @@ void TestEnclosureFiles::longStatusFitsItsLabel()
     QVERIFY(splitter);
     splitter->setSizes({500, 900});
     QTRY_VERIFY(status->text() != narrow);
-    QTRY_VERIFY(fits());
+    QTRY_VERIFY(whole(loaded));
+
+    // The explanation of a project whose drivers are gone, at the narrowest panel.
+    splitter->setSizes({150, 1250});
+    BoxModel first;
+    first.name = QStringLiteral("First");
+    first.autoName = false;
+    first.driverId = 900;
+    BoxModel second = first;
+    second.name = QStringLiteral("Second");
+    const QString project = path(QStringLiteral("p1.orproj"));
+    QCOMPARE(writeProjectFile(project, {first, second}), FileWriteResult::Ok);
+    ModalAnswerer loadProject;
+    loadProject.click(QStringLiteral("Yes")).then(fileChoice(project));
+    RUN_WITH(loadProject, click(loadProjectText));
+    const QString explained = QStringLiteral("Project loaded: p1.orproj\n'First' and 'Second' are now manual entries: "
+                                             "their drivers are not in the database as they were.");
+    QTRY_VERIFY(whole(explained));
+    QVERIFY(!status->text().contains(QChar(0x2026)));
+    // The explanation starts a line of its own.
+    QVERIFY2(status->text().contains(QStringLiteral("p1.orproj\n'First'")), qPrintable(status->text()));
+    QVERIFY(status->text().endsWith(QStringLiteral("were.")));
+    QWidget *panel = status->parentWidget();
+    QTRY_VERIFY(status->geometry().bottom() < panel->height());
 
     // A short text stays as it is.
     const QString shortFile = path(QStringLiteral("s.orbox"));

@@ -53,6 +53,9 @@ private slots:
     void hugeDriverReachesThePlots();
     void boundDriver_data();
     void boundDriver();
+    void boundDriverTakesWhatTheFileLacks();
+    void driverDifferences_data();
+    void driverDifferences();
     void manualEntriesText_data();
     void manualEntriesText();
     void voiceCoilText_data();
@@ -226,6 +229,18 @@ void TestEnclosureLogic::modelItemText_data()
     hebrew.fb = 35;
     QTest::newRow("Hebrew name") << hebrew
                                  << QStringLiteral("\u2068\u05ea\u05d9\u05d1\u05d4\u2069  [fb=35.0, F3=\u2013]");
+    // A 300-character make: its middle gives way (30 characters, "…", the last 29), so the
+    // driver's model, the volume, the type and the figures stay.
+    BoxModel longMake = ofType(0);
+    longMake.driverMake = QString(300, QLatin1Char('M'));
+    longMake.driverModel = QStringLiteral("z7");
+    longMake.name = ::autoModelName(longMake, longMake.driverMake + QStringLiteral(" z7"));
+    longMake.fc = 82.5;
+    longMake.qtc = 0.7071;
+    QTest::newRow("300-character make") << longMake
+                                        << QString(30, QLatin1Char('M')) + QChar(0x2026) +
+                                               QString(10, QLatin1Char('M')) +
+                                               QStringLiteral(" z7 / 40 L / sealed  [Fc=82.5, Qtc=0.707]");
 }
 
 void TestEnclosureLogic::modelItemText()
@@ -386,18 +401,30 @@ void TestEnclosureLogic::boundDriver_data()
     olderOther.fs = 26;
     QTest::newRow("older file, other values") << olderOther << d << false;
 
+    // A driver corrected in its names or measured again is still the one; one that differs in
+    // both is another.
     DriverRecord otherMake = d;
-    otherMake.make = QStringLiteral("Bulk");
-    QTest::newRow("another make at the id") << made << otherMake << false;
+    otherMake.make = QStringLiteral("Acme Audio");
+    QTest::newRow("make corrected, same values") << made << otherMake << true;
     DriverRecord otherModel = d;
     otherModel.model = QStringLiteral("W12 Mk2");
-    QTest::newRow("another model at the id") << made << otherModel << false;
+    QTest::newRow("model corrected, same values") << made << otherModel << true;
     DriverRecord remeasured = d;
     remeasured.Qes = 0.5;
-    QTest::newRow("same names, another Qes") << made << remeasured << false;
+    QTest::newRow("same names, another Qes") << made << remeasured << true;
     DriverRecord otherSd = d;
     otherSd.Sd = 0.0221; // 221 cm², the box shows one decimal
-    QTest::newRow("same names, Sd 1 cm² more") << made << otherSd << false;
+    QTest::newRow("same names, Sd 1 cm² more") << made << otherSd << true;
+    DriverRecord otherXmax = d;
+    otherXmax.Xmax = 12;
+    QTest::newRow("same names and values, another Xmax") << made << otherXmax << true;
+    DriverRecord another = otherMake;
+    another.make = QStringLiteral("Bulk");
+    another.fs = 26;
+    QTest::newRow("another make and other values") << made << another << false;
+    DriverRecord anotherModel = remeasured;
+    anotherModel.model = QStringLiteral("M2");
+    QTest::newRow("another model and another Qes") << made << anotherModel << false;
 
     // As the boxes show them: fs with 2 decimals, Qts with 3, Sd with 1.
     BoxModel shown = made;
@@ -405,9 +432,9 @@ void TestEnclosureLogic::boundDriver_data()
     shown.Qts = 0.4004;
     shown.Sd_cm2 = 220.04;
     QTest::newRow("values as the boxes show them") << shown << d << true;
-    BoxModel hundredth = made;
+    BoxModel hundredth = older;
     hundredth.fs = 30.01;
-    QTest::newRow("fs a hundredth apart") << hundredth << d << false;
+    QTest::newRow("older file, fs a hundredth apart") << hundredth << d << false;
     DriverRecord beyond = d;
     beyond.fs = 2500; // the fs box ends at 2000 Hz
     BoxModel clamped = made;
@@ -436,21 +463,115 @@ void TestEnclosureLogic::boundDriver()
     QCOMPARE(isBoundDriver(model, driver), bound);
 }
 
+// A model read from a file and kept bound: its own values, names and limits stay; an older
+// file's missing names and a file's missing limits come from the driver.
+void TestEnclosureLogic::boundDriverTakesWhatTheFileLacks()
+{
+    DriverRecord d = boundTestDriver();
+    d.make = QStringLiteral("Acme Audio");
+    d.Xmax = 9;
+    d.Xlim = 14;
+    BoxModel m;
+    m.driverId = 5;
+    applyDriverToModel(m, boundTestDriver());
+    BoxModel named = m;
+    takeBoundDriver(named, d);
+    QCOMPARE(named.driverMake, QStringLiteral("Acme"));
+    QCOMPARE(named.xmax_mm, 6.5);
+    QCOMPARE(named.xlim_mm, 12.0);
+
+    BoxModel older = m;
+    older.driverMake.clear();
+    older.driverModel.clear();
+    older.xmax_mm = 0;
+    older.xlim_mm = 0;
+    takeBoundDriver(older, d);
+    QCOMPARE(older.driverMake, QStringLiteral("Acme Audio"));
+    QCOMPARE(older.driverModel, QStringLiteral("W12"));
+    QCOMPARE(older.xmax_mm, 9.0);
+    QCOMPARE(older.xlim_mm, 14.0);
+    QCOMPARE(older.fs, 30.0);
+}
+
+void TestEnclosureLogic::driverDifferences_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<DriverRecord>("driver");
+    QTest::addColumn<QStringList>("differences");
+    const DriverRecord d = boundTestDriver();
+    BoxModel made;
+    made.driverId = 5;
+    applyDriverToModel(made, d);
+    QTest::newRow("the driver it was made with") << made << d << QStringList();
+    BoxModel shown = made;
+    shown.fs = 30.004;
+    shown.xmax_mm = 6.504;
+    QTest::newRow("as the boxes show them") << shown << d << QStringList();
+
+    DriverRecord xmax = d;
+    xmax.Xmax = 12;
+    QTest::newRow("Xmax 6.5 mm made 12 mm") << made << xmax << QStringList{"Xmax"};
+    DriverRecord corrected = d;
+    corrected.make = QStringLiteral("Acme Audio");
+    corrected.Xlim = 0;
+    QTest::newRow("make corrected, Xlim removed") << made << corrected << QStringList{"make", "Xlim"};
+    DriverRecord remeasured = d;
+    remeasured.fs = 31;
+    remeasured.Qes = 0.5;
+    remeasured.Sd = 0.0221;
+    remeasured.model = QStringLiteral("W12 Mk2");
+    QTest::newRow("measured again, in box order")
+        << made << remeasured << QStringList{"model", "f\u209B", "Qes", "S\u1D48"};
+    DriverRecord dvc = d;
+    dvc.is_dvc = true;
+    QTest::newRow("now two voice coils") << made << dvc << QStringList{"voice coil"};
+    BoxModel older = made;
+    older.driverMake.clear();
+    older.driverModel.clear();
+    QTest::newRow("older file: names not compared") << older << corrected << QStringList{"Xlim"};
+}
+
+void TestEnclosureLogic::driverDifferences()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(DriverRecord, driver);
+    QFETCH(QStringList, differences);
+    QCOMPARE(::driverDifferences(model, driver), differences);
+    QCOMPARE(driverDifferencesText(differences).isEmpty(), differences.isEmpty());
+    if (!differences.isEmpty())
+        QCOMPARE(driverDifferencesText(differences),
+                 QStringLiteral("The stored driver's values differ from this model's (%1): Reset takes the "
+                                "driver's values.")
+                     .arg(differences.join(QStringLiteral(", "))));
+}
+
 void TestEnclosureLogic::manualEntriesText_data()
 {
-    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0 << QString();
-    QTest::newRow("one") << 1 << "1 model is now a manual entry: its driver is not in the database as it was.";
-    QTest::newRow("three") << 3
-                           << "3 models are now manual entries: their drivers are not in the database as they were.";
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one") << QStringList{"zeta z7 / 40 L / sealed"}
+                         << "'zeta z7 / 40 L / sealed' is now a manual entry: its driver is not in the database as "
+                            "it was.";
+    QTest::newRow("two") << QStringList{"A", "B"}
+                         << "'A' and 'B' are now manual entries: their drivers are not in the database as they were.";
+    QTest::newRow("three") << QStringList{"A", "B", "C"}
+                           << "'A', 'B' and 'C' are now manual entries: their drivers are not in the database as "
+                              "they were.";
+    QTest::newRow("six: four named") << QStringList{"A", "B", "C", "D", "E", "F"}
+                                     << "'A', 'B', 'C', 'D' and 2 more are now manual entries: their drivers are not "
+                                        "in the database as they were.";
+    QTest::newRow("Arabic name isolated")
+        << QStringList{"\u0632\u064A\u062A\u0627"}
+        << "'\u2068\u0632\u064A\u062A\u0627\u2069' is now a manual entry: its driver is not in the database as "
+           "it was.";
 }
 
 void TestEnclosureLogic::manualEntriesText()
 {
-    QFETCH(int, count);
+    QFETCH(QStringList, names);
     QFETCH(QString, text);
-    QCOMPARE(::manualEntriesText(count), text);
+    QCOMPARE(::manualEntriesText(names), text);
 }
 
 void TestEnclosureLogic::voiceCoilText_data()

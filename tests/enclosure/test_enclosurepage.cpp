@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QInputDialog>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -106,6 +108,8 @@ private slots:
     void duplicate();
     void rename_data();
     void rename();
+    void renameFieldFitsTheName_data();
+    void renameFieldFitsTheName();
     void swatchStripTogglesVisibility();
     void selectedSwatchKeepsItsColour_data();
     void selectedSwatchKeepsItsColour();
@@ -622,6 +626,50 @@ void TestEnclosurePage::rename()
     QCOMPARE(probe(w).models().at(0).name, autoName ? QStringLiteral("Acme W12 / 30 L / sealed") : name);
 }
 
+void TestEnclosurePage::renameFieldFitsTheName_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("64 characters: shown whole") << 64;
+    QTest::newRow("1000 characters: as wide as the screen allows") << 1000;
+}
+
+// The Rename dialog's field shows a long name whole, up to the room the screen has.
+void TestEnclosurePage::renameFieldFitsTheName()
+{
+    QFETCH(int, length);
+    EnclosureWidget &w = page();
+    w.useDriver(stored.at(0).id);
+    QString name;
+    while (name.size() < length)
+        name += QStringLiteral("Living room sub ");
+    name = name.left(length);
+    {
+        ModalAnswerer answer;
+        answer.then(typeName(name));
+        QTest::mouseClick(frameButton(QStringLiteral("RENAME")), Qt::LeftButton);
+        QVERIFY(answer.done());
+    }
+    QCOMPARE(probe(w).models().at(0).name, name.trimmed());
+    int width = 0;
+    int room = 0;
+    int needed = 0;
+    ModalAnswerer answer;
+    answer.then([&](QWidget *d) {
+        auto *edit = d->findChild<QLineEdit *>();
+        width = edit->width();
+        needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        room = d->screen()->availableGeometry().width();
+        qobject_cast<QDialog *>(d)->reject();
+    });
+    QTest::mouseClick(frameButton(QStringLiteral("RENAME")), Qt::LeftButton);
+    QVERIFY(answer.done());
+    QVERIFY2(width <= room, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(room)));
+    if (needed < room / 2)
+        QVERIFY2(width > needed, qPrintable(QStringLiteral("%1 <= %2").arg(width).arg(needed)));
+    else
+        QVERIFY2(width >= room / 2, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(room / 2)));
+}
+
 void TestEnclosurePage::swatchStripTogglesVisibility()
 {
     EnclosureWidget &w = page();
@@ -899,13 +947,17 @@ void TestEnclosurePage::overrideThenReset()
     QCOMPARE(probe(w).qtcValue()->text(), QStringLiteral("0.600"));
 }
 
-// A model stays bound while the database holds its driver as it was, T/S values overridden on
-// the page or not; once the driver at its id is another or changed, it is a manual entry with
-// the values it holds, and the status line says so.
+// A model stays bound while the driver at its id is the one it was made with, T/S values
+// overridden on the page or not, and keeps the values it holds; the DRIVER tab and the model
+// list say where the stored driver holds others, and Reset takes them. Once the driver at its
+// id is another (other names and other values), the model is a manual entry with the values it
+// holds, and the status line names it.
 void TestEnclosurePage::bindingFollowsTheDatabase()
 {
     EnclosureWidget &w = page();
     w.useDriver(stored.at(0).id);
+    QLabel *note = probe(w).driverNoteLabel();
+    QVERIFY(note->isHidden());
     {
         ModalAnswerer answer(&w);
         answer.press(QMessageBox::Ok);
@@ -914,6 +966,9 @@ void TestEnclosurePage::bindingFollowsTheDatabase()
     typeInto(probe(w).qtsSpin(), QStringLiteral("0.5"));
     QCOMPARE(probe(w).models().at(0).Qts, 0.5);
     const QString boundText = probe(w).driverCombo()->currentText();
+    // The override differs from the stored driver at once.
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), driverDifferencesText({QStringLiteral("Qts")}));
 
     DriverRecord other = exampleDriver(QStringLiteral("Other"), QStringLiteral("X1"));
     QVERIFY(database->save(other));
@@ -923,24 +978,43 @@ void TestEnclosurePage::bindingFollowsTheDatabase()
     QCOMPARE(probe(w).driverCombo()->currentText(), boundText);
     QCOMPARE(probe(w).fileStatusLabel()->text(), QString());
 
-    // The driver measured again: the model keeps what it holds, bound to nothing.
+    // The driver measured again: the model keeps what it holds, still bound, and says so.
     DriverRecord remeasured = database->getDriver(stored.at(0).id);
     remeasured.fs = 26;
     QVERIFY(database->save(remeasured));
     w.refreshDriverList();
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).models().at(0).fs, 30.0);
+    QCOMPARE(probe(w).models().at(0).Qts, 0.5);
+    QCOMPARE(probe(w).fsSpin()->value(), 30.0);
+    QCOMPARE(probe(w).fileStatusLabel()->text(), QString());
+    QCOMPARE(note->text(), driverDifferencesText({QStringLiteral("f\u209B"), QStringLiteral("Qts")}));
+    QListWidgetItem *item = probe(w).modelList()->item(0);
+    QVERIFY(item->text().endsWith(QStringLiteral("  ") + driverDifferencesMark()));
+    QVERIFY(item->toolTip().endsWith(note->text()));
+    QTest::mouseClick(buttonWithText(&w, QStringLiteral("Reset")), Qt::LeftButton);
+    QCOMPARE(probe(w).models().at(0).fs, 26.0);
+    QCOMPARE(probe(w).models().at(0).Qts, 0.4);
+    QVERIFY(note->isHidden());
+    QCOMPARE(probe(w).modelList()->item(0)->text(), modelItemText(probe(w).models().at(0)));
+
+    // Another driver at the id: a manual entry, named on the status line.
+    DriverRecord replaced = database->getDriver(stored.at(0).id);
+    replaced.make = QStringLiteral("Bulk");
+    replaced.model = QStringLiteral("M2");
+    replaced.fs = 27;
+    QVERIFY(database->save(replaced));
+    w.refreshDriverList();
     const BoxModel &m = probe(w).models().at(0);
     QCOMPARE(m.driverId, -1);
-    QCOMPARE(m.fs, 30.0);
-    QCOMPARE(m.Qts, 0.5);
+    QCOMPARE(m.fs, 26.0);
     QCOMPARE(m.xmax_mm, 6.5);
     QCOMPARE(probe(w).driverCombo()->currentText(), QStringLiteral("(manual entry)"));
-    QCOMPARE(probe(w).fsSpin()->value(), 30.0);
-    QCOMPARE(probe(w).fileStatusLabel()->toolTip().isEmpty(), false);
-    QVERIFY(probe(w)
-                .fileStatusLabel()
-                ->text()
-                .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                .startsWith(QStringLiteral("1 model is now a manual entry")));
+    QCOMPARE(probe(w).fsSpin()->value(), 26.0);
+    QVERIFY(note->isHidden());
+    QCOMPARE(probe(w).fileStatusLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("'Acme W12 / 40 L / sealed' is now a manual entry: its driver is not in the database "
+                            "as it was."));
     QVERIFY(!buttonWithText(&w, QStringLiteral("Reset"))->isEnabled());
 }
 
@@ -1054,9 +1128,13 @@ void TestEnclosurePage::longNamesElided()
     // The name keeps the whole driver; only what shows it is cut short.
     QCOMPARE(probe(w).models().at(0).name, make + QLatin1Char(' ') + model + QStringLiteral(" / 40 L / sealed"));
     QListWidgetItem *item = probe(w).modelList()->item(0);
-    QCOMPARE(item->text(), shownDriver.left(59) + ellipsis + QStringLiteral("  [Fc=45.0, Qtc=0.600]"));
+    // The middle of the name gives way: the model, the volume, the type and the figures stay.
+    QCOMPARE(item->text(), QString(30, QLatin1Char('M')) + ellipsis + QString(13, QLatin1Char('W')) +
+                               QStringLiteral(" / 40 L / sealed  [Fc=45.0, Qtc=0.600]"));
     QVERIFY2(item->toolTip().startsWith(probe(w).models().at(0).name + QStringLiteral("\n\n")),
              qPrintable(item->toolTip()));
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR")).filePath(QStringLiteral("long-make-list.png")));
     QVERIFY(combo->geometry().right() < w.width());
     combo->showPopup();
     QWidget *popup = combo->view()->window();

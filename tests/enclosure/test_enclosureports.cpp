@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
@@ -45,6 +46,21 @@ enum Setup {
     Bandpass6Rear,
     AtLowerSpeed,
 };
+
+// The caption beside a read-out: the widget in the first column of its grid row.
+QWidget *captionOf(const QLabel *value)
+{
+    for (QGridLayout *grid : value->parentWidget()->findChildren<QGridLayout *>()) {
+        const int index = grid->indexOf(value);
+        if (index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        QLayoutItem *item = grid->itemAtPosition(row, 0);
+        return item ? item->widget() : nullptr;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -243,6 +259,7 @@ void TestEnclosurePorts::mainPort()
     QCOMPARE(probe(w).mainPort().surface->text(), surface);
     QCOMPARE(probe(w).mainPort().airVolume->text(), air);
     QCOMPARE(!probe(w).mainPort().inBoxVolume->isHidden(), !inBox.isEmpty());
+    QCOMPARE(!captionOf(probe(w).mainPort().inBoxVolume)->isHidden(), !inBox.isEmpty());
     QCOMPARE(probe(w).mainPort().inBoxVolume->text(), inBox.isEmpty() ? dash : inBox);
     QCOMPARE(probe(w).mainPort().length->text(), length);
     QCOMPARE(probe(w).mainPort().lengthEach->text(), each);
@@ -414,7 +431,12 @@ void TestEnclosurePorts::shapeSwitchReachesTheModel()
     QCOMPARE(held().height_mm, 50.0);
     QVERIFY(port.roundGroup->isHidden());
     QVERIFY(!port.rectGroup->isHidden());
+    // A rectangular port has no tube inside the box: "Vol. in box:" goes with its value.
+    QWidget *inBoxCaption = captionOf(port.inBoxVolume);
+    QVERIFY(inBoxCaption);
+    QCOMPARE(qobject_cast<QLabel *>(inBoxCaption)->text(), QStringLiteral("Vol. in box:"));
     QVERIFY(port.inBoxVolume->isHidden());
+    QVERIFY(inBoxCaption->isHidden());
     QCOMPARE(port.area->text(), QStringLiteral("50.0 cm²"));
 
     chooseWithKeys(port.shape, 0);
@@ -423,6 +445,7 @@ void TestEnclosurePorts::shapeSwitchReachesTheModel()
     QVERIFY(!port.roundGroup->isHidden());
     QVERIFY(port.rectGroup->isHidden());
     QVERIFY(!port.inBoxVolume->isHidden());
+    QVERIFY(!inBoxCaption->isHidden());
     QCOMPARE(port.area->text(), QStringLiteral("44.2 cm²"));
     QCOMPARE(probe(w).modelList()->item(0)->text(), itemBefore);
 }

@@ -5,11 +5,15 @@
 #include "keyboard.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
@@ -37,6 +41,8 @@ private slots:
     void qmsNeedsDifference();
     void buttonTexts_data();
     void buttonTexts();
+    void hintLeavesFocusAndPage_data();
+    void hintLeavesFocusAndPage();
     void splButtonsNeedSpl();
     void perCoilLabel();
     void vdLabel();
@@ -178,6 +184,62 @@ void TestDatasheetFormHints::buttonTexts()
                                : buttonName.left(buttonName.indexOf("Hint")) + "Spin";
     QCOMPARE(spin(qPrintable(target))->value(), applied);
     QCOMPARE(spin(qPrintable(target))->styleSheet(), computedInDark);
+}
+
+void TestDatasheetFormHints::hintLeavesFocusAndPage_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Qts, clicked") << QStringList{"qmsSpin", "qesSpin"} << QList<double>{4, 0.4} << "qtsHintButton"
+                                  << "qtsSpin" << false;
+    QTest::newRow("Qts, Space") << QStringList{"qmsSpin", "qesSpin"} << QList<double>{4, 0.4} << "qtsHintButton"
+                                << "qtsSpin" << true;
+    QTest::newRow("mms, clicked") << QStringList{"fsSpin", "cmsSpin"} << QList<double>{30, 0.5} << "mmsHintButton"
+                                  << "mmsSpin" << false;
+    QTest::newRow("Vas from SPL, clicked")
+        << QStringList{"splSpin", "fsSpin", "qesSpin"} << QList<double>{90.3, 30, 0.4} << "vasFromSplButton"
+        << "vasSpin" << false;
+}
+
+// Applying a hint turns its button off: the focus goes to the box the hint filled, no box's text
+// is selected (the next key typed replaces nothing), and the page does not scroll.
+void TestDatasheetFormHints::hintLeavesFocusAndPage()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QList<double>, values);
+    QFETCH(QString, buttonName);
+    QFETCH(QString, target);
+    QFETCH(bool, byKey);
+    form->resize(1280, 800);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (int i = 0; i < boxes.size(); ++i)
+        spin(qPrintable(boxes[i]))->setValue(values[i]);
+    QPushButton *b = button(qPrintable(buttonName));
+    QVERIFY(b->isEnabled());
+    auto *scroll = form->findChild<QScrollArea *>();
+    scroll->ensureWidgetVisible(b);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    if (byKey) {
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QVERIFY(!b->isEnabled());
+    QVERIFY2(
+        spin(qPrintable(target))->hasFocus(),
+        qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none")));
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>())
+        QVERIFY2(edit->selectedText().isEmpty(), qPrintable(edit->parentWidget()->objectName()));
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+    // The next key goes after the value, replacing nothing.
+    const double applied = spin(qPrintable(target))->value();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(spin(qPrintable(target))->value(), applied);
 }
 
 void TestDatasheetFormHints::splButtonsNeedSpl()

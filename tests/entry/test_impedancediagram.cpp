@@ -8,7 +8,9 @@
 #include "ui/themeapp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QPainterPathStroker>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
@@ -50,6 +52,8 @@ private slots:
     void marksAtTheirPoints();
     void labelsInsideAndApart_data();
     void labelsInsideAndApart();
+    void labelsReadAsDrawn_data();
+    void labelsReadAsDrawn();
     void sameInBothModes();
 };
 
@@ -162,6 +166,38 @@ void TestImpedanceDiagram::labelsInsideAndApart()
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&plot](const ImpedanceDiagram::Label &l) {
         return l.text == QStringLiteral("Frequency (Hz)") && l.rect.top() > plot.bottom();
     }));
+}
+
+void TestImpedanceDiagram::labelsReadAsDrawn_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("minimum-250x155") << 250 << 155;
+    QTest::newRow("hint-460x180") << 460 << 180;
+    QTest::newRow("page-600x180") << 600 << 180;
+}
+
+// The sketch as the wizard shows it, one device pixel per pixel: the darkest pixel of each
+// label's text reads at 4.5 : 1 against the paper behind it, and no curve crosses a label.
+void TestImpedanceDiagram::labelsReadAsDrawn()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    ImpedanceDiagram diagram;
+    diagram.resize(w, h);
+    const QImage img = renderedArea(&diagram, diagram.rect(), 1.0).convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("ORVANE_GRAB_DIR"))
+        img.save(QDir(qEnvironmentVariable("ORVANE_GRAB_DIR"))
+                     .filePath(QStringLiteral("impedance-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QPainterPathStroker pen;
+    pen.setWidth(2.5);
+    const QPainterPath curve = pen.createStroke(diagram.curvePath());
+    for (const ImpedanceDiagram::Label &label : diagram.labels()) {
+        const QRect r = label.rect.toAlignedRect();
+        const double ratio = inkContrast(img, r);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2").arg(label.text).arg(ratio, 0, 'f', 2)));
+        QVERIFY2(!curve.intersects(label.rect), qPrintable(label.text + QStringLiteral(" is crossed by the curve")));
+    }
 }
 
 void TestImpedanceDiagram::sameInBothModes()

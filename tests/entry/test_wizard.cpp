@@ -239,6 +239,7 @@ private slots:
     void resultsReadableInBothModes();
     void disabledNextLooksDisabled_data();
     void disabledNextLooksDisabled();
+    void cancelEmitsNothing_data();
     void cancelEmitsNothing();
     void modalRunEmitsBeforeItReturns();
 };
@@ -917,18 +918,46 @@ void TestWizard::disabledNextLooksDisabled()
     QVERIFY2(disabledText >= 1.7, qPrintable(QString::number(disabledText)));
 }
 
+void TestWizard::cancelEmitsNothing_data()
+{
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<QString>("answer"); // a button, or "Escape" pressed in the box
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing entered: closes at once") << false << QString() << true;
+    QTest::newRow("readings entered, No") << true << "No" << false;
+    QTest::newRow("readings entered, Escape is No") << true << "Escape" << false;
+    QTest::newRow("readings entered, Yes") << true << "Yes" << true;
+}
+
+// Cancel ends the run without a record; with readings entered it asks first, as quitting does.
 void TestWizard::cancelEmitsNothing()
 {
+    QFETCH(bool, entered);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
     TSWizard wiz;
     QSignalSpy spy(&wiz, &TSWizard::recordReady);
     wiz.show();
-    Readings r;
-    walkToResults(wiz, r);
-    QVERIFY(on<ResultsPage>(wiz));
-    wiz.button(QWizard::CancelButton)->click();
+    if (entered) {
+        walkToResults(wiz, Readings());
+        QVERIFY(on<ResultsPage>(wiz));
+    }
+    ModalAnswerer answers(&wiz);
+    if (answer == QLatin1String("Escape"))
+        answers.then([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    else if (!answer.isEmpty())
+        answers.click(answer);
+    RUN_WITH(answers, wiz.button(QWizard::CancelButton)->click());
+    QCOMPARE(answers.seen.size(), int(entered));
+    if (entered) {
+        QCOMPARE(answers.seen.first().title, QStringLiteral("Quit"));
+        QCOMPARE(answers.seen.first().text, QStringLiteral("Quit and discard the driver being entered?"));
+        QCOMPARE(answers.seen.first().defaultButton, QStringLiteral("No"));
+    }
     QCOMPARE(spy.count(), 0);
-    QVERIFY(!wiz.isVisible());
-    QCOMPARE(wiz.result(), int(QDialog::Rejected));
+    QCOMPARE(wiz.isVisible(), !closed);
+    if (closed)
+        QCOMPARE(wiz.result(), int(QDialog::Rejected));
 }
 
 // The shell runs the wizard with exec and reads the record from the signal.

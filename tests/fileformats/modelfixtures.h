@@ -57,6 +57,8 @@ inline BoxModel fullModel(int seed = 0, int encType = 1)
     m.color = QColor(0x1a + seed % 200, 0x2b, 0x3c);
     m.isDVC = true;
     m.dvcWiring = 1;
+    m.xmax_mm = 6.5 + s;
+    m.xlim_mm = 11.5 + s;
     m.addedMass_g = 9.5 + s;
     m.visible = seed % 3 != 0;
     return m;

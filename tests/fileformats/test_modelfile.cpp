@@ -379,8 +379,6 @@ void TestModelFile::roundTrip()
     QFETCH(int, seed);
     BoxModel m = fullModel(seed, type);
     // Members that are not stored come back as a new model has them.
-    m.xmax_mm = 6.5;
-    m.xlim_mm = 11;
     m.f3 = 33;
     m.spl = 88;
     m.eta0 = 0.004;
@@ -389,8 +387,6 @@ void TestModelFile::roundTrip()
 
     const BoxModel direct = modelFromJson(modelToJson(m), 9);
     QCOMPARE(storedDifferences(direct, m), QStringList());
-    QCOMPARE(direct.xmax_mm, 0.0);
-    QCOMPARE(direct.xlim_mm, 0.0);
     QCOMPARE(direct.f3, 0.0);
     QCOMPARE(direct.spl, 0.0);
     QCOMPARE(direct.eta0, 0.0);
