@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QStyleFactory>
 
 #include <csignal>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.local"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvane.png")));
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installTheme(&app);
