@@ -759,10 +759,12 @@ void TestDriverCsv::shortLines_data()
     QTest::addColumn<qsizetype>("kept");
     QTest::addColumn<bool>("tooMany");
     const QByteArray head = "make,model,re,fs,qts\n";
-    // 64 MB of 2-byte lines: 33 million lines that keep nothing, and 33 million that would
-    // each keep a driver.
+    // 2-byte lines: more lines that keep nothing than one import takes drivers (a dropped line
+    // counted as a driver would stop the reading), and 64 MB of lines that would each keep a
+    // driver, where the reading stops at the cap.
+    QTest::newRow("dropped lines past the driver cap")
+        << QByteArray(",\n") << maxCsvDrivers + 1 << qsizetype(0) << false;
     const qsizetype fill = (64 * 1024 * 1024 - head.size()) / 2;
-    QTest::newRow("64 MB of dropped lines") << QByteArray(",\n") << fill << qsizetype(0) << false;
     QTest::newRow("64 MB of drivers") << QByteArray("a\n") << fill << qsizetype(0) << true;
     QTest::newRow("as many drivers as one import takes")
         << QByteArray("a\n") << maxCsvDrivers << maxCsvDrivers << false;
