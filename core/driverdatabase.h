@@ -109,7 +109,7 @@ private:
     QByteArray readerName(int *flags) const;
     // The size of the file's drivers as the connection sees it, in bytes of pages.
     qint64 storedBytes() const;
-    QList<DriverRecord> readRows(const QString &sql, const QString &bound, bool *ok) const;
+    QList<DriverRecord> readRows(const QString &sql, bool *ok) const;
     bool takeLock(const QString &file);
     // The system's reason why the lock file at name cannot be made.
     static QString lockFileFailure(const QString &name);

@@ -4,6 +4,7 @@
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
 #include "core/freememory.h"
+#include "core/readingfold.h"
 
 #include <QCollator>
 #include <QElapsedTimer>
@@ -30,10 +31,10 @@ namespace {
 
 const QString notOpenText = QStringLiteral("Database is not open");
 
-// The orders of the two listings; the search is ordered by date alone.
+// The orders of the two listings; the search is ordered by date alone, its rows kept as they
+// are read (DriverTextMatch).
 const char *const allOrder = " ORDER BY date_measured DESC, make, model";
-const char *const searchWhere =
-    " WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 ORDER BY date_measured DESC";
+const char *const searchOrder = " ORDER BY date_measured DESC";
 const char *const idWhere = " WHERE id=?1";
 
 // From this size of the stored drivers on, the whole read goes to a thread of its own: the
@@ -154,16 +155,11 @@ private:
 // A prepared statement of the connection, with the columns it selects.
 class DriverSelect {
 public:
-    DriverSelect(sqlite3 *db, const QByteArray &sql, const QString &bound, QString &error) : handle(db)
+    DriverSelect(sqlite3 *db, const QByteArray &sql, QString &error) : handle(db)
     {
         if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             stmt = nullptr;
-            return;
-        }
-        if (!bound.isNull()) {
-            boundText = bound.toUtf8();
-            sqlite3_bind_text(stmt, 1, boundText.constData(), int(boundText.size()), SQLITE_STATIC);
         }
     }
     ~DriverSelect() { sqlite3_finalize(stmt); }
@@ -239,7 +235,6 @@ public:
 private:
     sqlite3 *handle;
     sqlite3_stmt *stmt = nullptr;
-    QByteArray boundText;
     SharedTexts makes, measurers;
 };
 
@@ -267,22 +262,21 @@ void DriverQuery::start(const DriverDatabase *database, const QString &text)
         db = nullptr;
         return;
     }
-    const QString bound = text.isEmpty() ? QString() : QLatin1Char('%') + text + QLatin1Char('%');
-    const char *tail = text.isEmpty() ? allOrder : searchWhere;
+    match = text.isEmpty() ? nullptr : std::make_unique<DriverTextMatch>(text);
+    const char *tail = text.isEmpty() ? allOrder : searchOrder;
     sqlite3 *handle = db->sqliteHandle();
     if (!handle) {
         // Without the handle, through the SQL layer in one go.
-        const QString sql =
-            selectList(allColumns()) + QString::fromLatin1(tail).replace(QStringLiteral("?1"), QStringLiteral(":p"));
-        rows = db->readRows(sql, bound, &succeeded);
+        rows = db->readRows(selectList(allColumns()) + QLatin1String(tail), &succeeded);
         if (!succeeded)
             errorText = db->lastError();
+        else if (match)
+            rows.removeIf([this](const DriverRecord &r) { return !match->matches(r); });
         db = nullptr;
         return;
     }
     const QList<const DriverColumn *> columns = presentColumns(handle);
-    statement =
-        std::make_unique<DriverSelect>(handle, (selectList(columns) + QLatin1String(tail)).toUtf8(), bound, errorText);
+    statement = std::make_unique<DriverSelect>(handle, (selectList(columns) + QLatin1String(tail)).toUtf8(), errorText);
     statement->selected = columns;
     if (!statement->isValid()) {
         statement.reset();
@@ -341,7 +335,8 @@ bool DriverQuery::step(int budgetMs)
         DriverRecord r;
         const int rc = statement->next(statement->selected, r);
         if (rc == SQLITE_ROW) {
-            rows.append(std::move(r));
+            if (!match || match->matches(r))
+                rows.append(std::move(r));
             if (budgetMs > 0 && n % 512 == 0 && timer.elapsed() >= budgetMs)
                 return false;
             continue;
@@ -361,28 +356,21 @@ QList<DriverRecord> DriverQuery::takeRecords()
     return std::exchange(rows, {});
 }
 
-// ---- Matching drivers already read ----------------------------------------------------
+// ---- The search's rule ------------------------------------------------------------------
 
 namespace {
 
-char16_t foldAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-}
+// '_' of a search text: any one character of a spelling (no code point is this).
+constexpr char32_t anyOne = 0x110000;
 
-// The end of piece matched in value from at, or -1; '_' takes one character (a surrogate
-// pair is one).
-qsizetype matchPieceAt(QStringView value, qsizetype at, const QString &piece)
+// The end of piece matched in value from at, or npos.
+std::size_t matchPieceAt(const std::u32string &value, std::size_t at, const std::u32string &piece)
 {
-    for (const QChar p : piece) {
-        if (at >= value.size())
-            return -1;
-        if (p == u'_') {
-            at += value.at(at).isHighSurrogate() && at + 1 < value.size() && value.at(at + 1).isLowSurrogate() ? 2 : 1;
-            continue;
-        }
-        if (foldAscii(value.at(at).unicode()) != p.unicode())
-            return -1;
+    if (at + piece.size() > value.size())
+        return std::u32string::npos;
+    for (const char32_t p : piece) {
+        if (p != anyOne && value[at] != p)
+            return std::u32string::npos;
         ++at;
     }
     return at;
@@ -390,28 +378,34 @@ qsizetype matchPieceAt(QStringView value, qsizetype at, const QString &piece)
 
 } // namespace
 
-DriverTextMatch::DriverTextMatch(const QString &text)
+DriverTextMatch::DriverTextMatch(const QString &text) : DriverTextMatch(text, driverReadingLocale()) {}
+
+DriverTextMatch::DriverTextMatch(const QString &text, const QLocale &locale) : fold(ReadingFold::of(locale))
 {
     for (const QString &piece : text.split(QLatin1Char('%'), Qt::SkipEmptyParts)) {
-        QString folded = piece;
-        for (QChar &c : folded)
-            c = QChar(foldAscii(c.unicode()));
-        pieces.append(folded);
+        // The wildcards stay themselves; the text between them is spelled.
+        std::u32string spelledPiece;
+        for (const QString &run : piece.split(QLatin1Char('_'))) {
+            fold->append(run, spelledPiece);
+            spelledPiece.push_back(anyOne);
+        }
+        spelledPiece.pop_back();
+        if (!spelledPiece.empty())
+            pieces.push_back(std::move(spelledPiece));
     }
 }
 
 bool DriverTextMatch::matches(QStringView value) const
 {
+    spelled.clear();
+    fold->append(value, spelled);
     // Every piece floats between '%' signs: the earliest place of each is as good as any.
-    qsizetype at = 0;
-    for (const QString &piece : pieces) {
-        qsizetype end = -1;
-        for (qsizetype start = at; start + piece.size() <= value.size() && end < 0; ++start) {
-            if (start > 0 && value.at(start).isLowSurrogate() && value.at(start - 1).isHighSurrogate())
-                continue;
-            end = matchPieceAt(value, start, piece);
-        }
-        if (end < 0)
+    std::size_t at = 0;
+    for (const std::u32string &piece : pieces) {
+        std::size_t end = std::u32string::npos;
+        for (std::size_t start = at; start + piece.size() <= spelled.size() && end == std::u32string::npos; ++start)
+            end = matchPieceAt(spelled, start, piece);
+        if (end == std::u32string::npos)
             return false;
         at = end;
     }
@@ -420,7 +414,12 @@ bool DriverTextMatch::matches(QStringView value) const
 
 bool DriverTextMatch::matches(const DriverRecord &r) const
 {
-    return matches(r.make) || matches(r.model) || matches(r.measured_by);
+    // A NULL text holds nothing, not even the empty text.
+    for (const QString *text : {&r.make, &r.model, &r.measured_by}) {
+        if (!text->isNull() && matches(*text))
+            return true;
+    }
+    return false;
 }
 
 // ---- Notes held apart ------------------------------------------------------------------
@@ -554,7 +553,7 @@ qint64 DriverDatabase::storedBytes() const
     return pages * pageSize;
 }
 
-QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &bound, bool *ok) const
+QList<DriverRecord> DriverDatabase::readRows(const QString &sql, bool *ok) const
 {
     if (refuseWhileSaving(ok))
         return {};
@@ -564,8 +563,6 @@ QList<DriverRecord> DriverDatabase::readRows(const QString &sql, const QString &
         readFailed(q.lastError().text(), ok);
         return {};
     }
-    if (!bound.isNull())
-        q.bindValue(QStringLiteral(":p"), bound);
     if (!q.exec()) {
         readFailed(q.lastError().text(), ok);
         return {};
@@ -639,7 +636,7 @@ DriverRecord DriverDatabase::getDriver(int id, bool *ok) const
     }
     const QList<const DriverColumn *> columns = presentColumns(handle);
     QString error;
-    DriverSelect st(handle, (selectList(columns) + QLatin1String(idWhere)).toUtf8(), QString(), error);
+    DriverSelect st(handle, (selectList(columns) + QLatin1String(idWhere)).toUtf8(), error);
     if (!st.isValid()) {
         readFailed(error, ok);
         return DriverRecord();
@@ -768,7 +765,7 @@ private:
             notes.reserve(qsizetype(sqlite3_column_int64(count, 0)));
         }
         sqlite3_finalize(count);
-        DriverSelect statement(connection, (selectList(columns) + QLatin1String(allOrder)).toUtf8(), QString(), error);
+        DriverSelect statement(connection, (selectList(columns) + QLatin1String(allOrder)).toUtf8(), error);
         if (!statement.isValid())
             return;
         statement.notesApart = &notes;

@@ -9,11 +9,14 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class BackgroundRead;
+class ReadingFold;
 class DriverDatabase;
 class DriverSelect;
+class DriverTextMatch;
 class QTimer;
 
 // One query of driver rows on the database's own connection, read a slice at a time, so a
@@ -50,6 +53,8 @@ private:
     void changedUnder();
 
     std::unique_ptr<DriverSelect> statement;
+    // The search's rule, for a search.
+    std::unique_ptr<DriverTextMatch> match;
     const DriverDatabase *db = nullptr;
     QList<DriverRecord> rows;
     QString errorText;
@@ -57,18 +62,23 @@ private:
     bool succeeded = false;
 };
 
-// The stored search's rule for drivers already read: make, model or measured-by holds the
-// text as SQLite's LIKE '%text%' finds it ('%' any run of characters, '_' any one
-// character, ASCII letters in either case, every other character only as itself).
+// The search's rule, for drivers already read and for the stored search alike: make, model or
+// measured-by (one that is not NULL) holds the text, both spelled by the reading order's fold
+// (ReadingFold: case and accents as the sort takes them). '%' stands for any run of characters
+// and '_' for any one of the spelling. One thread at a time.
 class DriverTextMatch {
 public:
     explicit DriverTextMatch(const QString &text);
+    DriverTextMatch(const QString &text, const QLocale &locale);
     bool matches(const DriverRecord &r) const;
     bool matches(QStringView value) const;
 
 private:
-    // The text between its '%' signs, ASCII letters in lower case.
-    QList<QString> pieces;
+    std::shared_ptr<ReadingFold> fold;
+    // The spelled text between its '%' signs, '_' as anyOne.
+    std::vector<std::u32string> pieces;
+    // The value being matched, spelled.
+    mutable std::u32string spelled;
 };
 
 // The locale whose collator orders the texts of the driver lists: the user's language; the C

@@ -210,6 +210,8 @@ private slots:
     void search();
     void searchMatchesStoredSearch_data();
     void searchMatchesStoredSearch();
+    void searchFoldsAsTheListSorts_data();
+    void searchFoldsAsTheListSorts();
     void typedSearchEndsWithLastKey();
     void filledOnlyWhenShown();
     void columnsFitRowsInView();
@@ -525,8 +527,8 @@ void TestDriverListWidget::search()
     QVERIFY(labelFound);
 }
 
-// The search field finds what the stored search finds: SQLite's LIKE '%text%' over make,
-// model and measured-by, with its wildcards and its case rule (ASCII letters only).
+// The search field finds what the stored search finds: make, model and measured-by holding
+// the text, with the wildcards of SQLite's LIKE, case and accents as the list's sort takes them.
 void TestDriverListWidget::searchMatchesStoredSearch_data()
 {
     QTest::addColumn<QString>("text");
@@ -572,6 +574,52 @@ void TestDriverListWidget::searchMatchesStoredSearch()
     QCOMPARE(page.findChild<QLineEdit *>()->text(), text);
     QTableView *table = tableOf(page);
     QTRY_COMPARE(shownIds(table), expected);
+}
+
+void TestDriverListWidget::searchFoldsAsTheListSorts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("makes");
+    QTest::newRow("ASCII, other case") << "ZETA" << QStringList{"zeta"};
+    QTest::newRow("accented, other case") << "ünï" << QStringList{"Ünïcødé"};
+    QTest::newRow("accented, same letters") << "émile" << QStringList{"Émile"};
+    QTest::newRow("without the accent") << "emile" << QStringList{"Émile"};
+    QTest::newRow("accent or none") << "EM" << QStringList{"Emma", "Émile"};
+    QTest::newRow("sharp s") << "strasse" << QStringList{"Straße"};
+    QTest::newRow("slashed o") << "soren" << QStringList{"Søren"};
+    QTest::newRow("one wildcard") << "e_ile" << QStringList{"Émile"};
+    QTest::newRow("run wildcard") << "ü%É" << QStringList{"Ünïcødé"};
+    QTest::newRow("every driver") << "%" << QStringList{"Emma", "Søren", "Straße", "zeta", "Ünïcødé", "Émile"};
+}
+
+// Typed into the search field, a text finds the names the list's sort files among the same
+// letters, whatever their case and accents (the list reads as English does here).
+void TestDriverListWidget::searchFoldsAsTheListSorts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, makes);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QString &make : {QStringLiteral("Émile"), QStringLiteral("Ünïcødé"), QStringLiteral("zeta"),
+                                QStringLiteral("Straße"), QStringLiteral("Søren"), QStringLiteral("Emma")}) {
+        DriverRecord r = driver(make, QStringLiteral("X"));
+        QVERIFY(db->save(r));
+    }
+    DriverListWidget page(db.get());
+    page.show();
+    auto *edit = page.findChild<QLineEdit *>();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(edit->text(), text);
+    QTableView *table = tableOf(page);
+    const auto shownMakes = [table] {
+        QStringList shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            shown << cellAt(table, row, 0)->text();
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    std::sort(makes.begin(), makes.end());
+    QTRY_COMPARE(shownMakes(), makes);
 }
 
 // Keys typed one at a time into a list large enough that a search spans several slices: what
