@@ -4,9 +4,9 @@
 // drivers against the sqlite3 shell's ".import" of the same file, and the peak memory of
 // importing the larger one, measured in a child process, against its size. The main window
 // over 100,000 and 1,000,000 drivers, the import of the larger export through it, and its
-// column headers clicked at 1,000,000, each with its longest event-loop stall. Prints the
-// ratios of the medians. The open of an unchecked copy of the 100,000 drivers, every check
-// run, against a native read of the copy.
+// column headers clicked at 1,000,000, each with its longest event-loop stall (the clicks on
+// Model also against SQLite's sort of that column). Prints the ratios of the medians. The open
+// of an unchecked copy of the 100,000 drivers, every check run, against a native read of the copy.
 //
 // Usage: bench_driver_scale [reads|imports|window|window-import|sort]... (every part when none
 // is named; "window" alone takes minutes).
@@ -93,17 +93,14 @@ QString shellTableSql()
     return QStringLiteral("CREATE TABLE drivers(%1)").arg(columns.join(QStringLiteral(", ")));
 }
 
-// The drivers the program's read or search would give, by the most direct means: the
-// known columns into records, value by value, through sqlite3_step.
-QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
+// The known columns of the rows of the query whose text follows "SELECT columns FROM drivers"
+// (with a text bound to ?1 when given), into records value by value, through sqlite3_step.
+QList<DriverRecord> nativeRows(sqlite3 *handle, const QString &tail, const QString &text)
 {
     QStringList names;
     for (const DriverColumn &c : driverColumns)
         names << QString::fromLatin1(c.name);
-    QString sql = QStringLiteral("SELECT %1 FROM drivers").arg(names.join(QStringLiteral(", ")));
-    sql += text.isEmpty() ? QStringLiteral(" ORDER BY date_measured DESC, make, model")
-                          : QStringLiteral(" WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 "
-                                           "ORDER BY date_measured DESC");
+    const QString sql = QStringLiteral("SELECT %1 FROM drivers").arg(names.join(QStringLiteral(", "))) + tail;
     const QByteArray sqlBytes = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     QList<DriverRecord> list;
@@ -151,6 +148,16 @@ QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
     }
     sqlite3_finalize(st);
     return list;
+}
+
+// The drivers the program's read or search would give, by the most direct means.
+QList<DriverRecord> nativeRecords(sqlite3 *handle, const QString &text)
+{
+    return nativeRows(handle,
+                      text.isEmpty() ? QStringLiteral(" ORDER BY date_measured DESC, make, model")
+                                     : QStringLiteral(" WHERE make LIKE ?1 OR model LIKE ?1 OR measured_by LIKE ?1 "
+                                                      "ORDER BY date_measured DESC"),
+                      text);
 }
 
 // The heap a list of records needs: the records themselves and each text's block as the C
@@ -455,7 +462,8 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
 
 // The child of windowSort: the window over count stored drivers, the list shown, then its
 // column headers clicked one after another, each timed until the repaint that shows the new
-// order, with its longest stall, against the native read of the drivers.
+// order, with its longest stall, against the native read of the drivers; the clicks on Model
+// against SQLite's own sort of that column.
 int windowSortChild(int argc, char **argv, int count)
 {
     QApplication app(argc, argv);
@@ -488,13 +496,24 @@ int windowSortChild(int argc, char **argv, int count)
         runEventsFor(100);
     }
     const double nativeRead = nativeReadMs();
-    if (nativeRead < 0)
+    // The same column sorted by SQLite, byte-wise, as it reads the drivers into records.
+    sqlite3 *native = openWindowDatabase();
+    if (nativeRead < 0 || !native)
         return 1;
+    std::vector<double> nativeSortMs;
+    for (int run = 0; run < 3; ++run)
+        nativeSortMs.push_back(timed([&] { nativeRows(native, QStringLiteral(" ORDER BY model"), QString()); }) * 1e3);
+    sqlite3_close(native);
+    const double nativeSort = median(nativeSortMs);
+    const double worstModel = std::max(clickMs[0], clickMs[1]);
     const double worstStall = *std::max_element(stallMs.begin(), stallMs.end());
     const double worstClick = *std::max_element(clickMs.begin(), clickMs.end());
     std::printf("header clicks with %d drivers: native read %.0f ms; click to new order shown median %.0f ms, "
                 "longest %.0f ms; stall median %.1f ms, longest %.1f ms\n",
                 count, nativeRead, median(clickMs), worstClick, median(stallMs), worstStall);
+    std::printf("by Model %.0f ms, descending %.0f ms; native sort by model %.0f ms\n", clickMs[0], clickMs[1],
+                nativeSort);
+    std::printf("sort by model / native sort = %.2f\n", worstModel / nativeSort);
     std::printf("sort click / native read = %.2f\n", median(clickMs) / nativeRead);
     std::printf("sort click stall / native read = %.3f\n", worstStall / nativeRead);
     std::fflush(stdout);

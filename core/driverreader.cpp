@@ -468,15 +468,20 @@ std::vector<int> driverReadingRanks(const QList<DriverRecord> &records, const QS
         }
         ranks.push_back(*it);
     }
+    // Each distinct text's collation key is made once; the sort compares the keys' bytes, which
+    // order as the collator orders the texts.
     const QCollator collator(locale);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(distinct.size());
+    for (const QString *text : distinct)
+        keys.push_back(collator.sortKey(*text));
     std::vector<int> order(distinct.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return collator.compare(*distinct[a], *distinct[b]) < 0; });
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
     std::vector<int> rankOfSlot(distinct.size());
     int rank = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && collator.compare(*distinct[order[k - 1]], *distinct[order[k]]) != 0)
+        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
             ++rank;
         rankOfSlot[std::size_t(order[k])] = rank;
     }

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <numeric>
@@ -296,6 +297,9 @@ public:
         rows = std::move(shown);
         endResetModel();
     }
+    // Told when a sort on the pool begins and when the last one ends.
+    std::function<void(bool running)> sortRunningChanged;
+
     int idAt(int row) const { return row >= 0 && row < int(rows.size()) ? records.at(rows[row]).id : -1; }
     const DriverRecord *recordAt(int row) const
     {
@@ -398,7 +402,7 @@ private:
     void startSort(std::vector<SortStep> steps, std::vector<int> input)
     {
         const quint64 serial = ++sortSerial;
-        sortRunning = true;
+        setSortRunning(true);
         sortPool().start([ticket = ticket, serial, list = pending ? pending->records : records,
                           byMake = pending ? pending->makeOrder : makeOrder, sorted = std::move(input),
                           steps = std::move(steps), locale = driverReadingLocale()]() mutable {
@@ -423,8 +427,9 @@ private:
             pending.reset();
             rows = std::move(sorted);
             endResetModel();
-            sortRunning = !queuedSorts.empty();
-            if (sortRunning)
+            if (queuedSorts.empty())
+                setSortRunning(false);
+            else
                 startSort(std::exchange(queuedSorts, {}), rows);
             return;
         }
@@ -432,14 +437,22 @@ private:
             startSort(std::exchange(queuedSorts, {}), std::move(sorted));
             return;
         }
-        sortRunning = false;
+        setSortRunning(false);
         showOrder(std::move(sorted));
+    }
+    void setSortRunning(bool running)
+    {
+        if (running == sortRunning)
+            return;
+        sortRunning = running;
+        if (sortRunningChanged)
+            sortRunningChanged(running);
     }
     // Any sort on the pool ends unseen.
     void dropSorts()
     {
         ++sortSerial;
-        sortRunning = false;
+        setSortRunning(false);
         queuedSorts.clear();
         pending.reset();
     }
@@ -671,12 +684,25 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
     toolbar->addWidget(deleteButton);
     toolbar->addWidget(importButton);
     toolbar->addWidget(exportButton);
+    // Shown while a sort of many rows runs, the old order still on screen.
+    sortLabel = new QLabel(QStringLiteral("Sorting\u2026"));
+    setThemedStyle(sortLabel, "color:%muted%;");
+    sortLabel->hide();
+
     toolbar->addStretch();
+    toolbar->addWidget(sortLabel);
     toolbar->addWidget(countLabel);
 
     table = new QTableView;
     table->setHorizontalHeader(new DriverTableHeader(table));
     model = new DriverTableModel(table);
+    model->sortRunningChanged = [this](bool running) {
+        sortLabel->setVisible(running);
+        if (running)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    };
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);

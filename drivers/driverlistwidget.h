@@ -75,6 +75,7 @@ private:
     DriverTableModel *model = nullptr;
     QLineEdit *searchEdit = nullptr;
     QLabel *countLabel = nullptr;
+    QLabel *sortLabel = nullptr;
     QPushButton *editButton = nullptr;
     QPushButton *deleteButton = nullptr;
     QPushButton *useButton = nullptr;

@@ -298,6 +298,15 @@ private:
             QPoint(head->sectionViewportPosition(column) + head->sectionSize(column) / 2, head->height() / 2));
     }
     int countStored() { return db->count(); }
+    // The page says that a sort runs: a busy cursor over it and "Sorting…" beside the count.
+    static bool sortingShown(DriverListWidget &page)
+    {
+        bool label = false;
+        for (const QLabel *l : page.findChildren<QLabel *>())
+            label = label || (l->isVisible() && l->text() == QStringLiteral("Sorting\u2026"));
+        const bool busy = page.testAttribute(Qt::WA_SetCursor) && page.cursor().shape() == Qt::BusyCursor;
+        return label && busy;
+    }
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<DriverDatabase> db;
@@ -1053,8 +1062,10 @@ void TestDriverListWidget::headerClickSortsManyRowsAside_data()
 }
 
 // A click on a header of many rows: the click returns with the old order still shown (the
-// sort runs off the window's thread), then the rows show as a stable sort of the order shown
-// before gives them, in either direction. A refresh sorts the rows read again the same way.
+// sort runs off the window's thread) and the page saying that it sorts (a busy cursor and
+// "Sorting…"), then the rows show as a stable sort of the order shown before gives them, in
+// either direction, and the page no longer says so. A refresh sorts the rows read again the
+// same way.
 void TestDriverListWidget::headerClickSortsManyRowsAside()
 {
     QFETCH(int, column);
@@ -1075,11 +1086,14 @@ void TestDriverListWidget::headerClickSortsManyRowsAside()
         clickHeader(table, column);
         QCOMPARE(head->sortIndicatorSection(), column);
         const QList<int> expected = stablySorted(before, byId, column, head->sortIndicatorOrder());
-        // By make the order is there with the read.
-        if (column != 0)
+        // By make the order is there with the read; any other sort shows that it runs.
+        if (column != 0) {
             QCOMPARE(shownAtClick, before);
+            QVERIFY(sortingShown(page));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(layouts.count() > shownBefore, 30000);
         QCOMPARE(idsInOrder(table), expected);
+        QVERIFY(!sortingShown(page));
     };
     for (int click = 0;
          click < 2 && (head->sortIndicatorSection() != column || head->sortIndicatorOrder() != Qt::AscendingOrder);
@@ -1140,6 +1154,8 @@ void TestDriverListWidget::quickClicksEndWithTheLastOrder()
         expected = stablySorted(column == 0 ? read : expected, byId, column, head->sortIndicatorOrder());
     }
     QTRY_COMPARE_WITH_TIMEOUT(idsInOrder(table), expected, 30000);
+    // The page says it sorts until the last order shows.
+    QTRY_VERIFY(!sortingShown(page));
     // A sort dropped on the way does not show later.
     QTest::qWait(500);
     QCOMPARE(idsInOrder(table), expected);
