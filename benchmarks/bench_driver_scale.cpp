@@ -3,13 +3,15 @@
 // program's CSV import (read, parse, one transaction) of exports of 100,000 and 1,000,000
 // drivers against the sqlite3 shell's ".import" of the same file, and the peak memory of
 // importing the larger one, measured in a child process, against its size. The main window
-// over 100,000 and 1,000,000 drivers, the import of the larger export through it, and its
-// column headers clicked at 1,000,000, each with its longest event-loop stall (the clicks on
-// Model also against SQLite's sort of that column). Prints the ratios of the medians. The open
-// of an unchecked copy of the 100,000 drivers, every check run, against a native read of the copy.
+// over 100,000 and 1,000,000 drivers, the import of the larger export through it (into an empty
+// database, and added to 100,000 or overwriting 1,000,000 stored drivers, on the list's first
+// showing or after a visit, each with its peak memory), and its column headers clicked at
+// 1,000,000, each with its longest event-loop stall (the clicks on Model also against SQLite's
+// sort of that column). Prints the ratios of the medians. The open of an unchecked copy of the
+// 100,000 drivers, every check run, against a native read of the copy.
 //
-// Usage: bench_driver_scale [reads|imports|window|window-import|sort]... (every part when none
-// is named; "window" alone takes minutes).
+// Usage: bench_driver_scale [reads|imports|window|window-import|import-paths|sort]... (every part
+// when none is named; "window" and "import-paths" alone take minutes).
 #include "benchhome.h"
 #include "core/drivercolumns.h"
 #include "core/driverdatabase.h"
@@ -460,6 +462,22 @@ int windowImportChild(int argc, char **argv, const QString &csvPath, int count)
     return 0;
 }
 
+// The child of importPaths: the window over the drivers its data home holds, the file of
+// fileDrivers imported through "Import CSV" as path says; prints the peak from the click on.
+int importPathChild(int argc, char **argv, const QString &csvPath, int fileDrivers, const WindowImportPath &path)
+{
+    QApplication app(argc, argv);
+    setUpLikeTheProgram(app);
+    const bool adds = path.choice == QLatin1String("Add to database");
+    double ms = 0, stallMs = 0;
+    // At rest after the import: the memory the drivers it leaves take anyway.
+    long restKb = 0;
+    if (!importThroughWindow(csvPath, adds ? path.stored + fileDrivers : fileDrivers, ms, stallMs, path, &restKb))
+        return 1;
+    std::printf("%ld %.1f %.1f %ld\n", statusKb("VmHWM:"), ms, stallMs, restKb);
+    return 0;
+}
+
 // The child of windowSort: the window over count stored drivers, the list shown, then its
 // column headers clicked one after another, each timed until the repaint that shows the new
 // order, with its longest stall, against the native read of the drivers; the clicks on Model
@@ -776,6 +794,73 @@ bool windowImport(const QTemporaryDir &dir)
     return true;
 }
 
+// Each way of importing the export of 1,000,000 through the window: added to 100,000 stored
+// drivers (the list then holds 1,100,000) or overwriting 1,000,000, on the list's first showing or
+// after a visit; each in a child of its own over a copy of a filled database, its peak memory
+// from the click on against the file. (Added to 1,000,000, the 2,000,000 drivers the list holds
+// afterwards alone outweigh twice the file.)
+bool importPaths(const QTemporaryDir &dir)
+{
+    constexpr int count = 1000000;
+    const QString csvPath = exportOf(dir, count);
+    if (csvPath.isEmpty())
+        return false;
+    const qint64 fileBytes = QFile(csvPath).size();
+    struct Path {
+        const char *name;
+        const char *choice;
+        int stored;
+        bool visited;
+    };
+    const Path paths[] = {{"add before visit", "Add to database", driverCount, false},
+                          {"add after visit", "Add to database", driverCount, true},
+                          {"overwrite before visit", "Overwrite database", count, false},
+                          {"overwrite after visit", "Overwrite database", count, true}};
+    QHash<int, QString> filled;
+    std::vector<std::pair<const char *, double>> peaks, rests;
+    for (const Path &path : paths) {
+        if (!filled.contains(path.stored)) {
+            const QString home = filledDataHome(dir, QStringLiteral("import-paths%1").arg(path.stored), path.stored);
+            if (home.isEmpty())
+                return false;
+            filled.insert(path.stored, windowDatabasePath(home));
+        }
+        const QString home = dir.filePath(QStringLiteral("import-path"));
+        const QString database = windowDatabasePath(home);
+        QDir().mkpath(QFileInfo(database).path());
+        removeDb(database);
+        if (!QFile::copy(filled.value(path.stored), database)) {
+            std::fprintf(stderr, "cannot copy the filled database\n");
+            return false;
+        }
+        QByteArray out;
+        const bool ok = runChild({QStringLiteral("--import-path"), csvPath, QString::number(count),
+                                  QString::number(path.stored), QString::fromLatin1(path.choice),
+                                  path.visited ? QStringLiteral("visited") : QStringLiteral("first")},
+                                 home, &out);
+        removeDb(database);
+        if (!ok)
+            return false;
+        const QList<QByteArray> fields = out.trimmed().split(' ');
+        const double peakKb = fields.value(0).toDouble(), restKb = fields.value(3).toDouble();
+        std::printf("%s, %d stored, a file of %d drivers (%lld bytes): %.0f ms to the list shown (longest stall %.0f "
+                    "ms), peak resident memory %.0f MB, at rest after it %.0f MB\n",
+                    path.name, path.stored, count, static_cast<long long>(fileBytes), fields.value(1).toDouble(),
+                    fields.value(2).toDouble(), peakKb / 1024.0, restKb / 1024.0);
+        std::fflush(stdout);
+        peaks.emplace_back(path.name, peakKb * 1024.0 / double(fileBytes));
+        rests.emplace_back(path.name, peakKb / restKb);
+    }
+    for (const QString &database : std::as_const(filled))
+        removeDb(database);
+    for (const auto &[name, ratio] : peaks)
+        std::printf("%s peak / file = %.2f\n", name, ratio);
+    for (const auto &[name, ratio] : rests)
+        std::printf("%s peak / at rest after = %.2f\n", name, ratio);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -786,6 +871,11 @@ int main(int argc, char **argv)
         return windowChild(argc, argv, QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && qstrcmp(argv[1], "--window-import") == 0)
         return windowImportChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 7 && qstrcmp(argv[1], "--import-path") == 0) {
+        const WindowImportPath path{QString::fromLocal8Bit(argv[5]), QByteArray(argv[4]).toInt(),
+                                    qstrcmp(argv[6], "visited") == 0};
+        return importPathChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), path);
+    }
     if (argc == 3 && qstrcmp(argv[1], "--window-sort") == 0)
         return windowSortChild(argc, argv, QByteArray(argv[2]).toInt());
     if (argc == 4 && qstrcmp(argv[1], "--import-peak") == 0) {
@@ -795,8 +885,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The parts named on the command line, or all of them.
-    const QStringList known = {QStringLiteral("reads"), QStringLiteral("imports"), QStringLiteral("window"),
-                               QStringLiteral("window-import"), QStringLiteral("sort")};
+    const QStringList known = {QStringLiteral("reads"),        QStringLiteral("imports"),
+                               QStringLiteral("window"),       QStringLiteral("window-import"),
+                               QStringLiteral("import-paths"), QStringLiteral("sort")};
     QStringList parts;
     for (int i = 1; i < argc; ++i) {
         parts << QString::fromLocal8Bit(argv[i]);
@@ -821,6 +912,8 @@ int main(int argc, char **argv)
         }
     }
     if (parts.contains(QLatin1String("window-import")) && !windowImport(dir))
+        return 1;
+    if (parts.contains(QLatin1String("import-paths")) && !importPaths(dir))
         return 1;
     if (parts.contains(QLatin1String("sort")) && !windowSort(dir, 1000000))
         return 1;

@@ -16,3 +16,11 @@ inline long statusKb(const char *key)
     }
     return -1;
 }
+
+// The peak of resident memory ("VmHWM") starts again from the memory resident now.
+inline void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}

@@ -8,11 +8,13 @@
 #include "app/mainwindow.h"
 #include "drivers/driverlistwidget.h"
 #include "modalanswerer.h"
+#include "processmemory.h"
 #include "ui/themeapp.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
@@ -158,22 +160,50 @@ inline void click(QWidget *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Imports csvPath through the main window over an empty database: "Driver Database" clicked,
-// "Import CSV" clicked with its dialogs answered ("Add to database"), until the list's repaint
-// shows count drivers. Gives the milliseconds from the click and the longest stall; false when
-// a dialog did not come as expected.
-inline bool importThroughWindow(const QString &csvPath, int count, double &ms, double &stallMs)
+// How an import through the window goes: the answer to the question of "Import CSV" ("Add to
+// database", or "Overwrite database", then confirmed), the drivers stored before, and whether the
+// list was visited before (shown with every stored driver, another page, the list again) or
+// "Import CSV" is clicked on the list's first showing.
+struct WindowImportPath {
+    QString choice = QStringLiteral("Add to database");
+    int stored = 0;
+    bool visited = false;
+};
+
+// Imports csvPath through the main window: the shared read of the stored drivers awaited (the
+// enclosure page's selector), "Driver Database" clicked, "Import CSV" clicked with its dialogs
+// answered, until the list's repaint shows count drivers. Gives the milliseconds from the click
+// and the longest stall; the process's peak memory counts from the click (VmHWM reset then);
+// restKb, when given, the resident memory with the window at rest after it. False when a dialog
+// did not come as expected.
+inline bool importThroughWindow(const QString &csvPath, int count, double &ms, double &stallMs,
+                                const WindowImportPath &path = {}, long *restKb = nullptr)
 {
     MainWindow window;
     waitExposed(window);
-    click(sidebarButton(&window, QStringLiteral("Driver Database")));
+    auto *selector = window.findChild<QComboBox *>(QStringLiteral("driverCombo"));
+    while (path.stored > 0 && (!selector || selector->count() < path.stored + 1))
+        QApplication::processEvents();
+    QPushButton *databaseButton = sidebarButton(&window, QStringLiteral("Driver Database"));
+    click(databaseButton);
     DriverListWidget *list = window.driverListPage();
     auto *table = list->findChild<QTableView *>(QStringLiteral("driverTable"));
     RepaintWatch watch(table->viewport());
+    if (path.visited) {
+        waitUntilShown(watch, [&] { return table->model()->rowCount() == path.stored; });
+        click(sidebarButton(&window, QStringLiteral("Enclosure Model")));
+        runEventsFor(50);
+        click(databaseButton);
+        waitUntilShown(watch, [&] { return table->isVisible() && table->model()->rowCount() == path.stored; });
+    }
     runEventsFor(100);
     ModalAnswerer answers;
     // Answered at once when the dialog is up, as quickly as the answerer polls.
-    answers.chooseFile(csvPath).click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
+    answers.chooseFile(csvPath).click(path.choice);
+    if (path.choice == QLatin1String("Overwrite database"))
+        answers.press(QMessageBox::Yes);
+    answers.press(QMessageBox::Ok);
+    resetPeakMemory();
     StallMeter stall;
     QElapsedTimer timer;
     timer.start();
@@ -182,6 +212,10 @@ inline bool importThroughWindow(const QString &csvPath, int count, double &ms, d
     waitUntilShown(watch, [&] { return table->model()->rowCount() == count; });
     ms = double(timer.nsecsElapsed()) / 1e6;
     stallMs = stall.stopMs();
+    if (restKb) {
+        runEventsFor(500);
+        *restKb = statusKb("VmRSS:");
+    }
     return answers.done() && answers.unexpected == 0;
 }
 

@@ -979,6 +979,19 @@ void DriverCache::restartBackground()
     loadLater();
 }
 
+void DriverCache::release()
+{
+    stopBackground();
+    query.cancel();
+    timer->stop();
+    loadAfterSave = false;
+    held = {};
+    heldNotes = DriverNotes();
+    heldOrder.reset();
+    hasRead = false;
+    emit released();
+}
+
 void DriverCache::keep(DriverQuery &ended, bool notifyLater)
 {
     const bool ok = ended.ok();

@@ -152,10 +152,15 @@ public:
     bool load();
     // A read of the drivers as they are now runs; updated() follows when it ends.
     bool isLoading() const;
+    // Lets go of the held drivers until the next load (an import is to read and write many), and
+    // stops a read under way; released() asks the pages that share them to let go too.
+    void release();
 
 signals:
     // New drivers are held.
     void updated();
+    // The held drivers were let go.
+    void released();
 
 private:
     friend class DriverDatabase;

@@ -1,6 +1,7 @@
 #include "drivers/driverimport.h"
 
 #include "core/driverdatabase.h"
+#include "core/driverreader.h"
 #include "core/freememory.h"
 #include "fileformats/csvimporttexts.h"
 #include "fileformats/drivercsv.h"
@@ -179,18 +180,20 @@ bool refuseReadOnlyImport(QWidget *parent, DriverDatabase *database)
 }
 
 void importDriverCsv(QWidget *parent, DriverDatabase *database, const QString &path,
-                     const std::function<void()> &written)
+                     const std::function<void(bool written)> &ended)
 {
     if (refuseReadOnlyImport(parent, database))
         return;
 
-    // The file's rows are let go before the list reads the stored drivers again, so that the
-    // two are never held at once.
+    // The stored drivers are let go before the file is read, and the file's before they are read
+    // again, so that no two of them are ever held at once.
+    database->cache()->release();
+    trimFreedMemory();
     qsizetype saved = 0;
     QString notFiniteNote;
-    if (!readAndSave(parent, database, path, saved, notFiniteNote))
-        return;
+    const bool written = readAndSave(parent, database, path, saved, notFiniteNote);
     trimFreedMemory();
-    written();
-    showImported(parent, saved, notFiniteNote);
+    ended(written);
+    if (written)
+        showImported(parent, saved, notFiniteNote);
 }

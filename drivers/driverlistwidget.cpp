@@ -778,6 +778,15 @@ DriverListWidget::DriverListWidget(DriverDatabase *driverDatabase, QWidget *pare
         if (waitingForAll)
             showDrivers();
     });
+    // The shared drivers were let go: so are the rows, until the list is filled again.
+    connect(database->cache(), &DriverCache::released, this, [this] {
+        searchTimer->stop();
+        search.reset();
+        waitingForAll = false;
+        stale = true;
+        populateTable({}, nullptr);
+        countLabel->clear();
+    });
     connect(refreshButton, &QAbstractButton::clicked, this, &DriverListWidget::refresh);
     connect(useButton, &QAbstractButton::clicked, this, &DriverListWidget::onUseClicked);
     connect(editButton, &QAbstractButton::clicked, this, &DriverListWidget::onEditClicked);
@@ -1039,8 +1048,11 @@ void DriverListWidget::onImportCsv()
 
 void DriverListWidget::importCsvFrom(const QString &path)
 {
-    importDriverCsv(this, database, path, [this] {
+    importDriverCsv(this, database, path, [this](bool written) {
+        // The shared drivers were let go for the import: every page that shows them reads again.
+        database->cache()->load();
         refresh();
-        emit deleteRequested(-1);
+        if (written)
+            emit deleteRequested(-1);
     });
 }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,6 +88,26 @@ void EnclosureWidget::fillDriverSelector(const QList<DriverRecord> &list, quint6
     const int position = remembered >= 0 ? int(driverIds.indexOf(remembered)) : -1;
     driverCombo->setCurrentIndex(position > 0 ? position : 0);
     updateModelControls();
+}
+
+void EnclosureWidget::releaseDriverSelector()
+{
+    QSet<int> bound;
+    for (const BoxModel &m : std::as_const(models)) {
+        if (m.driverId >= 0)
+            bound.insert(m.driverId);
+    }
+    QList<DriverRecord> kept;
+    for (const DriverRecord &d : std::as_const(selectorDrivers)) {
+        if (bound.contains(d.id))
+            kept.append(d);
+    }
+    selectorDrivers = kept;
+    const QSignalBlocker block(driverCombo);
+    driverModel->setDrivers({}, {});
+    driverIds = {-1};
+    driverCombo->setCurrentIndex(0);
+    selectorFilled = false;
 }
 
 void EnclosureWidget::unbindChangedDrivers(const QList<DriverRecord> &list)

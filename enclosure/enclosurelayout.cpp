@@ -180,6 +180,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase *driverDatabase, QWidget *parent
             if (cache->isCurrent() && (!selectorFilled || cache->generation() != selectorGeneration))
                 fillDriverSelector(cache->drivers(), cache->generation());
         });
+        connect(cache, &DriverCache::released, this, &EnclosureWidget::releaseDriverSelector);
         if (database->isOpen() && cache->load())
             refreshDriverList();
         else

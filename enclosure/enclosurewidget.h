@@ -264,6 +264,10 @@ private:
     void connectThemeHook();
     // The selector offers the usable drivers of list, read at the database's change count generation.
     void fillDriverSelector(const QList<DriverRecord> &list, quint64 generation);
+    // The shared drivers were let go (an import reads and writes many): the selector lets go of
+    // them too until the next read fills it, keeping only the drivers the models are bound to,
+    // against which that read is checked (unbindChangedDrivers).
+    void releaseDriverSelector();
     // Every bound model whose id in list holds no driver, or a driver that is neither the one
     // the model was made with (isBoundDriver) nor the one the last read held at that id, becomes
     // a manual entry with its own values, names and limits; the status line names them. The
@@ -402,7 +406,8 @@ private:
     class DriverSelectorModel *driverModel = nullptr;
     quint64 selectorGeneration = 0;
     bool selectorFilled = false;
-    // The drivers of the last good read (shared with the cache, not copied).
+    // The drivers of the last good read (shared with the cache, not copied); once they are let
+    // go, those of them that models are bound to.
     QList<DriverRecord> selectorDrivers;
     // The stored driver at each id a model is bound to, as last read; a model keeps its own
     // values, and the page says where they differ from these.

@@ -1194,21 +1194,23 @@ void TestMainWindow::listChangesUpdateCounts()
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 1 driver\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (1 drivers)")));
 
-    // An import announces itself with -1 once its rows are stored; the table is filled
-    // (and sorted) once, by the list itself.
+    // An import announces itself with -1 once its rows are stored; the table lets go of its
+    // rows while the file is read and written, and is filled (and sorted) once, by the list
+    // itself.
     const QString csv = home->filePath(QStringLiteral("two.csv"));
     {
         QFile f(csv);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("make,model,re,fs,qts\nImp,A1,6,50,0.4\nImp,A2,6,60,0.4\n");
     }
-    QSignalSpy sorted(table->model(), &QAbstractItemModel::modelReset);
+    QList<int> rowsAtReset;
+    connect(table->model(), &QAbstractItemModel::modelReset, this, [&] { rowsAtReset << table->model()->rowCount(); });
     ModalAnswerer answers;
     answers.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     list->importCsvFrom(csv);
     QVERIFY(answers.done());
     QCOMPARE(answers.unexpected, 0);
-    QCOMPARE(sorted.count(), 1);
+    QCOMPARE(rowsAtReset, (QList<int>{0, 3}));
     QCOMPARE(table->model()->rowCount(), 3);
     QCOMPARE(sidebarStatus(w)->text(), QStringLiteral("Database: 3 drivers\norvane_drivers.db"));
     QVERIFY(statusBarText(w).endsWith(QStringLiteral("  (3 drivers)")));

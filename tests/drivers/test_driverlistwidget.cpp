@@ -247,6 +247,8 @@ private slots:
 
     void exportOverwriteImportRoundTrip();
     void importAdds();
+    void importHoldsNoStoredDriverBesideTheFile_data();
+    void importHoldsNoStoredDriverBesideTheFile();
     void importCancelled_data();
     void importCancelled();
     void failedImportLeavesDatabaseAsItWas_data();
@@ -1929,6 +1931,59 @@ void TestDriverListWidget::importAdds()
     again.click(QStringLiteral("Add to database")).press(QMessageBox::Ok);
     RUN_WITH(again, page.importCsvFrom(path));
     QCOMPARE(countStored(), 3);
+}
+
+void TestDriverListWidget::importHoldsNoStoredDriverBesideTheFile_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("added") << "Add to database" << 5;
+    QTest::newRow("overwritten") << "Overwrite database" << 2;
+    QTest::newRow("cancelled at the question") << "Cancel" << 3;
+}
+
+// While the file's drivers are held (from the read to the save), the stored drivers are not: the
+// shared drivers and the list's rows are let go, and every page reads them again at the end,
+// whether anything was written or not.
+void TestDriverListWidget::importHoldsNoStoredDriverBesideTheFile()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, rowsAfter);
+    for (const char *make : {"Acme", "Beta", "Gamma"}) {
+        DriverRecord r = driver(QString::fromLatin1(make), QStringLiteral("W8"));
+        QVERIFY(db->save(r));
+    }
+    DriverListWidget page(db.get());
+    QVERIFY(shownWithRows(page, 3));
+    // A copy of the shared drivers: alone with them once every other holder has let go.
+    QList<DriverRecord> shared = db->cache()->drivers();
+    QVERIFY(!shared.isDetached());
+    const QString path = dir->filePath(QStringLiteral("two.csv"));
+    QVERIFY(writeFile(path, "make,model,re,fs,qts\nDelta,D1,4,50,0.5\nEpsilon,E1,4,50,0.5\n"));
+    bool alone = false;
+    int rowsAtQuestion = -1;
+    ModalAnswerer answers;
+    answers.then([&](QWidget *box) {
+        alone = shared.isDetached();
+        rowsAtQuestion = tableOf(page)->model()->rowCount();
+        auto *question = qobject_cast<QMessageBox *>(box);
+        for (QAbstractButton *b : question ? question->buttons() : QList<QAbstractButton *>{}) {
+            if (b->text().remove(QLatin1Char('&')) == choice) {
+                b->click();
+                return;
+            }
+        }
+        box->close();
+    });
+    if (choice == QLatin1String("Overwrite database"))
+        answers.press(QMessageBox::Yes);
+    if (choice != QLatin1String("Cancel"))
+        answers.press(QMessageBox::Ok);
+    RUN_WITH(answers, page.importCsvFrom(path));
+    QVERIFY(alone);
+    QCOMPARE(rowsAtQuestion, 0);
+    QTRY_COMPARE(tableOf(page)->model()->rowCount(), rowsAfter);
+    QCOMPARE(countStored(), rowsAfter);
 }
 
 void TestDriverListWidget::importCancelled_data()

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "core/driverreader.h"
 #include "drivers/driverdetailwidget.h"
 #include "enclosure/enclosurefixture.h"
 #include "enclosure/enclosurelogic.h"
@@ -975,6 +976,21 @@ void TestEnclosurePage::bindingFollowsTheDatabase()
     w.refreshDriverList();
     QCOMPARE(probe(w).driverCombo()->count(), 3);
     QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).driverCombo()->currentText(), boundText);
+    QCOMPARE(probe(w).fileStatusLabel()->text(), QString());
+
+    // The shared drivers let go (as for an import) and read again: the selector lets go of them
+    // too, and the model, its values overridden, stays bound to its unchanged driver.
+    {
+        QList<DriverRecord> shared = database->cache()->drivers();
+        database->cache()->release();
+        QVERIFY(shared.isDetached());
+    }
+    QCOMPARE(probe(w).driverCombo()->count(), 1);
+    w.refreshDriverList();
+    QCOMPARE(probe(w).driverCombo()->count(), 3);
+    QCOMPARE(probe(w).models().at(0).driverId, stored.at(0).id);
+    QCOMPARE(probe(w).models().at(0).Qts, 0.5);
     QCOMPARE(probe(w).driverCombo()->currentText(), boundText);
     QCOMPARE(probe(w).fileStatusLabel()->text(), QString());
 
