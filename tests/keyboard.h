@@ -75,3 +75,16 @@ inline void checkTabLeavesNotes(QWidget *form, QTextEdit *notes)
     QVERIFY(next && next != notes);
     QCOMPARE(notes->toPlainText(), before);
 }
+
+// Rows for the driver pages' buttons, Return and keypad Enter on each: what presses a focused
+// button besides Space.
+inline void pageButtonKeyRows()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"}) {
+        QTest::addRow("%s, Return", caption) << caption << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s, Enter", caption) << caption << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+}

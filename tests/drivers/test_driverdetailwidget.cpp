@@ -1,5 +1,6 @@
 #include "drivers/driverdetailwidget.h"
 
+#include "keyboard.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -328,13 +330,7 @@ void TestDriverDetailWidget::buttons()
 
 void TestDriverDetailWidget::returnPressesFocusedButton_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"}) {
-        QTest::addRow("%s, Return", caption) << caption << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::addRow("%s, Enter", caption) << caption << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    pageButtonKeyRows();
 }
 
 // Return and Enter press the button that has the focus, as Space does.

@@ -12,6 +12,7 @@
 #include "theme/theme.h"
 #include "ui/themeapp.h"
 
+#include "keyboard.h"
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
@@ -40,6 +41,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -1435,13 +1437,7 @@ void TestDriverListWidget::deleteKeyAndFocusAfterDelete()
 
 void TestDriverListWidget::returnPressesFocusedButton_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    for (const char *caption : {"Use for Enclosure", "Edit", "Delete"}) {
-        QTest::addRow("%s, Return", caption) << caption << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::addRow("%s, Enter", caption) << caption << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    pageButtonKeyRows();
 }
 
 // Return and Enter press the focused button, as Space does.
